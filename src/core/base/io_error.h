@@ -1,0 +1,42 @@
+// IoError: the error value of every storage operation and of the file work of
+// background threads. Errors are values; nothing is thrown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tsry {
+
+enum class IoErrorKind : uint8_t {
+    NotFound,
+    PermissionDenied,
+    AlreadyExists,
+    InvalidInput,
+    InvalidData,
+    BrokenPipe,
+    Interrupted,
+    Other,
+};
+
+struct IoError {
+    IoErrorKind kind = IoErrorKind::Other;
+    std::string message;          // English text; for an OS error, the system's message
+    std::optional<int> os_code;   // set for errors reported by the operating system
+
+    // A plain error with our own message.
+    static IoError make(IoErrorKind kind, std::string message);
+    // An operating-system error from an errno value.
+    static IoError from_errno(int err);
+
+    // What the user sees: the message, or for an OS error
+    // "<system message> (os error N)".
+    std::string display() const;
+
+    bool operator==(const IoError&) const = default;
+};
+
+// The kind an errno value maps to.
+IoErrorKind io_error_kind_for_errno(int err);
+
+}  // namespace tsry

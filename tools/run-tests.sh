@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the whole suite: tests that need no display in parallel, then the
+# window tests (label "window") one at a time under a virtual X server.
+set -euo pipefail
+build=${1:-build}
+cd "$build"
+jobs=$(nproc)
+ctest --output-on-failure -j "$jobs" -LE window
+if ctest -N -L window | grep -q 'Total Tests: [1-9]'; then
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L window
+fi
