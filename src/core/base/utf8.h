@@ -1,0 +1,45 @@
+// UTF-8 validation and decoding helpers.
+//
+// The streaming load reads a file in pieces, so validation must tell a
+// sequence that is invalid (overlong forms, surrogates, values above
+// U+10FFFF, a lone continuation byte, 0xC0/0xC1/0xF5..0xFF) from one that is
+// merely cut off by the end of the piece read so far.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tsry {
+
+enum class Utf8State : uint8_t {
+    Complete,    // every byte belongs to a whole, valid sequence
+    Incomplete,  // valid up to valid_len; the rest is the valid start of a cut-off sequence
+    Invalid,     // valid up to valid_len; the sequence starting there is invalid
+};
+
+struct Utf8Check {
+    Utf8State state;
+    size_t valid_len;  // bytes, from the start, that are whole valid sequences
+};
+
+// Validates bytes as UTF-8 (the whole view).
+Utf8Check check_utf8(std::string_view bytes);
+
+// Number of Unicode scalar values in valid UTF-8.
+size_t utf8_char_count(std::string_view valid);
+
+// Decodes the character starting at byte offset off of valid UTF-8 and
+// advances off past it.
+char32_t utf8_decode(std::string_view valid, size_t& off);
+
+// Appends the UTF-8 form of a scalar value.
+void utf8_append(std::string& out, char32_t c);
+
+// Byte length of the sequence that starts with lead byte b (1 for invalid leads).
+inline size_t utf8_seq_len(unsigned char b) {
+    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
+}  // namespace tsry

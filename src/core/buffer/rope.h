@@ -1,0 +1,106 @@
+// Rope: the immutable, reference-counted text container of every document.
+//
+// A B-tree of UTF-8 chunks; each node knows its byte, character (Unicode
+// scalar value) and line-break counts, so every index conversion is O(log n).
+// Copying a Rope costs one atomic reference-count increment, and a copy may be
+// read on another thread while the original is edited: edits copy the path
+// from the root to the changed leaf and never touch a node another copy sees.
+//
+// Line breaks: LF, VT, FF, CR, CR LF (one break), NEL (U+0085), LS (U+2028)
+// and PS (U+2029). Chunks never split a CR LF pair or a UTF-8 sequence, so a
+// break is always counted in exactly one chunk.
+//
+// Indices are character indices unless the name says byte or line. Every
+// out-of-range index is an internal invariant failure (the program stops).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tsry {
+
+namespace rope_detail {
+struct Node;
+}
+
+// One chunk of the rope, as seen while iterating.
+struct RopeChunk {
+    std::string_view text;  // valid UTF-8, never splits a CR LF pair
+    size_t byte_offset;     // byte index of text[0] in the whole rope
+    size_t char_offset;     // character index of the chunk's first character
+    size_t line_offset;     // line of the chunk's first character
+};
+
+class Rope {
+public:
+    Rope();  // the empty text
+
+    // Builds a rope from valid UTF-8 (invalid UTF-8 is an invariant failure;
+    // callers validate outside input first).
+    static Rope from_text(std::string_view utf8);
+
+    // --- sizes
+    size_t len_chars() const;
+    size_t len_bytes() const;
+    size_t len_lines() const;  // number of line breaks + 1
+    bool empty() const { return len_bytes() == 0; }
+
+    // --- indexing
+    char32_t char_at(size_t char_idx) const;         // char_idx < len_chars()
+    size_t char_to_byte(size_t char_idx) const;      // char_idx <= len_chars()
+    size_t byte_to_char(size_t byte_off) const;      // byte_off <= len_bytes(), on a boundary
+    size_t char_to_line(size_t char_idx) const;      // char_idx <= len_chars()
+    size_t line_to_char(size_t line) const;          // start of line; line <= len_lines()
+                                                      // (len_lines() gives len_chars())
+    size_t line_to_byte(size_t line) const;
+    size_t byte_to_line(size_t byte_off) const;
+
+    // --- editing (value semantics: the rope changes, copies do not)
+    Rope slice(size_t char_start, size_t char_end) const;  // [start, end), shares storage
+    void append(const Rope& other);
+    void append(std::string_view utf8);
+    void insert(size_t char_idx, const Rope& text);
+    void remove(size_t char_start, size_t char_end);
+    void replace(size_t char_start, size_t char_end, const Rope& text);
+    static Rope concat(const Rope& a, const Rope& b);
+
+    // --- reading
+    std::string to_string() const;
+    std::string slice_string(size_t char_start, size_t char_end) const;
+    bool operator==(const Rope& other) const;  // same text
+
+    // Calls f(const RopeChunk&) for every chunk in order, starting with the
+    // chunk that holds byte from_byte (0: all). f returns false to stop early.
+    template <class F>
+    void for_each_chunk(F&& f, size_t from_byte = 0) const;
+
+    // Forward iteration over characters starting at a character index.
+    class CharIter {
+    public:
+        bool done() const;
+        char32_t get() const;  // the character at pos()
+        size_t pos() const;    // its character index
+        void next();
+
+    private:
+        friend class Rope;
+        // implementation state (chunk cursor) is the rope's business
+        const Rope* rope_ = nullptr;
+        std::string_view chunk_;
+        size_t chunk_char_ = 0;  // char index of chunk_[0]
+        size_t off_ = 0;         // byte offset inside chunk_
+        size_t pos_ = 0;
+        size_t end_ = 0;
+    };
+    CharIter chars_from(size_t char_idx) const;
+
+private:
+    std::shared_ptr<const rope_detail::Node> root_;
+    // internal helpers live in rope.cpp
+    friend struct RopeAccess;
+};
+
+}  // namespace tsry
