@@ -1,0 +1,19 @@
+// Reading a Session from a parsed TOML document (for callers that already
+// hold the document; parse_session in session.h takes the text).
+#pragma once
+
+#include <string>
+
+#include <toml++/toml.h>
+
+#include "core/base/result.h"
+#include "core/config/session.h"
+
+namespace tsry {
+
+// Every top-level key may be missing; a nested record that is incomplete or
+// mistyped, a split table without exactly one of Pane or Split, or splits
+// nested deeper than kMaxSplitDepth fail the whole read.
+Result<Session, std::string> session_from_toml(const toml::table& doc);
+
+}  // namespace tsry
