@@ -39,7 +39,10 @@ void utf8_append(std::string& out, char32_t c);
 
 // Byte length of the sequence that starts with lead byte b (1 for invalid leads).
 inline size_t utf8_seq_len(unsigned char b) {
-    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (b < 0xC2) return 1;  // ASCII, continuation bytes, 0xC0/0xC1
+    if (b < 0xE0) return 2;
+    if (b < 0xF0) return 3;
+    return b < 0xF5 ? 4 : 1;
 }
 
 }  // namespace tsry

@@ -1,0 +1,114 @@
+// UTF-8 validation, counting, decoding and encoding.
+#include "core/base/utf8.h"
+
+#include <cstring>
+
+#include "core/base/check.h"
+
+namespace tsry {
+
+namespace {
+
+inline uint64_t load64(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Allowed range of the second byte for a lead byte (the later bytes of a
+// sequence are always 0x80..0xBF). This is where overlong forms, surrogates
+// and values above U+10FFFF are refused.
+inline void second_byte_range(unsigned char lead, unsigned char& lo, unsigned char& hi) {
+    lo = 0x80;
+    hi = 0xBF;
+    if (lead == 0xE0)
+        lo = 0xA0;  // overlong 3-byte forms
+    else if (lead == 0xED)
+        hi = 0x9F;  // surrogates U+D800..U+DFFF
+    else if (lead == 0xF0)
+        lo = 0x90;  // overlong 4-byte forms
+    else if (lead == 0xF4)
+        hi = 0x8F;  // above U+10FFFF
+}
+
+}  // namespace
+
+Utf8Check check_utf8(std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        // ASCII runs dominate Markdown: skip them eight bytes at a time.
+        while (i + 8 <= n && (load64(p + i) & kHighBits) == 0) i += 8;
+        unsigned char b = static_cast<unsigned char>(p[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = utf8_seq_len(b);
+        if (len == 1) return {Utf8State::Invalid, i};
+        unsigned char lo, hi;
+        second_byte_range(b, lo, hi);
+        for (size_t k = 1; k < len; ++k) {
+            if (i + k >= n) return {Utf8State::Incomplete, i};
+            unsigned char c = static_cast<unsigned char>(p[i + k]);
+            if (k == 1 ? (c < lo || c > hi) : (c & 0xC0) != 0x80) return {Utf8State::Invalid, i};
+        }
+        i += len;
+    }
+    return {Utf8State::Complete, n};
+}
+
+size_t utf8_char_count(std::string_view valid) {
+    // Count the bytes that are not continuation bytes (10xxxxxx).
+    const char* p = valid.data();
+    size_t n = valid.size();
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = load64(p + i);
+        uint64_t cont = (w & kHighBits) & ((~w << 1) & kHighBits);  // bit7 set, bit6 clear
+        count += 8 - static_cast<size_t>(__builtin_popcountll(cont));
+    }
+    for (; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    return count;
+}
+
+char32_t utf8_decode(std::string_view valid, size_t& off) {
+    TSRY_CHECK(off < valid.size(), "utf8_decode past the end");
+    unsigned char b = static_cast<unsigned char>(valid[off]);
+    if (b < 0x80) {
+        ++off;
+        return b;
+    }
+    size_t len = utf8_seq_len(b);
+    TSRY_CHECK(len > 1 && off + len <= valid.size(), "utf8_decode on invalid UTF-8");
+    char32_t c = b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(valid[off + k]) & 0x3F);
+    off += len;
+    return c;
+}
+
+void utf8_append(std::string& out, char32_t c) {
+    TSRY_CHECK(c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF), "utf8_append of a non-scalar value");
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace tsry
