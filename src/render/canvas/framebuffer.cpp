@@ -1,0 +1,150 @@
+// The canvas primitives: resize, opaque and rounded fills, translucent fills
+// and damage. Opaque rows are written as one contiguous run; translucent rows
+// go through a 4-pixel SSE2 loop where available, with the same exact integer
+// arithmetic as the scalar blend_pixel.
+#include "render/canvas/framebuffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/canvas/saturate.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tsry {
+namespace {
+
+void blend_row(uint32_t* p, uint32_t n, uint32_t colour, uint32_t alpha) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Channels widened to 16-bit lanes: dst × (255 − a) + src × a fits in
+    // 16 bits, and (v + 1 + (v >> 8)) >> 8 divides by 255 exactly.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - alpha));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i rgb_mask = _mm_set1_epi32(0x00FFFFFF);
+    const short sb = static_cast<short>((colour & 0xFF) * alpha);
+    const short sg = static_cast<short>(((colour >> 8) & 0xFF) * alpha);
+    const short sr = static_cast<short>(((colour >> 16) & 0xFF) * alpha);
+    const __m128i src = _mm_setr_epi16(sb, sg, sr, 0, sb, sg, sr, 0);
+    auto half = [&](__m128i d) {
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, inv), src);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i lo = half(_mm_unpacklo_epi8(d, zero));
+        __m128i hi = half(_mm_unpackhi_epi8(d, zero));
+        __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb_mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+    }
+#endif
+    for (; i < n; ++i) p[i] = blend_pixel(p[i], colour, alpha);
+}
+
+// Blends one corner pixel at coverage a, in single precision as the corner
+// formula asks: round-half-away(dst × (1 − a) + src × a) per channel.
+uint32_t corner_pixel(uint32_t dst, uint32_t src, float a) {
+    uint32_t out = 0;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        float d = static_cast<float>((dst >> shift) & 0xFF);
+        float s = static_cast<float>((src >> shift) & 0xFF);
+        long v = std::lround(d * (1.0f - a) + s * a);
+        out |= static_cast<uint32_t>(std::clamp(v, 0L, 255L)) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void resize_framebuffer(Framebuffer& fb, uint32_t width, uint32_t height) {
+    if (fb.width == width && fb.height == height) return;
+    fb.width = width;
+    fb.height = height;
+    fb.pixels.resize(size_t{width} * size_t{height}, canvas_new_pixel);
+    fb.damage.push_back(Rect{0, 0, width, height});
+}
+
+void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour) {
+    PixelSpan s = clip_to(rect, fb.width, fb.height);
+    if (!s.empty()) {
+        const size_t n = s.x1 - s.x0;
+        for (uint32_t y = s.y0; y < s.y1; ++y) {
+            std::fill_n(fb.pixels.data() + size_t{y} * fb.width + s.x0, n, colour);
+        }
+    }
+    fb.damage.push_back(rect);
+}
+
+void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t colour) {
+    const uint32_t r = std::min({rect.w / 2, rect.h / 2, radius});
+    if (r < 1) {
+        fill_rect(fb, rect, colour);
+        return;
+    }
+    const int64_t x = rect.x, y = rect.y, w = rect.w, h = rect.h, r64 = r;
+    fill_rect(fb, Rect{rect.x, clamp_coord(y + r64), rect.w, clamp_len(h - 2 * r64)}, colour);
+    fill_rect(fb, Rect{clamp_coord(x + r64), rect.y, clamp_len(w - 2 * r64), r}, colour);
+    fill_rect(fb, Rect{clamp_coord(x + r64), clamp_coord(y + h - r64), clamp_len(w - 2 * r64), r},
+              colour);
+
+    const float rf = static_cast<float>(r);
+    auto put = [&](int64_t px, int64_t py, float a) {
+        if (px < 0 || py < 0 || px >= int64_t{fb.width} || py >= int64_t{fb.height}) return;
+        uint32_t& p = fb.pixels[static_cast<size_t>(px) + static_cast<size_t>(py) * fb.width];
+        p = corner_pixel(p, colour, a);
+    };
+    for (uint32_t i = 0; i < r; ++i) {
+        for (uint32_t j = 0; j < r; ++j) {
+            const float dx = static_cast<float>(j) + 0.5f - rf;
+            const float dy = static_cast<float>(i) + 0.5f - rf;
+            const float a = std::clamp(rf - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            if (!(a > 0.0f)) continue;
+            put(x + j, y + i, a);
+            put(x + w - 1 - j, y + i, a);
+            put(x + j, y + h - 1 - i, a);
+            put(x + w - 1 - j, y + h - 1 - i, a);
+        }
+    }
+    fb.damage.push_back(rect);
+}
+
+void blend_rect(Framebuffer& fb, Rect rect, uint32_t colour, uint8_t alpha) {
+    PixelSpan s = clip_to(rect, fb.width, fb.height);
+    if (!s.empty() && alpha != 0) {
+        const uint32_t n = s.x1 - s.x0;
+        for (uint32_t y = s.y0; y < s.y1; ++y) {
+            uint32_t* row = fb.pixels.data() + size_t{y} * fb.width + s.x0;
+            if (alpha == 255) {
+                std::fill_n(row, n, colour & 0xFFFFFF);
+            } else {
+                blend_row(row, n, colour, alpha);
+            }
+        }
+    }
+    fb.damage.push_back(rect);
+}
+
+std::vector<Rect> take_damage(Framebuffer& fb) {
+    std::vector<Rect> taken = std::move(fb.damage);
+    fb.damage = {};
+    bool any = false;
+    PixelSpan u;
+    for (const Rect& r : taken) {
+        PixelSpan s = clip_to(r, fb.width, fb.height);
+        if (s.empty()) continue;
+        if (!any) {
+            u = s;
+            any = true;
+        } else {
+            u = PixelSpan{std::min(u.x0, s.x0), std::min(u.y0, s.y0), std::max(u.x1, s.x1),
+                          std::max(u.y1, s.y1)};
+        }
+    }
+    if (!any) return {};
+    return {Rect{static_cast<int32_t>(u.x0), static_cast<int32_t>(u.y0), u.x1 - u.x0, u.y1 - u.y0}};
+}
+
+}  // namespace tsry
