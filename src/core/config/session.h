@@ -19,11 +19,11 @@ namespace tsry {
 
 // The stored window geometry.
 struct WindowState {
-    int32_t x = 0;            // left edge of the outer frame, physical screen pixels
-    int32_t y = 0;            // top edge of the outer frame, physical screen pixels
-    uint32_t width = 0;       // client-area width, physical pixels
-    uint32_t height = 0;      // client-area height, physical pixels
-    bool maximized = false;   // the window was maximised
+    int32_t x = 0;           // left edge of the outer frame, physical screen pixels
+    int32_t y = 0;           // top edge of the outer frame, physical screen pixels
+    uint32_t width = 0;      // client-area width, physical pixels
+    uint32_t height = 0;     // client-area height, physical pixels
+    bool maximized = false;  // the window was maximised
 
     bool operator==(const WindowState&) const = default;
 };
@@ -42,7 +42,7 @@ struct SessionTab {
 // recursive split tree.
 template <class T>
 class SessionBox {
-public:
+  public:
     SessionBox() : p_(std::make_unique<T>()) {}
     SessionBox(T value) : p_(std::make_unique<T>(std::move(value))) {}
     SessionBox(const SessionBox& o) : p_(std::make_unique<T>(*o.p_)) {}
@@ -60,26 +60,34 @@ public:
     const T* operator->() const { return p_.get(); }
     bool operator==(const SessionBox& o) const { return *p_ == *o.p_; }
 
-private:
+  private:
     std::unique_ptr<T> p_;  // never null, except after being moved from
+};
+
+struct SessionSplit;
+
+// A leaf of the stored pane tree.
+struct SessionPane {
+    std::vector<SessionTab> tabs;  // the pane's tabs in order
+    uint64_t active = 0;           // index of the active tab
+
+    bool operator==(const SessionPane&) const = default;
+};
+
+// An inner node of the stored pane tree: two subtrees.
+struct SessionSplitPair {
+    bool down = false;                // false: side by side; true: one above the other
+    float ratio = 0.5f;               // share of `first`
+    SessionBox<SessionSplit> first;   // left or top
+    SessionBox<SessionSplit> second;  // right or bottom
+
+    bool operator==(const SessionSplitPair&) const = default;
 };
 
 // The stored pane tree: a leaf Pane or a Split of two subtrees.
 struct SessionSplit {
-    struct Pane {
-        std::vector<SessionTab> tabs;  // the pane's tabs in order
-        uint64_t active = 0;           // index of the active tab
-
-        bool operator==(const Pane&) const = default;
-    };
-    struct Split {
-        bool down = false;                 // false: side by side; true: one above the other
-        float ratio = 0.5f;                // share of `first`
-        SessionBox<SessionSplit> first;    // left or top
-        SessionBox<SessionSplit> second;   // right or bottom
-
-        bool operator==(const Split&) const = default;
-    };
+    using Pane = SessionPane;
+    using Split = SessionSplitPair;
 
     std::variant<Pane, Split> node;
 

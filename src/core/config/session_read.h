@@ -2,9 +2,9 @@
 // hold the document; parse_session in session.h takes the text).
 #pragma once
 
-#include <string>
-
 #include <toml++/toml.h>
+
+#include <string>
 
 #include "core/base/result.h"
 #include "core/config/session.h"

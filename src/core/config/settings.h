@@ -21,10 +21,11 @@ struct Settings {
     std::string code_font = "Consolas";       // font family of inline code and code blocks
     bool show_markers = false;                // Markdown markers shown on every line
     float font_size = 18.0f;                  // document text size, 10 to 48
-    std::optional<float> max_width = 920.0f;  // text column limit in pixels, 240 to 10000; unset = none
-    bool typewriter = false;                  // keep the typing line in the middle of the view
-    bool autosave = true;                     // save named documents 700 ms after typing stops
-    Keymap keymap;                            // command id to shortcut text
+    std::optional<float> max_width =
+        920.0f;                 // text column limit in pixels, 240 to 10000; unset = none
+    bool typewriter = false;    // keep the typing line in the middle of the view
+    bool autosave = true;       // save named documents 700 ms after typing stops
+    Keymap keymap;              // command id to shortcut text
     bool system_light = false;  // runtime only, never in the file: the system theme is light
 
     bool operator==(const Settings&) const = default;
@@ -33,8 +34,15 @@ struct Settings {
 // The defaults above (max_width 920, empty key map).
 Settings default_settings();
 
+// The record written when settings.toml does not exist yet: the defaults
+// with the key map holding every command's default shortcut (the empty text
+// for commands without one), 56 entries.
+Settings first_start_settings();
+
 // An independent copy of every field.
-inline Settings clone_settings(const Settings& s) { return s; }
+inline Settings clone_settings(const Settings& s) {
+    return s;
+}
 
 // Reads and validates settings.toml text. Missing keys take their defaults,
 // except max_width, which is then unset. The first failing rule's message is

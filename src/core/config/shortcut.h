@@ -25,6 +25,9 @@ struct Shortcut {
 // (nullopt). Errors: "Invalid shortcut: {text}" or "A shortcut needs a key: {text}".
 Result<std::optional<Shortcut>, std::string> parse_shortcut(std::string_view text);
 
+// Full Unicode lower-casing, as the parser applies to every part.
+std::string lower_key_text(std::string_view text);
+
 // Display text: "Ctrl+", "Shift+", "Alt+" in that order, then the key with
 // its first character upper-cased ("Ctrl+Shift+K", "Shift+Alt+5", "F11").
 std::string format_shortcut(const Shortcut& shortcut);

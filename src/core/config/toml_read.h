@@ -2,10 +2,10 @@
 // form "TOML parse error at line L, column C: description".
 #pragma once
 
+#include <toml++/toml.h>
+
 #include <string>
 #include <string_view>
-
-#include <toml++/toml.h>
 
 #include "core/base/result.h"
 

@@ -25,7 +25,7 @@ std::string toml_key(std::string_view key);
 std::string toml_float(float value);
 
 class TomlWriter {
-public:
+  public:
     // Each writes one line: key, " = ", value, line feed.
     void string(std::string_view key, std::string_view value);
     void boolean(std::string_view key, bool value);
@@ -50,7 +50,7 @@ public:
     const std::string& text() const { return out_; }
     std::string take() { return std::move(out_); }
 
-private:
+  private:
     void key_prefix(std::string_view key);
     void header(std::span<const std::string_view> path, bool array);
 
