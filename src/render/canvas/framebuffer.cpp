@@ -16,6 +16,23 @@
 namespace tsry {
 namespace {
 
+// One opaque row. Explicit 16-byte stores: at the default optimisation level
+// the compiler writes a 32-bit fill loop one pixel at a time.
+void fill_row(uint32_t* p, size_t n, uint32_t colour) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 16 <= n; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 12), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i < n; ++i) p[i] = colour;
+}
+
 void blend_row(uint32_t* p, uint32_t n, uint32_t colour, uint32_t alpha) {
     uint32_t i = 0;
 #if defined(__SSE2__)
@@ -72,7 +89,7 @@ void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour) {
     if (!s.empty()) {
         const size_t n = s.x1 - s.x0;
         for (uint32_t y = s.y0; y < s.y1; ++y) {
-            std::fill_n(fb.pixels.data() + size_t{y} * fb.width + s.x0, n, colour);
+            fill_row(fb.pixels.data() + size_t{y} * fb.width + s.x0, n, colour);
         }
     }
     fb.damage.push_back(rect);
@@ -118,7 +135,7 @@ void blend_rect(Framebuffer& fb, Rect rect, uint32_t colour, uint8_t alpha) {
         for (uint32_t y = s.y0; y < s.y1; ++y) {
             uint32_t* row = fb.pixels.data() + size_t{y} * fb.width + s.x0;
             if (alpha == 255) {
-                std::fill_n(row, n, colour & 0xFFFFFF);
+                fill_row(row, n, colour & 0xFFFFFF);
             } else {
                 blend_row(row, n, colour, alpha);
             }

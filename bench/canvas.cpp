@@ -1,0 +1,86 @@
+// links: tsry_canvas
+// Canvas fills and blends over a full 2560 × 1600 canvas, next to memset and a
+// plain read-modify-write loop over the same memory. Goal: within 2× of them.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "render/canvas/framebuffer.h"
+
+namespace tsry {
+namespace {
+
+constexpr uint32_t kW = 2560;
+constexpr uint32_t kH = 1600;
+
+Framebuffer full_canvas() {
+    Framebuffer fb;
+    resize_framebuffer(fb, kW, kH);
+    return fb;
+}
+
+void finish(benchmark::State& state, Framebuffer& fb) {
+    const int64_t bytes = int64_t{kW} * kH * 4;
+    state.SetBytesProcessed(state.iterations() * bytes);
+    fb.damage.clear();
+}
+
+void CanvasBaselineMemset(benchmark::State& state) {
+    Framebuffer fb = full_canvas();
+    uint8_t v = 0;
+    for (auto _ : state) {
+        std::memset(fb.pixels.data(), v++, fb.pixels.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    finish(state, fb);
+}
+BENCHMARK(CanvasBaselineMemset);
+
+void CanvasBaselinePlainLoop(benchmark::State& state) {
+    Framebuffer fb = full_canvas();
+    for (auto _ : state) {
+        uint32_t* p = fb.pixels.data();
+        const size_t n = fb.pixels.size();
+        for (size_t i = 0; i < n; ++i) p[i] = (p[i] >> 1) & 0x7F7F7F;
+        benchmark::ClobberMemory();
+    }
+    finish(state, fb);
+}
+BENCHMARK(CanvasBaselinePlainLoop);
+
+void CanvasFillRect(benchmark::State& state) {
+    Framebuffer fb = full_canvas();
+    uint32_t colour = 0x211E1B;
+    for (auto _ : state) {
+        fill_rect(fb, {0, 0, kW, kH}, colour++);
+        fb.damage.clear();
+        benchmark::ClobberMemory();
+    }
+    finish(state, fb);
+}
+BENCHMARK(CanvasFillRect);
+
+void CanvasBlendRect(benchmark::State& state) {
+    Framebuffer fb = full_canvas();
+    for (auto _ : state) {
+        blend_rect(fb, {0, 0, kW, kH}, 0xD9AA72, 96);
+        fb.damage.clear();
+        benchmark::ClobberMemory();
+    }
+    finish(state, fb);
+}
+BENCHMARK(CanvasBlendRect);
+
+void CanvasRoundedRect(benchmark::State& state) {
+    Framebuffer fb = full_canvas();
+    for (auto _ : state) {
+        fill_rounded_rect(fb, {0, 0, kW, kH}, 12, 0x332C25);
+        fb.damage.clear();
+        benchmark::ClobberMemory();
+    }
+    finish(state, fb);
+}
+BENCHMARK(CanvasRoundedRect);
+
+}  // namespace
+}  // namespace tsry
