@@ -1,0 +1,44 @@
+// The atomic write: the new text goes into a new temporary file in the
+// target's own folder, is flushed to the disk and only then moved over the
+// target in one rename, so a crash at any moment leaves either the old or the
+// new file. The target is never written in place.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/base/result.h"
+#include "core/buffer/rope.h"
+#include "core/storage/storage_backend.h"
+#include "platform/files/temp_file.h"
+
+namespace tsry {
+
+// Moves the written, flushed temporary file onto the target path.
+using ReplaceStep = std::function<Status<>(const TempFile& temp, const std::string& target)>;
+// Waits between repeated replace attempts.
+using RetryWait = std::function<void(std::chrono::milliseconds)>;
+
+// The default replace step: refuses a read-only target with PermissionDenied
+// (as the system that locks such files would) and renames over it.
+Status<> replace_with_temp_file(const TempFile& temp, const std::string& target);
+
+// The exchangeable steps of a write; the defaults are the real ones.
+struct AtomicWriteSteps {
+    TempNameSource temp_names = random_temp_suffix;
+    ReplaceStep replace = replace_with_temp_file;
+    RetryWait wait = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+};
+
+// Replace attempts refused with PermissionDenied are repeated this many times,
+// after waits of 10, 20, 40 and 80 ms (something may hold the file briefly).
+inline constexpr int kReplaceRepeats = 4;
+
+// write_atomically of FolderStorage, with its steps exchangeable.
+Status<> write_atomically_under(const std::string& root, std::string_view relative,
+                                const Rope& text, const AtomicWriteSteps& steps = {});
+
+}  // namespace tsry

@@ -1,0 +1,43 @@
+// watch and WatchHandle.
+#include "core/storage/watch.h"
+
+#include "core/storage/folder_storage.h"
+#include "platform/files/files.h"
+
+namespace tsry {
+
+WatchHandle::WatchHandle(std::unique_ptr<RecursiveWatcher> watcher)
+    : watcher_(std::move(watcher)) {}
+WatchHandle::WatchHandle(WatchHandle&&) noexcept = default;
+WatchHandle& WatchHandle::operator=(WatchHandle&&) noexcept = default;
+WatchHandle::~WatchHandle() = default;
+
+void watch_event_filter(const std::string& canonical_root, const WatchCallback& on_change,
+                        const WatchNotice& notice) {
+    const auto* event = std::get_if<WatchEvent>(&notice);
+    if (!event) return;
+    if (event->kind != WatchEventKind::Create && event->kind != WatchEventKind::Modify &&
+        event->kind != WatchEventKind::Remove) {
+        return;
+    }
+    size_t skip = canonical_root == "/" ? 1 : canonical_root.size() + 1;
+    for (const std::string& path : event->paths) {
+        if (path.size() <= skip || !path_is_within(path, canonical_root)) continue;
+        std::string relative = path.substr(skip);
+        if (relative.find('\\') != std::string::npos) continue;
+        on_change(relative);
+    }
+}
+
+Result<WatchHandle> FolderStorage::watch(WatchCallback on_change) const {
+    auto root = canonical_path(root_);
+    if (!root) return Err{std::move(root).error()};
+    auto watcher = watch_recursively(
+        *root, [root = *root, on_change = std::move(on_change)](const WatchNotice& notice) {
+            watch_event_filter(root, on_change, notice);
+        });
+    if (!watcher) return Err{std::move(watcher).error()};
+    return WatchHandle(std::move(*watcher));
+}
+
+}  // namespace tsry

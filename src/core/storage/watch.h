@@ -1,0 +1,20 @@
+// Watching the storage root: the watcher's notices become callbacks with
+// paths relative to the root.
+#pragma once
+
+#include <string>
+
+#include "core/storage/storage_backend.h"
+#include "platform/watcher/watcher.h"
+
+namespace tsry {
+
+// Runs on the watcher's thread for each notice: watcher failures and events
+// other than create, modify and remove are dropped; every path of an event
+// that lies below canonical_root is passed to on_change relative to it. The
+// root itself, paths outside it, and names containing "\" (which the path
+// rules could not address) are skipped.
+void watch_event_filter(const std::string& canonical_root, const WatchCallback& on_change,
+                        const WatchNotice& notice);
+
+}  // namespace tsry

@@ -1,0 +1,97 @@
+// The workspace path rules.
+#include "core/storage/workspace_path.h"
+
+#include "platform/files/files.h"
+
+namespace tsry {
+
+namespace {
+
+constexpr std::string_view kRelativeRequired = "A workspace-relative path is required";
+
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+IoError relative_required() {
+    return IoError::make(IoErrorKind::InvalidInput, std::string(kRelativeRequired));
+}
+
+}  // namespace
+
+RelativePath parse_relative_path(std::string_view relative) {
+    RelativePath out;
+    // Windows prefixes are refused as text on every system: "C:", "C:\x",
+    // "\\server\share" and "\\?\..." (the last two begin with a separator).
+    if (relative.size() >= 2 && is_ascii_letter(relative[0]) && relative[1] == ':') return out;
+    if (!relative.empty() && is_separator(relative[0])) return out;
+    // The system would stop reading the name at a NUL byte and reach another file.
+    if (relative.find('\0') != std::string_view::npos) return out;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = start;
+        while (end < relative.size() && !is_separator(relative[end])) ++end;
+        std::string_view part = relative.substr(start, end - start);
+        if (part == "..") return RelativePath{};
+        if (!part.empty() && part != ".") out.names.push_back(part);
+        start = end + 1;
+    }
+    out.relative = true;
+    return out;
+}
+
+bool names_root(std::string_view relative) {
+    if (relative.empty()) return false;
+    RelativePath parsed = parse_relative_path(relative);
+    return parsed.relative && parsed.names.empty();
+}
+
+std::string clean_relative_path(const RelativePath& path) {
+    std::string out;
+    for (std::string_view name : path.names) {
+        if (!out.empty()) out.push_back('/');
+        out.append(name);
+    }
+    return out;
+}
+
+Result<std::string> resolve_workspace_path(const std::string& root, std::string_view relative) {
+    if (relative.empty()) return Err{relative_required()};
+    RelativePath parsed = parse_relative_path(relative);
+    if (!parsed.relative) return Err{relative_required()};
+
+    auto canonical_root = canonical_path(root);
+    if (!canonical_root) return Err{std::move(canonical_root).error()};
+
+    if (parsed.names.empty()) {
+        return Err{IoError::make(IoErrorKind::InvalidInput,
+                                 "The workspace root cannot be changed as a file")};
+    }
+    std::string target = join_path(*canonical_root, clean_relative_path(parsed));
+
+    auto canonical_parent = canonical_path(parent_folder(target));
+    if (!canonical_parent) return Err{std::move(canonical_parent).error()};
+    if (!path_is_within(*canonical_parent, *canonical_root)) {
+        return Err{IoError::make(IoErrorKind::PermissionDenied, "Path leaves the workspace")};
+    }
+
+    auto info = file_info(target);
+    if (!info) {
+        // Only a target that does not exist is accepted; a loop of links or
+        // an unreadable folder is an error, not a new file.
+        if (is_missing_error(info.error())) return target;
+        return Err{std::move(info).error()};
+    }
+    auto canonical_target = canonical_path(target);
+    if (!canonical_target) return Err{std::move(canonical_target).error()};
+    if (!path_is_within(*canonical_target, *canonical_root)) {
+        return Err{IoError::make(IoErrorKind::PermissionDenied, "Symlink leaves the workspace")};
+    }
+    return target;
+}
+
+}  // namespace tsry

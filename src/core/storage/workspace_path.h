@@ -1,0 +1,47 @@
+// Workspace-relative paths: the rules that keep every storage operation
+// inside its root folder. A relative path is a sequence of names separated by
+// "\" or "/"; "." and empty components are ignored; "..", a leading
+// separator and drive, network or device prefixes are refused, and so is any
+// link that leads out of the root.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/result.h"
+
+namespace tsry {
+
+// A relative path split into its components.
+struct RelativePath {
+    bool relative = false;                // no prefix, no leading separator, no ".."
+    std::vector<std::string_view> names;  // the plain-name components, in order
+};
+
+// Splits relative into components (views into relative).
+RelativePath parse_relative_path(std::string_view relative);
+
+// True when relative is not empty and every component is "." (or empty):
+// it names the root itself.
+bool names_root(std::string_view relative);
+
+// The plain names of a relative path joined by "/" ("" when there are none).
+std::string clean_relative_path(const RelativePath& path);
+
+// The absolute path of relative under the canonical form of root, or the
+// first rule it breaks:
+//   InvalidInput "A workspace-relative path is required"   empty, prefix, root or ".."
+//   the system's error                                     root cannot be canonicalised
+//   InvalidInput "The workspace root cannot be changed as a file"   only "." components
+//   the system's error                                     parent cannot be canonicalised
+//   PermissionDenied "Path leaves the workspace"           parent outside the root
+//   the system's error                                     target exists but cannot be queried
+//                                                          or canonicalised
+//   PermissionDenied "Symlink leaves the workspace"        target resolves outside the root
+// A target that does not exist (ENOENT, ENOTDIR) is accepted. The result is
+// the canonical root joined with the names, so a link inside the root is
+// operated on by its own name.
+Result<std::string> resolve_workspace_path(const std::string& root, std::string_view relative);
+
+}  // namespace tsry

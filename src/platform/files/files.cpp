@@ -1,0 +1,232 @@
+// POSIX implementation of the file calls in files.h.
+#include "platform/files/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace tsry {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int FileHandle::release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void FileHandle::close() {
+    if (fd_ >= 0) {
+        // The descriptor is gone whatever close reports; EINTR must not be retried on Linux.
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+Result<std::string> canonical_path(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return Err{IoError::from_errno(errno)};
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+static FileInfo info_from_stat(const struct stat& st) {
+    FileInfo info;
+    info.is_dir = S_ISDIR(st.st_mode);
+    info.is_regular = S_ISREG(st.st_mode);
+    info.mode = st.st_mode & 07777;
+    info.read_only = (st.st_mode & 0222) == 0;
+    info.owner = st.st_uid;
+    info.group = st.st_gid;
+    return info;
+}
+
+Result<FileInfo> file_info(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return Err{IoError::from_errno(errno)};
+    return info_from_stat(st);
+}
+
+bool is_missing_error(const IoError& err) {
+    return err.os_code && (*err.os_code == ENOENT || *err.os_code == ENOTDIR);
+}
+
+Result<FileHandle> open_regular_for_reading(const std::string& path) {
+    // O_NONBLOCK keeps the open of a FIFO without a writer from waiting forever.
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open()) return Err{IoError::from_errno(errno)};
+    struct stat st;
+    if (::fstat(file.fd(), &st) != 0) return Err{IoError::from_errno(errno)};
+    if (S_ISDIR(st.st_mode)) return Err{IoError::from_errno(EISDIR)};
+    if (!S_ISREG(st.st_mode)) {
+        return Err{IoError::make(IoErrorKind::InvalidInput, "This is not a regular file")};
+    }
+    int flags = ::fcntl(file.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return Err{IoError::from_errno(errno)};
+    }
+    return file;
+}
+
+Result<size_t> read_some(const FileHandle& file, char* buf, size_t len) {
+    for (;;) {
+        ssize_t n = ::read(file.fd(), buf, len);
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno != EINTR) return Err{IoError::from_errno(errno)};
+    }
+}
+
+Status<> write_all(const FileHandle& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(file.fd(), bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Err{IoError::from_errno(errno)};
+        }
+        if (n == 0) {
+            return Err{IoError::make(IoErrorKind::Other, "failed to write whole buffer")};
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return ok_unit();
+}
+
+Status<> sync_file(const FileHandle& file) {
+    if (::fsync(file.fd()) != 0) return Err{IoError::from_errno(errno)};
+    return ok_unit();
+}
+
+Status<> sync_folder(const std::string& folder) {
+    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.is_open()) return Err{IoError::from_errno(errno)};
+    // Some file systems cannot sync a folder; that is not a failed save.
+    if (::fsync(dir.fd()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        return Err{IoError::from_errno(errno)};
+    }
+    return ok_unit();
+}
+
+Status<> set_mode(const FileHandle& file, uint32_t mode) {
+    if (::fchmod(file.fd(), static_cast<mode_t>(mode & 07777)) != 0) {
+        return Err{IoError::from_errno(errno)};
+    }
+    return ok_unit();
+}
+
+void keep_owner(const FileHandle& file, const FileInfo& info) {
+    struct stat st;
+    if (::fstat(file.fd(), &st) != 0) return;
+    if (st.st_uid == info.owner && st.st_gid == info.group) return;
+    [[maybe_unused]] int r = ::fchown(file.fd(), info.owner, info.group);
+}
+
+Result<FileHandle> create_new_file(const std::string& path) {
+    FileHandle file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.is_open()) return Err{IoError::from_errno(errno)};
+    return file;
+}
+
+Status<> create_folder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) return Err{IoError::from_errno(errno)};
+    return ok_unit();
+}
+
+Status<> rename_replacing(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return Err{IoError::from_errno(errno)};
+    return ok_unit();
+}
+
+Status<> rename_no_replace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return ok_unit();
+    }
+    int err = errno;
+    if (err != EINVAL && err != ENOSYS) return Err{IoError::from_errno(err)};
+    // The file system has no no-replace rename. A file can still be moved
+    // without replacing through a hard link; a folder cannot, so it gets the
+    // plain rename after a last look at the target.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) != 0) {
+            int unlink_err = errno;
+            ::unlink(to.c_str());
+            return Err{IoError::from_errno(unlink_err)};
+        }
+        return ok_unit();
+    }
+    if (errno == EEXIST) return Err{IoError::from_errno(EEXIST)};
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return Err{IoError::from_errno(EEXIST)};
+    if (::rename(from.c_str(), to.c_str()) != 0) return Err{IoError::from_errno(errno)};
+    return ok_unit();
+}
+
+Status<> remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return Err{IoError::from_errno(errno)};
+    return ok_unit();
+}
+
+Result<std::vector<RawDirEntry>> read_folder(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return Err{IoError::from_errno(errno)};
+    std::vector<RawDirEntry> entries;
+    for (;;) {
+        errno = 0;
+        struct dirent* ent = ::readdir(dir);
+        if (!ent) {
+            int err = errno;
+            ::closedir(dir);
+            if (err != 0) return Err{IoError::from_errno(err)};
+            return entries;
+        }
+        std::string_view name(ent->d_name);
+        if (name == "." || name == "..") continue;
+        RawDirEntry entry;
+        entry.name = std::string(name);
+        if (ent->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(::dirfd(dir), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                int err = errno;
+                ::closedir(dir);
+                return Err{IoError::from_errno(err)};
+            }
+            entry.is_dir = S_ISDIR(st.st_mode);
+        } else {
+            entry.is_dir = ent->d_type == DT_DIR;
+        }
+        entries.push_back(std::move(entry));
+    }
+}
+
+std::string parent_folder(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string join_path(const std::string& path, std::string_view name) {
+    std::string out = path;
+    if (out.empty() || out.back() != '/') out.push_back('/');
+    out.append(name);
+    return out;
+}
+
+bool path_is_within(std::string_view path, std::string_view base) {
+    if (base == "/") return !path.empty() && path.front() == '/';
+    if (path.size() < base.size() || path.substr(0, base.size()) != base) return false;
+    return path.size() == base.size() || path[base.size()] == '/';
+}
+
+}  // namespace tsry

@@ -1,0 +1,120 @@
+// The operating-system file calls the storage layer is built on: canonical
+// paths, metadata, reading a regular file, new files, renames, folder
+// enumeration and flushing to the disk. POSIX forms; a Windows layer provides
+// the same functions. Paths are UTF-8 absolute paths with "/" separators.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/io_error.h"
+#include "core/base/result.h"
+
+namespace tsry {
+
+// An open file descriptor, closed when dropped.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { close(); }
+
+    int fd() const { return fd_; }
+    bool is_open() const { return fd_ >= 0; }
+    int release();
+    void close();
+
+  private:
+    int fd_ = -1;
+};
+
+// What the storage layer needs to know about an existing item.
+struct FileInfo {
+    bool is_dir = false;      // a folder (after following links, if asked to)
+    bool is_regular = false;  // a regular file
+    bool read_only = false;   // no write permission bit set for anyone
+    uint32_t mode = 0;        // permission bits (07777)
+    uint32_t owner = 0;       // user id
+    uint32_t group = 0;       // group id
+};
+
+// The absolute form of path with every link resolved (realpath).
+Result<std::string> canonical_path(const std::string& path);
+
+// Metadata of path, following links. The error keeps the errno in os_code so
+// callers can tell "does not exist" from other failures.
+Result<FileInfo> file_info(const std::string& path);
+
+// True when err (an os_code) means the item or one of its folders is missing.
+bool is_missing_error(const IoError& err);
+
+// Opens a regular file for reading without ever blocking on the open: FIFOs,
+// devices and sockets are refused ("This is not a regular file"), a folder
+// gives the system's EISDIR error.
+Result<FileHandle> open_regular_for_reading(const std::string& path);
+
+// Reads up to len bytes; EINTR is retried. Returns 0 at the end of the file.
+Result<size_t> read_some(const FileHandle& file, char* buf, size_t len);
+
+// Writes all of bytes; EINTR is retried, a write that accepts nothing fails
+// with "failed to write whole buffer".
+Status<> write_all(const FileHandle& file, std::string_view bytes);
+
+// Flushes the file's data and metadata to the disk (fsync).
+Status<> sync_file(const FileHandle& file);
+
+// Flushes a folder's entries to the disk, so a rename or a new name in it
+// survives a power loss.
+Status<> sync_folder(const std::string& folder);
+
+// Sets the permission bits of an open file (fchmod).
+Status<> set_mode(const FileHandle& file, uint32_t mode);
+
+// Gives an open file the owner and group of info where the process may
+// (a file saved by another user keeps its owner); refusal is not an error.
+void keep_owner(const FileHandle& file, const FileInfo& info);
+
+// Creates a new file for reading and writing, failing with AlreadyExists if
+// anything exists at path (O_EXCL; a link there is never followed).
+Result<FileHandle> create_new_file(const std::string& path);
+
+// Creates one folder; its parent must exist.
+Status<> create_folder(const std::string& path);
+
+// Moves from onto to, replacing what is there (rename(2)).
+Status<> rename_replacing(const std::string& from, const std::string& to);
+
+// Moves from onto to only when nothing exists at to; never replaces
+// (renameat2 with RENAME_NOREPLACE). EEXIST gives AlreadyExists.
+Status<> rename_no_replace(const std::string& from, const std::string& to);
+
+// Removes a file (not a folder).
+Status<> remove_file(const std::string& path);
+
+// One entry of a folder as the system enumerates it.
+struct RawDirEntry {
+    std::string name;     // the entry's own name (never "." or "..")
+    bool is_dir = false;  // a real folder; a link to a folder is not one
+};
+
+// Enumerates a folder in the system's order. An error on any entry ends the
+// enumeration with that error.
+Result<std::vector<RawDirEntry>> read_folder(const std::string& path);
+
+// The folder part of an absolute path ("/" for "/a").
+std::string parent_folder(const std::string& path);
+
+// path joined with name by one "/".
+std::string join_path(const std::string& path, std::string_view name);
+
+// True when path is base or lies below it, comparing whole components.
+bool path_is_within(std::string_view path, std::string_view base);
+
+}  // namespace tsry

@@ -1,0 +1,42 @@
+// The temporary-file facility of the atomic write: a new file named ".tmp"
+// plus six random letters or digits in a given folder, created new (never an
+// existing file), later moved over its target.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/base/io_error.h"
+#include "core/base/result.h"
+#include "platform/files/files.h"
+
+namespace tsry {
+
+struct TempFile {
+    FileHandle file;   // open for reading and writing
+    std::string path;  // absolute path of the file
+};
+
+// Draws the six characters after ".tmp" for the given attempt (0-based).
+using TempNameSource = std::function<std::string(uint32_t attempt)>;
+
+// Attempts made before giving up with "too many temporary files exist".
+inline constexpr uint32_t kTempFileAttempts = 65536;
+
+// The default source: a fast generator per thread, re-seeded from the
+// system's secure random generator before the 4th attempt.
+std::string random_temp_suffix(uint32_t attempt);
+
+// Creates the temporary file in folder. A name that exists draws another;
+// after kTempFileAttempts taken names it fails with AlreadyExists "too many
+// temporary files exist". Errors carry " at path " and the quoted path (of the
+// file, or of the folder when every name was taken).
+Result<TempFile> create_temp_file(const std::string& folder,
+                                  const TempNameSource& draw = random_temp_suffix);
+
+// err with " at path " and path as a double-quoted string (backslashes and
+// quotes escaped) after its display text.
+IoError error_at_path(const IoError& err, const std::string& path);
+
+}  // namespace tsry
