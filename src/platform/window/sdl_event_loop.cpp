@@ -1,0 +1,284 @@
+// The SDL2 event loop: turns SDL's events into WindowEvents and the loop
+// notices of LoopHandler, and sleeps until the next event or deadline.
+#include <SDL.h>
+
+#include <atomic>
+#include <clocale>
+#include <cmath>
+#include <mutex>
+
+#include "platform/window/sdl_keys.h"
+#include "platform/window/sdl_window.h"
+
+namespace tsry {
+namespace {
+
+class SdlWaker final : public Waker {
+  public:
+    explicit SdlWaker(uint32_t event_type) : type_(event_type) {}
+
+    void wake() override {
+        // One wake-up event in SDL's queue at a time; the loop drains our own
+        // queue completely for each.
+        if (pending_.exchange(true)) return;
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+        SDL_Event e{};
+        e.type = type_;
+        SDL_PushEvent(&e);
+    }
+    void clear_pending() { pending_.store(false); }
+    void close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+
+  private:
+    uint32_t type_;
+    std::atomic<bool> pending_{false};
+    std::mutex mutex_;
+    bool closed_ = false;
+};
+
+uint32_t sdl_modifier_bits(SDL_Keymod mod) {
+    uint32_t bits = 0;
+    if (mod & KMOD_SHIFT) bits |= kModShift;
+    if (mod & KMOD_CTRL) bits |= kModCtrl;
+    if (mod & KMOD_ALT) bits |= kModAlt;
+    return bits;
+}
+
+class SdlEventLoop final : public EventLoop {
+  public:
+    SdlEventLoop(uint32_t wake_type)
+        : wake_type_(wake_type), waker_(std::make_shared<SdlWaker>(wake_type)) {}
+
+    ~SdlEventLoop() override {
+        waker_->close();
+        window_.reset();
+        SDL_Quit();
+    }
+
+    void set_control_flow(ControlFlow flow) override { flow_ = flow; }
+    void exit() override { exit_ = true; }
+    const TimeSource& time() const override { return time_; }
+
+    std::vector<MonitorRect> monitors() const override {
+        std::vector<MonitorRect> out;
+        int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        }
+        return out;
+    }
+
+    Result<std::shared_ptr<Window>, PlatformError> create_window(
+        const WindowAttributes& a) override {
+        uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+        if (a.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        // On X11 SDL works in physical pixels; a logical size is scaled by
+        // the desktop scale, which SDL2 reports as 1 there.
+        int x = a.position ? a.position->x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+        int y = a.position ? a.position->y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+        SDL_Window* w = SDL_CreateWindow(a.title.c_str(), x, y, static_cast<int>(a.width),
+                                         static_cast<int>(a.height), flags);
+        if (w == nullptr) return Err{PlatformError{SDL_GetError()}};
+        SDL_SetWindowMinimumSize(w, static_cast<int>(a.min_width), static_cast<int>(a.min_height));
+        SDL_ShowWindow(w);
+        auto win = std::make_shared<SdlWindow>(w);
+        window_ = win;
+        return std::shared_ptr<Window>(win);
+    }
+
+    Result<std::unique_ptr<Presenter>, PlatformError> create_presenter(
+        const std::shared_ptr<Window>& window) override {
+        auto sdl = std::dynamic_pointer_cast<SdlWindow>(window);
+        if (!sdl) return Err{PlatformError{"not an SDL window"}};
+        if (SDL_GetWindowSurface(sdl->sdl()) == nullptr) return Err{PlatformError{SDL_GetError()}};
+        return std::unique_ptr<Presenter>(std::make_unique<SdlPresenter>(sdl));
+    }
+
+    std::shared_ptr<Waker> waker() override { return waker_; }
+
+    void run(LoopHandler& handler) override {
+        handler.new_events(*this, StartCause::Init);
+        handler.resumed(*this);
+        while (!exit_) {
+            deliver_redraw(handler);
+            if (exit_) break;
+            handler.about_to_wait(*this);
+            if (exit_) break;
+
+            SDL_Event e;
+            bool got = wait(e);
+            Instant now = time_.now();
+            StartCause cause = (flow_.wait_until && now >= *flow_.wait_until)
+                                   ? StartCause::ResumeTimeReached
+                                   : StartCause::WaitCancelled;
+            handler.new_events(*this, cause);
+            if (got) {
+                handle(handler, e);
+                while (!exit_ && SDL_PollEvent(&e)) handle(handler, e);
+            }
+        }
+        waker_->close();
+    }
+
+  private:
+    // Sleeps until an event or the deadline. Timeouts are rounded up to whole
+    // milliseconds, so waking never comes before the deadline and the loop
+    // does not spin on a deadline that is a fraction of a millisecond away.
+    bool wait(SDL_Event& e) {
+        if (!flow_.wait_until) return SDL_WaitEvent(&e) == 1;
+        Instant now = time_.now();
+        if (*flow_.wait_until <= now) return SDL_PollEvent(&e) == 1;
+        auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(*flow_.wait_until - now).count();
+        int64_t ms = (ns + 999'999) / 1'000'000;
+        if (ms > 1'000'000'000) ms = 1'000'000'000;
+        return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
+    }
+
+    void deliver_redraw(LoopHandler& handler) {
+        auto win = window_.lock();
+        if (win && win->take_redraw_request()) handler.window_event(*this, wev::RedrawRequested{});
+    }
+
+    void emit(LoopHandler& handler, const WindowEvent& ev) { handler.window_event(*this, ev); }
+
+    void update_modifiers(LoopHandler& handler) {
+        uint32_t bits = sdl_modifier_bits(SDL_GetModState());
+        if (bits != modifiers_) {
+            modifiers_ = bits;
+            emit(handler, wev::ModifiersChanged{bits});
+        }
+    }
+
+    void handle(LoopHandler& handler, SDL_Event& e) {
+        if (e.type == wake_type_) {
+            waker_->clear_pending();
+            handler.user_wake(*this);
+            return;
+        }
+        switch (e.type) {
+            case SDL_WINDOWEVENT:
+                handle_window(handler, e.window);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                update_modifiers(handler);
+                KeyEvent k;
+                k.key = sdl_key(e.key.keysym);
+                k.physical = sdl_physical_key(e.key.keysym.scancode);
+                k.pressed = e.type == SDL_KEYDOWN;
+                k.repeat = e.key.repeat != 0;
+                if (k.pressed) {
+                    // SDL reports the typed text as a separate event right
+                    // behind the key; it belongs to this key press.
+                    SDL_Event t;
+                    if (SDL_PeepEvents(&t, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 &&
+                        SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+                        k.text = std::string(t.text.text);
+                }
+                emit(handler, wev::KeyboardInput{std::move(k)});
+                break;
+            }
+            case SDL_TEXTINPUT:
+                emit(handler, wev::ImeCommit{e.text.text});
+                break;
+            case SDL_TEXTEDITING:
+                emit(handler, wev::ImePreedit{e.edit.text});
+                break;
+            case SDL_MOUSEMOTION:
+                emit(handler, wev::CursorMoved{static_cast<double>(e.motion.x),
+                                               static_cast<double>(e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                MouseButton b = e.button.button == SDL_BUTTON_LEFT     ? MouseButton::Left
+                                : e.button.button == SDL_BUTTON_RIGHT  ? MouseButton::Right
+                                : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                                       : MouseButton::Other;
+                emit(handler, wev::MouseInput{b, e.type == SDL_MOUSEBUTTONDOWN});
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                double dy = e.wheel.preciseY, dx = e.wheel.preciseX;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy, dx = -dx;
+                emit(handler, wev::MouseWheel{false, dx, dy});
+                break;
+            }
+            case SDL_DROPFILE:
+                if (e.drop.file != nullptr) {
+                    emit(handler, wev::DroppedFile{e.drop.file});
+                    SDL_free(e.drop.file);
+                }
+                break;
+            case SDL_QUIT:
+                emit(handler, wev::CloseRequested{});
+                break;
+            default:
+                break;
+        }
+    }
+
+    void handle_window(LoopHandler& handler, const SDL_WindowEvent& we) {
+        auto win = window_.lock();
+        if (!win || we.windowID != win->id()) return;
+        switch (we.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                emit(handler, wev::Resized{win->inner_size()});
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                emit(handler, wev::Moved{{we.data1, we.data2}});
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                win->request_redraw();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                emit(handler, wev::Focused{true});
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                emit(handler, wev::Focused{false});
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                emit(handler, wev::CloseRequested{});
+                break;
+            default:
+                break;
+        }
+    }
+
+    uint32_t wake_type_;
+    std::shared_ptr<SdlWaker> waker_;
+    std::weak_ptr<SdlWindow> window_;
+    SystemTime time_;
+    ControlFlow flow_;
+    bool exit_ = false;
+    uint32_t modifiers_ = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<EventLoop>, PlatformError> create_sdl_event_loop() {
+    // UTF-8 window titles need the locale set before SDL opens the display.
+    std::setlocale(LC_ALL, "");
+    // A signal ends the program the usual way instead of becoming SDL_QUIT.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's default hides a GL renderer behind the window surface, which
+    // costs a few hundred milliseconds of start-up and brings nothing here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return Err{PlatformError{SDL_GetError()}};
+    uint32_t wake = SDL_RegisterEvents(1);
+    if (wake == static_cast<uint32_t>(-1)) {
+        SDL_Quit();
+        return Err{PlatformError{"no user event type left"}};
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    return std::unique_ptr<EventLoop>(std::make_unique<SdlEventLoop>(wake));
+}
+
+}  // namespace tsry

@@ -1,0 +1,61 @@
+// SDL2 implementations of Window and Presenter (X11/Wayland through SDL).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace tsry {
+
+class SdlWindow final : public Window {
+  public:
+    explicit SdlWindow(SDL_Window* window);
+    ~SdlWindow() override;
+
+    void set_title(const std::string& title) override;
+    void request_redraw() override { redraw_requested_ = true; }
+    void set_theme(ThemePreference theme) override { theme_ = theme; }
+    bool system_theme_light() const override;
+    void set_cursor_icon(CursorIcon icon) override;
+    void set_ime_allowed(bool allowed) override;
+    void set_ime_cursor_area(PhysicalPosition pos, double width, double height) override;
+    void set_fullscreen(bool borderless) override;
+    bool is_fullscreen() const override;
+    PhysicalSize inner_size() const override;
+    double scale_factor() const override;
+    std::optional<PhysicalPosition> outer_position() const override;
+    bool is_maximized() const override;
+    bool is_minimized() const override;
+
+    SDL_Window* sdl() const { return window_; }
+    uint32_t id() const { return SDL_GetWindowID(window_); }
+    // Takes the pending redraw request, if any.
+    bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
+
+  private:
+    SDL_Window* window_;
+    bool redraw_requested_ = false;
+    ThemePreference theme_ = ThemePreference::None;
+    SDL_Cursor* cursors_[5] = {};
+};
+
+class SdlPresenter final : public Presenter {
+  public:
+    explicit SdlPresenter(std::shared_ptr<SdlWindow> window) : window_(std::move(window)) {}
+
+    PhysicalSize size() const override { return {width_, height_}; }
+    Status<PlatformError> resize(uint32_t width, uint32_t height) override;
+    std::span<uint32_t> buffer() override { return pixels_; }
+    Status<PlatformError> present(std::span<const PresentRect> damage) override;
+
+  private:
+    std::shared_ptr<SdlWindow> window_;
+    std::vector<uint32_t> pixels_;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+};
+
+}  // namespace tsry
