@@ -1,0 +1,19 @@
+#include "core/styling/styled_text.h"
+
+namespace tsry {
+
+void push_styled(StyledText& out, std::string_view text, const SpanStyle& style,
+                 std::optional<uint64_t> source_char) {
+    const uint64_t old_len = out.display.size();
+    if (source_char) out.char_map.push_back({old_len, *source_char});
+    out.display.append(text);
+    const uint64_t new_len = out.display.size();
+    if (new_len == old_len) return;  // an empty piece adds no run
+    if (!out.runs.empty() && out.runs.back().style == style && out.runs.back().end == old_len) {
+        out.runs.back().end = new_len;
+    } else {
+        out.runs.push_back({old_len, new_len, style});
+    }
+}
+
+}  // namespace tsry
