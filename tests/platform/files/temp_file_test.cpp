@@ -1,0 +1,94 @@
+// label: storage
+// The temporary-file facility: name shape, collisions, exhaustion and the
+// " at path " form of its errors.
+#include "platform/files/temp_file.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../../core/storage/temp_folder.h"
+
+namespace tsry {
+namespace {
+
+bool is_alnum_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+TEST(TempFile, NamesAreTmpAndSixLettersOrDigitsAndDiffer) {
+    TempFolder dir;
+    std::set<std::string> names;
+    for (int i = 0; i < 50; ++i) {
+        auto temp = create_temp_file(dir.path);
+        ASSERT_TRUE(temp.ok()) << temp.error().display();
+        std::string name = temp->path.substr(dir.path.size() + 1);
+        ASSERT_EQ(name.size(), 10u) << name;
+        EXPECT_EQ(name.substr(0, 4), ".tmp");
+        for (char c : name.substr(4)) EXPECT_TRUE(is_alnum_ascii(c)) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 50u);
+}
+
+TEST(TempFile, TakenNameDrawsAnotherAndLeavesTheExistingFileAlone) {
+    TempFolder dir;
+    dir.write(".tmpAAAAAA", "someone else's");
+    std::vector<uint32_t> attempts;
+    auto temp = create_temp_file(dir.path, [&](uint32_t attempt) {
+        attempts.push_back(attempt);
+        return std::string(attempt == 0 ? "AAAAAA" : "BBBBBB");
+    });
+    ASSERT_TRUE(temp.ok()) << temp.error().display();
+    EXPECT_EQ(temp->path, dir.at(".tmpBBBBBB"));
+    EXPECT_EQ(attempts, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(dir.read(".tmpAAAAAA"), "someone else's");
+}
+
+TEST(TempFile, ALinkWithATempNameIsNeverFollowed) {
+    TempFolder dir;
+    dir.link(dir.at("victim"), ".tmpAAAAAA");
+    auto temp = create_temp_file(
+        dir.path, [](uint32_t a) { return std::string(a == 0 ? "AAAAAA" : "CCCCCC"); });
+    ASSERT_TRUE(temp.ok());
+    EXPECT_EQ(temp->path, dir.at(".tmpCCCCCC"));
+    EXPECT_FALSE(dir.exists("victim"));
+}
+
+TEST(TempFile, EveryNameTakenFailsWithTheFolderPath) {
+    TempFolder dir;
+    dir.write(".tmpZZZZZZ", "");
+    uint32_t calls = 0;
+    auto temp = create_temp_file(dir.path, [&](uint32_t) {
+        ++calls;
+        return std::string("ZZZZZZ");
+    });
+    ASSERT_FALSE(temp.ok());
+    EXPECT_EQ(calls, kTempFileAttempts);
+    EXPECT_EQ(temp.error().kind, IoErrorKind::AlreadyExists);
+    EXPECT_EQ(temp.error().display(),
+              "too many temporary files exist at path \"" + dir.path + "\"");
+}
+
+TEST(TempFile, OtherCreationErrorsEndAtOnceWithTheFilePath) {
+    TempFolder dir;
+    uint32_t calls = 0;
+    auto temp = create_temp_file(dir.at("missing"), [&](uint32_t) {
+        ++calls;
+        return std::string("QQQQQQ");
+    });
+    ASSERT_FALSE(temp.ok());
+    EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(temp.error().kind, IoErrorKind::NotFound);
+    EXPECT_EQ(temp.error().display(), "No such file or directory (os error 2) at path \"" +
+                                          dir.at("missing/.tmpQQQQQQ") + "\"");
+}
+
+TEST(TempFile, ErrorAtPathEscapesBackslashesAndQuotes) {
+    IoError err = error_at_path(IoError::make(IoErrorKind::Other, "boom"), "a\\b\"c");
+    EXPECT_EQ(err.display(), "boom at path \"a\\\\b\\\"c\"");
+    EXPECT_EQ(err.kind, IoErrorKind::Other);
+}
+
+}  // namespace
+}  // namespace tsry
