@@ -279,6 +279,30 @@ struct Tree {
         items.clear();
     }
 
+    // Collects elements into full leaves as they come, so that a long run of
+    // new elements never exists twice in memory.
+    struct LeafStream {
+        std::vector<NodePtr> leaves;  // sealed leaves, in order
+        std::shared_ptr<Node> open;   // the leaf being filled
+        size_t count = 0;             // elements pushed
+
+        void push(T value) {
+            if (!open) {
+                open = std::make_shared<Node>();
+                open->items.reserve(kLeafMax);
+            }
+            open->items.push_back(std::move(value));
+            open->size += 1;
+            count += 1;
+            if (open->items.size() == kLeafMax) leaves.push_back(std::move(open));
+        }
+        std::vector<NodePtr> take() {
+            if (open) leaves.push_back(std::move(open));
+            count = 0;
+            return std::move(leaves);
+        }
+    };
+
     static NodePtr build(std::vector<T> items) {
         std::vector<NodePtr> leaves;
         add_leaves(items, leaves);
@@ -293,12 +317,35 @@ struct Tree {
         for (const Child& k : n->kids) collect_leaves(k.node, out);
     }
 
+    // Whether a splice of this many elements is cheaper element by element
+    // than by rebuilding the levels above the leaves.
+    static bool small_splice(size_t total, size_t remove, size_t insert) {
+        size_t touched = std::max(remove, insert);
+        return touched <= kSmallSplice || touched * 64 <= total / kLeafMax;
+    }
+
+    // Replaces the elements [pos, pos + remove) by the elements of the
+    // streamed leaves.
+    static NodePtr splice(const NodePtr& root, size_t pos, size_t remove, LeafStream ins) {
+        size_t total = size_of(root);
+        TSRY_CHECK(pos <= total && remove <= total - pos, "persistent splice out of range");
+        size_t count = ins.count;
+        std::vector<NodePtr> leaves = ins.take();
+        if (small_splice(total, remove, count)) {
+            std::vector<T> items;
+            items.reserve(count);
+            for (const NodePtr& l : leaves)
+                items.insert(items.end(), l->items.begin(), l->items.end());
+            return splice(root, pos, remove, std::move(items));
+        }
+        return splice_large(root, pos, remove, {}, std::move(leaves));
+    }
+
     // Replaces the elements [pos, pos + remove) by ins.
     static NodePtr splice(const NodePtr& root, size_t pos, size_t remove, std::vector<T> ins) {
         size_t total = size_of(root);
         TSRY_CHECK(pos <= total && remove <= total - pos, "persistent splice out of range");
-        size_t touched = std::max(remove, ins.size());
-        if (touched <= kSmallSplice || touched * 64 <= total / kLeafMax) {
+        if (small_splice(total, remove, ins.size())) {
             NodePtr r = root;
             size_t common = std::min(remove, ins.size());
             for (size_t k = 0; k < common; ++k) r = set(*r, pos + k, std::move(ins[k]));
@@ -307,12 +354,18 @@ struct Tree {
                 r = insert_root(r, pos + k, std::move(ins[k]));
             return r;
         }
-        // Large splice: keep every untouched leaf, make new leaves for the
-        // cut edges and the inserted elements, and rebuild the levels above.
+        return splice_large(root, pos, remove, std::move(ins), {});
+    }
+
+    // Large splice: keeps every untouched leaf, makes new leaves for the cut
+    // edges and the inserted elements (ins, then the prebuilt ins_leaves), and
+    // rebuilds the levels above.
+    static NodePtr splice_large(const NodePtr& root, size_t pos, size_t remove, std::vector<T> ins,
+                                std::vector<NodePtr> ins_leaves) {
         std::vector<NodePtr> leaves;
         if (root) collect_leaves(root, leaves);
         std::vector<NodePtr> out;
-        out.reserve(leaves.size() + ins.size() / kLeafMax + 2);
+        out.reserve(leaves.size() + ins.size() / kLeafMax + ins_leaves.size() + 2);
         std::vector<T> buf;
         size_t end = pos + remove;
         bool placed = false;
@@ -321,6 +374,10 @@ struct Tree {
             placed = true;
             buf.insert(buf.end(), std::make_move_iterator(ins.begin()),
                        std::make_move_iterator(ins.end()));
+            if (!ins_leaves.empty()) {
+                add_leaves(buf, out);
+                for (NodePtr& l : ins_leaves) out.push_back(std::move(l));
+            }
         };
         size_t off = 0;
         for (NodePtr& leaf : leaves) {

@@ -103,6 +103,19 @@ class PersistentMap {
         root_ = Tree::splice(root_, a, b - a, std::move(entries));
     }
 
+    // Replaces every entry with a key not less than lo by entries (strictly
+    // increasing, none below lo).
+    void replace_tail(const K& lo, std::vector<Entry> entries) {
+        for (size_t k = 0; k < entries.size(); ++k) {
+            TSRY_CHECK(!(entries[k].first < lo), "PersistentMap::replace_tail entry below lo");
+            TSRY_CHECK(k == 0 || entries[k - 1].first < entries[k].first,
+                       "PersistentMap::replace_tail needs strictly increasing keys");
+        }
+        size_t a = lower_bound_pos(lo);
+        if (a == size() && entries.empty()) return;
+        root_ = Tree::splice(root_, a, size() - a, std::move(entries));
+    }
+
     const Entry& at_pos(size_t pos) const {
         TSRY_CHECK(pos < size(), "PersistentMap::at_pos out of range");
         return Tree::get(root_.get(), pos);

@@ -59,6 +59,21 @@ class PersistentVector {
     void splice(size_t pos, size_t remove, std::vector<T> items) {
         root_ = Tree::splice(root_, pos, remove, std::move(items));
     }
+    // Streams elements for a splice; a long run is packed into leaves as it
+    // is pushed and never held twice.
+    class Builder {
+      public:
+        void push_back(T value) { stream_.push(std::move(value)); }
+        size_t size() const { return stream_.count; }
+
+      private:
+        friend class PersistentVector;
+        typename Tree::LeafStream stream_;
+    };
+    void splice(size_t pos, size_t remove, Builder items) {
+        root_ = Tree::splice(root_, pos, remove, std::move(items.stream_));
+    }
+
     void insert_n(size_t pos, size_t count, const T& value) {
         splice(pos, 0, std::vector<T>(count, value));
     }

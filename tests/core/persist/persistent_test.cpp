@@ -91,7 +91,13 @@ TEST(PersistentVector, MatchesModelAndKeepsSnapshots) {
                     for (auto& s : ins) s = "s" + std::to_string(counter++);
                     model.erase(model.begin() + pos, model.begin() + pos + remove);
                     model.insert(model.begin() + pos, ins.begin(), ins.end());
-                    v.splice(pos, remove, ins);
+                    if (rng() % 2) {
+                        v.splice(pos, remove, ins);
+                    } else {
+                        Vec::Builder b;
+                        for (const auto& s : ins) b.push_back(s);
+                        v.splice(pos, remove, std::move(b));
+                    }
                     break;
                 }
                 case 7:
@@ -189,7 +195,19 @@ TEST(PersistentMap, MatchesModelAndKeepsSnapshots) {
                     break;
                 }
                 case 5:
-                    snapshots.emplace_back(m, model);
+                    if (rng() % 8 == 0) {
+                        // Shift every key from `key` on, as the index does
+                        // when lines are inserted.
+                        std::vector<Map::Entry> shifted;
+                        for (auto i = model.lower_bound(key); i != model.end(); ++i) {
+                            shifted.emplace_back(i->first + 3, i->second);
+                        }
+                        model.erase(model.lower_bound(key), model.end());
+                        for (const auto& e : shifted) model.insert(e);
+                        m.replace_tail(key, shifted);
+                    } else {
+                        snapshots.emplace_back(m, model);
+                    }
                     break;
             }
             const std::string* found = m.find(key);

@@ -1,0 +1,71 @@
+// MarkdownIndex: the per-document line index of fenced code blocks and ATX
+// headings, kept up to date incrementally after each edit.
+//
+// Tessary's own simple rules, not CommonMark: each line is judged from the
+// fence state left by the line before. Every container is persistent, so a
+// copy of a whole index costs a few reference-count increments and can be
+// handed to another thread while the original keeps being updated.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/buffer/rope.h"
+#include "core/persist/persistent_map.h"
+#include "core/persist/persistent_vector.h"
+
+namespace tsry {
+
+// An open fenced code block.
+struct Fence {
+    char ch = '`';     // '`' or '~'
+    uint64_t len = 0;  // length of the run that opened the block (chars)
+    bool operator==(const Fence&) const = default;
+};
+
+// An ATX heading.
+struct Heading {
+    uint8_t level = 1;  // 1 to 6
+    std::string text;   // trimmed, closing hashes removed
+    bool operator==(const Heading&) const = default;
+};
+
+// What the index knows about one line.
+struct LineInfo {
+    std::string text;                // first 512 chars of the line, its break included if within
+    std::optional<Heading> heading;  // present when the line is an ATX heading
+    std::optional<Fence> fence_in;   // the block open before this line (absent: outside)
+    std::optional<Fence> fence_out;  // the block open after this line
+    bool operator==(const LineInfo&) const = default;
+};
+
+// Characters of a line that the index keeps.
+inline constexpr uint64_t kLineInfoChars = 512;
+
+using HeadingMap = PersistentMap<uint64_t, Heading>;    // line -> heading
+using LevelMap = PersistentMap<uint64_t, std::string>;  // line -> heading text
+using LevelMaps = std::array<LevelMap, 6>;              // index 0 is level 1
+
+struct MarkdownIndex {
+    PersistentVector<LineInfo> lines;  // one record per line of the text, in order
+    HeadingMap headings;               // every ATX heading outside fenced blocks
+    LevelMaps by_level;                // the same headings split by level (1 to 6)
+    bool operator==(const MarkdownIndex&) const = default;
+};
+
+// The six empty per-level heading maps.
+LevelMaps new_index_maps();
+
+// Brings index up to date with text after a change that touched the lines
+// [from, to) (a buffer's changed_from and changed_to). For a whole text pass
+// 0 and the line count. Stops early at the first line at or after `to` whose
+// record comes out unchanged.
+void update_line_index(MarkdownIndex& index, const Rope& text, uint64_t from, uint64_t to);
+
+// The record of one line judged after the fence state `before` (exposed for
+// tests and for callers that analyse a single line).
+LineInfo analyse_line(std::string text, const std::optional<Fence>& before);
+
+}  // namespace tsry
