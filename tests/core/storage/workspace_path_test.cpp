@@ -1,0 +1,165 @@
+// label: storage
+// The workspace path rules: what is refused, with which error, and what a
+// valid path resolves to.
+#include "core/storage/workspace_path.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace tsry {
+namespace {
+
+constexpr const char* kRequired = "A workspace-relative path is required";
+constexpr const char* kRootAsFile = "The workspace root cannot be changed as a file";
+
+TEST(WorkspacePath, RefusesWhatIsNotAPlainRelativePath) {
+    TempFolder root;
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", kRequired},
+        {"..", kRequired},
+        {"../x.md", kRequired},
+        {"a/../b.md", kRequired},
+        {"a/..", kRequired},
+        {"a\\..\\b.md", kRequired},
+        {"/etc/passwd", kRequired},
+        {"\\x.md", kRequired},
+        {"C:x.md", kRequired},
+        {"c:\\x.md", kRequired},
+        {"C:/x.md", kRequired},
+        {"\\\\server\\share\\x.md", kRequired},
+        {"//server/share/x.md", kRequired},
+        {"\\\\?\\C:\\x.md", kRequired},
+        {"\\\\.\\COM1", kRequired},
+        {std::string("a.md\0/../x", 10), kRequired},
+        {".", kRootAsFile},
+        {"./.", kRootAsFile},
+        {".//./", kRootAsFile},
+    };
+    for (const Case& c : cases) {
+        auto got = resolve_workspace_path(root.path, c.path);
+        ASSERT_FALSE(got.ok()) << "'" << c.path << "' gave " << *got;
+        EXPECT_EQ(got.error().kind, IoErrorKind::InvalidInput) << c.path;
+        EXPECT_EQ(got.error().display(), c.message) << c.path;
+    }
+}
+
+TEST(WorkspacePath, DotsAndDoubledSeparatorsResolveLikeSingleSeparators) {
+    TempFolder root;
+    root.make_folder("a/b");
+    const std::string expected = root.at("a/b/c.md");
+    for (const char* path : {"a/b/c.md", "./a//b/./c.md", "a\\b\\c.md", "a/b/c.md/", "a/./b//c.md",
+                             "a\\\\b/.\\c.md"}) {
+        auto got = resolve_workspace_path(root.path, path);
+        ASSERT_TRUE(got.ok()) << path << ": " << got.error().display();
+        EXPECT_EQ(*got, expected) << path;
+    }
+}
+
+TEST(WorkspacePath, NamesThatLookLikePrefixesInsideAPathAreNames) {
+    TempFolder root;
+    root.make_folder("a");
+    auto got = resolve_workspace_path(root.path, "a/C:x.md");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, root.at("a/C:x.md"));
+    auto dots = resolve_workspace_path(root.path, "...md");
+    ASSERT_TRUE(dots.ok());
+    EXPECT_EQ(*dots, root.at("...md"));
+}
+
+TEST(WorkspacePath, MissingRootOrParentGivesTheSystemsNotFound) {
+    TempFolder root;
+    for (auto [base, path] : {std::pair{root.at("gone"), "x.md"}, std::pair{root.path, "no/x.md"},
+                              std::pair{root.path, "no/deeper/x.md"}}) {
+        auto got = resolve_workspace_path(base, path);
+        ASSERT_FALSE(got.ok()) << path;
+        EXPECT_EQ(got.error().kind, IoErrorKind::NotFound) << path;
+        EXPECT_EQ(got.error().display(), "No such file or directory (os error 2)") << path;
+    }
+}
+
+TEST(WorkspacePath, LinksLeavingTheRootAreRefused) {
+    TempFolder root;
+    TempFolder outside;
+    outside.make_folder("sub");
+    outside.write("secret.md", "s");
+    root.link(outside.path, "linked");              // a folder link (a junction on Windows)
+    root.link(outside.at("secret.md"), "leak.md");  // a file link
+    root.link(outside.at("missing.md"), "dangling-out.md");
+    root.make_folder("a");
+    root.link("../../", "a/up");  // relative link climbing out
+
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"linked/x.md", "Path leaves the workspace"},
+        {"linked/secret.md", "Path leaves the workspace"},
+        {"linked/sub/new.md", "Path leaves the workspace"},
+        {"a/up/x.md", "Path leaves the workspace"},
+        {"leak.md", "Symlink leaves the workspace"},
+        {"linked", "Symlink leaves the workspace"},
+    };
+    for (const Case& c : cases) {
+        auto got = resolve_workspace_path(root.path, c.path);
+        ASSERT_FALSE(got.ok()) << c.path << " gave " << *got;
+        EXPECT_EQ(got.error().kind, IoErrorKind::PermissionDenied) << c.path;
+        EXPECT_EQ(got.error().display(), c.message) << c.path;
+    }
+}
+
+TEST(WorkspacePath, LinksInsideTheRootAndDanglingLinksKeepTheirOwnName) {
+    TempFolder root;
+    TempFolder outside;
+    root.make_folder("real");
+    root.write("real/a.md", "a");
+    root.link(root.at("real/a.md"), "alias.md");
+    root.link(root.at("real"), "folder-alias");
+    root.link(root.at("nothing.md"), "dangling.md");
+    root.link(outside.at("nothing.md"), "dangling-out.md");
+
+    struct Case {
+        const char* path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"alias.md", root.at("alias.md")},
+        {"folder-alias/a.md", root.at("folder-alias/a.md")},
+        {"dangling.md", root.at("dangling.md")},
+        // Accepted like a missing file: the write replaces the link itself.
+        {"dangling-out.md", root.at("dangling-out.md")},
+        {"new.md", root.at("new.md")},
+        {"real/new.md", root.at("real/new.md")},
+    };
+    for (const Case& c : cases) {
+        auto got = resolve_workspace_path(root.path, c.path);
+        ASSERT_TRUE(got.ok()) << c.path << ": " << got.error().display();
+        EXPECT_EQ(*got, c.expected) << c.path;
+    }
+}
+
+TEST(WorkspacePath, RootGivenThroughALinkResolvesToItsCanonicalForm) {
+    TempFolder root;
+    TempFolder other;
+    other.link(root.path, "via");
+    auto got = resolve_workspace_path(other.at("via"), "x.md");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, root.at("x.md"));
+}
+
+TEST(WorkspacePath, TargetThatCannotBeQueriedIsAnErrorNotANewFile) {
+    TempFolder root;
+    root.link("loop-b", "loop-a");
+    root.link("loop-a", "loop-b");
+    auto got = resolve_workspace_path(root.path, "loop-a");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().os_code, ELOOP);
+}
+
+}  // namespace
+}  // namespace tsry
