@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tsry {
 
@@ -35,7 +36,7 @@ struct RopeChunk {
 };
 
 class Rope {
-public:
+  public:
     Rope();  // the empty text
 
     // Builds a rope from valid UTF-8 (invalid UTF-8 is an invariant failure;
@@ -49,12 +50,12 @@ public:
     bool empty() const { return len_bytes() == 0; }
 
     // --- indexing
-    char32_t char_at(size_t char_idx) const;         // char_idx < len_chars()
-    size_t char_to_byte(size_t char_idx) const;      // char_idx <= len_chars()
-    size_t byte_to_char(size_t byte_off) const;      // byte_off <= len_bytes(), on a boundary
-    size_t char_to_line(size_t char_idx) const;      // char_idx <= len_chars()
-    size_t line_to_char(size_t line) const;          // start of line; line <= len_lines()
-                                                      // (len_lines() gives len_chars())
+    char32_t char_at(size_t char_idx) const;     // char_idx < len_chars()
+    size_t char_to_byte(size_t char_idx) const;  // char_idx <= len_chars()
+    size_t byte_to_char(size_t byte_off) const;  // byte_off <= len_bytes(), on a boundary
+    size_t char_to_line(size_t char_idx) const;  // char_idx <= len_chars()
+    size_t line_to_char(size_t line) const;      // start of line; line <= len_lines()
+                                                 // (len_lines() gives len_chars())
     size_t line_to_byte(size_t line) const;
     size_t byte_to_line(size_t byte_off) const;
 
@@ -73,22 +74,25 @@ public:
     bool operator==(const Rope& other) const;  // same text
 
     // Calls f(const RopeChunk&) for every chunk in order, starting with the
-    // chunk that holds byte from_byte (0: all). f returns false to stop early.
+    // chunk that holds byte from_byte (0: all). f returns false to stop early
+    // (an f returning void sees every chunk).
     template <class F>
     void for_each_chunk(F&& f, size_t from_byte = 0) const;
 
     // Forward iteration over characters starting at a character index.
     class CharIter {
-    public:
+      public:
         bool done() const;
         char32_t get() const;  // the character at pos()
         size_t pos() const;    // its character index
         void next();
 
-    private:
+      private:
         friend class Rope;
-        // implementation state (chunk cursor) is the rope's business
-        const Rope* rope_ = nullptr;
+        // implementation state (chunk cursor) is the rope's business; the
+        // iterator keeps the tree alive, so it stays valid when the rope it
+        // came from is edited or destroyed
+        std::shared_ptr<const rope_detail::Node> root_;
         std::string_view chunk_;
         size_t chunk_char_ = 0;  // char index of chunk_[0]
         size_t off_ = 0;         // byte offset inside chunk_
@@ -97,10 +101,33 @@ public:
     };
     CharIter chars_from(size_t char_idx) const;
 
-private:
-    std::shared_ptr<const rope_detail::Node> root_;
+    // Heap bytes held by the tree's nodes and chunks (shared nodes counted
+    // once per path that reaches them); for memory figures.
+    size_t node_bytes() const;
+
+  private:
+    using ChunkCallback = bool (*)(void* ctx, const RopeChunk& chunk);
+    void for_each_chunk_impl(ChunkCallback cb, void* ctx, size_t from_byte) const;
+
+    std::shared_ptr<const rope_detail::Node> root_;  // null for the empty text
     // internal helpers live in rope.cpp
     friend struct RopeAccess;
 };
+
+template <class F>
+void Rope::for_each_chunk(F&& f, size_t from_byte) const {
+    using Fn = std::remove_reference_t<F>;
+    for_each_chunk_impl(
+        [](void* ctx, const RopeChunk& chunk) -> bool {
+            Fn& fn = *static_cast<Fn*>(ctx);
+            if constexpr (std::is_void_v<std::invoke_result_t<Fn&, const RopeChunk&>>) {
+                fn(chunk);
+                return true;
+            } else {
+                return static_cast<bool>(fn(chunk));
+            }
+        },
+        const_cast<void*>(static_cast<const void*>(&f)), from_byte);
+}
 
 }  // namespace tsry

@@ -1,0 +1,94 @@
+// The rope's tree: leaves hold UTF-8 chunks, inner nodes hold children with
+// their summaries side by side, so a descent reads one small array per level.
+// Nodes are immutable once shared; edits build new nodes along one path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tsry::rope_detail {
+
+// Chunk sizes in bytes. Leaves built from text are filled to about kBuildLeaf
+// so that small edits fit without splitting; merges keep leaves above
+// kMinLeaf except next to the root.
+inline constexpr size_t kMaxLeaf = 4096;
+inline constexpr size_t kBuildLeaf = 3072;
+inline constexpr size_t kMinLeaf = 1024;
+inline constexpr size_t kMaxChildren = 16;
+inline constexpr size_t kMinChildren = 8;
+
+struct Summary {
+    size_t bytes = 0;
+    size_t chars = 0;   // Unicode scalar values
+    size_t breaks = 0;  // line breaks (CR LF counts once)
+
+    Summary& operator+=(const Summary& o) {
+        bytes += o.bytes;
+        chars += o.chars;
+        breaks += o.breaks;
+        return *this;
+    }
+};
+
+struct Node {
+    Summary sum;
+    uint32_t height = 0;  // 0 for a leaf
+};
+
+using NodePtr = std::shared_ptr<const Node>;
+
+struct Leaf : Node {
+    std::string text;  // valid UTF-8, never splits a CR LF pair at its ends
+};
+
+struct Inner : Node {
+    uint32_t count = 0;
+    Summary child_sum[kMaxChildren];
+    NodePtr child[kMaxChildren];
+};
+
+inline const Leaf& as_leaf(const Node& n) {
+    return static_cast<const Leaf&>(n);
+}
+inline const Inner& as_inner(const Node& n) {
+    return static_cast<const Inner&>(n);
+}
+
+// --- chunk scanning (rope_scan.cpp)
+
+// Characters and line breaks of a whole chunk.
+Summary scan_chunk(std::string_view s);
+// Line breaks that end before byte `end` of chunk s (a CR counts only when
+// the byte after it in s is not LF).
+size_t count_breaks(std::string_view s, size_t end);
+// Byte offset just after the k-th line break of s (1 <= k <= breaks of s).
+size_t break_end(std::string_view s, size_t k);
+// Byte offset of the k-th character of s (k <= characters of s).
+size_t char_to_byte_in(std::string_view s, size_t k);
+// A cut of s near `want` (0 < want < s.size()) that splits neither a UTF-8
+// sequence nor a CR LF pair; 0 < result < s.size() unless s has no such cut.
+size_t safe_cut(std::string_view s, size_t want);
+
+// --- nodes (rope_tree.cpp)
+
+NodePtr make_leaf(std::string text);
+NodePtr make_inner(std::span<const NodePtr> children);  // 1..kMaxChildren of equal height
+// Concatenates two non-null trees without looking at the CR LF seam.
+NodePtr concat(const NodePtr& a, const NodePtr& b);
+// Seam-aware concatenation: a CR at the end of a and an LF at the start of b
+// end up in one chunk. Either may be null (empty).
+NodePtr join(const NodePtr& a, const NodePtr& b);
+// The first / last bytes of a tree, cut at a character boundary; null when empty.
+NodePtr prefix(const NodePtr& n, size_t byte_off);
+NodePtr suffix(const NodePtr& n, size_t byte_off);
+// Builds a balanced tree from valid UTF-8; null when empty.
+NodePtr build(std::string_view text);
+// Replaces bytes [a, b) with `ins` when the edit lies strictly inside one
+// leaf and the result stays small; null when that fast path does not apply.
+NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins);
+
+}  // namespace tsry::rope_detail

@@ -1,0 +1,246 @@
+// Building, joining and cutting the rope's B-tree. All leaves sit at the same
+// depth; nodes below the root are kept at least half full by the merges in
+// concat. Nothing here changes a node after it has been made.
+#include <algorithm>
+#include <vector>
+
+#include "core/base/check.h"
+#include "core/buffer/rope_node.h"
+
+namespace tsry::rope_detail {
+
+namespace {
+
+bool is_ok_child(const Node& n) {
+    if (n.height == 0) return n.sum.bytes >= kMinLeaf;
+    return as_inner(n).count >= kMinChildren;
+}
+
+std::span<const NodePtr> children_of(const Node& n) {
+    const Inner& in = as_inner(n);
+    return {in.child, in.count};
+}
+
+// A node of the given children, split in two under a new parent when there
+// are more than fit in one node.
+NodePtr merge_nodes(std::span<const NodePtr> a, std::span<const NodePtr> b) {
+    NodePtr all[2 * kMaxChildren];
+    size_t n = 0;
+    for (const NodePtr& c : a) all[n++] = c;
+    for (const NodePtr& c : b) all[n++] = c;
+    if (n <= kMaxChildren) return make_inner({all, n});
+    size_t left = n / 2;
+    NodePtr pair[2] = {make_inner({all, left}), make_inner({all + left, n - left})};
+    return make_inner(pair);
+}
+
+NodePtr merge_leaves(const NodePtr& a, const NodePtr& b) {
+    if (is_ok_child(*a) && is_ok_child(*b)) {
+        NodePtr pair[2] = {a, b};
+        return make_inner(pair);
+    }
+    const std::string& ta = as_leaf(*a).text;
+    const std::string& tb = as_leaf(*b).text;
+    std::string all;
+    all.reserve(ta.size() + tb.size());
+    all += ta;
+    all += tb;
+    if (all.size() <= kMaxLeaf) return make_leaf(std::move(all));
+    size_t cut = safe_cut(all, all.size() / 2);
+    NodePtr pair[2] = {make_leaf(all.substr(0, cut)), make_leaf(all.substr(cut))};
+    return make_inner(pair);
+}
+
+char first_byte(const Node* n) {
+    while (n->height > 0) n = as_inner(*n).child[0].get();
+    return as_leaf(*n).text.front();
+}
+
+char last_byte(const Node* n) {
+    while (n->height > 0) {
+        const Inner& in = as_inner(*n);
+        n = in.child[in.count - 1].get();
+    }
+    return as_leaf(*n).text.back();
+}
+
+// Groups nodes of one level into parents, as evenly as possible.
+std::vector<NodePtr> group(const std::vector<NodePtr>& level) {
+    size_t n = level.size();
+    size_t groups = (n + kMaxChildren - 1) / kMaxChildren;
+    std::vector<NodePtr> up;
+    up.reserve(groups);
+    size_t at = 0;
+    for (size_t g = 0; g < groups; ++g) {
+        size_t size = n / groups + (g < n % groups ? 1 : 0);
+        up.push_back(make_inner({level.data() + at, size}));
+        at += size;
+    }
+    return up;
+}
+
+struct Replaced {
+    NodePtr a, b;  // b is set when the node had to split in two
+};
+
+Replaced edit_rec(const Node& n, size_t a, size_t b, std::string_view ins) {
+    if (n.height == 0) {
+        const std::string& t = as_leaf(n).text;
+        std::string s;
+        s.reserve(t.size() - (b - a) + ins.size());
+        s.append(t, 0, a);
+        s += ins;
+        s.append(t, b, std::string::npos);
+        if (s.size() <= kMaxLeaf) return {make_leaf(std::move(s)), nullptr};
+        size_t cut = safe_cut(s, s.size() / 2);
+        return {make_leaf(s.substr(0, cut)), make_leaf(s.substr(cut))};
+    }
+    const Inner& in = as_inner(n);
+    size_t i = 0;
+    size_t base = 0;
+    while (a >= base + in.child_sum[i].bytes) base += in.child_sum[i++].bytes;
+    Replaced r = edit_rec(*in.child[i], a - base, b - base, ins);
+    NodePtr kids[kMaxChildren + 1];
+    size_t k = 0;
+    for (size_t j = 0; j < in.count; ++j) {
+        if (j != i) {
+            kids[k++] = in.child[j];
+            continue;
+        }
+        kids[k++] = std::move(r.a);
+        if (r.b) kids[k++] = std::move(r.b);
+    }
+    if (k <= kMaxChildren) return {make_inner({kids, k}), nullptr};
+    size_t left = k / 2;
+    return {make_inner({kids, left}), make_inner({kids + left, k - left})};
+}
+
+}  // namespace
+
+NodePtr make_leaf(std::string text) {
+    auto leaf = std::make_shared<Leaf>();
+    leaf->sum = scan_chunk(text);
+    leaf->text = std::move(text);
+    return leaf;
+}
+
+NodePtr make_inner(std::span<const NodePtr> children) {
+    TSRY_CHECK(!children.empty() && children.size() <= kMaxChildren, "rope node child count");
+    if (children.size() == 1) return children[0];
+    auto in = std::make_shared<Inner>();
+    in->height = children[0]->height + 1;
+    in->count = static_cast<uint32_t>(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        in->child[i] = children[i];
+        in->child_sum[i] = children[i]->sum;
+        in->sum += children[i]->sum;
+    }
+    return in;
+}
+
+NodePtr concat(const NodePtr& a, const NodePtr& b) {
+    uint32_t ha = a->height;
+    uint32_t hb = b->height;
+    if (ha < hb) {
+        std::span<const NodePtr> kids = children_of(*b);
+        if (ha + 1 == hb && is_ok_child(*a)) return merge_nodes({&a, 1}, kids);
+        NodePtr joined = concat(a, kids[0]);
+        if (joined->height + 1 == hb) return merge_nodes({&joined, 1}, kids.subspan(1));
+        return merge_nodes(children_of(*joined), kids.subspan(1));
+    }
+    if (ha > hb) {
+        std::span<const NodePtr> kids = children_of(*a);
+        if (hb + 1 == ha && is_ok_child(*b)) return merge_nodes(kids, {&b, 1});
+        NodePtr joined = concat(kids.back(), b);
+        if (joined->height + 1 == ha) return merge_nodes(kids.first(kids.size() - 1), {&joined, 1});
+        return merge_nodes(kids.first(kids.size() - 1), children_of(*joined));
+    }
+    if (is_ok_child(*a) && is_ok_child(*b)) {
+        NodePtr pair[2] = {a, b};
+        return make_inner(pair);
+    }
+    if (ha == 0) return merge_leaves(a, b);
+    return merge_nodes(children_of(*a), children_of(*b));
+}
+
+NodePtr join(const NodePtr& a, const NodePtr& b) {
+    if (!a) return b;
+    if (!b) return a;
+    if (last_byte(a.get()) == '\r' && first_byte(b.get()) == '\n') {
+        // Keep the pair in one chunk: join the rest around a chunk holding both.
+        NodePtr left = prefix(a, a->sum.bytes - 1);
+        NodePtr right = suffix(b, 1);
+        NodePtr mid = make_leaf("\r\n");
+        NodePtr out = left ? concat(left, mid) : mid;
+        return right ? concat(out, right) : out;
+    }
+    return concat(a, b);
+}
+
+NodePtr prefix(const NodePtr& n, size_t byte_off) {
+    if (byte_off == 0) return nullptr;
+    if (byte_off >= n->sum.bytes) return n;
+    if (n->height == 0) return make_leaf(as_leaf(*n).text.substr(0, byte_off));
+    const Inner& in = as_inner(*n);
+    size_t i = 0;
+    size_t base = 0;
+    while (byte_off >= base + in.child_sum[i].bytes) base += in.child_sum[i++].bytes;
+    NodePtr part = prefix(in.child[i], byte_off - base);
+    if (i == 0) return part;
+    NodePtr whole = make_inner({in.child, i});
+    return part ? concat(whole, part) : whole;
+}
+
+NodePtr suffix(const NodePtr& n, size_t byte_off) {
+    if (byte_off >= n->sum.bytes) return nullptr;
+    if (byte_off == 0) return n;
+    if (n->height == 0) return make_leaf(as_leaf(*n).text.substr(byte_off));
+    const Inner& in = as_inner(*n);
+    size_t i = 0;
+    size_t base = 0;
+    while (byte_off >= base + in.child_sum[i].bytes) base += in.child_sum[i++].bytes;
+    NodePtr part = suffix(in.child[i], byte_off - base);
+    if (i + 1 == in.count) return part;
+    NodePtr whole = make_inner({in.child + i + 1, in.count - i - 1});
+    return part ? concat(part, whole) : whole;
+}
+
+NodePtr build(std::string_view text) {
+    if (text.empty()) return nullptr;
+    std::vector<NodePtr> level;
+    level.reserve(text.size() / kBuildLeaf + 2);
+    size_t leaves_left = (text.size() + kBuildLeaf - 1) / kBuildLeaf;
+    while (!text.empty()) {
+        size_t want = leaves_left > 1 ? text.size() / leaves_left : text.size();
+        size_t cut = want >= text.size() ? text.size() : safe_cut(text, want);
+        level.push_back(make_leaf(std::string(text.substr(0, cut))));
+        text.remove_prefix(cut);
+        if (leaves_left > 1) --leaves_left;
+    }
+    while (level.size() > 1) level = group(level);
+    return level[0];
+}
+
+NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins) {
+    if (ins.size() > kMaxLeaf || a == 0 || b >= root->sum.bytes) return nullptr;
+    // Find the leaf and check that [a, b) lies strictly inside it: its first
+    // and last bytes stay, so no CR LF seam with a neighbour can change.
+    const Node* n = root.get();
+    size_t base = 0;
+    while (n->height > 0) {
+        const Inner& in = as_inner(*n);
+        size_t i = 0;
+        while (a - base >= in.child_sum[i].bytes) base += in.child_sum[i++].bytes;
+        n = in.child[i].get();
+    }
+    size_t la = a - base;
+    size_t lb = b - base;
+    if (la == 0 || lb >= n->sum.bytes) return nullptr;
+    if (n->sum.bytes - (lb - la) + ins.size() < kMinLeaf / 4 && root->height > 0) return nullptr;
+    Replaced r = edit_rec(*root, a, b, ins);
+    if (!r.b) return r.a;
+    NodePtr pair[2] = {r.a, r.b};
+    return make_inner(pair);
+}
+
+}  // namespace tsry::rope_detail
