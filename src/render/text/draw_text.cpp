@@ -1,0 +1,26 @@
+// draw_text: walks the runs and glyphs of a layout and blits each cached image.
+#include "render/text/draw_text.h"
+
+#include "render/text/glyph_raster.h"
+
+namespace tsry {
+
+void draw_text(Framebuffer& fb, FontSystem& fs, TextLayout& layout, int32_t x, int32_t y,
+               Rect clip) {
+    fb.damage.push_back(clip);
+    shape_layout(fs, layout);
+    const TextDrawContext ctx{&fb, x, y, clip};
+    for (const LayoutRun& run : layout.runs) {
+        if (layout.height && run.top >= *layout.height) break;
+        for (const LayoutGlyph& g : run.glyphs) {
+            if (!g.visible) continue;
+            const PhysicalGlyph p = physical_glyph(g, run.baseline);
+            const GlyphImage* image =
+                cached_glyph(fb.glyph_cache, p.key, [&] { return rasterize_glyph(fs, p.key); });
+            if (image) blit_glyph(ctx, *image, p.x, p.y, g.color.value_or(default_text_colour));
+        }
+    }
+    trim_glyph_cache(fb.glyph_cache);
+}
+
+}  // namespace tsry

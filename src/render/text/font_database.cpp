@@ -1,0 +1,233 @@
+// Font database: reading face metadata from font files (FreeType) and from
+// the system's font configuration (fontconfig).
+#include "render/text/font_database.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+
+namespace tsry {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+void add_code_point(std::vector<std::pair<char32_t, char32_t>>& ranges, char32_t c) {
+    if (!ranges.empty() && ranges.back().second + 1 == c) {
+        ranges.back().second = c;
+    } else {
+        ranges.emplace_back(c, c);
+    }
+}
+
+FaceInfo face_info_from_ft(FT_Face face, const std::string& path, uint32_t index) {
+    FaceInfo info;
+    info.path = path;
+    info.index = index;
+    if (face->family_name) info.families.emplace_back(face->family_name);
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        info.weight = std::clamp<uint16_t>(os2->usWeightClass, 100, 900);
+    } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
+        info.weight = 700;
+    }
+    info.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    info.color = FT_HAS_COLOR(face);
+    FT_UInt glyph = 0;
+    FT_ULong c = FT_Get_First_Char(face, &glyph);
+    while (glyph != 0) {
+        add_code_point(info.coverage, static_cast<char32_t>(c));
+        c = FT_Get_Next_Char(face, c, &glyph);
+    }
+    return info;
+}
+
+std::vector<int> faces_of_family(const FontDatabase& db, std::string_view family) {
+    std::string_view name = family;
+    if (same_name(name, "sans-serif")) name = db.sans_serif;
+    if (same_name(name, "monospace")) name = db.monospace;
+    for (int hop = 0; hop < 4; ++hop) {
+        bool moved = false;
+        for (const auto& [alias, target] : db.aliases) {
+            if (same_name(alias, name)) {
+                name = target;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) break;
+    }
+    std::vector<int> out;
+    for (size_t i = 0; i < db.faces.size(); ++i) {
+        for (const auto& f : db.faces[i].families) {
+            if (same_name(f, name)) {
+                out.push_back(static_cast<int>(i));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+size_t load_font_file(FontDatabase& db, const std::string& path) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return 0;
+    size_t added = 0;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
+        const FT_Long count = face->num_faces;
+        db.faces.push_back(face_info_from_ft(face, path, 0));
+        ++added;
+        FT_Done_Face(face);
+        for (FT_Long i = 1; i < count; ++i) {
+            if (FT_New_Face(lib, path.c_str(), i, &face) != 0) continue;
+            db.faces.push_back(face_info_from_ft(face, path, static_cast<uint32_t>(i)));
+            ++added;
+            FT_Done_Face(face);
+        }
+    }
+    FT_Done_FreeType(lib);
+    return added;
+}
+
+void load_system_fonts(FontDatabase& db) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT,
+                                            FC_SLANT, FC_COLOR, FC_CHARSET, FC_VARIABLE, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, objects);
+    std::vector<FaceInfo> found;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+            FcBool variable = FcFalse;
+            if (FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
+                continue;  // the named instances are listed on their own
+            FaceInfo info;
+            info.path = reinterpret_cast<const char*>(file);
+            int index = 0;
+            FcPatternGetInteger(p, FC_INDEX, 0, &index);
+            info.index = static_cast<uint32_t>(index);
+            FcChar8* family = nullptr;
+            FcChar8* lang = nullptr;
+            int english = -1;
+            for (int k = 0; FcPatternGetString(p, FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+                info.families.emplace_back(reinterpret_cast<const char*>(family));
+                if (english < 0 &&
+                    FcPatternGetString(p, FC_FAMILYLANG, k, &lang) == FcResultMatch &&
+                    std::string_view(reinterpret_cast<const char*>(lang)) == "en")
+                    english = k;
+            }
+            if (info.families.empty()) continue;
+            if (english > 0) std::swap(info.families[0], info.families[english]);
+            double weight = FC_WEIGHT_REGULAR;
+            FcPatternGetDouble(p, FC_WEIGHT, 0, &weight);
+            info.weight =
+                static_cast<uint16_t>(std::clamp(FcWeightToOpenTypeDouble(weight), 100.0, 900.0));
+            int slant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+            info.italic = slant != FC_SLANT_ROMAN;
+            FcBool color = FcFalse;
+            FcPatternGetBool(p, FC_COLOR, 0, &color);
+            info.color = color != FcFalse;
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
+                FcChar32 map[FC_CHARSET_MAP_SIZE];
+                FcChar32 next = 0;
+                for (FcChar32 base = FcCharSetFirstPage(charset, map, &next);
+                     base != FC_CHARSET_DONE; base = FcCharSetNextPage(charset, map, &next)) {
+                    for (int w = 0; w < FC_CHARSET_MAP_SIZE; ++w) {
+                        if (map[w] == 0) continue;
+                        for (int b = 0; b < 32; ++b) {
+                            if (map[w] & (1u << b))
+                                add_code_point(info.coverage,
+                                               base + static_cast<FcChar32>(w * 32 + b));
+                        }
+                    }
+                }
+            }
+            found.push_back(std::move(info));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    // A fixed order, independent of the order fontconfig happens to list, keeps
+    // fallback choices the same from run to run.
+    std::stable_sort(found.begin(), found.end(), [](const FaceInfo& a, const FaceInfo& b) {
+        if (a.families[0] != b.families[0]) return a.families[0] < b.families[0];
+        if (a.italic != b.italic) return !a.italic;
+        if (a.weight != b.weight) return a.weight < b.weight;
+        if (a.path != b.path) return a.path < b.path;
+        return a.index < b.index;
+    });
+    for (auto& f : found) db.faces.push_back(std::move(f));
+}
+
+void set_sans_serif_family(FontDatabase& db, std::string family) {
+    db.sans_serif = std::move(family);
+}
+void set_monospace_family(FontDatabase& db, std::string family) {
+    db.monospace = std::move(family);
+}
+
+void add_family_alias(FontDatabase& db, std::string name, std::string target) {
+    db.aliases.emplace_back(std::move(name), std::move(target));
+}
+
+bool face_covers(const FaceInfo& face, char32_t c) {
+    auto it = std::upper_bound(face.coverage.begin(), face.coverage.end(), c,
+                               [](char32_t v, const auto& r) { return v < r.first; });
+    if (it == face.coverage.begin()) return false;
+    --it;
+    return c <= it->second;
+}
+
+int match_face(const FontDatabase& db, std::string_view family, uint16_t weight, bool italic) {
+    if (db.faces.empty()) return -1;
+    std::vector<int> candidates = faces_of_family(db, family);
+    if (candidates.empty()) candidates = faces_of_family(db, "sans-serif");
+    if (candidates.empty()) return 0;
+    int best = -1;
+    int best_score = 0;
+    for (int i : candidates) {
+        const FaceInfo& f = db.faces[static_cast<size_t>(i)];
+        int score = (f.italic != italic ? 10000 : 0) + std::abs(int(f.weight) - int(weight));
+        // Between equal distances the heavier face wins for bold requests and
+        // the lighter one otherwise, as CSS does.
+        if (weight >= 500 ? f.weight < weight : f.weight > weight) score += 1;
+        if (best < 0 || score < best_score) {
+            best = i;
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> family_names(const FontDatabase& db) {
+    std::vector<std::string> names;
+    for (const auto& f : db.faces)
+        if (!f.families.empty()) names.push_back(f.families[0]);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace tsry
