@@ -1,0 +1,220 @@
+// Hit regions: every clickable thing is a rectangle painted into the canvas.
+// Painters push a HitRegion after drawing it; mouse handling and the tooltip
+// read the list of the last painted frame, topmost (last pushed) first.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "render/canvas/rect.h"
+#include "ui/gui/split_tree.h"
+
+namespace tsry {
+
+// The sub-kind of a Chrome action; the values index ChromeAction.
+enum class ChromeKind : uint8_t {
+    MenuTitle = 0,
+    HeadingMenu = 1,
+    MenuCommand = 2,
+    Dismiss = 3,
+    Absorb = 4,
+    DialogButton = 5,
+    TextField = 6,
+    MatchCase = 7,
+    Replace = 8,
+    SetTheme = 9,
+    SettingsToggle = 10,
+    AccentSwatch = 11,
+    Stepper = 12,
+    OpenFontChooser = 13,
+    ClearShortcut = 14,
+    ResetShortcut = 15,
+    FindStep = 16,
+    ToggleReplace = 17,
+};
+
+namespace chrome {
+struct MenuTitle {
+    uint64_t menu = 0;  // menu index 0-4
+    friend bool operator==(const MenuTitle&, const MenuTitle&) = default;
+};
+struct HeadingMenu {
+    friend bool operator==(const HeadingMenu&, const HeadingMenu&) = default;
+};
+struct MenuCommand {
+    uint8_t kind = 0;  // CommandKind value
+    uint8_t arg = 0;   // heading level, else 0
+    friend bool operator==(const MenuCommand&, const MenuCommand&) = default;
+};
+struct Dismiss {
+    friend bool operator==(const Dismiss&, const Dismiss&) = default;
+};
+struct Absorb {
+    friend bool operator==(const Absorb&, const Absorb&) = default;
+};
+struct DialogButton {
+    std::string_view action;  // static text: "enter", "escape", "save" or "discard"
+    friend bool operator==(const DialogButton&, const DialogButton&) = default;
+};
+struct TextField {
+    uint8_t field = 0;  // 0 query or find field, 1 replace field
+    friend bool operator==(const TextField&, const TextField&) = default;
+};
+struct MatchCase {
+    friend bool operator==(const MatchCase&, const MatchCase&) = default;
+};
+struct Replace {
+    uint8_t all = 0;  // 0 the current match, 1 every match
+    friend bool operator==(const Replace&, const Replace&) = default;
+};
+struct SetTheme {
+    std::string_view theme;  // static text: the theme setting to store
+    friend bool operator==(const SetTheme&, const SetTheme&) = default;
+};
+struct SettingsToggle {
+    std::string_view key;  // static text: show_markers, typewriter or autosave
+    friend bool operator==(const SettingsToggle&, const SettingsToggle&) = default;
+};
+struct AccentSwatch {
+    uint32_t colour = 0;  // 0xRRGGBB to store as the accent
+    friend bool operator==(const AccentSwatch&, const AccentSwatch&) = default;
+};
+struct Stepper {
+    int32_t step = 0;      // -1 or +1
+    std::string_view key;  // static text: font_size or max_width
+    friend bool operator==(const Stepper&, const Stepper&) = default;
+};
+struct OpenFontChooser {
+    std::string_view key;  // static text: the font setting to choose
+    friend bool operator==(const OpenFontChooser&, const OpenFontChooser&) = default;
+};
+struct ClearShortcut {
+    friend bool operator==(const ClearShortcut&, const ClearShortcut&) = default;
+};
+struct ResetShortcut {
+    friend bool operator==(const ResetShortcut&, const ResetShortcut&) = default;
+};
+struct FindStep {
+    int32_t step = 0;  // -1 previous, +1 next
+    friend bool operator==(const FindStep&, const FindStep&) = default;
+};
+struct ToggleReplace {
+    friend bool operator==(const ToggleReplace&, const ToggleReplace&) = default;
+};
+}  // namespace chrome
+
+// Alternatives in ChromeKind order.
+using ChromeAction =
+    std::variant<chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand, chrome::Dismiss,
+                 chrome::Absorb, chrome::DialogButton, chrome::TextField, chrome::MatchCase,
+                 chrome::Replace, chrome::SetTheme, chrome::SettingsToggle, chrome::AccentSwatch,
+                 chrome::Stepper, chrome::OpenFontChooser, chrome::ClearShortcut,
+                 chrome::ResetShortcut, chrome::FindStep, chrome::ToggleReplace>;
+
+inline ChromeKind chrome_kind(const ChromeAction& a) {
+    return static_cast<ChromeKind>(a.index());
+}
+
+namespace hit {
+struct RunCommand {
+    uint8_t kind = 0;  // CommandKind value
+    uint8_t arg = 0;   // heading level, else 0
+    friend bool operator==(const RunCommand&, const RunCommand&) = default;
+};
+struct SelectTab {
+    uint64_t pane_id = 0;  // the pane holding the tab
+    uint64_t tab = 0;      // index into the pane's tabs
+    friend bool operator==(const SelectTab&, const SelectTab&) = default;
+};
+struct CloseTab {
+    uint64_t document = 0;  // document id whose tab closes
+    friend bool operator==(const CloseTab&, const CloseTab&) = default;
+};
+struct TreeEntry {
+    std::string path;     // workspace-relative path
+    bool is_dir = false;  // a folder row toggles instead of opening
+    friend bool operator==(const TreeEntry&, const TreeEntry&) = default;
+};
+struct OutlineEntry {
+    uint64_t line = 0;  // 0-based line of the heading
+    uint8_t part = 0;   // 0 jumps to the heading, 1 collapses or expands it
+    friend bool operator==(const OutlineEntry&, const OutlineEntry&) = default;
+};
+struct OverlayItem {
+    uint64_t row = 0;  // overlay row index
+    friend bool operator==(const OverlayItem&, const OverlayItem&) = default;
+};
+struct ResizeTree {
+    friend bool operator==(const ResizeTree&, const ResizeTree&) = default;
+};
+struct ResizeOutline {
+    friend bool operator==(const ResizeOutline&, const ResizeOutline&) = default;
+};
+struct Scrollbar {
+    uint64_t document = 0;  // the pane's active document
+    friend bool operator==(const Scrollbar&, const Scrollbar&) = default;
+};
+struct Splitter {
+    uint64_t index = 0;  // index into this frame's splitter handles
+    friend bool operator==(const Splitter&, const Splitter&) = default;
+};
+struct Chrome {
+    ChromeAction action;  // which control, with its payload
+    ChromeKind kind() const { return chrome_kind(action); }
+    friend bool operator==(const Chrome&, const Chrome&) = default;
+};
+}  // namespace hit
+
+// What a press on a region does; alternatives in the order 0-10.
+using HitAction = std::variant<hit::RunCommand, hit::SelectTab, hit::CloseTab, hit::TreeEntry,
+                               hit::OutlineEntry, hit::OverlayItem, hit::ResizeTree,
+                               hit::ResizeOutline, hit::Scrollbar, hit::Splitter, hit::Chrome>;
+
+struct HitRegion {
+    Rect rect;         // the clickable area in canvas pixels
+    HitAction action;  // what a press inside it does
+};
+
+// The per-frame lists that painting fills and input reads between frames.
+struct FrameHits {
+    std::vector<HitRegion> hit_regions;     // in painting order; later ones lie on top
+    std::vector<PaneRect> pane_rects;       // every visible pane, in layout order
+    std::vector<SplitterHandle> splitters;  // this frame's split gutters
+    std::optional<Rect> tree_rect;          // folder panel, absent when hidden
+    std::optional<Rect> outline_rect;       // outline panel, absent when hidden
+    bool popup_painting = false;            // set while a layer above everything paints
+};
+
+// Start of a frame: empties the regions and pane rectangles. The splitter
+// list and panel rectangles are replaced by the frame painter as it goes.
+void begin_frame_hits(FrameHits& hits);
+
+// Appends a region (pushed after the pixels it covers are drawn).
+void push_region(std::vector<HitRegion>& regions, Rect rect, HitAction action);
+
+// The topmost region containing the window point (half-open edges), or null.
+const HitRegion* region_at(const std::vector<HitRegion>& regions, double x, double y);
+
+// What the hover rule looks at.
+struct HoverState {
+    bool popup_painting = false;  // a popup layer is being painted
+    bool menu_open = false;       // a menu is open
+    bool overlay_open = false;    // a modal overlay or the find bar is open
+    bool find_bar = false;        // the open overlay is the find (and replace) bar
+};
+
+// Whether hover highlighting may show: while a popup paints, or with no menu
+// open and either no overlay or only the find bar.
+bool hover_allowed(const HoverState& state);
+
+// An element's hover highlight: the pointer (absent when outside the window)
+// lies in rect and hover is allowed.
+bool shows_hover(const HoverState& state, Rect rect,
+                 std::optional<std::pair<double, double>> pointer);
+
+}  // namespace tsry
