@@ -77,7 +77,7 @@ class PersistentVector {
     void insert_n(size_t pos, size_t count, const T& value) {
         splice(pos, 0, std::vector<T>(count, value));
     }
-    void erase_n(size_t pos, size_t count) { splice(pos, count, {}); }
+    void erase_n(size_t pos, size_t count) { splice(pos, count, std::vector<T>{}); }
 
     const_iterator begin() const { return const_iterator::at(root_.get(), 0); }
     const_iterator end() const { return {}; }

@@ -1,0 +1,116 @@
+// Channel<T>: an unbounded, ordered queue from any number of senders to one
+// receiver, closed when the last sender is dropped.
+//
+// Values arrive in the order they were sent (across senders: in the order the
+// sends took the lock). Sending never blocks; receiving waits for the next
+// value and reports the end once the queue is empty and every sender is gone.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace tsry {
+
+namespace channel_detail {
+
+template <class T>
+struct State {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<T> queue;
+    size_t senders = 0;  // live Sender values
+};
+
+}  // namespace channel_detail
+
+template <class T>
+class Sender;
+template <class T>
+class Receiver;
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_channel();
+
+template <class T>
+class Sender {
+  public:
+    Sender() = default;  // a sender of no channel; send drops the value
+    Sender(const Sender& o) : state_(o.state_) { attach(); }
+    Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
+    Sender& operator=(Sender o) noexcept {
+        std::swap(state_, o.state_);
+        return *this;
+    }
+    ~Sender() { detach(); }
+
+    // Queues value; false (and the value is dropped) when the sender belongs
+    // to no channel.
+    bool send(T value) const {
+        if (!state_) return false;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->queue.push_back(std::move(value));
+        }
+        state_->ready.notify_one();
+        return true;
+    }
+
+    bool connected() const { return state_ != nullptr; }
+
+  private:
+    friend std::pair<Sender<T>, Receiver<T>> make_channel<T>();
+    explicit Sender(std::shared_ptr<channel_detail::State<T>> s) : state_(std::move(s)) {
+        attach();
+    }
+
+    void attach() {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        ++state_->senders;
+    }
+    void detach() {
+        if (!state_) return;
+        bool last;
+        {
+            std::lock_guard lock(state_->mutex);
+            last = --state_->senders == 0;
+        }
+        if (last) state_->ready.notify_all();
+        state_.reset();
+    }
+
+    std::shared_ptr<channel_detail::State<T>> state_;
+};
+
+template <class T>
+class Receiver {
+  public:
+    Receiver() = default;
+
+    // The next value; nullopt once the channel is empty and closed.
+    std::optional<T> recv() {
+        std::unique_lock lock(state_->mutex);
+        state_->ready.wait(lock, [&] { return !state_->queue.empty() || state_->senders == 0; });
+        if (state_->queue.empty()) return std::nullopt;
+        T value = std::move(state_->queue.front());
+        state_->queue.pop_front();
+        return value;
+    }
+
+  private:
+    friend std::pair<Sender<T>, Receiver<T>> make_channel<T>();
+    explicit Receiver(std::shared_ptr<channel_detail::State<T>> s) : state_(std::move(s)) {}
+
+    std::shared_ptr<channel_detail::State<T>> state_;
+};
+
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_channel() {
+    auto state = std::make_shared<channel_detail::State<T>>();
+    return {Sender<T>(state), Receiver<T>(state)};
+}
+
+}  // namespace tsry
