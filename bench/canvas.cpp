@@ -3,6 +3,8 @@
 // plain read-modify-write loop over the same memory. Goal: within 2× of them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "render/canvas/framebuffer.h"
@@ -81,6 +83,33 @@ void CanvasRoundedRect(benchmark::State& state) {
     finish(state, fb);
 }
 BENCHMARK(CanvasRoundedRect);
+
+// A screenful of 9 × 14 coverage masks (about 80 × 60 glyph cells).
+void CanvasBlitGlyphMask(benchmark::State& state) {
+    Framebuffer fb = full_canvas();
+    // An "o"-like ring: mostly empty or solid, anti-aliased at its edges.
+    GlyphImage img{GlyphImageKind::Mask, 1, 11, 9, 14, std::vector<uint8_t>(9 * 14)};
+    for (uint32_t r = 0; r < 14; ++r) {
+        for (uint32_t c = 0; c < 9; ++c) {
+            const double d = std::hypot((c + 0.5 - 4.5) / 4.5, (r + 0.5 - 7.0) / 7.0);
+            const double cover = std::clamp(1.0 - std::abs(d - 0.75) * 6.0, 0.0, 1.0);
+            img.data[r * 9 + c] = static_cast<uint8_t>(std::lround(cover * 255));
+        }
+    }
+    const TextDrawContext ctx{&fb, 0, 0, {0, 0, kW, kH}};
+    int64_t glyphs = 0;
+    for (auto _ : state) {
+        for (int32_t row = 0; row < 60; ++row) {
+            for (int32_t col = 0; col < 80; ++col) {
+                blit_glyph(ctx, img, col * 10, row * 20 + 14, 0xE9E2D6);
+            }
+        }
+        glyphs += 80 * 60;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(glyphs);
+}
+BENCHMARK(CanvasBlitGlyphMask);
 
 }  // namespace
 }  // namespace tsry

@@ -40,19 +40,28 @@ void blit_glyph(const TextDrawContext& ctx, const GlyphImage& image, int32_t gly
     if (c0 >= c1 || r0 >= r1) return;
 
     Framebuffer& fb = *ctx.fb;
+    const size_t n = static_cast<size_t>(c1 - c0);
     for (int64_t r = r0; r < r1; ++r) {
-        uint32_t* row = fb.pixels.data() + static_cast<size_t>(oy + r) * fb.width;
-        const uint8_t* src = image.data.data() + static_cast<size_t>(r) * image.width * bpp;
-        for (int64_t c = c0; c < c1; ++c) {
-            uint32_t& p = row[ox + c];
-            if (bpp == 1) {
-                const uint8_t m = src[c];
-                if (m != 0) p = blend_pixel(p, colour, m);
-            } else {
-                const uint8_t* px = src + c * 4;
+        uint32_t* dst = fb.pixels.data() + static_cast<size_t>(oy + r) * fb.width +
+                        static_cast<size_t>(ox + c0);
+        const uint8_t* src = image.data.data() +
+                             (static_cast<size_t>(r) * image.width + static_cast<size_t>(c0)) * bpp;
+        if (bpp == 1) {
+            // Glyph masks are mostly empty or solid; both skip the arithmetic.
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t m = src[i];
+                if (m == 255) {
+                    dst[i] = colour & 0xFFFFFF;  // what the formula gives at full coverage
+                } else if (m != 0) {
+                    dst[i] = blend_pixel(dst[i], colour, m);
+                }
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t* px = src + i * 4;
                 if (px[3] != 0) {
                     const uint32_t rgb = uint32_t{px[0]} << 16 | uint32_t{px[1]} << 8 | px[2];
-                    p = blend_pixel(p, rgb, px[3]);
+                    dst[i] = blend_pixel(dst[i], rgb, px[3]);
                 }
             }
         }
