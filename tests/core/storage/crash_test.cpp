@@ -1,0 +1,66 @@
+// label: storage
+// A writer killed at a random moment of write_atomically over an existing
+// file leaves that file holding the whole old or the whole new text, never a
+// mixture, a truncation or nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "core/storage/folder_storage.h"
+#include "temp_folder.h"
+
+namespace tsry {
+namespace {
+
+std::string text_of(char fill, size_t lines) {
+    std::string out;
+    for (size_t i = 0; i < lines; ++i) {
+        out += "line " + std::to_string(i) + " ";
+        out.append(40, fill);
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText) {
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    const std::string first = text_of('a', 5000);   // about 250 KB
+    const std::string second = text_of('b', 7000);  // a different length, too
+    const Rope ropes[2] = {Rope::from_text(first), Rope::from_text(second)};
+    dir.write("doc.md", first);
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delay_us(0, 8000);
+    for (int round = 0; round < 80; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // The child rewrites the file, alternating texts, until it is killed.
+            for (unsigned i = 0;; ++i) {
+                if (!storage.write_atomically("doc.md", ropes[i % 2]).ok()) ::_exit(3);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delay_us(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed, status " << status;
+
+        std::string now = dir.read("doc.md");
+        ASSERT_TRUE(now == first || now == second)
+            << "round " << round << " (seed " << seed << "): " << now.size() << " bytes";
+        // A killed writer cannot clean up its temporary file; that is expected.
+        for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+            if (e.path().filename().string().rfind(".tmp", 0) == 0)
+                std::filesystem::remove(e.path());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tsry

@@ -1,0 +1,226 @@
+// label: storage
+// Listing a folder, renaming, creating and deleting (to a trash in a home
+// made for the test).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "core/storage/folder_storage.h"
+#include "temp_folder.h"
+
+namespace tsry {
+namespace {
+
+std::vector<FolderEntry> sorted(std::vector<FolderEntry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.path < b.path; });
+    return entries;
+}
+
+TEST(ListDir, RootAndSubfoldersGiveRootRelativePaths) {
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    auto empty = storage.list_dir(".");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty->empty());
+
+    dir.make_folder("notes/deep");
+    dir.write("notes/a.md", "");
+    dir.write("notes/.hidden.md", "");
+    dir.write("top.md", "");
+    dir.link(dir.at("notes"), "notes-link");
+
+    const std::vector<FolderEntry> root = {
+        {"notes", true}, {"notes-link", false}, {"top.md", false}};
+    for (const char* path : {".", "./", "./.", ".//."}) {
+        auto got = storage.list_dir(path);
+        ASSERT_TRUE(got.ok()) << path;
+        EXPECT_EQ(sorted(*got), root) << path;
+    }
+    const std::vector<FolderEntry> notes = {
+        {"notes/.hidden.md", false}, {"notes/a.md", false}, {"notes/deep", true}};
+    for (const char* path : {"notes", "./notes", "notes/", "notes/.", ".\\notes"}) {
+        auto got = storage.list_dir(path);
+        ASSERT_TRUE(got.ok()) << path;
+        EXPECT_EQ(sorted(*got), notes) << path;
+    }
+}
+
+TEST(ListDir, NamesWithABackslashAreLeftOut) {
+    TempFolder dir;
+    dir.write("a\\b.md", "cannot be addressed");
+    dir.make_folder("a");
+    dir.write("a/b.md", "a different file");
+    FolderStorage storage(dir.path);
+    auto got = storage.list_dir(".");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, (std::vector<FolderEntry>{{"a", true}}));
+}
+
+TEST(ListDir, FailuresAreTheRulesOrTheSystems) {
+    TempFolder dir;
+    TempFolder outside;
+    dir.write("file.md", "");
+    dir.link(outside.path, "out");
+    FolderStorage storage(dir.path);
+    struct Case {
+        const char* path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "A workspace-relative path is required"},
+        {"..", "A workspace-relative path is required"},
+        {"missing", "No such file or directory (os error 2)"},
+        {"file.md", "Not a directory (os error 20)"},
+        {"out", "Symlink leaves the workspace"},
+    };
+    for (const Case& c : cases) {
+        auto got = storage.list_dir(c.path);
+        ASSERT_FALSE(got.ok()) << c.path;
+        EXPECT_EQ(got.error().display(), c.message) << c.path;
+    }
+    FolderStorage gone(dir.at("gone"));
+    auto got = gone.list_dir(".");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().kind, IoErrorKind::NotFound);
+}
+
+TEST(Rename, NeverReplacesAnExistingItem) {
+    TempFolder dir;
+    dir.write("a.md", "A");
+    dir.write("b.md", "B");
+    dir.link("nowhere", "dangling.md");
+    FolderStorage storage(dir.path);
+    for (const char* to : {"b.md", "./b.md", "dangling.md"}) {
+        auto st = storage.rename("a.md", to);
+        ASSERT_FALSE(st.ok()) << to;
+        EXPECT_EQ(st.error().kind, IoErrorKind::AlreadyExists) << to;
+        EXPECT_EQ(st.error().display(), "A file with that name already exists") << to;
+    }
+    EXPECT_EQ(dir.read("a.md"), "A");
+    EXPECT_EQ(dir.read("b.md"), "B");
+}
+
+TEST(Rename, FailuresComeFromTheRulesOrTheSystem) {
+    TempFolder dir;
+    TempFolder outside;
+    dir.write("a.md", "A");
+    dir.link(outside.path, "out");
+    FolderStorage storage(dir.path);
+    struct Case {
+        const char* from;
+        const char* to;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a.md", "missing/b.md", "No such file or directory (os error 2)"},
+        {"none.md", "b.md", "No such file or directory (os error 2)"},
+        {"a.md", "out/a.md", "Path leaves the workspace"},
+        {"a.md", "../a.md", "A workspace-relative path is required"},
+        {"out/x.md", "x.md", "Path leaves the workspace"},
+    };
+    for (const Case& c : cases) {
+        auto st = storage.rename(c.from, c.to);
+        ASSERT_FALSE(st.ok()) << c.from << " -> " << c.to;
+        EXPECT_EQ(st.error().display(), c.message) << c.from << " -> " << c.to;
+    }
+    EXPECT_EQ(dir.read("a.md"), "A");
+    EXPECT_FALSE(outside.exists("a.md"));
+}
+
+TEST(Rename, MovesFilesAndWholeFolders) {
+    TempFolder dir;
+    dir.make_folder("old/inner");
+    dir.write("old/inner/n.md", "n");
+    dir.make_folder("dest");
+    dir.write("a.md", "A");
+    FolderStorage storage(dir.path);
+
+    ASSERT_TRUE(storage.rename("old", "new").ok());
+    EXPECT_FALSE(dir.exists("old"));
+    EXPECT_EQ(dir.read("new/inner/n.md"), "n");
+
+    ASSERT_TRUE(storage.rename("a.md", "dest/a.md").ok());
+    EXPECT_EQ(dir.read("dest/a.md"), "A");
+    EXPECT_FALSE(dir.exists("a.md"));
+}
+
+TEST(Create, MakesOneNewItemAndNeverTouchesAnExistingOne) {
+    TempFolder dir;
+    dir.write("exists.md", "keep");
+    dir.make_folder("folder");
+    FolderStorage storage(dir.path);
+
+    ASSERT_TRUE(storage.create("note.md", false).ok());
+    EXPECT_TRUE(dir.exists("note.md"));
+    EXPECT_EQ(dir.read("note.md"), "");
+    ASSERT_TRUE(storage.create("folder/sub", true).ok());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.at("folder/sub")));
+
+    struct Case {
+        const char* path;
+        bool is_folder;
+        IoErrorKind kind;
+    };
+    const Case cases[] = {
+        {"exists.md", false, IoErrorKind::AlreadyExists},
+        {"exists.md", true, IoErrorKind::AlreadyExists},
+        {"folder", true, IoErrorKind::AlreadyExists},
+        {"folder", false, IoErrorKind::AlreadyExists},
+        {"missing/sub", true, IoErrorKind::NotFound},
+        {"missing/n.md", false, IoErrorKind::NotFound},
+        {".", true, IoErrorKind::InvalidInput},
+    };
+    for (const Case& c : cases) {
+        auto st = storage.create(c.path, c.is_folder);
+        ASSERT_FALSE(st.ok()) << c.path;
+        EXPECT_EQ(st.error().kind, c.kind) << c.path << ": " << st.error().display();
+    }
+    EXPECT_EQ(dir.read("exists.md"), "keep");
+    EXPECT_FALSE(dir.exists("missing"));
+}
+
+// GLib reads HOME and XDG_DATA_HOME once per process: one home for all.
+const TempFolder& test_home() {
+    static TempFolder home;
+    static bool ready = [] {
+        home.make_folder("data");
+        ::setenv("HOME", home.path.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", home.at("data").c_str(), 1);
+        return true;
+    }();
+    (void)ready;
+    return home;
+}
+
+TEST(Delete, FolderGoesToTheTrashWithItsContents) {
+    const TempFolder& home = test_home();
+    home.make_folder("ws/drafts/more");
+    home.write("ws/drafts/more/d.md", "draft");
+    FolderStorage storage(home.at("ws"));
+
+    ASSERT_TRUE(storage.delete_path("drafts").ok());
+    EXPECT_FALSE(home.exists("ws/drafts"));
+    EXPECT_EQ(home.read("data/Trash/files/drafts/more/d.md"), "draft");
+    std::string info = home.read("data/Trash/info/drafts.trashinfo");
+    EXPECT_NE(info.find("Path="), std::string::npos) << info;
+}
+
+TEST(Delete, RefusedPathsAreNotTrashed) {
+    const TempFolder& home = test_home();
+    TempFolder outside;
+    outside.write("keep.md", "keep");
+    home.make_folder("ws2");
+    home.link(outside.path, "ws2/out");
+    FolderStorage storage(home.at("ws2"));
+    for (const char* path : {"out/keep.md", "out", ".", ""}) {
+        auto st = storage.delete_path(path);
+        EXPECT_FALSE(st.ok()) << path;
+    }
+    EXPECT_EQ(outside.read("keep.md"), "keep");
+    EXPECT_TRUE(home.exists("ws2/out"));
+}
+
+}  // namespace
+}  // namespace tsry

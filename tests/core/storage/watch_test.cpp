@@ -1,0 +1,122 @@
+// label: storage
+// Watching a storage root: what the filter passes on, and the relative paths
+// another program's changes produce.
+#include "core/storage/watch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "core/storage/folder_storage.h"
+#include "temp_folder.h"
+
+namespace tsry {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
+    struct Case {
+        const char* name;
+        WatchNotice notice;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"create", WatchEvent{WatchEventKind::Create, {"/w/a.md"}}, {"a.md"}},
+        {"modify deep", WatchEvent{WatchEventKind::Modify, {"/w/x/y/z.md"}}, {"x/y/z.md"}},
+        {"remove", WatchEvent{WatchEventKind::Remove, {"/w/gone"}}, {"gone"}},
+        {"several paths in order",
+         WatchEvent{WatchEventKind::Create, {"/w/b", "/elsewhere/c", "/w/a"}},
+         {"b", "a"}},
+        {"access only", WatchEvent{WatchEventKind::Access, {"/w/a.md"}}, {}},
+        {"other kind", WatchEvent{WatchEventKind::Other, {"/w/a.md"}}, {}},
+        {"watcher failure", WatchFailure{"overflow"}, {}},
+        {"sibling with the root as prefix", WatchEvent{WatchEventKind::Create, {"/wx/a.md"}}, {}},
+        {"the root itself", WatchEvent{WatchEventKind::Modify, {"/w"}}, {}},
+        {"backslash in a name", WatchEvent{WatchEventKind::Create, {"/w/a\\b.md"}}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        watch_event_filter(
+            "/w", [&](const std::string& p) { got.push_back(p); }, c.notice);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+    std::vector<std::string> at_slash;
+    watch_event_filter(
+        "/", [&](const std::string& p) { at_slash.push_back(p); },
+        WatchEvent{WatchEventKind::Create, {"/top.md"}});
+    EXPECT_EQ(at_slash, std::vector<std::string>{"top.md"});
+}
+
+struct Seen {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> paths;
+
+    WatchCallback callback() {
+        return [this](const std::string& p) {
+            std::lock_guard lock(mutex);
+            paths.push_back(p);
+            changed.notify_all();
+        };
+    }
+    // Waits (generously, for loaded machines) until path has been reported n times.
+    bool wait_for(const std::string& path, size_t n = 1) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] {
+            return static_cast<size_t>(std::count(paths.begin(), paths.end(), path)) >= n;
+        });
+    }
+};
+
+TEST(Watch, OutsideChangesInASubfolderArriveAsRelativePaths) {
+    TempFolder dir;
+    dir.make_folder("notes");
+    FolderStorage storage(dir.path);
+    Seen seen;
+    auto handle = storage.watch(seen.callback());
+    ASSERT_TRUE(handle.ok()) << handle.error().display();
+
+    dir.write("notes/a.md", "1");
+    EXPECT_TRUE(seen.wait_for("notes/a.md"));
+    std::filesystem::remove(dir.at("notes/a.md"));
+    EXPECT_TRUE(seen.wait_for("notes/a.md", 3));  // created, modified, removed
+}
+
+TEST(Watch, FolderCreatedAfterTheWatchStartedIsWatched) {
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    Seen seen;
+    auto handle = storage.watch(seen.callback());
+    ASSERT_TRUE(handle.ok());
+
+    dir.make_folder("later");
+    EXPECT_TRUE(seen.wait_for("later"));
+    dir.write("later/n.md", "n");
+    EXPECT_TRUE(seen.wait_for("later/n.md"));
+}
+
+TEST(Watch, SavesThroughTheStorageAreSeenUnderTheTargetName) {
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    Seen seen;
+    auto handle = storage.watch(seen.callback());
+    ASSERT_TRUE(handle.ok());
+    ASSERT_TRUE(storage.write_atomically("doc.md", Rope::from_text("x")).ok());
+    EXPECT_TRUE(seen.wait_for("doc.md"));
+}
+
+TEST(Watch, MissingRootIsTheSystemsError) {
+    TempFolder dir;
+    FolderStorage storage(dir.at("nope"));
+    Seen seen;
+    auto handle = storage.watch(seen.callback());
+    ASSERT_FALSE(handle.ok());
+    EXPECT_EQ(handle.error().kind, IoErrorKind::NotFound);
+}
+
+}  // namespace
+}  // namespace tsry
