@@ -109,7 +109,8 @@ int resolve_face(FontSystem& fs, std::string_view family, uint16_t weight, bool 
     std::string key(family);
     key += '\0';
     key += std::to_string(weight);
-    key += italic ? "\0i" : "\0n";
+    key += '\0';
+    key += italic ? 'i' : 'n';
     auto it = st.matches.find(key);
     if (it != st.matches.end()) return it->second;
     int face = match_face(st.db, family, weight, italic);

@@ -1,0 +1,108 @@
+// Cached interface text drawing, measuring and ellipsizing.
+#include "render/fonts/ui_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "render/text/draw_text.h"
+
+namespace tsry {
+namespace {
+
+// Floats in their shortest exact decimal form would do; the bit pattern is
+// exact and cheap, and equal arguments still give equal keys.
+void append_float(std::string& key, float v) {
+    uint32_t bits;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    key += std::to_string(bits);
+}
+
+}  // namespace
+
+std::string_view ui_font_family(const std::optional<std::string>& override_family,
+                                std::string_view interface_font) {
+    return override_family ? std::string_view(*override_family) : interface_font;
+}
+
+TextAttrs ui_text_attrs(std::string_view family, uint8_t style) {
+    TextAttrs attrs;
+    attrs.family = std::string(family);
+    attrs.weight = style == 1 ? 700 : 400;
+    attrs.italic = style != 0 && style != 1;
+    return attrs;
+}
+
+void draw_ui_text(Framebuffer& fb, FontSystem& fs, UiTextCache& cache, std::string_view family,
+                  std::string_view text, Rect rect, float size, uint32_t colour, uint8_t style) {
+    std::string key(text);
+    key += '\0';
+    key += std::to_string(rect.w);
+    key += '\0';
+    append_float(key, size);
+    key += '\0';
+    key += std::to_string(colour);
+    key += '\0';
+    key += family;
+    key += '\0';
+    key += std::to_string(style);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        TextLayout layout = make_text_layout(size, 1.5f * size);
+        set_size(layout, static_cast<float>(rect.w), static_cast<float>(rect.h));
+        TextAttrs attrs = ui_text_attrs(family, style);
+        attrs.color = 0xFF000000u | (colour & 0xFFFFFFu);
+        set_text(layout, text, attrs);
+        it = cache.emplace(std::move(key), std::move(layout)).first;
+    }
+    draw_text(fb, fs, it->second, rect.x, rect.y, rect);
+}
+
+float measure_text(FontSystem& fs, MeasureCache& cache, std::string_view family,
+                   std::string_view text, float size, uint8_t style) {
+    std::string key(text);
+    key += '\0';
+    append_float(key, size);
+    key += '\0';
+    key += family;
+    key += '\0';
+    key += std::to_string(style);
+    if (!cache.empty()) {
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    }
+    TextLayout layout = make_text_layout(size, 1.5f * size);
+    set_text(layout, text, ui_text_attrs(family, style));
+    shape_layout(fs, layout);
+    float width = 0;
+    for (const LayoutRun& run : layout.runs)
+        if (!std::isnan(run.width)) width = std::max(width, run.width);
+    if (cache.size() > measure_cache_limit) cache.clear();
+    cache[std::move(key)] = width;
+    return width;
+}
+
+std::string ellipsize(FontSystem& fs, MeasureCache& cache, std::string_view family,
+                      std::string_view text, float max_width, float size, float scale,
+                      uint8_t style) {
+    const float px = size * scale;
+    if (measure_text(fs, cache, family, text, px, style) <= max_width) return std::string(text);
+    std::string candidate;
+    size_t end = text.size();
+    while (end > 0) {
+        // Drop one whole character: step back over continuation bytes.
+        do {
+            --end;
+        } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        candidate.assign(text.substr(0, end));
+        candidate += "…";
+        if (measure_text(fs, cache, family, candidate, px, style) <= max_width) return candidate;
+    }
+    return {};
+}
+
+void trim_ui_text_cache(UiTextCache& cache) {
+    if (cache.size() > ui_text_cache_limit) cache.clear();
+}
+
+}  // namespace tsry
