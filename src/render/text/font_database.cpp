@@ -107,8 +107,9 @@ void load_system_fonts(FontDatabase& db) {
     if (!config) return;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT,
-                                            FC_SLANT, FC_COLOR, FC_CHARSET, FC_VARIABLE, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_SLANT, FC_COLOR,
+                         FC_CHARSET, FC_VARIABLE, FC_FONTFORMAT, nullptr);
     FcFontSet* set = FcFontList(config, pattern, objects);
     std::vector<FaceInfo> found;
     if (set) {
@@ -116,6 +117,11 @@ void load_system_fonts(FontDatabase& db) {
             FcPattern* p = set->fonts[i];
             FcChar8* file = nullptr;
             if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+            // Shaping needs OpenType tables; Type 1 and bitmap formats have none.
+            FcChar8* format = nullptr;
+            if (FcPatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch) continue;
+            const std::string_view fmt(reinterpret_cast<const char*>(format));
+            if (fmt != "TrueType" && fmt != "CFF") continue;
             FcBool variable = FcFalse;
             if (FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
                 continue;  // the named instances are listed on their own

@@ -75,7 +75,12 @@ OpenFace* open_face(FontSystemState& st, int index) {
         const FaceInfo& info = st.db.faces[static_cast<size_t>(index)];
         FT_Face face = nullptr;
         if (st.ft &&
-            FT_New_Face(st.ft, info.path.c_str(), static_cast<FT_Long>(info.index), &face) == 0) {
+            FT_New_Face(st.ft, info.path.c_str(), static_cast<FT_Long>(info.index), &face) == 0 &&
+            !FT_IS_SFNT(face)) {
+            FT_Done_Face(face);  // no OpenType tables to shape with
+            face = nullptr;
+        }
+        if (face) {
             f.ft = face;
             // HarfBuzz reads the tables through FreeType, so the file is opened once.
             hb_face_t* hbf = hb_ft_face_create_referenced(face);
