@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "core/storage/folder_storage.h"
@@ -33,16 +35,24 @@ TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText) {
     const Rope ropes[2] = {Rope::from_text(first), Rope::from_text(second)};
     dir.write("doc.md", first);
 
+    // Kill points spread over about three writes: one write's duration is
+    // measured here only to scale the random delays to this machine.
+    auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(storage.write_atomically("doc.md", ropes[0]).ok());
+    auto one_write = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - before)
+                         .count();
     const unsigned seed = std::random_device{}();
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delay_us(0, 8000);
+    std::uniform_int_distribution<long> delay_us(0, std::max<long>(3 * one_write, 1000));
+    bool saw_first = false, saw_second = false;
     for (int round = 0; round < 80; ++round) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             // The child rewrites the file, alternating texts, until it is killed.
             for (unsigned i = 0;; ++i) {
-                if (!storage.write_atomically("doc.md", ropes[i % 2]).ok()) ::_exit(3);
+                if (!storage.write_atomically("doc.md", ropes[(i + 1) % 2]).ok()) ::_exit(3);
             }
         }
         ::usleep(static_cast<useconds_t>(delay_us(rng)));
@@ -54,6 +64,7 @@ TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText) {
         std::string now = dir.read("doc.md");
         ASSERT_TRUE(now == first || now == second)
             << "round " << round << " (seed " << seed << "): " << now.size() << " bytes";
+        (now == first ? saw_first : saw_second) = true;
         // A killed writer cannot clean up its temporary file; that is expected.
         for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
             if (e.path().filename().string().rfind(".tmp", 0) == 0)
