@@ -32,7 +32,8 @@ bench: build
 	@tools/run-benchmarks.sh $(BUILD)
 
 fuzz: deps
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+	@tools/install-deps.sh tools/fuzz-packages.txt
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16 >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
 clean:

@@ -1,1 +1,31 @@
-int main() { return 0; }
+// Tessary's entry point: create the event loop, build the App, run until the
+// App asks the loop to exit.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/window/window.h"
+#include "ui/app/app.h"
+#include "ui/app/shell.h"
+
+int main(int argc, char** argv) {
+    using namespace tsry;
+    Instant start = Clock::now();
+    std::vector<std::string> args(argv, argv + argc);
+
+    auto loop = create_sdl_event_loop();
+    if (!loop) {
+        std::fprintf(stderr, "Cannot create native event loop: %s\n", loop.error().message.c_str());
+        return 1;
+    }
+    auto queue = std::make_shared<MessageQueue<AppMessage>>();
+    AppProxy proxy(queue, (*loop)->waker());
+    {
+        App app = new_app(proxy, start, args, (*loop)->time());
+        Shell shell(app, *queue);
+        (*loop)->run(shell);
+        queue->close();
+        if (app.fatal_error) return 1;
+    }
+    return 0;
+}

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_window.h"
@@ -271,7 +274,29 @@ Result<std::unique_ptr<EventLoop>, PlatformError> create_sdl_event_loop() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // Only a desktop display will do: SDL would otherwise fall back to its
+    // invisible offscreen driver and run a window nobody can see.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr || *asked == '\0') {
+        auto set = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v != nullptr && *v != '\0';
+        };
+        std::string drivers;
+        if (set("DISPLAY")) drivers = "x11";
+        if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (drivers.empty())
+            return Err{PlatformError{"no display (DISPLAY and WAYLAND_DISPLAY are unset)"}};
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Err{PlatformError{SDL_GetError()}};
+    if (asked == nullptr || *asked == '\0') {
+        std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver != "x11" && driver != "wayland") {
+            SDL_Quit();
+            return Err{PlatformError{"no desktop display"}};
+        }
+    }
     uint32_t wake = SDL_RegisterEvents(1);
     if (wake == static_cast<uint32_t>(-1)) {
         SDL_Quit();

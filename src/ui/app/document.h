@@ -1,0 +1,42 @@
+// Document: one open file or untitled note, owned by the App and shown by
+// exactly one tab.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/buffer/text_buffer.h"
+#include "platform/window/clock.h"
+
+namespace tsry {
+
+struct Document {
+    uint64_t id = 0;                         // key in App::documents
+    TextBuffer buffer;                       // text, undo history, selection, saved text
+    std::optional<std::string> path;         // relative to `root`; none for an untitled note
+    std::optional<std::string> root;         // absolute folder `path` is relative to
+    std::optional<uint64_t> pending_cursor;  // caret to apply when the load completes (chars)
+    std::optional<Instant> last_edit;        // time of the last edit; autosave runs from it
+    std::optional<Rope> disk_version;        // disk text after a conflicting outside change
+    uint64_t load_generation = 0;            // raised when the buffer is replaced from disk
+    bool loading = false;                    // a streamed load is under way
+    bool load_failed = false;                // the load ended with an error
+    bool saving = false;                     // a save thread runs for this document
+    bool disk_text_known = false;            // saved text is known to equal the file on disk
+};
+
+// The record with its initial values: an untitled, empty note.
+Document init_document(uint64_t id);
+
+inline bool is_untitled(const Document& d) {
+    return !d.path.has_value();
+}
+inline bool document_dirty(const Document& d) {
+    return is_dirty(d.buffer);
+}
+
+// The tab's name: the last component of the path, else "Untitled.md".
+std::string tab_title(const Document& d);
+
+}  // namespace tsry

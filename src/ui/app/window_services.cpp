@@ -1,0 +1,117 @@
+#include "ui/app/window_services.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/config/session.h"
+#include "ui/app/config_files.h"
+
+namespace tsry {
+
+bool monitor_holds(std::span<const MonitorRect> monitors, int32_t x, int32_t y) {
+    // 64-bit: a stored position near the integer limits must not wrap.
+    int64_t px = int64_t{x} + 80, py = y, pby = int64_t{y} + 40;
+    for (const MonitorRect& m : monitors)
+        if (m.left < px && px < m.right && m.top <= py && pby < m.bottom) return true;
+    return false;
+}
+
+std::optional<WindowState> usable_stored_window(std::optional<WindowState> stored,
+                                                std::span<const MonitorRect> monitors) {
+    if (!stored) return std::nullopt;
+    if (stored->width < 300 || stored->height < 200) return std::nullopt;
+    // A size no monitor could show comes from a broken or hostile file; it
+    // would only allocate a giant canvas.
+    int64_t max_w = 0, max_h = 0;
+    for (const MonitorRect& m : monitors) {
+        max_w = std::max(max_w, int64_t{m.right} - m.left);
+        max_h = std::max(max_h, int64_t{m.bottom} - m.top);
+    }
+    if (monitors.empty()) max_w = max_h = 16384;
+    if (stored->width > max_w || stored->height > max_h) return std::nullopt;
+    return stored;
+}
+
+WindowAttributes window_attributes(const std::optional<WindowState>& stored,
+                                   std::span<const MonitorRect> monitors) {
+    WindowAttributes a;
+    a.title = "Tessary";
+    a.width = 1280;
+    a.height = 800;
+    a.min_width = 440;
+    a.min_height = 300;
+    a.theme = ThemePreference::None;
+    if (stored) {
+        a.width = stored->width;
+        a.height = stored->height;
+        a.size_is_physical = true;
+        a.maximized = stored->maximized;
+        if (monitor_holds(monitors, stored->x, stored->y))
+            a.position = PhysicalPosition{stored->x, stored->y};
+    }
+    return a;
+}
+
+namespace {
+
+std::optional<WindowState> read_stored_window(const App& app) {
+    auto text = read_config_file(app, "session.toml");
+    if (!text) return std::nullopt;
+    auto session = parse_session(*text);
+    if (!session) return std::nullopt;
+    return session->window;
+}
+
+void fatal(App& app, LoopControl& loop, const char* message, const std::string& detail) {
+    std::fprintf(stderr, "%s: %s\n", message, detail.c_str());
+    app.fatal_error = true;
+    loop.exit();
+}
+
+}  // namespace
+
+void resumed(App& app, LoopControl& loop) {
+    if (app.window) return;
+    std::vector<MonitorRect> monitors = loop.monitors();
+    app.stored_window = usable_stored_window(read_stored_window(app), monitors);
+    auto window = loop.create_window(window_attributes(app.stored_window, monitors));
+    if (!window) return fatal(app, loop, "Cannot create editor window", window.error().message);
+    (*window)->set_ime_allowed(true);
+    app.system_light = (*window)->system_theme_light();
+    app.settings.system_light = app.system_light;
+    auto surface = loop.create_presenter(*window);
+    if (!surface) return fatal(app, loop, "Cannot create render surface", surface.error().message);
+    app.surface = std::move(*surface);
+    app.window = std::move(*window);
+    update_title(app);
+    request_redraw(app);
+}
+
+void request_redraw(App& app) {
+    if (app.window) app.window->request_redraw();
+}
+
+std::string window_title(const App& app) {
+    if (auto id = active_document_id(app)) {
+        auto it = app.documents.find(*id);
+        if (it != app.documents.end()) {
+            std::string marker = document_dirty(it->second) ? "\u25CF " : "";
+            return marker + tab_title(it->second) + " \u2014 Tessary";
+        }
+    }
+    return "Tessary";
+}
+
+void update_title(App& app) {
+    if (app.window) app.window->set_title(window_title(app));
+}
+
+void apply_window_theme(App& app) {
+    if (!app.window) return;
+    const std::string& t = app.settings.theme;
+    app.window->set_theme(t == "dark"    ? ThemePreference::Dark
+                          : t == "light" ? ThemePreference::Light
+                                         : ThemePreference::None);
+}
+
+}  // namespace tsry

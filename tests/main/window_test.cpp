@@ -1,0 +1,61 @@
+// label: window
+// Runs the real program on the X server of the test run (xvfb-run).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "process.h"
+
+namespace tsry::testing {
+namespace {
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+TEST(Window, MeasureStartupPrintsOneTimingLineAndWritesNoSettings) {
+    std::string settings = std::string(TSRY_BINARY_DIR) + "/settings.toml";
+    bool had_settings = file_exists(settings);
+    Child c = spawn({program_path(), "--measure-startup"});
+    std::string out = read_all(c.out_fd);
+    std::string err = read_all(c.err_fd);
+    int code = wait_exit(c.pid, std::chrono::seconds(20));
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_TRUE(std::regex_match(
+        out, std::regex("first_frame_ms=[0-9]+\\.[0-9]{3},processing_ms=[0-9]+\\.[0-9]{3}\n")))
+        << out;
+    if (!had_settings) {
+        EXPECT_FALSE(file_exists(settings));
+    }
+}
+
+TEST(Window, MapsTheUntitledWindowAndEndsOnSigterm) {
+    Child c = spawn({program_path()});
+    ASSERT_GT(c.pid, 0);
+    int rc = 0;
+    std::string id = run_output({"/usr/bin/timeout", "15", "/usr/bin/xdotool", "search", "--sync",
+                                 "--onlyvisible", "--pid", std::to_string(c.pid)},
+                                &rc);
+    ASSERT_EQ(rc, 0) << "window not found";
+    id = id.substr(0, id.find('\n'));
+    std::string geometry = run_output({"/usr/bin/xdotool", "getwindowgeometry", id});
+    EXPECT_NE(geometry.find("Geometry: 1280x800"), std::string::npos) << geometry;
+    std::string name = run_output({"/usr/bin/xdotool", "getwindowname", id});
+    EXPECT_EQ(name, "Untitled.md — Tessary\n");
+
+    // Keep a picture of the first frame for people to look at.
+    run_output({"/usr/bin/import", "-window", id,
+                std::string(TSRY_BINARY_DIR) + "/window-first-frame.png"});
+
+    kill(c.pid, SIGTERM);
+    int sig = 0;
+    int code = wait_exit(c.pid, std::chrono::seconds(5), &sig);
+    EXPECT_NE(code, -1) << "did not end on SIGTERM";
+    read_all(c.out_fd);
+    read_all(c.err_fd);
+}
+
+}  // namespace
+}  // namespace tsry::testing

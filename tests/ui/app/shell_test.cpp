@@ -1,0 +1,165 @@
+// label: app
+// The shell on the headless window layer: start-up, the first frame, the
+// window rules and the title.
+#include "ui/app/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/window/headless.h"
+#include "ui/app/frame.h"
+#include "ui/app/window_services.h"
+
+namespace tsry {
+namespace {
+
+struct Harness {
+    HeadlessEventLoop loop;
+    std::shared_ptr<MessageQueue<AppMessage>> queue = std::make_shared<MessageQueue<AppMessage>>();
+    App app;
+    explicit Harness(std::vector<std::string> args = {"tessary"})
+        : app(new_app(AppProxy(queue, loop.waker()), loop.clock().now(), std::move(args),
+                      loop.clock())) {
+        app.config_folder = "/nonexistent-tessary-config";  // no session.toml
+    }
+    void run() {
+        Shell shell(app, *queue);
+        loop.run(shell);
+    }
+};
+
+TEST(NewApp, InitialState) {
+    Harness h;
+    ASSERT_EQ(h.app.documents.size(), 1u);
+    EXPECT_TRUE(h.app.documents.count(1));
+    EXPECT_EQ(h.app.active_pane, 2u);
+    EXPECT_EQ(h.app.next_id, 3u);
+    EXPECT_EQ(active_document_id(h.app), 1u);
+    EXPECT_EQ(window_title(h.app), "Untitled.md \u2014 Tessary");
+    EXPECT_FALSE(h.app.measure_startup);
+    EXPECT_EQ(h.app.tree_width, 218.0f);
+    EXPECT_EQ(h.app.outline_width, 200.0f);
+}
+
+TEST(Shell, FirstFrameFillsTheDarkBackgroundAndTitlesTheWindow) {
+    Harness h;
+    h.loop.idle_timeout = std::chrono::milliseconds(50);
+    h.run();
+    ASSERT_TRUE(h.loop.window);
+    EXPECT_EQ(h.loop.window->attributes.title, "Tessary");
+    EXPECT_EQ(h.loop.window->attributes.width, 1280u);
+    EXPECT_EQ(h.loop.window->attributes.height, 800u);
+    EXPECT_EQ(h.loop.window->attributes.min_width, 440u);
+    EXPECT_TRUE(h.loop.window->ime_allowed);
+    ASSERT_FALSE(h.loop.window->titles.empty());
+    EXPECT_EQ(h.loop.window->titles.back(), "Untitled.md \u2014 Tessary");
+    ASSERT_NE(h.loop.presenter, nullptr);
+    ASSERT_EQ(h.loop.presenter->presented.size(), 1u);
+    EXPECT_EQ(h.loop.presenter->pixels.size(), 1280u * 800u);
+    EXPECT_EQ(h.loop.presenter->pixels[0], 0x211E1Bu);
+    EXPECT_EQ(h.loop.presenter->pixels.back(), 0x211E1Bu);
+    EXPECT_TRUE(h.app.first_frame_done);
+}
+
+TEST(Shell, MeasuredStartupPaintsOneFrameAndExits) {
+    Harness h({"tessary", "--measure-startup"});
+    ::testing::internal::CaptureStdout();
+    h.run();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(h.loop.exited());
+    EXPECT_EQ(h.loop.presenter->presented.size(), 1u);
+    EXPECT_EQ(out.rfind("first_frame_ms=", 0), 0u) << out;
+}
+
+TEST(Shell, MinimisedWindowWaitsForAVisibleFrame) {
+    Harness h({"tessary", "--measure-startup"});
+    h.loop.idle_timeout = std::chrono::milliseconds(50);
+    Shell shell(h.app, *h.queue);
+    // Create the window, then shrink it to nothing before the first redraw.
+    resumed(h.app, h.loop);
+    h.loop.window->size = {0, 0};
+    redraw(h.app, h.loop);
+    EXPECT_FALSE(h.app.first_frame_done);
+    EXPECT_FALSE(h.loop.exited());
+}
+
+TEST(Shell, WindowCreationFailureIsFatal) {
+    Harness h;
+    h.loop.fail_window = true;
+    ::testing::internal::CaptureStderr();
+    h.run();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(h.app.fatal_error);
+    EXPECT_EQ(err.rfind("Cannot create editor window", 0), 0u) << err;
+
+    Harness p;
+    p.loop.fail_presenter = true;
+    ::testing::internal::CaptureStderr();
+    p.run();
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(p.app.fatal_error);
+    EXPECT_EQ(err.rfind("Cannot create render surface", 0), 0u) << err;
+}
+
+TEST(Shell, PresenterFailureGoesToTheStatusLine) {
+    Harness h;
+    resumed(h.app, h.loop);
+    h.loop.presenter->fail = true;
+    redraw(h.app, h.loop);
+    EXPECT_EQ(h.app.status, "Render failed: presenter unavailable");
+}
+
+TEST(Shell, StatusMessagesArriveThroughTheProxy) {
+    Harness h;
+    h.loop.idle_timeout = std::chrono::milliseconds(50);
+    h.app.proxy.post(msg::Status{"first"});
+    h.app.proxy.post(msg::Status{"second"});
+    h.run();
+    EXPECT_EQ(h.app.status, "second");
+}
+
+TEST(Timing, LineHasThreeDecimals) {
+    using namespace std::chrono;
+    EXPECT_EQ(startup_timing_line(microseconds(212406), nanoseconds(18'021'400)),
+              "first_frame_ms=212.406,processing_ms=18.021\n");
+    EXPECT_EQ(startup_timing_line(seconds(2), nanoseconds(0)),
+              "first_frame_ms=2000.000,processing_ms=0.000\n");
+}
+
+TEST(Geometry, StoredSizeRules) {
+    std::vector<MonitorRect> monitors{{0, 0, 1920, 1080}};
+    auto ws = [](int32_t x, int32_t y, uint32_t w, uint32_t h) {
+        return std::optional<WindowState>(WindowState{x, y, w, h, true});
+    };
+    EXPECT_EQ(usable_stored_window(ws(10, 10, 299, 800), monitors), std::nullopt);
+    EXPECT_EQ(usable_stored_window(ws(10, 10, 800, 199), monitors), std::nullopt);
+    EXPECT_TRUE(usable_stored_window(ws(10, 10, 300, 200), monitors));
+    // Larger than any monitor: a hostile file must not make a giant canvas.
+    EXPECT_EQ(usable_stored_window(ws(0, 0, 100000, 100000), monitors), std::nullopt);
+    EXPECT_EQ(usable_stored_window(std::nullopt, monitors), std::nullopt);
+}
+
+TEST(Geometry, PositionNeedsAMonitorThatHoldsIt) {
+    std::vector<MonitorRect> m{{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+    EXPECT_TRUE(monitor_holds(m, 100, 100));
+    EXPECT_TRUE(monitor_holds(m, -79, 0));      // x + 80 = 1 > left
+    EXPECT_FALSE(monitor_holds(m, -80, 0));     // x + 80 = left
+    EXPECT_FALSE(monitor_holds(m, 100, -1));    // above the top
+    EXPECT_FALSE(monitor_holds(m, 100, 1040));  // y + 40 reaches the bottom
+    EXPECT_TRUE(monitor_holds(m, 100, 1039));
+    EXPECT_TRUE(monitor_holds(m, 3000, 10));               // on the second monitor
+    EXPECT_FALSE(monitor_holds(m, INT32_MAX, INT32_MAX));  // no overflow
+    EXPECT_FALSE(monitor_holds(m, -5000, 10));
+
+    // The size and maximised flag still apply when the position does not.
+    WindowAttributes a = window_attributes(WindowState{-5000, 10, 900, 700, true}, m);
+    EXPECT_FALSE(a.position.has_value());
+    EXPECT_EQ(a.width, 900u);
+    EXPECT_TRUE(a.size_is_physical);
+    EXPECT_TRUE(a.maximized);
+    WindowAttributes b = window_attributes(WindowState{100, 50, 900, 700, false}, m);
+    ASSERT_TRUE(b.position.has_value());
+    EXPECT_EQ(b.position->x, 100);
+}
+
+}  // namespace
+}  // namespace tsry
