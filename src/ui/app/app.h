@@ -15,6 +15,7 @@
 
 #include "core/config/session.h"
 #include "core/config/settings.h"
+#include "core/storage/storage_backend.h"
 #include "platform/window/window.h"
 #include "render/canvas/framebuffer.h"
 #include "ui/app/app_message.h"
@@ -58,6 +59,7 @@ struct App {
 
     // --- configuration
     std::string config_folder;  // folder holding settings.toml and session.toml
+    std::shared_ptr<StorageBackend> config_storage;  // rooted at config_folder
 
     // --- window, canvas and caches
     std::shared_ptr<Window> window;

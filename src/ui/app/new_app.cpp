@@ -1,6 +1,7 @@
 // Building the App before the event loop runs.
 #include <cstdlib>
 
+#include "core/storage/folder_storage.h"
 #include "ui/app/app.h"
 #include "ui/app/startup_options.h"
 
@@ -11,6 +12,7 @@ App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args
     App app;
     app.proxy = std::move(proxy);
     app.config_folder = program_folder();
+    app.config_storage = std::make_shared<FolderStorage>(app.config_folder);
     app.documents.emplace(1, init_document(1));
     app.split_tree = SplitTree{SplitPane{{1}, 2, 0}};
     app.active_pane = 2;

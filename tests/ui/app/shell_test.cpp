@@ -4,7 +4,11 @@
 #include "ui/app/shell.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <fstream>
+
+#include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "ui/app/frame.h"
 #include "ui/app/window_services.h"
@@ -19,7 +23,11 @@ struct Harness {
     explicit Harness(std::vector<std::string> args = {"tessary"})
         : app(new_app(AppProxy(queue, loop.waker()), loop.clock().now(), std::move(args),
                       loop.clock())) {
-        app.config_folder = "/nonexistent-tessary-config";  // no session.toml
+        use_config_folder("/nonexistent-tessary-config");  // no session.toml
+    }
+    void use_config_folder(const std::string& folder) {
+        app.config_folder = folder;
+        app.config_storage = std::make_shared<FolderStorage>(folder);
     }
     void run() {
         Shell shell(app, *queue);
@@ -58,6 +66,34 @@ TEST(Shell, FirstFrameFillsTheDarkBackgroundAndTitlesTheWindow) {
     EXPECT_EQ(h.loop.presenter->pixels[0], 0x211E1Bu);
     EXPECT_EQ(h.loop.presenter->pixels.back(), 0x211E1Bu);
     EXPECT_TRUE(h.app.first_frame_done);
+}
+
+TEST(Shell, WindowUsesTheStoredGeometryOfSessionToml) {
+    char dir[] = "/tmp/tessary-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::ofstream(std::string(dir) + "/session.toml")
+        << "[window]\nx = 100\ny = 50\nwidth = 900\nheight = 700\nmaximized = true\n";
+    Harness h;
+    h.use_config_folder(dir);
+    resumed(h.app, h.loop);
+    ASSERT_TRUE(h.app.stored_window.has_value());
+    const WindowAttributes& a = h.loop.window->attributes;
+    EXPECT_EQ(a.width, 900u);
+    EXPECT_EQ(a.height, 700u);
+    EXPECT_TRUE(a.size_is_physical);
+    EXPECT_TRUE(a.maximized);
+    ASSERT_TRUE(a.position.has_value());
+    EXPECT_EQ(a.position->x, 100);
+
+    // A broken file gives the default size and no message.
+    std::ofstream(std::string(dir) + "/session.toml") << "[window\n";
+    Harness broken;
+    broken.use_config_folder(dir);
+    resumed(broken.app, broken.loop);
+    EXPECT_FALSE(broken.app.stored_window.has_value());
+    EXPECT_EQ(broken.loop.window->attributes.width, 1280u);
+    EXPECT_EQ(broken.app.status, "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Shell, MeasuredStartupPaintsOneFrameAndExits) {
