@@ -1,0 +1,136 @@
+// Rendering and writing the exported page.
+#include "core/export/export_html.h"
+
+#include <md4c-html.h>
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/base/check.h"
+#include "core/base/utf8.h"
+#include "core/storage/workspace_path.h"
+
+namespace tsry {
+namespace {
+
+constexpr std::string_view kHeadBeforeTitle =
+    "<!doctype html>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
+    "<title>";
+constexpr std::string_view kHeadAfterTitle =
+    "</title>\n"
+    "<style>body{max-width:44rem;margin:2rem auto;padding:0 1rem;font:16px/1.6 "
+    "system-ui,sans-serif}pre,code{background:#8881}pre{padding:.75rem;overflow:auto}"
+    "table{border-collapse:collapse}td,th{border:1px solid #8886;padding:.25rem .5rem}"
+    "</style>\n";
+
+constexpr unsigned kParserFlags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
+
+// Bytes with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    while (!bytes.empty()) {
+        Utf8Check check = check_utf8(bytes);
+        out.append(bytes.substr(0, check.valid_len));
+        if (check.state == Utf8State::Complete) break;
+        utf8_append(out, U'\uFFFD');
+        // A cut-off sequence at the end is dropped whole; an invalid one
+        // loses its first byte and the rest is checked again.
+        bytes.remove_prefix(check.state == Utf8State::Incomplete ? bytes.size()
+                                                                 : check.valid_len + 1);
+    }
+    return out;
+}
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+    }
+}
+
+// Lower-cases ASCII letters: Windows file names compare that way, so
+// "Page.HTML" names the same file as "page.html" there.
+std::string ascii_lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+bool same_file_name(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return ascii_lower(clean_relative_path(parse_relative_path(a.string()))) ==
+           ascii_lower(clean_relative_path(parse_relative_path(b.string())));
+}
+
+constexpr std::string_view kSelfOverwrite =
+    "the document is an HTML file, and its page would replace it";
+
+}  // namespace
+
+Result<std::filesystem::path, std::string> export_target_path(
+    const std::filesystem::path& document_path) {
+    std::filesystem::path out = document_path;
+    out.replace_extension("html");
+    if (same_file_name(out, document_path)) return Err{std::string(kSelfOverwrite)};
+    return out;
+}
+
+std::string export_title(const std::filesystem::path& out_path) {
+    std::string title = lossy_utf8(out_path.stem().string());
+    replace_all(title, "&", "&amp;");
+    replace_all(title, "<", "&lt;");
+    return title;
+}
+
+std::string export_page_head(std::string_view title) {
+    std::string head;
+    head.reserve(kHeadBeforeTitle.size() + title.size() + kHeadAfterTitle.size());
+    head.append(kHeadBeforeTitle).append(title).append(kHeadAfterTitle);
+    return head;
+}
+
+Result<std::string, std::string> render_export_page(const Rope& text,
+                                                    const std::filesystem::path& out_path) {
+    std::string page = export_page_head(export_title(out_path));
+    std::string markdown = text.to_string();
+    auto append = [](const MD_CHAR* piece, MD_SIZE size, void* out) {
+        static_cast<std::string*>(out)->append(piece, size);
+    };
+    if (md_html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append, &page, kParserFlags,
+                0) != 0) {
+        return Err{std::string("the Markdown could not be rendered")};
+    }
+    return page;
+}
+
+void export_html_thread(const ExportJob& job, const ExportSink& post) {
+    if (!job.document_path.empty() && same_file_name(job.out_path, job.document_path)) {
+        post(msg::Status{"Cannot export: " + std::string(kSelfOverwrite)});
+        return;
+    }
+    Result<std::string, std::string> page = render_export_page(job.text, job.out_path);
+    if (!page.ok()) {
+        post(msg::Status{"Cannot export: " + page.error()});
+        return;
+    }
+    Status<> written = job.storage->write_atomically(job.out_path.string(), Rope::from_text(*page));
+    if (!written.ok()) {
+        post(msg::Status{"Cannot export: " + written.error().display()});
+        return;
+    }
+    post(msg::Status{"Exported " + lossy_utf8(job.out_path.string())});
+}
+
+void start_export_html(ExportJob job, ExportSink post) {
+    try {
+        std::thread([job = std::move(job), post = std::move(post)] {
+            export_html_thread(job, post);
+        }).detach();
+    } catch (const std::system_error&) {
+        TSRY_CHECK(false, "cannot start the export thread");
+    }
+}
+
+}  // namespace tsry

@@ -1,0 +1,55 @@
+// HTML export: a document rendered as a standalone page (a short head with
+// the title and a style sheet, then the Markdown body as HTML) and written
+// beside its Markdown file.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/base/result.h"
+#include "core/buffer/rope.h"
+#include "core/config_threads/config_messages.h"
+#include "core/storage/storage_backend.h"
+
+namespace tsry {
+
+// What the export thread is given.
+struct ExportJob {
+    Rope text;                                      // snapshot of the document text
+    std::shared_ptr<const StorageBackend> storage;  // the document's own storage
+    std::filesystem::path out_path;                 // page path relative to the storage root
+    std::filesystem::path document_path;            // the document's path, never overwritten
+};
+
+// Receives the export's one status line.
+using ExportSink = std::function<void(msg::Status)>;
+
+// The page's path for a document path relative to its root: the extension
+// replaced by "html" (added when there is none). A document that would be its
+// own page (an .html file) is refused with the reason.
+Result<std::filesystem::path, std::string> export_target_path(
+    const std::filesystem::path& document_path);
+
+// The title text for a page path: its file stem, invalid UTF-8 replaced by
+// U+FFFD, then "&" and "<" escaped (nothing else).
+std::string export_title(const std::filesystem::path& out_path);
+
+// The five head lines with the title put in as given.
+std::string export_page_head(std::string_view title);
+
+// The head followed by the HTML of the whole text (tables, strikethrough and
+// task lists on).
+Result<std::string, std::string> render_export_page(const Rope& text,
+                                                    const std::filesystem::path& out_path);
+
+// The export thread's body: renders, writes atomically, and posts
+// "Exported {}" or "Cannot export: {}".
+void export_html_thread(const ExportJob& job, const ExportSink& post);
+
+// Runs export_html_thread on a new detached thread.
+void start_export_html(ExportJob job, ExportSink post);
+
+}  // namespace tsry
