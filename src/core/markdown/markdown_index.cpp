@@ -248,9 +248,11 @@ void update_line_index(MarkdownIndex& index, const Rope& text, uint64_t from, ui
                     if (br) break;
                     ++q;
                 }
-                walk.take(s.substr(p, q - p));
-                if (q == s.size()) break;  // the line goes on in the next chunk
-                walk.take(s.substr(q, br));
+                if (q == s.size()) {
+                    walk.take(s.substr(p));  // the line goes on in the next chunk
+                    break;
+                }
+                walk.take(s.substr(p, q + br - p));  // the line with its break
                 p = q + br;
                 if (!walk.finish_line()) return false;
             }

@@ -39,7 +39,7 @@ template <class T, class KeyOf>
 struct Tree {
     using Key = typename KeyOf::type;
 
-    static constexpr size_t kLeafMax = std::clamp<size_t>(1024 / sizeof(T), 8, 64);
+    static constexpr size_t kLeafMax = std::clamp<size_t>(2048 / sizeof(T), 8, 64);
     static constexpr size_t kLeafMin = kLeafMax / 2;
     static constexpr size_t kKidsMax = 32;
     static constexpr size_t kKidsMin = kKidsMax / 2;

@@ -1,0 +1,76 @@
+// links: tsry_markdown tsry_buffer
+// Markdown line index: full analysis of a large text, the incremental update
+// after a one-character edit, and copying an index for another thread.
+#include "core/markdown/markdown_index.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "bench_text.h"
+
+namespace tsry {
+namespace {
+
+const Rope& text_of(size_t bytes) {
+    static std::map<size_t, Rope> cache;
+    auto it = cache.find(bytes);
+    if (it == cache.end())
+        it = cache.emplace(bytes, Rope::from_text(bench::generate_markdown(bytes, 1))).first;
+    return it->second;
+}
+
+MarkdownIndex full(const Rope& text) {
+    MarkdownIndex index;
+    update_line_index(index, text, 0, text.len_lines());
+    return index;
+}
+
+void MarkdownIndexFullAnalysis(benchmark::State& state) {
+    const Rope& text = text_of(static_cast<size_t>(state.range(0)) << 20);
+    for (auto _ : state) {
+        MarkdownIndex index = full(text);
+        benchmark::DoNotOptimize(index);
+        state.PauseTiming();  // freeing the index is not part of the analysis
+        index = MarkdownIndex();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.len_bytes()));
+    state.counters["lines"] = static_cast<double>(text.len_lines());
+}
+BENCHMARK(MarkdownIndexFullAnalysis)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Types a character in the middle of the text and deletes it again, each
+// followed by the incremental update; one iteration is one rope edit plus the
+// index update (the rope edit is included, so this is an upper bound).
+void MarkdownIndexEditUpdate(benchmark::State& state) {
+    Rope text = text_of(static_cast<size_t>(state.range(0)) << 20);
+    MarkdownIndex index = full(text);
+    const size_t at = text.line_to_char(text.len_lines() / 2) + 3;
+    const uint64_t line = text.char_to_line(at);
+    const Rope x = Rope::from_text("x");
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            text.remove(at, at + 1);
+        else
+            text.insert(at, x);
+        typed = !typed;
+        update_line_index(index, text, line, line + 1);
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["lines"] = static_cast<double>(index.lines.size());
+}
+BENCHMARK(MarkdownIndexEditUpdate)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void MarkdownIndexCopy(benchmark::State& state) {
+    MarkdownIndex index = full(text_of(100 << 20));
+    for (auto _ : state) {
+        MarkdownIndex copy = index;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(MarkdownIndexCopy)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace tsry
