@@ -18,7 +18,8 @@ inline constexpr uint32_t default_text_colour = 0xFFE9E2D6;
 // limited to `clip` and the canvas. Records `clip` as damage first, even when
 // nothing is drawn. Masks are blended in the glyph's colour at their coverage
 // (the colour's alpha byte is not used); colour glyphs with their own alpha.
-// Runs at or below the layout's height are not drawn. Afterwards the glyph
+// Runs at or below the layout's height are not drawn, nor glyphs more than
+// two em outside the clip (they cannot reach it). Afterwards the glyph
 // cache is emptied when it holds more than glyph_cache_limit images.
 void draw_text(Framebuffer& fb, FontSystem& fs, TextLayout& layout, int32_t x, int32_t y,
                Rect clip);

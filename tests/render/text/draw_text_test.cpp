@@ -103,6 +103,17 @@ TEST_F(DrawTextTest, ClipHalvesAddUpToTheWholeDrawing) {
     EXPECT_GT(inked(), 0u);
 }
 
+TEST_F(DrawTextTest, GlyphsFarFromTheClipAreNotRasterised) {
+    TextLayout l = text("far away");
+    draw_text(fb, fs, l, 0, 0, Rect{150, 60, 40, 20});
+    EXPECT_EQ(inked(), 0u);
+    EXPECT_TRUE(fb.glyph_cache.images.empty());
+    // A clip that cuts a glyph in half still draws that half.
+    draw_text(fb, fs, l, 0, 0, Rect{0, 0, 200, 12});
+    EXPECT_GT(inked(), 0u);
+    EXPECT_TRUE(inked_only_inside(Rect{0, 0, 200, 12}));
+}
+
 TEST_F(DrawTextTest, MasksBlendThePieceColourOrTheDefault) {
     struct Case {
         std::optional<uint32_t> colour;
