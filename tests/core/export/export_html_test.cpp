@@ -1,0 +1,167 @@
+// label: export_config
+// The exported page: its head and title, the target path rule, the rendered
+// body, and what the export thread writes and reports.
+#include "core/export/export_html.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "../storage/temp_folder.h"
+#include "core/storage/folder_storage.h"
+
+namespace tsry {
+namespace {
+
+constexpr const char* kHead =
+    "<!doctype html>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
+    "<title>Empty</title>\n"
+    "<style>body{max-width:44rem;margin:2rem auto;padding:0 1rem;font:16px/1.6 "
+    "system-ui,sans-serif}pre,code{background:#8881}pre{padding:.75rem;overflow:auto}"
+    "table{border-collapse:collapse}td,th{border:1px solid #8886;padding:.25rem .5rem}"
+    "</style>\n";
+
+TEST(ExportTitle, EscapesOnlyAmpersandAndLessThan) {
+    struct Case {
+        const char* out_path;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {"Q&A notes.html", "Q&amp;A notes"},
+        {"a<b>c.html", "a&lt;b>c"},
+        {"&lt;.html", "&amp;lt;"},
+        {"\"quoted\" 'x'.html", "\"quoted\" 'x'"},
+        {"archive.tar.html", "archive.tar"},
+        {"notes/deep/Plan.html", "Plan"},
+        {".hidden", ".hidden"},
+        {"no extension", "no extension"},
+        {"caf\xc3\xa9.html", "caf\xc3\xa9"},
+        {"bad\xff.html", "bad\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(export_title(c.out_path), c.title) << c.out_path;
+    }
+}
+
+TEST(ExportTargetPath, ReplacesTheExtensionWithHtml) {
+    struct Case {
+        const char* document;
+        const char* page;
+    };
+    const std::vector<Case> cases = {
+        {"notes/Plan.md", "notes/Plan.html"},
+        {"archive.tar.md", "archive.tar.html"},
+        {"README", "README.html"},
+        {".notes", ".notes.html"},
+        {"a.markdown", "a.html"},
+        {"page.htm", "page.html"},
+    };
+    for (const Case& c : cases) {
+        auto page = export_target_path(c.document);
+        ASSERT_TRUE(page.ok()) << c.document;
+        EXPECT_EQ(page->string(), c.page) << c.document;
+    }
+}
+
+TEST(ExportTargetPath, RefusesADocumentThatWouldBeItsOwnPage) {
+    for (const char* document : {"page.html", "notes/Page.HTML", "x.Html"}) {
+        auto page = export_target_path(document);
+        ASSERT_FALSE(page.ok()) << document;
+        EXPECT_NE(page.error().find("replace"), std::string::npos) << document;
+    }
+}
+
+TEST(ExportPage, EmptyDocumentIsTheHeadAlone) {
+    auto page = render_export_page(Rope(), "notes/Empty.html");
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(*page, kHead);
+    EXPECT_EQ(export_page_head("Empty"), kHead);
+}
+
+TEST(ExportPage, BodyFollowsTheHeadWithTheExtensionsOn) {
+    const std::string text =
+        "# Plan\n\n"
+        "| a | b |\n|---|---|\n| 1 | 2 |\n\n"
+        "~~gone~~ word\n\n"
+        "- [ ] open\n- [x] done\n";
+    auto page = render_export_page(Rope::from_text(text), "Plan.html");
+    ASSERT_TRUE(page.ok());
+    std::string head = export_page_head("Plan");
+    ASSERT_EQ(page->substr(0, head.size()), head);
+    std::string body = page->substr(head.size());
+    struct Markup {
+        const char* what;
+        const char* fragment;
+    };
+    const std::vector<Markup> expected = {
+        {"heading", "<h1>Plan</h1>"},
+        {"table", "<table>"},
+        {"table head cell", "<th>a</th>"},
+        {"table cell", "<td>2</td>"},
+        {"strikethrough", "<del>gone</del>"},
+        {"open task box", "<input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled>"},
+        {"ticked task box", "class=\"task-list-item-checkbox\" disabled checked>"},
+    };
+    for (const Markup& m : expected) {
+        EXPECT_NE(body.find(m.fragment), std::string::npos) << m.what << "\n" << body;
+    }
+    // The page is the head and the writer's output; no wrapping elements.
+    EXPECT_EQ(page->find("<html"), std::string::npos);
+    EXPECT_EQ(page->find("<body"), std::string::npos);
+}
+
+struct Posted {
+    std::vector<std::string> texts;
+    ExportSink sink() {
+        return [this](msg::Status s) { texts.push_back(std::move(s.text)); };
+    }
+};
+
+ExportJob job_for(const TempFolder& folder, const std::string& text, const std::string& out,
+                  const std::string& document) {
+    return ExportJob{Rope::from_text(text), std::make_shared<FolderStorage>(folder.path), out,
+                     document};
+}
+
+TEST(ExportThread, WritesThePageAndReportsItsPath) {
+    TempFolder folder;
+    folder.make_folder("notes");
+    folder.write("notes/Plan.html", "old page");
+    Posted posted;
+    export_html_thread(job_for(folder, "Some *text*\n", "notes/Plan.html", "notes/Plan.md"),
+                       posted.sink());
+    EXPECT_EQ(posted.texts, std::vector<std::string>{"Exported notes/Plan.html"});
+    EXPECT_EQ(folder.read("notes/Plan.html"),
+              export_page_head("Plan") + "<p>Some <em>text</em></p>\n");
+    EXPECT_EQ(folder.temp_files("notes"), 0);
+}
+
+TEST(ExportThread, RemovedFolderReportsTheSystemErrorAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    folder.make_folder("notes");
+    std::filesystem::remove(folder.at("notes"));
+    Posted posted;
+    export_html_thread(job_for(folder, "text\n", "notes/Plan.html", "notes/Plan.md"),
+                       posted.sink());
+    EXPECT_EQ(posted.texts,
+              std::vector<std::string>{"Cannot export: " + IoError::from_errno(ENOENT).display()});
+    EXPECT_EQ(folder.temp_files(), 0);
+}
+
+TEST(ExportThread, RefusesToOverwriteTheDocumentItself) {
+    TempFolder folder;
+    folder.write("page.html", "<p>my source</p>\n");
+    Posted posted;
+    export_html_thread(job_for(folder, "<p>my source</p>\n", "./page.html", "page.html"),
+                       posted.sink());
+    ASSERT_EQ(posted.texts.size(), 1u);
+    EXPECT_EQ(posted.texts[0].rfind("Cannot export: ", 0), 0u) << posted.texts[0];
+    EXPECT_EQ(folder.read("page.html"), "<p>my source</p>\n");
+}
+
+}  // namespace
+}  // namespace tsry
