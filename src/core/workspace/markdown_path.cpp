@@ -1,0 +1,59 @@
+// The Markdown file-name test.
+#include "core/workspace/markdown_path.h"
+
+#include <array>
+
+namespace tsry {
+namespace {
+
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// The last component that names something: trailing separators and "."
+// components are dropped; ".." and nothing at all give an empty name.
+std::string_view file_name(std::string_view path) {
+    while (!path.empty()) {
+        size_t end = path.size();
+        while (end > 0 && is_separator(path[end - 1])) --end;
+        size_t begin = end;
+        while (begin > 0 && !is_separator(path[begin - 1])) --begin;
+        std::string_view name = path.substr(begin, end - begin);
+        if (name == ".") {
+            path = path.substr(0, begin);
+            continue;
+        }
+        if (name == "..") return {};
+        return name;
+    }
+    return {};
+}
+
+bool equals_ascii_folded(std::string_view a, std::string_view lower) {
+    if (a.size() != lower.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool is_markdown_path(std::string_view path) {
+    std::string_view name = file_name(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    std::string_view ext = name.substr(dot + 1);
+    // Longer extensions cannot be one of ours; the bound keeps the test cheap.
+    if (ext.size() >= 16) return false;
+    static constexpr std::array<std::string_view, 4> kExtensions = {"md", "mkd", "mdown",
+                                                                    "markdown"};
+    for (std::string_view known : kExtensions) {
+        if (equals_ascii_folded(ext, known)) return true;
+    }
+    return false;
+}
+
+}  // namespace tsry
