@@ -173,6 +173,33 @@ TEST_F(DrawTextTest, GlyphCacheIsEmptiedWholeAboveItsLimit) {
     EXPECT_EQ(after, 2u);
 }
 
+TEST_F(DrawTextTest, ColourGlyphsAreScaledFromTheirStrikeAndBlendedByAlpha) {
+    const char* emoji_font = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    if (access(emoji_font, R_OK) != 0)
+        GTEST_SKIP() << "no colour emoji font (fonts-noto-color-emoji)";
+    FontDatabase db = fonts_for_tests::test_font_database();
+    ASSERT_EQ(load_font_file(db, emoji_font), 1u);
+    EXPECT_TRUE(db.faces.back().color);
+    FontSystem with_emoji = make_font_system("en-US", std::move(db));
+    TextLayout l = text("😀");
+    shape_layout(with_emoji, l);
+    const LayoutGlyph& g = l.runs[0].glyphs[0];
+    ASSERT_EQ(g.face, 5) << "emoji prefer the colour face over DejaVu Sans";
+    const PhysicalGlyph p = physical_glyph(g, l.runs[0].baseline);
+    const std::optional<GlyphImage> img = rasterize_glyph(with_emoji, p.key);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->kind, GlyphImageKind::Color);
+    EXPECT_NEAR(img->height, 20, 6);  // scaled from the 136 ppem strike to 20 px
+    std::fill(fb.pixels.begin(), fb.pixels.end(), 0xFFFFFF);
+    draw_text(fb, with_emoji, l, 10, 10, Rect{0, 0, 200, 80});
+    size_t coloured = 0;
+    for (uint32_t px : fb.pixels) {
+        const uint32_t r = px >> 16 & 0xFF, gr = px >> 8 & 0xFF, b = px & 0xFF;
+        if (r != gr || gr != b) ++coloured;
+    }
+    EXPECT_GT(coloured, 100u);  // yellow face, not a grey mask
+}
+
 TEST_F(DrawTextTest, PhysicalGlyphKeepsQuarterPixelBins) {
     LayoutGlyph g;
     g.face = 0;
