@@ -51,4 +51,32 @@ inline std::string marked(const TextBuffer& buf) {
     return out;
 }
 
+// A short one-line form of a text for test names: control characters
+// escaped, long texts cut to their first 24 bytes and their length.
+inline std::string printable(std::string_view text) {
+    std::string out;
+    std::string_view shown = text.substr(0, 24);
+    for (char c : shown) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b == '\n') {
+            out += "\\n";
+        } else if (b == '\r') {
+            out += "\\r";
+        } else if (b == '\t') {
+            out += "\\t";
+        } else if (b < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (shown.size() < text.size()) {
+        out += "...(" + std::to_string(text.size()) + " bytes)";
+    }
+    return out;
+}
+
 }  // namespace tsry::test

@@ -21,7 +21,7 @@ struct ShiftCase {
 };
 
 void PrintTo(const ShiftCase& c, std::ostream* os) {
-    *os << (c.outdent ? "outdent " : "indent ") << c.line;
+    *os << (c.outdent ? "outdent " : "indent ") << test::printable(c.line);
 }
 
 class ShiftLineTest : public ::testing::TestWithParam<ShiftCase> {};
@@ -45,7 +45,7 @@ struct IndentCase {
 };
 
 void PrintTo(const IndentCase& c, std::ostream* os) {
-    *os << (c.outdent ? "outdent " : "indent ") << c.before;
+    *os << (c.outdent ? "outdent " : "indent ") << test::printable(c.before);
 }
 
 class IndentLinesTest : public ::testing::TestWithParam<IndentCase> {};
@@ -112,7 +112,7 @@ struct PrefixCase {
 };
 
 void PrintTo(const PrefixCase& c, std::ostream* os) {
-    *os << c.prefix << " on " << c.before;
+    *os << c.prefix << " on " << test::printable(c.before);
 }
 
 class ToggleLinePrefixTest : public ::testing::TestWithParam<PrefixCase> {};

@@ -20,7 +20,7 @@ struct EditCase {
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) {
-    *os << c.before << " + " << c.input;
+    *os << test::printable(c.before) << " + " << test::printable(c.input);
 }
 
 class InsertTextTest : public ::testing::TestWithParam<EditCase> {};
@@ -54,7 +54,7 @@ struct DeleteCase {
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* os) {
-    *os << c.before << (c.backward ? " Backspace" : " Delete");
+    *os << test::printable(c.before) << (c.backward ? " Backspace" : " Delete");
 }
 
 class DeleteCharTest : public ::testing::TestWithParam<DeleteCase> {};
@@ -145,7 +145,7 @@ struct WrapCase {
 };
 
 void PrintTo(const WrapCase& c, std::ostream* os) {
-    *os << c.before << " in " << c.open;
+    *os << test::printable(c.before) << " in " << c.open;
 }
 
 class WrapSelectionTest : public ::testing::TestWithParam<WrapCase> {};

@@ -23,7 +23,7 @@ struct OpCase {
 };
 
 void PrintTo(const OpCase& c, std::ostream* os) {
-    *os << c.name << " on " << c.before;
+    *os << c.name << " on " << test::printable(c.before);
 }
 
 class OneUndoStepTest : public ::testing::TestWithParam<OpCase> {};

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "buffer_notation.h"
+
 namespace tsry {
 namespace {
 
@@ -17,7 +19,7 @@ struct WordCase {
 };
 
 void PrintTo(const WordCase& c, std::ostream* os) {
-    *os << c.text << " @" << c.pos;
+    *os << test::printable(c.text) << " @" << c.pos;
 }
 
 class WordRangeAtTest : public ::testing::TestWithParam<WordCase> {};
