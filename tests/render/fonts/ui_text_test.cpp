@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "../text/test_fonts.h"
 #include "core/base/utf8.h"
 #include "render/fonts/ui_fonts.h"
@@ -72,6 +74,16 @@ TEST_F(UiTextTest, SystemDatabaseHoldsInstalledFontsWithTheSameFamilies) {
     EXPECT_GE(db.faces[static_cast<size_t>(bold)].weight, 600);
     // Faces are opened later on the UI thread; the database carries coverage.
     EXPECT_TRUE(face_covers(db.faces[static_cast<size_t>(mono)], U'a'));
+}
+
+TEST(SystemFontDatabase, BuildsOnSeveralThreadsAtOnce) {
+    FontDatabase a, b;
+    std::thread ta([&] { a = build_system_font_database(); });
+    std::thread tb([&] { b = build_system_font_database(); });
+    ta.join();
+    tb.join();
+    ASSERT_EQ(a.faces.size(), b.faces.size());
+    for (size_t i = 0; i < a.faces.size(); ++i) EXPECT_EQ(a.faces[i].path, b.faces[i].path);
 }
 
 TEST_F(UiTextTest, MeasureTakesTheWidestLineAndCaches) {

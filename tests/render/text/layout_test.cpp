@@ -287,6 +287,18 @@ TEST_F(LayoutTest, RichPiecesCarrySizeLineHeightColourAndMetadata) {
     EXPECT_FLOAT_EQ(tall.runs[1].height, 40);
 }
 
+TEST(LayoutWithoutFonts, LinesAreStillLaidOutButDrawNothing) {
+    FontSystem none = make_font_system("en-US", FontDatabase{});
+    TextLayout l = make_text_layout(size, lh);
+    set_text(l, "abc\ndef", {});
+    shape_layout(none, l);
+    ASSERT_EQ(l.runs.size(), 2u);
+    EXPECT_TRUE(l.runs[0].glyphs.empty());
+    EXPECT_FLOAT_EQ(l.runs[1].top, lh);
+    ASSERT_TRUE(cursor_position(l, {1, 3}));
+    EXPECT_EQ(hit_test(l, 5, lh + 1)->line, 1u);
+}
+
 TEST_F(LayoutTest, ChangingTheWidthRelaysOut) {
     TextLayout l = lay("hello world");
     EXPECT_EQ(l.runs.size(), 1u);
