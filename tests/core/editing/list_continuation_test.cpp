@@ -20,7 +20,7 @@ struct EnterCase {
 };
 
 void PrintTo(const EnterCase& c, std::ostream* os) {
-    *os << c.before;
+    *os << test::printable(c.before);
 }
 
 class ContinueListTest : public ::testing::TestWithParam<EnterCase> {};
