@@ -14,6 +14,9 @@ namespace tsry {
 // Glyphs whose piece carries no colour are drawn in this one (0xAARRGGBB).
 inline constexpr uint32_t default_text_colour = 0xFFE9E2D6;
 
+// Glyph cache keys name faces by their index in one font system: when the
+// font system is replaced, the canvas's glyph cache must be emptied too.
+//
 // Draws `layout` (shaped here when needed) with its top left at (x, y),
 // limited to `clip` and the canvas. Records `clip` as damage first, even when
 // nothing is drawn. Masks are blended in the glyph's colour at their coverage
