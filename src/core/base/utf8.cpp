@@ -1,6 +1,7 @@
 // UTF-8 validation, counting, decoding and encoding.
 #include "core/base/utf8.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/base/check.h"
@@ -16,6 +17,8 @@ inline uint64_t load64(const char* p) {
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
+// The byte-skipping below reads byte 0 of a word from its lowest bits.
+static_assert(std::endian::native == std::endian::little);
 
 // Allowed range of the second byte for a lead byte (the later bytes of a
 // sequence are always 0x80..0xBF). This is where overlong forms, surrogates
@@ -40,8 +43,21 @@ Utf8Check check_utf8(std::string_view bytes) {
     size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
-        // ASCII runs dominate Markdown: skip them eight bytes at a time.
-        while (i + 8 <= n && (load64(p + i) & kHighBits) == 0) i += 8;
+        // ASCII runs dominate Markdown: skip them 32, then 8 bytes at a time.
+        while (i + 32 <= n &&
+               ((load64(p + i) | load64(p + i + 8) | load64(p + i + 16) | load64(p + i + 24)) &
+                kHighBits) == 0)
+            i += 32;
+        if (i == n) break;
+        if (i + 8 <= n) {
+            // Jump straight to the first non-ASCII byte of the next eight.
+            uint64_t high = load64(p + i) & kHighBits;
+            if (high == 0) {
+                i += 8;
+                continue;
+            }
+            i += static_cast<size_t>(__builtin_ctzll(high)) / 8;
+        }
         unsigned char b = static_cast<unsigned char>(p[i]);
         if (b < 0x80) {
             ++i;
@@ -70,7 +86,8 @@ size_t utf8_char_count(std::string_view valid) {
     for (; i + 8 <= n; i += 8) {
         uint64_t w = load64(p + i);
         uint64_t cont = (w & kHighBits) & ((~w << 1) & kHighBits);  // bit7 set, bit6 clear
-        count += 8 - static_cast<size_t>(__builtin_popcountll(cont));
+        // The flags sit in bit 7 of each byte; one multiply sums them.
+        count += 8 - static_cast<size_t>(((cont >> 7) * 0x0101010101010101ull) >> 56);
     }
     for (; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
     return count;

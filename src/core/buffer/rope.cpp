@@ -86,8 +86,7 @@ struct RopeAccess {
 Rope::Rope() = default;
 
 Rope Rope::from_text(std::string_view utf8) {
-    TSRY_CHECK(check_utf8(utf8).state == Utf8State::Complete, "Rope::from_text: invalid UTF-8");
-    return RopeAccess::make(build(utf8));
+    return RopeAccess::make(build(utf8));  // validates as it cuts
 }
 
 size_t Rope::len_chars() const {
@@ -131,7 +130,7 @@ size_t Rope::char_to_line(size_t char_idx) const {
     if (!root_) return 0;
     Found f = find(root_.get(), char_idx, &Summary::chars);
     std::string_view s = f.leaf->text;
-    return f.before.breaks + count_breaks(s, char_to_byte_in(s, char_idx - f.before.chars));
+    return f.before.breaks + locate_char(s, char_idx - f.before.chars).breaks;
 }
 
 size_t Rope::byte_to_line(size_t byte_off) const {
@@ -163,6 +162,15 @@ Rope Rope::slice(size_t char_start, size_t char_end) const {
     TSRY_CHECK(char_start <= char_end && char_end <= len_chars(),
                "Rope::slice: range out of range");
     if (char_start == char_end) return Rope();
+    // A range inside one chunk (the common case: what one edit removes) is
+    // copied out directly.
+    Found f = find(root_.get(), char_start, &Summary::chars);
+    if (char_end - f.before.chars <= f.leaf->sum.chars) {
+        std::string_view t = f.leaf->text;
+        size_t a = char_to_byte_in(t, char_start - f.before.chars);
+        size_t b = char_to_byte_in(t, char_end - char_start, a);
+        return RopeAccess::make(make_leaf(std::string(t.substr(a, b - a))));
+    }
     size_t a = char_to_byte(char_start);
     size_t b = char_to_byte(char_end);
     return RopeAccess::make(suffix(prefix(root_, b), a));
@@ -188,15 +196,23 @@ void Rope::replace(size_t char_start, size_t char_end, const Rope& text) {
     TSRY_CHECK(char_start <= char_end && char_end <= len_chars(),
                "Rope::replace: range out of range");
     if (char_start == char_end && text.empty()) return;
-    size_t a = char_to_byte(char_start);
-    size_t b = char_start == char_end ? a : char_to_byte(char_end);
     if (root_ && text.len_bytes() <= kMaxLeaf) {
-        std::string ins = text.to_string();
-        if (NodePtr fast = edit_inside_leaf(root_, a, b, ins)) {
+        // Small insertions are one chunk already (or nothing).
+        std::string joined;
+        std::string_view ins;
+        if (text.root_ && text.root_->height == 0) {
+            ins = as_leaf(*text.root_).text;
+        } else if (text.root_) {
+            joined = text.to_string();
+            ins = joined;
+        }
+        if (NodePtr fast = edit_inside_leaf(root_, char_start, char_end, ins)) {
             root_ = std::move(fast);
             return;
         }
     }
+    size_t a = char_to_byte(char_start);
+    size_t b = char_start == char_end ? a : char_to_byte(char_end);
     NodePtr left = root_ ? prefix(root_, a) : nullptr;
     NodePtr right = root_ ? suffix(root_, b) : nullptr;
     root_ = join(join(left, text.root_), right);

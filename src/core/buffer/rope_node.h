@@ -15,9 +15,9 @@ namespace tsry::rope_detail {
 // Chunk sizes in bytes. Leaves built from text are filled to about kBuildLeaf
 // so that small edits fit without splitting; merges keep leaves above
 // kMinLeaf except next to the root.
-inline constexpr size_t kMaxLeaf = 4096;
-inline constexpr size_t kBuildLeaf = 3072;
-inline constexpr size_t kMinLeaf = 1024;
+inline constexpr size_t kMaxLeaf = 2048;
+inline constexpr size_t kBuildLeaf = 1536;
+inline constexpr size_t kMinLeaf = 512;
 inline constexpr size_t kMaxChildren = 16;
 inline constexpr size_t kMinChildren = 8;
 
@@ -67,8 +67,15 @@ Summary scan_chunk(std::string_view s);
 size_t count_breaks(std::string_view s, size_t end);
 // Byte offset just after the k-th line break of s (1 <= k <= breaks of s).
 size_t break_end(std::string_view s, size_t k);
-// Byte offset of the k-th character of s (k <= characters of s).
-size_t char_to_byte_in(std::string_view s, size_t k);
+// Byte offset of the k-th character of s counted from byte from_byte (a
+// character boundary); s.size() when s has only k characters from there.
+size_t char_to_byte_in(std::string_view s, size_t k, size_t from_byte = 0);
+// The byte offset of the k-th character of s and the line breaks before it.
+struct CharPos {
+    size_t byte;
+    size_t breaks;
+};
+CharPos locate_char(std::string_view s, size_t k);
 // A cut of s near `want` (0 < want < s.size()) that splits neither a UTF-8
 // sequence nor a CR LF pair; 0 < result < s.size() unless s has no such cut.
 size_t safe_cut(std::string_view s, size_t want);
@@ -85,10 +92,12 @@ NodePtr join(const NodePtr& a, const NodePtr& b);
 // The first / last bytes of a tree, cut at a character boundary; null when empty.
 NodePtr prefix(const NodePtr& n, size_t byte_off);
 NodePtr suffix(const NodePtr& n, size_t byte_off);
-// Builds a balanced tree from valid UTF-8; null when empty.
+// Builds a balanced tree from UTF-8 (invalid UTF-8 is an invariant
+// failure); null when empty.
 NodePtr build(std::string_view text);
-// Replaces bytes [a, b) with `ins` when the edit lies strictly inside one
+// Replaces characters [a, b) with `ins` when the edit lies strictly inside one
 // leaf and the result stays small; null when that fast path does not apply.
+// a and b are character indices.
 NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins);
 
 }  // namespace tsry::rope_detail

@@ -64,9 +64,29 @@ inline unsigned candidate_mask(__m128i v) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(in_range, _mm_or_si128(c2, e2))));
 }
 
-// Bit i set when byte i of v is a continuation byte (0x80..0xBF).
+// 0xFF in each byte of v that is a continuation byte (0x80..0xBF).
+inline __m128i cont_bytes(__m128i v) {
+    return _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+}
+
+// Bit i set when byte i of v is a continuation byte.
 inline unsigned cont_mask(__m128i v) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+    return static_cast<unsigned>(_mm_movemask_epi8(cont_bytes(v)));
+}
+
+// Without -mpopcnt the builtin becomes a library call; this stays inline.
+inline size_t popcount16(unsigned x) {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
+// Sum of the eight-bit lanes of v.
+inline size_t sum_bytes(__m128i v) {
+    __m128i s = _mm_sad_epu8(v, _mm_setzero_si128());
+    return static_cast<size_t>(_mm_cvtsi128_si64(s)) +
+           static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
 }
 #endif
 
@@ -78,12 +98,22 @@ Summary scan_chunk(std::string_view s) {
     size_t i = 0;
     size_t conts = 0;
 #if defined(__SSE2__)
+    // Continuation bytes are counted per lane and summed before a lane can
+    // overflow (255 blocks).
+    __m128i lanes = _mm_setzero_si128();
+    size_t blocks = 0;
     for (; i + 16 <= s.size(); i += 16) {
         __m128i v = load16(s.data() + i);
-        conts += static_cast<size_t>(__builtin_popcount(cont_mask(v)));
+        lanes = _mm_sub_epi8(lanes, cont_bytes(v));
+        if (++blocks == 255) {
+            conts += sum_bytes(lanes);
+            lanes = _mm_setzero_si128();
+            blocks = 0;
+        }
         for (unsigned m = candidate_mask(v); m != 0; m &= m - 1)
             sum.breaks += is_break_at(s, i + static_cast<size_t>(__builtin_ctz(m)));
     }
+    conts += sum_bytes(lanes);
 #endif
     for (; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -125,16 +155,26 @@ size_t break_end(std::string_view s, size_t k) {
     return s.size();  // not reached for a valid k
 }
 
-size_t char_to_byte_in(std::string_view s, size_t k) {
-    size_t i = 0;
+size_t char_to_byte_in(std::string_view s, size_t k, size_t from_byte) {
+    size_t i = from_byte;
 #if defined(__SSE2__)
-    // Skip whole blocks while they hold fewer than the characters left.
-    while (i + 16 <= s.size()) {
-        size_t chars =
-            16 - static_cast<size_t>(__builtin_popcount(cont_mask(load16(s.data() + i))));
+    // Skip whole blocks while they hold no more than the characters left. A
+    // sequence cut by a block's end has its continuation bytes at the start
+    // of the next block, where they are not counted.
+    while (i + 64 <= s.size()) {
+        const char* p = s.data() + i;
+        __m128i lanes = _mm_sub_epi8(_mm_setzero_si128(), cont_bytes(load16(p)));
+        lanes = _mm_sub_epi8(lanes, cont_bytes(load16(p + 16)));
+        lanes = _mm_sub_epi8(lanes, cont_bytes(load16(p + 32)));
+        lanes = _mm_sub_epi8(lanes, cont_bytes(load16(p + 48)));
+        size_t chars = 64 - sum_bytes(lanes);
         if (chars > k) break;
-        // A sequence cut by the block's end has its continuation bytes at
-        // the start of the next block, where they are not counted.
+        k -= chars;
+        i += 64;
+    }
+    while (i + 16 <= s.size()) {
+        size_t chars = 16 - popcount16(cont_mask(load16(s.data() + i)));
+        if (chars > k) break;
         k -= chars;
         i += 16;
     }
@@ -145,6 +185,31 @@ size_t char_to_byte_in(std::string_view s, size_t k) {
         --k;
     }
     return s.size();
+}
+
+CharPos locate_char(std::string_view s, size_t k) {
+    size_t i = 0;
+    size_t breaks = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= s.size()) {
+        __m128i v = load16(s.data() + i);
+        size_t chars = 16 - popcount16(cont_mask(v));
+        if (chars > k) break;
+        k -= chars;
+        for (unsigned m = candidate_mask(v); m != 0; m &= m - 1)
+            breaks += is_break_at(s, i + static_cast<size_t>(__builtin_ctz(m)));
+        i += 16;
+    }
+#endif
+    for (; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (!is_cont(c)) {
+            if (k == 0) break;
+            --k;
+        }
+        if (is_candidate(c)) breaks += is_break_at(s, i);
+    }
+    return {i, breaks};
 }
 
 size_t safe_cut(std::string_view s, size_t want) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/check.h"
+#include "core/base/utf8.h"
 #include "core/buffer/rope_node.h"
 
 namespace tsry::rope_detail {
@@ -213,7 +214,12 @@ NodePtr build(std::string_view text) {
     while (!text.empty()) {
         size_t want = leaves_left > 1 ? text.size() / leaves_left : text.size();
         size_t cut = want >= text.size() ? text.size() : safe_cut(text, want);
-        level.push_back(make_leaf(std::string(text.substr(0, cut))));
+        // Checking each piece as it is cut keeps the bytes in cache for the
+        // copy and the count; all pieces valid means the whole text is.
+        std::string_view piece = text.substr(0, cut);
+        TSRY_CHECK(check_utf8(piece).state == Utf8State::Complete,
+                   "Rope::from_text: invalid UTF-8");
+        level.push_back(make_leaf(std::string(piece)));
         text.remove_prefix(cut);
         if (leaves_left > 1) --leaves_left;
     }
@@ -222,22 +228,27 @@ NodePtr build(std::string_view text) {
 }
 
 NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins) {
-    if (ins.size() > kMaxLeaf || a == 0 || b >= root->sum.bytes) return nullptr;
-    // Find the leaf and check that [a, b) lies strictly inside it: its first
-    // and last bytes stay, so no CR LF seam with a neighbour can change.
+    if (ins.size() > kMaxLeaf || a == 0 || b >= root->sum.chars) return nullptr;
+    // Find the leaf by characters and check that [a, b) lies strictly inside
+    // it: its first and last bytes stay, so no CR LF seam with a neighbour
+    // can change.
     const Node* n = root.get();
-    size_t base = 0;
+    Summary before;
     while (n->height > 0) {
         const Inner& in = as_inner(*n);
-        size_t i = 0;
-        while (a - base >= in.child_sum[i].bytes) base += in.child_sum[i++].bytes;
+        uint32_t i = 0;
+        while (a - before.chars >= in.child_sum[i].chars) before += in.child_sum[i++];
         n = in.child[i].get();
     }
-    size_t la = a - base;
-    size_t lb = b - base;
-    if (la == 0 || lb >= n->sum.bytes) return nullptr;
-    if (n->sum.bytes - (lb - la) + ins.size() < kMinLeaf / 4 && root->height > 0) return nullptr;
-    Replaced r = edit_rec(*root, a, b, ins);
+    size_t la = a - before.chars;
+    size_t lb = b - before.chars;
+    if (la == 0 || lb >= n->sum.chars) return nullptr;
+    std::string_view t = as_leaf(*n).text;
+    size_t byte_a = char_to_byte_in(t, la);
+    size_t byte_b = lb == la ? byte_a : char_to_byte_in(t, lb - la, byte_a);
+    if (t.size() - (byte_b - byte_a) + ins.size() < kMinLeaf / 4 && root->height > 0)
+        return nullptr;
+    Replaced r = edit_rec(*root, before.bytes + byte_a, before.bytes + byte_b, ins);
     if (!r.b) return r.a;
     NodePtr pair[2] = {r.a, r.b};
     return make_inner(pair);

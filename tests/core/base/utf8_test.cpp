@@ -59,6 +59,16 @@ TEST(Utf8, CheckTellsInvalidFromIncomplete) {
     }
 }
 
+TEST(Utf8, CheckNeverLooksPastTheView) {
+    // A piece cut from a larger buffer: the byte after it starts a sequence.
+    for (size_t len : {1u, 7u, 8u, 9u, 31u, 32u, 33u, 64u, 100u}) {
+        std::string buffer = std::string(len, 'a') + "\xC3\xA9";
+        Utf8Check r = check_utf8(std::string_view(buffer).substr(0, len));
+        EXPECT_EQ(r.state, Utf8State::Complete) << len;
+        EXPECT_EQ(r.valid_len, len) << len;
+    }
+}
+
 TEST(Utf8, EncodeDecodeRoundTripAndCount) {
     const char32_t samples[] = {0,      U'a',   0x7F,   0x80,    0x7FF,   0x800,
                                 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF};
