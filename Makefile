@@ -6,7 +6,7 @@ BUILD ?= build-sanitize
 BUILD_TYPE ?= Debug
 else
 BUILD ?= build
-BUILD_TYPE ?= RelWithDebInfo
+BUILD_TYPE ?= Release
 endif
 JOBS ?= $(shell nproc)
 ARGS ?=
