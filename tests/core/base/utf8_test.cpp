@@ -1,4 +1,4 @@
-// label: base buffer
+// label: buffer
 // UTF-8 validation as the streaming load uses it: invalid bytes versus a
 // sequence merely cut off at the end of a piece; decoding, encoding and
 // counting; the Unicode classes shared by the editor.
