@@ -63,6 +63,31 @@ void MarkdownIndexEditUpdate(benchmark::State& state) {
 }
 BENCHMARK(MarkdownIndexEditUpdate)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Enter and Backspace in the middle of the text: the line count changes, so
+// the heading keys after the edit are rebuilt (in proportion to the number of
+// headings after it).
+void MarkdownIndexNewLineUpdate(benchmark::State& state) {
+    Rope text = text_of(static_cast<size_t>(state.range(0)) << 20);
+    MarkdownIndex index = full(text);
+    const size_t at = text.line_to_char(text.len_lines() / 2) + 3;
+    const uint64_t line = text.char_to_line(at);
+    const Rope nl = Rope::from_text("\n");
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) {
+            text.remove(at, at + 1);
+            update_line_index(index, text, line, line + 1);
+        } else {
+            text.insert(at, nl);
+            update_line_index(index, text, line, line + 2);
+        }
+        typed = !typed;
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["headings"] = static_cast<double>(index.headings.size());
+}
+BENCHMARK(MarkdownIndexNewLineUpdate)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 void MarkdownIndexCopy(benchmark::State& state) {
     MarkdownIndex index = full(text_of(100 << 20));
     for (auto _ : state) {
