@@ -61,7 +61,8 @@ LevelMaps new_index_maps();
 // Brings index up to date with text after a change that touched the lines
 // [from, to) (a buffer's changed_from and changed_to). For a whole text pass
 // 0 and the line count. Stops early at the first line at or after `to` whose
-// record comes out unchanged.
+// record comes out unchanged. The line before `from` is read again when it
+// ends in a lone CR, since an LF at the start of `from` joins that break.
 void update_line_index(MarkdownIndex& index, const Rope& text, uint64_t from, uint64_t to);
 
 // The record of one line judged after the fence state `before` (exposed for
