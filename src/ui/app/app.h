@@ -18,6 +18,8 @@
 #include "core/storage/storage_backend.h"
 #include "platform/window/window.h"
 #include "render/canvas/framebuffer.h"
+#include "render/fonts/ui_text.h"
+#include "render/text/font_system.h"
 #include "ui/app/app_message.h"
 #include "ui/app/document.h"
 #include "ui/gui/hit_region.h"
@@ -65,6 +67,10 @@ struct App {
     std::shared_ptr<Window> window;
     std::unique_ptr<Presenter> surface;
     Framebuffer canvas;
+    FontSystem font_system;      // text shaping; the five interface fonts
+    UiTextCache ui_text_cache;   // laid-out interface texts
+    MeasureCache measure_cache;  // measured interface text widths
+    std::optional<std::string> interface_font_override;
     std::vector<HitRegion> hit_regions;    // clickable regions of the last frame
     std::optional<size_t> hovered_region;  // index into hit_regions; stale if out of range
     uint8_t cursor_icon = 0;               // CursorIcon last set on the window

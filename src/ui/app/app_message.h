@@ -1,22 +1,17 @@
 // AppMessage: what background threads and watch callbacks post to the UI
 // thread through the event-loop proxy. Each kind is handled in one place.
+// Messages can be moved, not copied (some carry watch handles).
 #pragma once
 
-#include <string>
 #include <variant>
 
+#include "core/config_threads/config_messages.h"
 #include "platform/window/proxy.h"
 
 namespace tsry {
 
-namespace msg {
-// A line for the status bar.
-struct Status {
-    std::string text;
-};
-}  // namespace msg
-
-using AppMessage = std::variant<msg::Status>;
+using AppMessage = std::variant<msg::Status, msg::ConfigLoaded, msg::SettingsWatchStarted,
+                                msg::SettingsFileChanged, msg::SettingsReloaded, msg::SessionSaved>;
 using AppProxy = Proxy<AppMessage>;
 
 }  // namespace tsry

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "core/storage/folder_storage.h"
+#include "render/fonts/ui_fonts.h"
 #include "ui/app/app.h"
 #include "ui/app/startup_options.h"
 
@@ -17,6 +18,7 @@ App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args
     app.split_tree = SplitTree{SplitPane{{1}, 2, 0}};
     app.active_pane = 2;
     app.next_id = 3;
+    app.font_system = load_ui_fonts();
     app.settings = default_settings();
     app.measure_startup = wants_measure_startup(args);
     app.args = std::move(args);

@@ -115,3 +115,45 @@ void apply_window_theme(App& app) {
 }
 
 }  // namespace tsry
+
+namespace tsry {
+
+CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHandle> splitters) {
+    return std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, hit::ResizeTree> ||
+                          std::is_same_v<A, hit::ResizeOutline>) {
+                return CursorIcon::ColResize;
+            } else if constexpr (std::is_same_v<A, hit::Splitter>) {
+                if (a.index < splitters.size() && splitters[a.index].down)
+                    return CursorIcon::RowResize;
+                return CursorIcon::ColResize;
+            } else if constexpr (std::is_same_v<A, hit::Chrome>) {
+                switch (a.kind()) {
+                    case ChromeKind::TextField:
+                        return CursorIcon::Text;
+                    case ChromeKind::Dismiss:
+                    case ChromeKind::Absorb:
+                        return CursorIcon::Default;
+                    default:
+                        return CursorIcon::Pointer;
+                }
+            } else {
+                return CursorIcon::Pointer;
+            }
+        },
+        action);
+}
+
+void update_cursor_icon(App& app, bool over_text_area) {
+    CursorIcon icon = over_text_area ? CursorIcon::Text : CursorIcon::Default;
+    if (app.hovered_region && *app.hovered_region < app.hit_regions.size())
+        icon = cursor_for_action(app.hit_regions[*app.hovered_region].action, app.splitters);
+    auto value = static_cast<uint8_t>(icon);
+    if (value == app.cursor_icon) return;
+    app.cursor_icon = value;
+    if (app.window) app.window->set_cursor_icon(icon);
+}
+
+}  // namespace tsry

@@ -19,6 +19,14 @@ void request_redraw(App& app);
 void update_title(App& app);
 void apply_window_theme(App& app);
 
+// Chooses the pointer shape from the hovered region, or, with none, from
+// whether the pointer is over an editor text area that takes clicks (the
+// caller knows about menus, overlays and text areas); sets it on change.
+void update_cursor_icon(App& app, bool over_text_area);
+
+// The shape a hit action asks for.
+CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHandle> splitters);
+
 // The title for the current state: "● notes.md — Tessary", or "Tessary".
 std::string window_title(const App& app);
 

@@ -199,3 +199,45 @@ TEST(Geometry, PositionNeedsAMonitorThatHoldsIt) {
 
 }  // namespace
 }  // namespace tsry
+
+namespace tsry {
+namespace {
+
+TEST(CursorIcon, FollowsTheHoveredRegion) {
+    HeadlessEventLoop loop;
+    auto queue = std::make_shared<MessageQueue<AppMessage>>();
+    App app = new_app(AppProxy(queue, loop.waker()), loop.clock().now(), {"tessary"}, loop.clock());
+    app.config_storage.reset();
+    resumed(app, loop);
+    app.splitters = {SplitterHandle{{}, Rect{0, 0, 10, 10}, Rect{}, true}};
+    struct Case {
+        HitAction action;
+        CursorIcon want;
+    };
+    const Case cases[] = {
+        {hit::ResizeTree{}, CursorIcon::ColResize},
+        {hit::Splitter{0}, CursorIcon::RowResize},
+        {hit::Splitter{7}, CursorIcon::ColResize},  // stale index
+        {hit::Chrome{chrome::TextField{}}, CursorIcon::Text},
+        {hit::Chrome{chrome::Dismiss{}}, CursorIcon::Default},
+        {hit::Chrome{chrome::MatchCase{}}, CursorIcon::Pointer},
+        {hit::SelectTab{}, CursorIcon::Pointer},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cursor_for_action(c.action, app.splitters), c.want);
+
+    // Two regions that both want the pointing hand set the shape once.
+    app.hit_regions = {HitRegion{Rect{0, 0, 10, 10}, hit::SelectTab{}},
+                       HitRegion{Rect{10, 0, 10, 10}, hit::CloseTab{}}};
+    app.hovered_region = 0;
+    update_cursor_icon(app, false);
+    app.hovered_region = 1;
+    update_cursor_icon(app, false);
+    EXPECT_EQ(loop.window->cursor_icons, std::vector<CursorIcon>{CursorIcon::Pointer});
+    // An index left over from an earlier frame counts as no region.
+    app.hovered_region = 5;
+    update_cursor_icon(app, true);
+    EXPECT_EQ(loop.window->cursor_icons.back(), CursorIcon::Text);
+}
+
+}  // namespace
+}  // namespace tsry
