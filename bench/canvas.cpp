@@ -111,5 +111,30 @@ void CanvasBlitGlyphMask(benchmark::State& state) {
 }
 BENCHMARK(CanvasBlitGlyphMask);
 
+// The same screenful with 7 × 11 masks whose coverage is partial almost
+// everywhere (small anti-aliased text), so every group goes through the blend.
+void CanvasBlitGlyphMaskPartial(benchmark::State& state) {
+    Framebuffer fb = full_canvas();
+    GlyphImage img{GlyphImageKind::Mask, 0, 9, 7, 11, std::vector<uint8_t>(7 * 11)};
+    uint32_t k = 1;
+    for (uint8_t& m : img.data) {
+        k = k * 1103515245u + 12345u;
+        m = static_cast<uint8_t>(1 + (k >> 16) % 254);
+    }
+    const TextDrawContext ctx{&fb, 0, 0, {0, 0, kW, kH}};
+    int64_t glyphs = 0;
+    for (auto _ : state) {
+        for (int32_t row = 0; row < 60; ++row) {
+            for (int32_t col = 0; col < 80; ++col) {
+                blit_glyph(ctx, img, col * 10, row * 20 + 14, 0xE9E2D6);
+            }
+        }
+        glyphs += 80 * 60;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(glyphs);
+}
+BENCHMARK(CanvasBlitGlyphMaskPartial);
+
 }  // namespace
 }  // namespace tsry
