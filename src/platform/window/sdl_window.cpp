@@ -87,15 +87,64 @@ bool SdlWindow::is_minimized() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+namespace {
+
+bool native_xrgb(const SDL_Surface* s) {
+    return s->format->BytesPerPixel == 4 && (s->format->format == SDL_PIXELFORMAT_RGB888 ||
+                                             s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+}  // namespace
+
+SDL_Surface* SdlPresenter::direct_surface() const {
+    // Re-fetched every time: a window resize replaces the surface.
+    SDL_Surface* s = SDL_GetWindowSurface(window_->sdl());
+    if (s == nullptr || SDL_MUSTLOCK(s) || !native_xrgb(s)) return nullptr;
+    if (static_cast<uint32_t>(s->w) != width_ || static_cast<uint32_t>(s->h) != height_)
+        return nullptr;
+    if (s->pitch != s->w * 4) return nullptr;
+    return s;
+}
+
 Status<PlatformError> SdlPresenter::resize(uint32_t width, uint32_t height) {
-    pixels_.assign(static_cast<size_t>(width) * height, 0);
     width_ = width;
     height_ = height;
+    // Writing straight into the window surface saves a canvas-sized buffer
+    // and a copy per frame; the own buffer is only the fallback.
+    if (direct_surface() != nullptr)
+        pixels_ = {};
+    else
+        pixels_.assign(static_cast<size_t>(width) * height, 0);
     return ok_unit();
+}
+
+std::span<uint32_t> SdlPresenter::buffer() {
+    direct_ = direct_surface();
+    if (direct_ != nullptr)
+        return {static_cast<uint32_t*>(direct_->pixels), static_cast<size_t>(width_) * height_};
+    if (pixels_.size() != static_cast<size_t>(width_) * height_)
+        pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+    return pixels_;
 }
 
 Status<PlatformError> SdlPresenter::present(std::span<const PresentRect> damage) {
     if (damage.empty()) return ok_unit();
+    if (direct_ != nullptr && direct_ == direct_surface()) {
+        std::vector<SDL_Rect> rects;
+        for (const PresentRect& d : damage) {
+            int64_t x0 = std::max<int64_t>(d.x, 0), y0 = std::max<int64_t>(d.y, 0);
+            int64_t x1 = std::min<int64_t>(int64_t{d.x} + d.width, width_);
+            int64_t y1 = std::min<int64_t>(int64_t{d.y} + d.height, height_);
+            if (x0 < x1 && y0 < y1)
+                rects.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0),
+                                         static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
+        }
+        if (rects.empty()) return ok_unit();
+        if (SDL_UpdateWindowSurfaceRects(window_->sdl(), rects.data(),
+                                         static_cast<int>(rects.size())) != 0)
+            return Err{PlatformError{SDL_GetError()}};
+        return ok_unit();
+    }
     // The window surface is re-fetched every time: a resize invalidates it.
     SDL_Surface* surface = SDL_GetWindowSurface(window_->sdl());
     if (surface == nullptr) return Err{PlatformError{SDL_GetError()}};

@@ -48,12 +48,17 @@ class SdlPresenter final : public Presenter {
 
     PhysicalSize size() const override { return {width_, height_}; }
     Status<PlatformError> resize(uint32_t width, uint32_t height) override;
-    std::span<uint32_t> buffer() override { return pixels_; }
+    std::span<uint32_t> buffer() override;
     Status<PlatformError> present(std::span<const PresentRect> damage) override;
 
   private:
     std::shared_ptr<SdlWindow> window_;
-    std::vector<uint32_t> pixels_;
+    // The window surface when the canvas can be written into it directly
+    // (same size, 32-bit XRGB, no row padding); null otherwise.
+    SDL_Surface* direct_surface() const;
+
+    std::vector<uint32_t> pixels_;   // used only when the surface cannot be written directly
+    SDL_Surface* direct_ = nullptr;  // surface that buffer() handed out
     uint32_t width_ = 0;
     uint32_t height_ = 0;
 };
