@@ -1,0 +1,78 @@
+// Shared setup of the editor view tests: fixed font files loaded by path,
+// a document (buffer + line index) and its view.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/buffer/text_buffer.h"
+#include "core/config/settings.h"
+#include "core/markdown/markdown_index.h"
+#include "render/text/font_database.h"
+#include "render/text/font_system.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/editor/editor_view.h"
+
+namespace tsry::editor_test {
+
+inline constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Italic.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+};
+
+inline FontSystem fixed_font_system() {
+    FontDatabase db;
+    for (const char* path : kFontFiles) load_font_file(db, path);
+    add_family_alias(db, "Segoe UI", "Noto Sans");
+    add_family_alias(db, "Consolas", "DejaVu Sans Mono");
+    set_sans_serif_family(db, "Segoe UI");
+    set_monospace_family(db, "Consolas");
+    return make_font_system("en-US", std::move(db));
+}
+
+struct Doc {
+    TextBuffer buf;
+    MarkdownIndex index;
+};
+
+inline Doc make_doc(std::string_view text) {
+    Doc d{new_buffer(Rope::from_text(text)), {}};
+    update_line_index(d.index, d.buf.text, 0, d.buf.text.len_lines());
+    return d;
+}
+
+inline void edit(Doc& d, uint64_t start, uint64_t end, std::string_view inserted) {
+    buffer_replace(d.buf, start, end, Rope::from_text(inserted));
+    update_line_index(d.index, d.buf.text, d.buf.changed_from, d.buf.changed_to);
+}
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* path : kFontFiles)
+            ASSERT_EQ(access(path, R_OK), 0)
+                << path << ": install fonts-noto-core and fonts-dejavu-core";
+        fonts = fixed_font_system();
+        settings = default_settings();
+    }
+
+    void lay(Doc& d) { layout_visible_lines(view, d.buf, d.index, settings, fonts, rect); }
+    float lh() const { return 1.65f * settings.font_size; }
+    void set_caret(Doc& d, uint64_t p) {
+        d.buf.cursor = d.buf.anchor = p;
+        clear_goal_x(view);
+    }
+
+    FontSystem fonts;
+    Settings settings;
+    EditorView view;
+    Rect rect{20, 40, 600, 400};
+};
+
+}  // namespace tsry::editor_test

@@ -1,0 +1,330 @@
+// label: editor_view
+// Layout of visible segments: cutting, heights and advances, fence and table
+// contexts, reuse of recycled segments, the typewriter shift and span styles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/styling/table_row.h"
+#include "editor_fixture.h"
+
+namespace tsry {
+namespace {
+
+using editor_test::Doc;
+using editor_test::EditorTest;
+using editor_test::make_doc;
+
+using LayoutTest = EditorTest;
+
+std::vector<size_t> source_lengths(const EditorView& v) {
+    std::vector<size_t> out;
+    for (const LayoutLine& l : v.lines) out.push_back(l.source.size());
+    return out;
+}
+
+TEST_F(LayoutTest, EmptyDocumentIsOneEmptyLine) {
+    Doc d = make_doc("");
+    lay(d);
+    EXPECT_TRUE(view.laid_out);
+    EXPECT_EQ(view.rect, rect);
+    ASSERT_EQ(view.lines.size(), 1u);
+    const LayoutLine& l = view.lines[0];
+    EXPECT_EQ(l.source, "");
+    EXPECT_EQ(l.y, 0);
+    EXPECT_FLOAT_EQ(l.height, lh());
+    EXPECT_FLOAT_EQ(l.advance, lh());
+}
+
+TEST_F(LayoutTest, LineBreakAtTheEndMakesTheSegmentTallerThanItsAdvance) {
+    Doc d = make_doc("abc\n");
+    lay(d);
+    ASSERT_EQ(view.lines.size(), 1u);
+    const LayoutLine& l = view.lines[0];
+    EXPECT_EQ(text_line_count(l.buffer), 2u);
+    EXPECT_EQ(l.line_starts, (std::vector<uint64_t>{0, 4}));
+    EXPECT_FLOAT_EQ(l.height, 2 * lh());
+    EXPECT_FLOAT_EQ(l.advance, lh());
+}
+
+TEST_F(LayoutTest, SegmentsStackByTheirAdvance) {
+    Doc d = make_doc("one\ntwo\r\nthree");
+    lay(d);
+    ASSERT_EQ(view.lines.size(), 3u);
+    EXPECT_EQ(view.lines[1].source, "two\r\n");
+    for (size_t i = 1; i < view.lines.size(); ++i)
+        EXPECT_FLOAT_EQ(view.lines[i].y, view.lines[i - 1].y + view.lines[i - 1].advance);
+    EXPECT_EQ(view.lines[2].first_char, 9u);
+}
+
+TEST_F(LayoutTest, LongLinesAreCutInto512CharacterSegments) {
+    struct Case {
+        std::string prefix;
+        std::vector<bool> in_fence;
+    };
+    const std::vector<Case> cases = {
+        {"", {false, false, false}},
+        // Continuations of a line opening a fence are styled as code.
+        {"```", {false, true, true}},
+    };
+    rect.h = 4000;
+    for (const Case& c : cases) {
+        std::string line = c.prefix;
+        while (line.size() < 1200) line += "word ";
+        line.resize(1200);
+        Doc d = make_doc(line + "\n");
+        view = EditorView{};
+        lay(d);
+        EXPECT_EQ(source_lengths(view), (std::vector<size_t>{512, 512, 177})) << c.prefix;
+        std::vector<bool> fence;
+        for (const LayoutLine& l : view.lines) fence.push_back(l.in_fence);
+        EXPECT_EQ(fence, c.in_fence) << c.prefix;
+        ASSERT_EQ(view.lines.size(), 3u);
+        EXPECT_EQ(view.lines[1].first_char, 512u);
+        EXPECT_EQ(view.lines[2].first_char, 1024u);
+        EXPECT_GT(view.lines[1].y, view.lines[0].y + lh()) << "the first piece wraps";
+    }
+}
+
+TEST_F(LayoutTest, CutNeverSplitsCrLf) {
+    const std::string line(511, 'x');
+    Doc d = make_doc(line + "\r\nnext");
+    rect.h = 4000;
+    lay(d);
+    EXPECT_EQ(source_lengths(view), (std::vector<size_t>{513, 4}));
+    ASSERT_EQ(view.lines.size(), 2u);
+    EXPECT_EQ(view.lines[1].first_char, 513u);
+    EXPECT_EQ(view.lines[1].source, "next");
+}
+
+TEST_F(LayoutTest, LayoutStopsBelowTheViewAndStartsAtLayoutStart) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    Doc d = make_doc(text);
+    lay(d);
+    ASSERT_FALSE(view.lines.empty());
+    const LayoutLine& last = view.lines.back();
+    EXPECT_GE(last.y + last.advance, rect.h + 2 * settings.font_size);
+    EXPECT_LT(last.y, rect.h + 2 * settings.font_size);
+
+    view.layout_start = d.buf.text.line_to_char(50);
+    lay(d);
+    EXPECT_EQ(view.lines[0].source, "line 50\n");
+    // A start beyond the text is clamped for the layout only.
+    view.layout_start = 1u << 30;
+    lay(d);
+    ASSERT_EQ(view.lines.size(), 1u);
+    EXPECT_EQ(view.lines[0].first_char, d.buf.text.len_chars());
+    EXPECT_EQ(view.layout_start, 1u << 30);
+}
+
+constexpr std::string_view kTable = "| a | b |\n|---|---|\n| 1 | 22 |\n| 3 | 4 |\n\ntext after\n";
+
+TEST_F(LayoutTest, TableRowsAreLaidOutAsAGrid) {
+    Doc d = make_doc(kTable);
+    set_caret(d, d.buf.text.len_chars());  // on the empty last line
+    lay(d);
+    ASSERT_GE(view.lines.size(), 6u);
+    const std::vector<uint8_t> kinds = {0, 1, 2, 3};
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const LayoutLine& l = view.lines[i];
+        ASSERT_TRUE(l.table_widths.has_value()) << i;
+        EXPECT_EQ(*l.table_widths, (std::vector<uint64_t>{3, 3})) << i;
+        EXPECT_EQ(l.table_row, kinds[i]) << i;
+        EXPECT_EQ(l.styled.table_row, kinds[i]) << i;
+    }
+    EXPECT_EQ(view.lines[1].height, 3.0f);
+    EXPECT_EQ(view.lines[1].advance, 3.0f);
+    EXPECT_FLOAT_EQ(view.lines[2].y, view.lines[1].y + 3.0f);
+    EXPECT_FALSE(view.lines[4].table_widths.has_value());
+    EXPECT_FALSE(view.lines[5].table_widths.has_value());
+    EXPECT_EQ(view.table_block.first_line, 0u);
+    EXPECT_EQ(view.table_block.end_line, 4u);
+}
+
+TEST_F(LayoutTest, TableRowsShowPlainTextWhenMarkersShow) {
+    struct Case {
+        const char* name;
+        uint64_t caret_line;
+        bool show_markers;
+        std::vector<bool> grid;  // per table line: laid out with table context
+    };
+    const std::vector<Case> cases = {
+        {"caret on a body row", 2, false, {true, true, false, true}},
+        {"caret on the header", 0, false, {false, true, true, true}},
+        {"markers shown everywhere", 5, true, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        Doc d = make_doc(kTable);
+        settings.show_markers = c.show_markers;
+        view = EditorView{};
+        set_caret(d, d.buf.text.line_to_char(c.caret_line));
+        lay(d);
+        ASSERT_GE(view.lines.size(), 4u);
+        std::vector<bool> grid;
+        for (size_t i = 0; i < 4; ++i) grid.push_back(view.lines[i].table_widths.has_value());
+        EXPECT_EQ(grid, c.grid) << c.name;
+        const LayoutLine& caret_row = view.lines[c.caret_line];
+        EXPECT_EQ(caret_row.styled.table_row, kNotTableRow) << c.name;
+        EXPECT_TRUE(caret_row.markers_visible) << c.name;
+        EXPECT_GE(caret_row.height, lh()) << c.name;
+    }
+}
+
+TEST_F(LayoutTest, TooWideTableFallsBackToWrappedText) {
+    Doc d = make_doc("| a long header cell | another long header cell |\n|---|---|\n| 1 | 2 |\n\n");
+    set_caret(d, d.buf.text.len_chars());
+    rect.w = 120;
+    lay(d);
+    ASSERT_GE(view.lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const LayoutLine& l = view.lines[i];
+        EXPECT_TRUE(l.table_widths.has_value()) << i;
+        EXPECT_EQ(l.styled.table_row, kNotTableRow) << i;
+        EXPECT_EQ(l.buffer.wrap, Wrap::Word) << i;
+    }
+    EXPECT_GT(view.lines[0].height, lh()) << "the header row wraps";
+    EXPECT_GE(view.lines[1].height, lh()) << "no 3-pixel row without a grid";
+}
+
+TEST_F(LayoutTest, BlocksWithoutAHeaderAboveTheDelimiterAreNoTables) {
+    const std::vector<std::string> texts = {
+        "|---|---|\n| 1 | 2 |\n\nx",
+        "| a | b |\n| 1 | 2 |\n\nx",
+        "```\n| a | b |\n|---|---|\n```\nx",
+    };
+    for (const std::string& t : texts) {
+        Doc d = make_doc(t);
+        view = EditorView{};
+        set_caret(d, d.buf.text.len_chars());
+        lay(d);
+        for (const LayoutLine& l : view.lines)
+            EXPECT_FALSE(l.table_widths.has_value()) << t << " / " << l.source;
+    }
+}
+
+TEST_F(LayoutTest, RowsAboveTheHeaderHaveNoTableContext) {
+    Doc d = make_doc("| x | y |\n| a | bbbbb |\n|---|---|\n| 1 | 2 |\n\nz");
+    set_caret(d, d.buf.text.len_chars());
+    lay(d);
+    ASSERT_GE(view.lines.size(), 4u);
+    EXPECT_FALSE(view.lines[0].table_widths.has_value());
+    ASSERT_TRUE(view.lines[1].table_widths.has_value());
+    EXPECT_EQ(*view.lines[1].table_widths, (std::vector<uint64_t>{3, 5}));
+    EXPECT_EQ(view.lines[1].table_row, 0);
+    EXPECT_EQ(view.lines[3].table_row, 3);
+}
+
+TEST_F(LayoutTest, TypingRelaysOutOnlyTheEditedSegment) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "Paragraph with *emphasis* number " + std::to_string(i) + "\n";
+    text += "| a | b |\n|---|---|\n| 1 | 2 |\n";
+    Doc d = make_doc(text);
+    const uint64_t line5 = d.buf.text.line_to_char(5);
+    set_caret(d, line5 + 3);
+    lay(d);
+    const size_t visible = view.lines.size();
+    EXPECT_EQ(view.segments_shaped, visible);
+
+    lay(d);
+    EXPECT_EQ(view.segments_shaped, visible) << "an unchanged frame reuses everything";
+
+    editor_test::edit(d, line5 + 3, line5 + 3, "x");
+    lay(d);
+    EXPECT_EQ(view.segments_shaped, visible + 1);
+    EXPECT_EQ(view.lines.size(), visible);
+    EXPECT_NE(view.lines[5].source.find("Parxagraph"), std::string::npos);
+    EXPECT_LE(view.recycled.size(), 128u);
+
+    clear_layout_cache(view);
+    EXPECT_TRUE(view.lines.empty());
+    EXPECT_TRUE(view.recycled.empty());
+    lay(d);
+    EXPECT_EQ(view.segments_shaped, 2 * visible + 1);
+}
+
+TEST_F(LayoutTest, RecycledSegmentsAreTrimmedTo128) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "row " + std::to_string(i) + "\n";
+    Doc d = make_doc(text);
+    for (uint64_t line = 0; line < 600; line += 10) {
+        view.layout_start = d.buf.text.line_to_char(line);
+        lay(d);
+        EXPECT_LE(view.recycled.size(), 128u);
+    }
+}
+
+TEST_F(LayoutTest, TypewriterPutsTheCaretMidViewAndFillsTheView) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    Doc d = make_doc(text);
+    settings.typewriter = true;
+    struct Case {
+        uint64_t caret_line;
+    };
+    for (Case c : std::vector<Case>{{1}, {11}}) {
+        view = EditorView{};
+        set_caret(d, d.buf.text.line_to_char(c.caret_line) + 2);
+        lay(d);
+        std::optional<size_t> i = segment_for_position(view, d.buf.cursor);
+        ASSERT_TRUE(i.has_value());
+        const LayoutLine& seg = view.lines[*i];
+        auto pos = cursor_position(seg.buffer, char_to_visual_position(seg, d.buf.cursor));
+        ASSERT_TRUE(pos.has_value());
+        EXPECT_NEAR(pos->top + seg.y, rect.h / 2.0f, 0.01f) << c.caret_line;
+        const LayoutLine& last = view.lines.back();
+        EXPECT_GE(last.y + last.advance, static_cast<float>(rect.h)) << c.caret_line;
+    }
+}
+
+TEST(SpanAttrs, MapsStylesToEngineAttributes) {
+    Settings s = default_settings();
+    s.accent = "#112233";
+    struct Case {
+        const char* name;
+        SpanStyle style;
+        const char* family;
+        uint16_t weight;
+        bool italic;
+        uint32_t color;
+        uint32_t metadata;
+        float size;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {}, "Segoe UI", 400, false, 0xFFE9E2D6, 0, 20},
+        {"bold italic", {.bold = 1, .italic = 1}, "Segoe UI", 700, true, 0xFFE9E2D6, 0, 20},
+        {"code", {.code = 1}, "Consolas", 400, false, 0xFFE9E2D6, 1, 20},
+        {"table border", {.table = 1, .border = 1}, "Consolas", 400, false, 0xFFE9E2D6, 8, 20},
+        {"struck", {.strikethrough = 1}, "Segoe UI", 400, false, 0xFFE9E2D6, 2, 20},
+        {"link", {.link = 1}, "Segoe UI", 400, false, 0xFF112233, 4, 20},
+        {"muted link", {.link = 1, .muted = 1}, "Segoe UI", 400, false, 0xFF92877B, 4, 20},
+        {"heading 1",
+         {.bold = 1, .heading_level = 1},
+         "Segoe UI",
+         700,
+         false,
+         0xFFE9E2D6,
+         0,
+         28.8f},
+        {"heading 6", {.heading_level = 6}, "Segoe UI", 400, false, 0xFFE9E2D6, 0, 22.8f},
+    };
+    for (const Case& c : cases) {
+        TextAttrs a = span_attrs(c.style, 20, s);
+        EXPECT_EQ(a.family, c.family) << c.name;
+        EXPECT_EQ(a.weight, c.weight) << c.name;
+        EXPECT_EQ(a.italic, c.italic) << c.name;
+        EXPECT_EQ(a.color, c.color) << c.name;
+        EXPECT_EQ(a.metadata, c.metadata) << c.name;
+        ASSERT_TRUE(a.font_size && a.line_height) << c.name;
+        EXPECT_FLOAT_EQ(*a.font_size, c.size) << c.name;
+        EXPECT_FLOAT_EQ(*a.line_height, 33.0f) << c.name;
+    }
+    s.theme = "light";
+    EXPECT_EQ(span_attrs({}, 20, s).color, 0xFF302B26u);
+    EXPECT_EQ(span_attrs({.muted = 1}, 20, s).color, 0xFF827669u);
+}
+
+}  // namespace
+}  // namespace tsry
