@@ -57,7 +57,8 @@ struct App {
     bool system_light = false;  // always equal to settings.system_light
 
     // --- channels
-    AppProxy proxy;  // posts AppMessages to the UI thread from any thread
+    AppProxy proxy;                    // posts AppMessages to the UI thread from any thread
+    AnalysisSender markdown_requests;  // requests to the Markdown worker thread
 
     // --- configuration
     std::string config_folder;  // folder holding settings.toml and session.toml

@@ -6,12 +6,14 @@
 #include <variant>
 
 #include "core/config_threads/config_messages.h"
+#include "core/markdown/markdown_worker.h"
 #include "platform/window/proxy.h"
 
 namespace tsry {
 
-using AppMessage = std::variant<msg::Status, msg::ConfigLoaded, msg::SettingsWatchStarted,
-                                msg::SettingsFileChanged, msg::SettingsReloaded, msg::SessionSaved>;
+using AppMessage =
+    std::variant<msg::Status, MarkdownAnalyzed, msg::ConfigLoaded, msg::SettingsWatchStarted,
+                 msg::SettingsFileChanged, msg::SettingsReloaded, msg::SessionSaved>;
 using AppProxy = Proxy<AppMessage>;
 
 }  // namespace tsry

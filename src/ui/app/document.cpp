@@ -10,6 +10,7 @@ Document init_document(uint64_t id) {
     Document d;
     d.id = id;
     d.buffer = new_buffer(Rope());
+    d.markdown.by_level = new_index_maps();
     return d;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/buffer/text_buffer.h"
+#include "core/markdown/markdown_index.h"
 #include "platform/window/clock.h"
 
 namespace tsry {
@@ -14,6 +15,7 @@ namespace tsry {
 struct Document {
     uint64_t id = 0;                         // key in App::documents
     TextBuffer buffer;                       // text, undo history, selection, saved text
+    MarkdownIndex markdown;                  // latest analysis from the Markdown worker
     std::optional<std::string> path;         // relative to `root`; none for an untitled note
     std::optional<std::string> root;         // absolute folder `path` is relative to
     std::optional<uint64_t> pending_cursor;  // caret to apply when the load completes (chars)

@@ -12,6 +12,9 @@ App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args
             const TimeSource& time) {
     App app;
     app.proxy = std::move(proxy);
+    // The only thread started before the window exists.
+    app.markdown_requests =
+        start_markdown_worker([p = app.proxy](MarkdownAnalyzed m) { p.post(std::move(m)); });
     app.config_folder = program_folder();
     app.config_storage = std::make_shared<FolderStorage>(app.config_folder);
     app.documents.emplace(1, init_document(1));

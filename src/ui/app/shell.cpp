@@ -35,6 +35,15 @@ void user_event(App& app, LoopControl&, AppMessage message) {
             if constexpr (std::is_same_v<M, msg::Status>) {
                 app.status = std::move(m.text);
                 request_redraw(app);
+            } else if constexpr (std::is_same_v<M, MarkdownAnalyzed>) {
+                // Kept only while it still describes the document's text.
+                auto it = app.documents.find(m.document);
+                if (it == app.documents.end()) return;
+                Document& d = it->second;
+                if (d.buffer.revision != m.revision || d.load_generation != m.load_generation)
+                    return;
+                d.markdown = std::move(m.index);
+                request_redraw(app);
             }
         },
         message);

@@ -241,3 +241,45 @@ TEST(CursorIcon, FollowsTheHoveredRegion) {
 
 }  // namespace
 }  // namespace tsry
+
+namespace tsry {
+namespace {
+
+// The worker started by new_app answers through the proxy; the shell keeps
+// an analysis only while revision and load generation still match.
+TEST(MarkdownWorker, AnalysisReachesTheDocumentWhileCurrent) {
+    HeadlessEventLoop loop;
+    auto queue = std::make_shared<MessageQueue<AppMessage>>();
+    App app = new_app(AppProxy(queue, loop.waker()), loop.clock().now(), {"tessary"}, loop.clock());
+    Document& doc = app.documents.at(1);
+    buffer_replace(doc.buffer, 0, 0, Rope::from_text("# Title\n\ntext\n"));
+    app.markdown_requests.send(AnalysisRequest{0, 0, 1, 0, doc.buffer.revision, doc.buffer.text});
+    // An answer for an older revision must be dropped.
+    app.markdown_requests.send(
+        AnalysisRequest{0, 0, 1, 0, doc.buffer.revision - 1, doc.buffer.text});
+
+    class Until final : public LoopHandler {
+      public:
+        Until(App& a, MessageQueue<AppMessage>& q) : app(a), queue(q) {}
+        void new_events(LoopControl&, StartCause) override {}
+        void resumed(LoopControl&) override {}
+        void window_event(LoopControl&, const WindowEvent&) override {}
+        void user_wake(LoopControl& loop) override {
+            for (AppMessage& m : queue.take_all()) {
+                user_event(app, loop, std::move(m));
+                if (++seen == 2) loop.exit();
+            }
+        }
+        void about_to_wait(LoopControl& loop) override { loop.set_control_flow({}); }
+        App& app;
+        MessageQueue<AppMessage>& queue;
+        int seen = 0;
+    } handler(app, *queue);
+    loop.run(handler);
+    ASSERT_EQ(handler.seen, 2);
+    EXPECT_EQ(doc.markdown.lines.size(), 4u);
+    EXPECT_EQ(doc.markdown.headings.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tsry
