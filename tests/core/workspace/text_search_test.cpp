@@ -196,6 +196,24 @@ TEST(FindBytes, EveryOffsetAndLength) {
     EXPECT_EQ(find_bytes("\xff\x80\xff", "\xff", 1), 2u);
 }
 
+TEST(FoldAscii, OnlyCapitalLettersChange) {
+    // Every byte value, at every offset of a block-sized run and the tail.
+    std::string all;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    std::string out;
+    for (size_t skip = 0; skip < 17; ++skip) {
+        std::string_view src = std::string_view(all).substr(skip);
+        std::string_view folded = fold_ascii(src, out);
+        ASSERT_EQ(folded.size(), src.size());
+        for (size_t i = 0; i < src.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(src[i]);
+            unsigned char want = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+            ASSERT_EQ(static_cast<unsigned char>(folded[i]), want) << "byte " << int(c);
+        }
+    }
+}
+
 TEST(ReplaceAllText, Examples) {
     struct Case {
         std::string text, needle, replacement;
