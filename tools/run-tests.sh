@@ -3,6 +3,7 @@
 # window tests (label "window") one at a time under a virtual X server.
 set -euo pipefail
 build=${1:-build}
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cd "$build"
 jobs=$(nproc)
 ctest --output-on-failure -j "$jobs" -LE window
