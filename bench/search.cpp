@@ -191,5 +191,18 @@ BENCHMARK_CAPTURE(SearchWorkspace10k, absent_direct, "Tessary notes", kDirect)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The scan alone: 101 folder listings and the sort of 10,000 paths.
+void SearchScanWorkspace10k(benchmark::State& state) {
+    FolderStorage storage(workspace().path);
+    size_t files = 0;
+    for (auto _ : state) {
+        auto paths = scan_workspace(storage);
+        files = paths.size();
+        benchmark::DoNotOptimize(paths);
+    }
+    state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(SearchScanWorkspace10k)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tsry
