@@ -13,7 +13,9 @@
 #include <mutex>
 
 #include "bench_text.h"
+#include "core/base/utf8.h"
 #include "core/storage/folder_storage.h"
+#include "core/storage/loader.h"
 
 namespace tsry {
 namespace {
@@ -93,6 +95,35 @@ void LoadBlocking100MB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(LoadBlocking100MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two passes a streamed load makes over each read, on the same text in
+// memory: the UTF-8 check of one 1 MiB read, and building its rope.
+void LoadCheckUtf8OneRead(benchmark::State& state) {
+    const std::string& text = folder().text;
+    size_t at = 0;
+    for (auto _ : state) {
+        std::string_view piece = std::string_view(text).substr(at, kReadBytes);
+        benchmark::DoNotOptimize(check_utf8(piece));
+        at = (at + kReadBytes) % (text.size() - kReadBytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kReadBytes));
+}
+BENCHMARK(LoadCheckUtf8OneRead)->Unit(benchmark::kMicrosecond);
+
+void LoadRopeOneRead(benchmark::State& state) {
+    const std::string& text = folder().text;
+    size_t at = 0;
+    for (auto _ : state) {
+        size_t end = at + kReadBytes;
+        while ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        benchmark::DoNotOptimize(
+            Rope::from_valid_text(std::string_view(text).substr(at, end - at)));
+        at = (at + kReadBytes) % (text.size() - 2 * kReadBytes);
+        while ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kReadBytes));
+}
+BENCHMARK(LoadRopeOneRead)->Unit(benchmark::kMicrosecond);
 
 void SaveAtomic100MB(benchmark::State& state) {
     BenchFolder& f = folder();

@@ -6,6 +6,10 @@
 
 #include "core/base/check.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tsry {
 
 namespace {
@@ -36,12 +40,9 @@ inline void second_byte_range(unsigned char lead, unsigned char& lo, unsigned ch
         hi = 0x8F;  // above U+10FFFF
 }
 
-}  // namespace
-
-Utf8Check check_utf8(std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t n = bytes.size();
-    size_t i = 0;
+// The byte-at-a-time check from offset i, which must be a character boundary
+// with everything before it valid. Exact about where and why a check fails.
+Utf8Check check_from(const char* p, size_t n, size_t i) {
     while (i < n) {
         // ASCII runs dominate Markdown: skip them 32, then 8 bytes at a time.
         while (i + 32 <= n &&
@@ -75,6 +76,90 @@ Utf8Check check_utf8(std::string_view bytes) {
         i += len;
     }
     return {Utf8State::Complete, n};
+}
+
+#if defined(__SSE2__)
+inline __m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline __m128i splat(unsigned char b) {
+    return _mm_set1_epi8(static_cast<char>(b));
+}
+
+// 0xFF in each byte of x that is at least b (unsigned).
+inline __m128i at_least(__m128i x, unsigned char b) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(x, splat(b)), x);
+}
+
+// The bytes of the 32-byte window (before, now) that lie k bytes before each
+// byte of now.
+template <int k>
+inline __m128i back(__m128i before, __m128i now) {
+    return _mm_or_si128(_mm_slli_si128(now, k), _mm_srli_si128(before, 16 - k));
+}
+
+// Whole 16-byte blocks are checked without branches on the data: a byte must
+// be a continuation byte exactly when one of the three bytes before it starts
+// a sequence that long, and the narrowed second-byte ranges follow from the
+// byte before. A block that fails, and the short tail, go to check_from,
+// which tells where and why.
+Utf8Check check_blocks(const char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = load16(p + i);
+        __m128i before = i > 0 ? load16(p + i - 16) : _mm_setzero_si128();
+        // Pure ASCII with no sequence running in from the three bytes before:
+        // skip 64 bytes, then 16, at a time.
+        if ((_mm_movemask_epi8(before) >> 13) == 0) {
+            if (_mm_movemask_epi8(v) == 0) {
+                while (i + 80 <= n &&
+                       _mm_movemask_epi8(
+                           _mm_or_si128(_mm_or_si128(load16(p + i + 16), load16(p + i + 32)),
+                                        _mm_or_si128(load16(p + i + 48), load16(p + i + 64)))) == 0)
+                    i += 64;
+                continue;
+            }
+        }
+        __m128i b1 = back<1>(before, v);
+        __m128i b2 = back<2>(before, v);
+        __m128i b3 = back<3>(before, v);
+        __m128i cont = _mm_cmplt_epi8(v, splat(0xC0));  // signed: 0x80..0xBF
+        __m128i want =
+            _mm_or_si128(at_least(b1, 0xC0), _mm_or_si128(at_least(b2, 0xE0), at_least(b3, 0xF0)));
+        __m128i err = _mm_xor_si128(want, cont);
+        // 0xC0, 0xC1 and 0xF5..0xFF never appear.
+        err = _mm_or_si128(err, _mm_cmpeq_epi8(_mm_and_si128(v, splat(0xFE)), splat(0xC0)));
+        err = _mm_or_si128(err, at_least(v, 0xF5));
+        // Second bytes: overlong forms after E0 and F0, surrogates after ED,
+        // values above U+10FFFF after F4 (signed compares over 0x80..0xBF).
+        __m128i below_a0 = _mm_cmplt_epi8(v, splat(0xA0));
+        __m128i below_90 = _mm_cmplt_epi8(v, splat(0x90));
+        err = _mm_or_si128(err, _mm_and_si128(_mm_cmpeq_epi8(b1, splat(0xE0)), below_a0));
+        err = _mm_or_si128(err, _mm_andnot_si128(below_a0, _mm_cmpeq_epi8(b1, splat(0xED))));
+        err = _mm_or_si128(err, _mm_and_si128(_mm_cmpeq_epi8(b1, splat(0xF0)), below_90));
+        err = _mm_or_si128(err, _mm_andnot_si128(below_90, _mm_cmpeq_epi8(b1, splat(0xF4))));
+        if (_mm_movemask_epi8(err) != 0) break;
+    }
+    // Everything before block i is valid except a sequence that may run
+    // into it: resume at the start of the last character before i.
+    size_t at = i;
+    if (at > 0) {
+        --at;
+        while (at > 0 && (static_cast<unsigned char>(p[at]) & 0xC0) == 0x80) --at;
+    }
+    return check_from(p, n, at);
+}
+#endif
+
+}  // namespace
+
+Utf8Check check_utf8(std::string_view bytes) {
+#if defined(__SSE2__)
+    return check_blocks(bytes.data(), bytes.size());
+#else
+    return check_from(bytes.data(), bytes.size(), 0);
+#endif
 }
 
 size_t utf8_char_count(std::string_view valid) {

@@ -89,6 +89,10 @@ Rope Rope::from_text(std::string_view utf8) {
     return RopeAccess::make(build(utf8));  // validates as it cuts
 }
 
+Rope Rope::from_valid_text(std::string_view utf8) {
+    return RopeAccess::make(build_valid(utf8));
+}
+
 size_t Rope::len_chars() const {
     return root_ ? root_->sum.chars : 0;
 }

@@ -42,6 +42,10 @@ class Rope {
     // Builds a rope from valid UTF-8 (invalid UTF-8 is an invariant failure;
     // callers validate outside input first).
     static Rope from_text(std::string_view utf8);
+    // The same without the UTF-8 check, for text the caller has just
+    // validated itself (the streaming load). Precondition: utf8 is valid
+    // UTF-8; anything else breaks the rope's counts.
+    static Rope from_valid_text(std::string_view utf8);
 
     // --- sizes
     size_t len_chars() const;

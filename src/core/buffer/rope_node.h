@@ -95,6 +95,8 @@ NodePtr suffix(const NodePtr& n, size_t byte_off);
 // Builds a balanced tree from UTF-8 (invalid UTF-8 is an invariant
 // failure); null when empty.
 NodePtr build(std::string_view text);
+// The same for text the caller has already found valid: not checked again.
+NodePtr build_valid(std::string_view text);
 // Replaces characters [a, b) with `ins` when the edit lies strictly inside one
 // leaf and the result stays small; null when that fast path does not apply.
 // a and b are character indices.

@@ -92,35 +92,86 @@ inline size_t sum_bytes(__m128i v) {
 
 }  // namespace
 
+// Breaks are counted at their last byte, looking back: every LF, VT, FF and
+// CR counts, an LF right after a CR takes one back (CR LF is one break), and
+// NEL and LS/PS count at their final byte when the lead bytes precede it.
+// Whole 16-byte blocks count in SIMD lanes; only blocks holding (or just
+// after) a CR or a multi-byte break lead look at the pairs.
 Summary scan_chunk(std::string_view s) {
     Summary sum;
     sum.bytes = s.size();
+    const char* p = s.data();
+    size_t n = s.size();
     size_t i = 0;
     size_t conts = 0;
+    size_t breaks = 0;
+    size_t crlf = 0;  // CR LF pairs, counted twice above
 #if defined(__SSE2__)
-    // Continuation bytes are counted per lane and summed before a lane can
-    // overflow (255 blocks).
-    __m128i lanes = _mm_setzero_si128();
+    // Lane counts are summed before a lane can overflow (255 blocks).
+    __m128i cont_lanes = _mm_setzero_si128();
+    __m128i break_lanes = _mm_setzero_si128();
     size_t blocks = 0;
-    for (; i + 16 <= s.size(); i += 16) {
-        __m128i v = load16(s.data() + i);
-        lanes = _mm_sub_epi8(lanes, cont_bytes(v));
+    // Masks of the block before: CR, C2 and E2 leads and 0x80 bytes.
+    uint32_t prev_cr = 0, prev_c2 = 0, prev_e2 = 0, prev_80 = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = load16(p + i);
+        cont_lanes = _mm_sub_epi8(cont_lanes, cont_bytes(v));
+        __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(0x0A));
+        break_lanes =
+            _mm_sub_epi8(break_lanes, _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(3)), t));
         if (++blocks == 255) {
-            conts += sum_bytes(lanes);
-            lanes = _mm_setzero_si128();
+            conts += sum_bytes(cont_lanes);
+            breaks += sum_bytes(break_lanes);
+            cont_lanes = break_lanes = _mm_setzero_si128();
             blocks = 0;
         }
-        for (unsigned m = candidate_mask(v); m != 0; m &= m - 1)
-            sum.breaks += is_break_at(s, i + static_cast<size_t>(__builtin_ctz(m)));
+        __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0D));
+        __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
+        __m128i e2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)));
+        uint32_t rare =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(cr, _mm_or_si128(c2, e2))));
+        if (rare == 0 && ((prev_cr | prev_c2 | prev_e2) >> 14) == 0) {
+            prev_cr = prev_c2 = prev_e2 = prev_80 = 0;
+            continue;
+        }
+        auto mask = [](__m128i x) { return static_cast<uint32_t>(_mm_movemask_epi8(x)); };
+        uint32_t m_cr = mask(cr), m_c2 = mask(c2), m_e2 = mask(e2);
+        uint32_t m_80 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))));
+        uint32_t m_lf = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A)));
+        uint32_t m_85 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x85))));
+        uint32_t m_a8 =
+            mask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                _mm_set1_epi8(static_cast<char>(0xA8))));
+        // The mask of the byte k places back, for each byte of this block.
+        auto back = [](uint32_t before, uint32_t now, unsigned k) {
+            return ((before | (now << 16)) << k) >> 16;
+        };
+        crlf += popcount16(m_lf & back(prev_cr, m_cr, 1));
+        breaks += popcount16(m_85 & back(prev_c2, m_c2, 1));
+        breaks += popcount16(m_a8 & back(prev_80, m_80, 1) & back(prev_e2, m_e2, 2));
+        prev_cr = m_cr;
+        prev_c2 = m_c2;
+        prev_e2 = m_e2;
+        prev_80 = m_80;
     }
-    conts += sum_bytes(lanes);
+    conts += sum_bytes(cont_lanes);
+    breaks += sum_bytes(break_lanes);
 #endif
-    for (; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
+    for (; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
         conts += is_cont(c);
-        if (is_candidate(c)) sum.breaks += is_break_at(s, i);
+        if (c >= 0x0A && c <= 0x0D) {
+            ++breaks;
+            crlf += c == 0x0A && i > 0 && p[i - 1] == '\r';
+        } else if (c == 0x85) {
+            breaks += i > 0 && static_cast<unsigned char>(p[i - 1]) == 0xC2;
+        } else if ((c & 0xFE) == 0xA8) {
+            breaks += i > 1 && static_cast<unsigned char>(p[i - 1]) == 0x80 &&
+                      static_cast<unsigned char>(p[i - 2]) == 0xE2;
+        }
     }
-    sum.chars = s.size() - conts;
+    sum.chars = n - conts;
+    sum.breaks = breaks - crlf;
     return sum;
 }
 

@@ -206,7 +206,9 @@ NodePtr suffix(const NodePtr& n, size_t byte_off) {
     return part ? concat(part, whole) : whole;
 }
 
-NodePtr build(std::string_view text) {
+namespace {
+
+NodePtr build_tree(std::string_view text, bool check) {
     if (text.empty()) return nullptr;
     std::vector<NodePtr> level;
     level.reserve(text.size() / kBuildLeaf + 2);
@@ -217,7 +219,7 @@ NodePtr build(std::string_view text) {
         // Checking each piece as it is cut keeps the bytes in cache for the
         // copy and the count; all pieces valid means the whole text is.
         std::string_view piece = text.substr(0, cut);
-        TSRY_CHECK(check_utf8(piece).state == Utf8State::Complete,
+        TSRY_CHECK(!check || check_utf8(piece).state == Utf8State::Complete,
                    "Rope::from_text: invalid UTF-8");
         level.push_back(make_leaf(std::string(piece)));
         text.remove_prefix(cut);
@@ -225,6 +227,16 @@ NodePtr build(std::string_view text) {
     }
     while (level.size() > 1) level = group(level);
     return level[0];
+}
+
+}  // namespace
+
+NodePtr build(std::string_view text) {
+    return build_tree(text, true);
+}
+
+NodePtr build_valid(std::string_view text) {
+    return build_tree(text, false);
 }
 
 NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins) {

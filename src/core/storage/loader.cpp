@@ -57,7 +57,8 @@ void loader_thread(const std::string& root, const std::string& relative,
                 on_event, IoError::make(IoErrorKind::InvalidData, "This file is not UTF-8"));
         }
         if (check.valid_len > 0) {
-            Rope text = Rope::from_text(std::string_view(buf.get(), check.valid_len));
+            // Just validated: the rope need not check it again.
+            Rope text = Rope::from_valid_text(std::string_view(buf.get(), check.valid_len));
             on_event(LoadEvent{LoadEvent::Chunk{std::move(text)}});
         }
         pending = total - check.valid_len;
