@@ -72,7 +72,7 @@ struct Walk {
     std::array<std::vector<LevelMap::Entry>, 6> levels;
     bool stopped = false;
 
-    std::string cur;  // text of the line being read, at most kLineInfoChars
+    LineTextWriter cur{kLineInfoBytes};  // text of the line being read, at most kLineInfoChars
     uint64_t cur_chars = 0;
 
     // Appends the part of seg that still fits in the line's kept characters.
@@ -99,8 +99,7 @@ struct Walk {
 
     // Finishes the current line; false when the walk stops before it.
     bool finish_line() {
-        LineInfo info = analyse_line(std::move(cur), state);
-        cur = std::string();
+        LineInfo info = analyse_line(cur.seal(), state);
         cur_chars = 0;
         if (may_stop && line >= to && info == *old_at) {
             stopped = true;
@@ -154,11 +153,11 @@ LevelMaps new_index_maps() {
     return LevelMaps{};
 }
 
-LineInfo analyse_line(std::string text, const std::optional<Fence>& before) {
+LineInfo analyse_line(LineText text, const std::optional<Fence>& before) {
     LineInfo info;
     info.fence_in = before;
     std::optional<Fence> state = before;
-    std::string_view t = text;
+    std::string_view t = text.view();
     size_t spaces = 0;
     while (spaces < t.size() && t[spaces] == ' ') ++spaces;
     std::string_view r = t.substr(spaces);
@@ -217,7 +216,7 @@ void update_line_index(MarkdownIndex& index, const Rope& text, uint64_t from, ui
     // then gains the LF although the buffer reports the change from the next
     // line. Re-read it too.
     if (!was_empty && from > 0) {
-        const std::string& prev = index.lines[from - 1].text;
+        const LineText& prev = index.lines[from - 1].text;
         if (!prev.empty() && prev.back() == '\r') from -= 1;
     }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/buffer/rope.h"
+#include "core/markdown/line_text.h"
 #include "core/persist/persistent_map.h"
 #include "core/persist/persistent_vector.h"
 
@@ -34,7 +35,7 @@ struct Heading {
 
 // What the index knows about one line.
 struct LineInfo {
-    std::string text;                // first 512 chars of the line, its break included if within
+    LineText text;                   // first 512 chars of the line, its break included if within
     std::optional<Heading> heading;  // present when the line is an ATX heading
     std::optional<Fence> fence_in;   // the block open before this line (absent: outside)
     std::optional<Fence> fence_out;  // the block open after this line
@@ -43,6 +44,8 @@ struct LineInfo {
 
 // Characters of a line that the index keeps.
 inline constexpr uint64_t kLineInfoChars = 512;
+// The most bytes those characters take in UTF-8.
+inline constexpr uint32_t kLineInfoBytes = kLineInfoChars * 4;
 
 using HeadingMap = PersistentMap<uint64_t, Heading>;    // line -> heading
 using LevelMap = PersistentMap<uint64_t, std::string>;  // line -> heading text
@@ -67,6 +70,6 @@ void update_line_index(MarkdownIndex& index, const Rope& text, uint64_t from, ui
 
 // The record of one line judged after the fence state `before` (exposed for
 // tests and for callers that analyse a single line).
-LineInfo analyse_line(std::string text, const std::optional<Fence>& before);
+LineInfo analyse_line(LineText text, const std::optional<Fence>& before);
 
 }  // namespace tsry
