@@ -228,7 +228,8 @@ TextAttrs span_attrs(const SpanStyle& style, float size, const Settings& setting
 
 TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const Settings& settings,
                        FontSystem& fonts) {
-    const float size = settings.font_size;
+    // The engine needs a positive line height; a broken size must not end the program.
+    const float size = settings.font_size > 0 ? settings.font_size : 1.0f;
     TextLayout layout = make_text_layout(size, kLineHeightFactor * size);
     set_size(layout, std::max(width, 0.0f), std::nullopt);
     set_wrap(layout, wrap);

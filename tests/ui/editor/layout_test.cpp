@@ -119,6 +119,17 @@ TEST_F(LayoutTest, LayoutStopsBelowTheViewAndStartsAtLayoutStart) {
     EXPECT_EQ(view.layout_start, 1u << 30);
 }
 
+TEST_F(LayoutTest, BrokenFontSizeDoesNotStopTheProgram) {
+    Doc d = make_doc("one\ntwo\n");
+    for (float size : {0.0f, -4.0f}) {
+        settings.font_size = size;
+        view = EditorView{};
+        lay(d);
+        EXPECT_FALSE(view.lines.empty()) << size;
+        for (const LayoutLine& l : view.lines) EXPECT_GT(l.advance, 0.0f) << size;
+    }
+}
+
 constexpr std::string_view kTable = "| a | b |\n|---|---|\n| 1 | 22 |\n| 3 | 4 |\n\ntext after\n";
 
 TEST_F(LayoutTest, TableRowsAreLaidOutAsAGrid) {
