@@ -101,12 +101,16 @@ void EditorViewMoveVertical(benchmark::State& state) {
     EditorView view = warm_view(n, line);
     n.buf.cursor = n.buf.anchor = n.buf.text.line_to_char(line + 10) + 3;
     bool down = true;
+    uint64_t moved = 0;
     for (auto _ : state) {
+        const uint64_t before = n.buf.cursor;
         move_vertical(view, n.buf, n.index, n.settings, n.fonts,
                       down ? VerticalDirection::Down : VerticalDirection::Up, false);
         down = !down;
-        benchmark::DoNotOptimize(n.buf.cursor);
+        moved += n.buf.cursor != before;
     }
+    // Share of moves that changed the caret (1 when every move reached another line).
+    state.counters["moved"] = static_cast<double>(moved) / static_cast<double>(state.iterations());
 }
 BENCHMARK(EditorViewMoveVertical)->Unit(benchmark::kMicrosecond);
 
