@@ -1,9 +1,9 @@
 // label: platform
 #include "platform/window/proxy.h"
 
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "platform/window/headless.h"
 
@@ -17,7 +17,7 @@ struct Msg {
 
 // Drains the proxy's queue on every wake-up; exits once `expected` arrived.
 class Collector final : public LoopHandler {
-public:
+  public:
     Collector(MessageQueue<Msg>& q, size_t expected) : queue(q), expected(expected) {}
     void new_events(LoopControl&, StartCause) override {}
     void resumed(LoopControl&) override {}
@@ -87,7 +87,7 @@ TEST(Proxy, PostingAfterTheLoopEndedIsHarmless) {
 // Runs the timer pass like the shell: a deadline one second ahead, no window
 // events at all.
 class DeadlineHandler final : public LoopHandler {
-public:
+  public:
     void new_events(LoopControl&, StartCause cause) override {
         if (cause == StartCause::ResumeTimeReached) ++timer_runs;
     }
