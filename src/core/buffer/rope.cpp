@@ -196,30 +196,52 @@ void Rope::remove(size_t char_start, size_t char_end) {
     replace(char_start, char_end, Rope());
 }
 
+bool Rope::replace_in_chunk(size_t char_start, size_t char_end, const Rope& text,
+                            InLeafEdit* seen) {
+    if (!root_ || text.len_bytes() > kMaxLeaf) return false;
+    // Small insertions are one chunk already (or nothing).
+    std::string joined;
+    std::string_view ins;
+    if (text.root_ && text.root_->height == 0) {
+        ins = as_leaf(*text.root_).text;
+    } else if (text.root_) {
+        joined = text.to_string();
+        ins = joined;
+    }
+    NodePtr fast = edit_inside_leaf(root_, char_start, char_end, ins, seen);
+    if (!fast) return false;
+    root_ = std::move(fast);
+    return true;
+}
+
 void Rope::replace(size_t char_start, size_t char_end, const Rope& text) {
     TSRY_CHECK(char_start <= char_end && char_end <= len_chars(),
                "Rope::replace: range out of range");
     if (char_start == char_end && text.empty()) return;
-    if (root_ && text.len_bytes() <= kMaxLeaf) {
-        // Small insertions are one chunk already (or nothing).
-        std::string joined;
-        std::string_view ins;
-        if (text.root_ && text.root_->height == 0) {
-            ins = as_leaf(*text.root_).text;
-        } else if (text.root_) {
-            joined = text.to_string();
-            ins = joined;
-        }
-        if (NodePtr fast = edit_inside_leaf(root_, char_start, char_end, ins)) {
-            root_ = std::move(fast);
-            return;
-        }
-    }
+    if (replace_in_chunk(char_start, char_end, text, nullptr)) return;
     size_t a = char_to_byte(char_start);
     size_t b = char_start == char_end ? a : char_to_byte(char_end);
     NodePtr left = root_ ? prefix(root_, a) : nullptr;
     NodePtr right = root_ ? suffix(root_, b) : nullptr;
     root_ = join(join(left, text.root_), right);
+}
+
+RopeReplaced Rope::replace_tracked(size_t char_start, size_t char_end, const Rope& text) {
+    TSRY_CHECK(char_start <= char_end && char_end <= len_chars(),
+               "Rope::replace_tracked: range out of range");
+    InLeafEdit seen;
+    if (!(char_start == char_end && text.empty()) &&
+        replace_in_chunk(char_start, char_end, text, &seen)) {
+        Rope removed;
+        if (!seen.removed.empty()) removed.root_ = make_leaf(std::move(seen.removed));
+        return {std::move(removed), seen.start_line, seen.end_line};
+    }
+    RopeReplaced out;
+    out.start_line = char_to_line(char_start);
+    out.removed = slice(char_start, char_end);
+    replace(char_start, char_end, text);
+    out.end_line = char_to_line(char_start + text.len_chars());
+    return out;
 }
 
 Rope Rope::concat(const Rope& a, const Rope& b) {

@@ -25,7 +25,10 @@ namespace tsry {
 
 namespace rope_detail {
 struct Node;
-}
+struct InLeafEdit;
+}  // namespace rope_detail
+
+struct RopeReplaced;
 
 // One chunk of the rope, as seen while iterating.
 struct RopeChunk {
@@ -71,6 +74,9 @@ class Rope {
     void remove(size_t char_start, size_t char_end);
     void replace(size_t char_start, size_t char_end, const Rope& text);
     static Rope concat(const Rope& a, const Rope& b);
+    // replace(), also reporting what an editor records about the edit; a
+    // small edit inside one chunk finds all of it on one descent.
+    RopeReplaced replace_tracked(size_t char_start, size_t char_end, const Rope& text);
 
     // --- reading
     std::string to_string() const;
@@ -111,11 +117,22 @@ class Rope {
 
   private:
     using ChunkCallback = bool (*)(void* ctx, const RopeChunk& chunk);
+    // The in-chunk path of replace; false when it does not apply (nothing
+    // changed then).
+    bool replace_in_chunk(size_t char_start, size_t char_end, const Rope& text,
+                          rope_detail::InLeafEdit* seen);
     void for_each_chunk_impl(ChunkCallback cb, void* ctx, size_t from_byte) const;
 
     std::shared_ptr<const rope_detail::Node> root_;  // null for the empty text
     // internal helpers live in rope.cpp
     friend struct RopeAccess;
+};
+
+// What Rope::replace_tracked reports.
+struct RopeReplaced {
+    Rope removed;       // the characters [start, end) before the edit
+    size_t start_line;  // line of start before the edit
+    size_t end_line;    // line of start + chars of the inserted text after the edit
 };
 
 template <class F>

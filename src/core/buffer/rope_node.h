@@ -100,6 +100,17 @@ NodePtr build_valid(std::string_view text);
 // Replaces characters [a, b) with `ins` when the edit lies strictly inside one
 // leaf and the result stays small; null when that fast path does not apply.
 // a and b are character indices.
-NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins);
+// When `seen` is given it also gets what the edit removed and the lines
+// around it, found on the same descent.
+struct InLeafEdit {
+    std::string removed;  // the bytes of [a, b) before the edit
+    size_t start_line;    // line of character a before the edit
+    size_t end_line;      // line of character a + chars of ins after it
+};
+NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins,
+                         InLeafEdit* seen = nullptr);
+// Line breaks that begin at byte offsets [from, to) of s (a CR is judged by
+// the byte after it in s, which may lie past `to`).
+size_t breaks_between(std::string_view s, size_t from, size_t to);
 
 }  // namespace tsry::rope_detail

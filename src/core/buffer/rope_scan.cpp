@@ -189,6 +189,13 @@ size_t count_breaks(std::string_view s, size_t end) {
     return n;
 }
 
+size_t breaks_between(std::string_view s, size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to; ++i)
+        if (is_candidate(static_cast<unsigned char>(s[i]))) n += is_break_at(s, i);
+    return n;
+}
+
 size_t break_end(std::string_view s, size_t k) {
     size_t i = 0;
 #if defined(__SSE2__)

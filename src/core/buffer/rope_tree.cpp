@@ -239,7 +239,8 @@ NodePtr build_valid(std::string_view text) {
     return build_tree(text, false);
 }
 
-NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins) {
+NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins,
+                         InLeafEdit* seen) {
     if (ins.size() > kMaxLeaf || a == 0 || b >= root->sum.chars) return nullptr;
     // Find the leaf by characters and check that [a, b) lies strictly inside
     // it: its first and last bytes stay, so no CR LF seam with a neighbour
@@ -260,6 +261,23 @@ NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_vi
     size_t byte_b = lb == la ? byte_a : char_to_byte_in(t, lb - la, byte_a);
     if (t.size() - (byte_b - byte_a) + ins.size() < kMinLeaf / 4 && root->height > 0)
         return nullptr;
+    if (seen) {
+        // The leaf keeps its first and last bytes, so the breaks before it
+        // stay. Before the caret in the new leaf: the old breaks before
+        // byte_a, with the byte before it judged again against what now
+        // follows it (a CR may have lost or gained an LF), and those in ins
+        // (a CR at its end judged against the byte after the edit).
+        seen->removed.assign(t.substr(byte_a, byte_b - byte_a));
+        size_t old_before = count_breaks(t, byte_a);
+        seen->start_line = before.breaks + old_before;
+        std::string seam;
+        seam.reserve(ins.size() + 2);
+        seam += t[byte_a - 1];
+        seam += ins;
+        seam += t[byte_b];
+        seen->end_line = before.breaks + old_before - breaks_between(t, byte_a - 1, byte_a) +
+                         breaks_between(seam, 0, seam.size() - 1);
+    }
     Replaced r = edit_rec(*root, before.bytes + byte_a, before.bytes + byte_b, ins);
     if (!r.b) return r.a;
     NodePtr pair[2] = {r.a, r.b};

@@ -70,12 +70,12 @@ TextBuffer new_buffer(const Rope& text, uint64_t first_revision) {
 void buffer_replace(TextBuffer& buf, uint64_t start, uint64_t end, const Rope& inserted) {
     TSRY_CHECK(start <= end && end <= buf.text.len_chars(),
                "buffer_replace: range outside the text");
-    uint64_t first_line = buf.text.char_to_line(start);
-    Rope removed = buf.text.slice(start, end);
-    buf.text.replace(start, end, inserted);
+    // One call finds the removed text and both lines (one descent for a
+    // small edit inside a chunk, the common case while typing).
+    RopeReplaced done = buf.text.replace_tracked(start, end, inserted);
     uint64_t caret = start + inserted.len_chars();
     EditRecord rec;
-    rec.removed = std::move(removed);
+    rec.removed = std::move(done.removed);
     rec.inserted = inserted;
     rec.start = start;
     rec.cursor_before = buf.cursor;
@@ -86,8 +86,8 @@ void buffer_replace(TextBuffer& buf, uint64_t start, uint64_t end, const Rope& i
     rec.content_after = buf.revision + 1;
     buf.cursor = caret;
     buf.anchor = caret;
-    buf.changed_from = first_line;
-    buf.changed_to = buf.text.char_to_line(caret) + 1;
+    buf.changed_from = done.start_line;
+    buf.changed_to = done.end_line + 1;
     buf.undo_stack.push_back(std::move(rec));
     buf.redo_stack.clear();
     buf.revision += 1;
@@ -99,15 +99,14 @@ void apply_edit(TextBuffer& buf, uint64_t start, uint64_t remove_len, const Rope
                 uint64_t new_cursor, uint64_t new_anchor) {
     uint64_t len = buf.text.len_chars();
     TSRY_CHECK(start <= len && remove_len <= len - start, "apply_edit: range outside the text");
-    uint64_t first_line = buf.text.char_to_line(start);
-    buf.text.replace(start, start + remove_len, insert);
+    RopeReplaced done = buf.text.replace_tracked(start, start + remove_len, insert);
     uint64_t new_len = buf.text.len_chars();
     TSRY_CHECK(new_cursor <= new_len && new_anchor <= new_len,
                "apply_edit: selection outside the text");
     buf.cursor = new_cursor;
     buf.anchor = new_anchor;
-    buf.changed_from = first_line;
-    buf.changed_to = buf.text.char_to_line(start + insert.len_chars()) + 1;
+    buf.changed_from = done.start_line;
+    buf.changed_to = done.end_line + 1;
     buf.revision += 1;
 }
 
