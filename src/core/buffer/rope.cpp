@@ -208,7 +208,9 @@ bool Rope::replace_in_chunk(size_t char_start, size_t char_end, const Rope& text
         joined = text.to_string();
         ins = joined;
     }
-    NodePtr fast = edit_inside_leaf(root_, char_start, char_end, ins, seen);
+    // In-place changes need ins to lie outside this rope's own nodes: it
+    // points into text's single chunk, which is ours only when text is us.
+    NodePtr fast = edit_inside_leaf(root_, char_start, char_end, ins, seen, text.root_ != root_);
     if (!fast) return false;
     root_ = std::move(fast);
     return true;

@@ -101,14 +101,16 @@ NodePtr build_valid(std::string_view text);
 // leaf and the result stays small; null when that fast path does not apply.
 // a and b are character indices.
 // When `seen` is given it also gets what the edit removed and the lines
-// around it, found on the same descent.
+// around it, found on the same descent. With may_change_in_place, nodes that
+// root's owner alone reaches are changed in place (root itself is then
+// returned); ins must not point into them.
 struct InLeafEdit {
     std::string removed;  // the bytes of [a, b) before the edit
     size_t start_line;    // line of character a before the edit
     size_t end_line;      // line of character a + chars of ins after it
 };
 NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins,
-                         InLeafEdit* seen = nullptr);
+                         InLeafEdit* seen = nullptr, bool may_change_in_place = false);
 // Line breaks that begin at byte offsets [from, to) of s (a CR is judged by
 // the byte after it in s, which may lie past `to`).
 size_t breaks_between(std::string_view s, size_t from, size_t to);

@@ -2,6 +2,7 @@
 // depth; nodes below the root are kept at least half full by the merges in
 // concat. Nothing here changes a node after it has been made.
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "core/base/check.h"
@@ -81,18 +82,58 @@ std::vector<NodePtr> group(const std::vector<NodePtr>& level) {
 }
 
 struct Replaced {
-    NodePtr a, b;  // b is set when the node had to split in two
+    NodePtr a, b;           // b is set when the node had to split in two
+    bool in_place = false;  // the node itself was changed; a and b are null
 };
 
-Replaced edit_rec(const Node& n, size_t a, size_t b, std::string_view ins) {
+// True when p is the only owner of its node. A node reached only through
+// nodes owned alone belongs to one rope, which no other thread can see
+// (sharing it would take a copy and raise the count), so it may change in
+// place. The fence pairs with the release of a copy just dropped on another
+// thread, so its last reads come before our writes.
+bool owned_alone(const NodePtr& p) {
+    if (p.use_count() != 1) return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
+// Replaces bytes [a, b) of the tree at np with ins. Nodes on a path owned
+// alone (mutable) are changed in place, which after the first edits of a
+// region spares the allocations and reference counting of a path copy;
+// shared nodes are copied.
+Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std::string_view ins) {
+    const Node& n = *np;
+    mutable_path = mutable_path && owned_alone(np);
     if (n.height == 0) {
+        // 0 < a <= b < t.size() (the edit lies strictly inside the leaf), so
+        // only the breaks judged from byte a - 1 on up to b can change:
+        // the counts are mended there instead of scanning the whole leaf.
         const std::string& t = as_leaf(n).text;
+        size_t size = t.size() - (b - a) + ins.size();
+        Summary sum = n.sum;
+        sum.bytes = size;
+        sum.chars = sum.chars - utf8_char_count(std::string_view(t).substr(a, b - a)) +
+                    utf8_char_count(ins);
+        sum.breaks -= breaks_between(t, a - 1, b);
+        if (mutable_path && size <= kMaxLeaf) {
+            Leaf& leaf = const_cast<Leaf&>(as_leaf(n));  // made non-const by make_leaf
+            leaf.text.replace(a, b - a, ins);
+            sum.breaks += breaks_between(leaf.text, a - 1, a + ins.size());
+            leaf.sum = sum;
+            return {nullptr, nullptr, true};
+        }
         std::string s;
-        s.reserve(t.size() - (b - a) + ins.size());
+        s.reserve(size);
         s.append(t, 0, a);
         s += ins;
         s.append(t, b, std::string::npos);
-        if (s.size() <= kMaxLeaf) return {make_leaf(std::move(s)), nullptr};
+        if (s.size() <= kMaxLeaf) {
+            sum.breaks += breaks_between(s, a - 1, a + ins.size());
+            auto leaf = std::make_shared<Leaf>();
+            leaf->sum = sum;
+            leaf->text = std::move(s);
+            return {std::move(leaf), nullptr};
+        }
         size_t cut = safe_cut(s, s.size() / 2);
         return {make_leaf(s.substr(0, cut)), make_leaf(s.substr(cut))};
     }
@@ -100,12 +141,25 @@ Replaced edit_rec(const Node& n, size_t a, size_t b, std::string_view ins) {
     size_t i = 0;
     size_t base = 0;
     while (a >= base + in.child_sum[i].bytes) base += in.child_sum[i++].bytes;
-    Replaced r = edit_rec(*in.child[i], a - base, b - base, ins);
+    Replaced r = edit_rec(in.child[i], mutable_path, a - base, b - base, ins);
+    if (mutable_path && !r.b) {
+        Inner& self = const_cast<Inner&>(in);  // made non-const by make_inner
+        if (!r.in_place) self.child[i] = std::move(r.a);
+        self.child_sum[i] = self.child[i]->sum;
+        Summary sum;
+        for (uint32_t j = 0; j < self.count; ++j) sum += self.child_sum[j];
+        self.sum = sum;
+        return {nullptr, nullptr, true};
+    }
     NodePtr kids[kMaxChildren + 1];
     size_t k = 0;
     for (size_t j = 0; j < in.count; ++j) {
         if (j != i) {
             kids[k++] = in.child[j];
+            continue;
+        }
+        if (r.in_place) {
+            kids[k++] = in.child[j];  // not reached: a changed child has a mutable parent
             continue;
         }
         kids[k++] = std::move(r.a);
@@ -240,7 +294,7 @@ NodePtr build_valid(std::string_view text) {
 }
 
 NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins,
-                         InLeafEdit* seen) {
+                         InLeafEdit* seen, bool may_change_in_place) {
     if (ins.size() > kMaxLeaf || a == 0 || b >= root->sum.chars) return nullptr;
     // Find the leaf by characters and check that [a, b) lies strictly inside
     // it: its first and last bytes stay, so no CR LF seam with a neighbour
@@ -278,7 +332,9 @@ NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_vi
         seen->end_line = before.breaks + old_before - breaks_between(t, byte_a - 1, byte_a) +
                          breaks_between(seam, 0, seam.size() - 1);
     }
-    Replaced r = edit_rec(*root, before.bytes + byte_a, before.bytes + byte_b, ins);
+    Replaced r =
+        edit_rec(root, may_change_in_place, before.bytes + byte_a, before.bytes + byte_b, ins);
+    if (r.in_place) return root;
     if (!r.b) return r.a;
     NodePtr pair[2] = {r.a, r.b};
     return make_inner(pair);

@@ -1,11 +1,13 @@
 // label: buffer
 // Rope::replace_tracked against the separate queries it stands for: the
 // removed slice, the line of the start before the edit and the line after
-// the inserted text, on texts and insertions full of CR, LF and CR LF seams.
+// the inserted text, on texts and insertions full of CR, LF and CR LF seams;
+// and edits of a rope owned alone, which change its nodes in place.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/buffer/rope.h"
 
@@ -68,6 +70,41 @@ TEST(RopeTracked, CrLfSeamsAtTheEdit) {
         EXPECT_EQ(got.start_line, c.start_line) << c.text << " " << c.a;
         EXPECT_EQ(got.end_line, c.end_line) << c.text << " " << c.a;
     }
+}
+
+TEST(RopeTracked, EditsOfARopeOwnedAloneLeaveEarlierCopiesAndSlicesAlone) {
+    // A rope edited again and again changes its own nodes in place; every
+    // copy or slice taken between the edits must keep its text.
+    std::string model;
+    for (int i = 0; i < 3000; ++i) model += "line " + std::to_string(i) + (i % 7 ? "\n" : "\r\n");
+    Rope text = Rope::from_text(model);
+    std::mt19937 rng(13);
+    struct Kept {
+        Rope rope;
+        std::string expect;
+    };
+    std::vector<Kept> kept;
+    for (int round = 0; round < 400; ++round) {
+        size_t len = text.len_chars();
+        size_t a = 1 + rng() % (len - 2);
+        if (round % 50 == 0) kept.push_back({text, model});
+        if (round % 50 == 25) {
+            size_t b = std::min(len, a + 40);
+            kept.push_back({text.slice(a, b), text.slice_string(a, b)});
+        }
+        const char* ins = round % 3 == 0 ? "xy" : round % 3 == 1 ? "\r" : "";
+        size_t byte_a = text.char_to_byte(a);
+        size_t byte_b = text.char_to_byte(a + 1);
+        text.replace(a, a + 1, Rope::from_text(ins));
+        model.replace(byte_a, byte_b - byte_a, ins);
+    }
+    EXPECT_EQ(text.to_string(), model);
+    EXPECT_EQ(text.len_lines(), Rope::from_text(model).len_lines());
+    for (const Kept& k : kept) EXPECT_EQ(k.rope.to_string(), k.expect);
+    // A rope inserted into itself.
+    Rope self = Rope::from_text("abcdef");
+    self.replace(2, 3, self);
+    EXPECT_EQ(self.to_string(), "ababcdefdef");
 }
 
 }  // namespace
