@@ -12,8 +12,7 @@ namespace tsry {
 namespace line_text_detail {
 
 Block* new_block(uint32_t capacity, uint32_t refs) {
-    void* raw = ::operator new(sizeof(Block) + capacity);
-    Block* b = new (raw) Block;
+    Block* b = new (::operator new(sizeof(Block) + capacity)) Block;
     b->refs.store(refs, std::memory_order_relaxed);
     b->capacity = capacity;
     return b;
@@ -36,10 +35,19 @@ void release(Block* b) {
 
 namespace {
 
-// Bytes of a writer's block: large enough that its header and the room left
-// unused at its end are small beside the texts, small enough that one
-// surviving record keeps little else alive.
-constexpr uint32_t kBlockBytes = 64 * 1024 - sizeof(line_text_detail::Block);
+using line_text_detail::Block;
+
+// Capacities of a writer's blocks: the first is small, so that re-reading
+// one edited line keeps little memory alive, and each next one doubles up to
+// 64 KiB, which stays below the allocator's threshold for mapping blocks of
+// their own (a mapped block would be returned to the system when freed and
+// cost page faults again on the next analysis).
+constexpr uint32_t kFirstBlock = 256 - sizeof(Block);
+constexpr uint32_t kLastBlock = (64u << 10) - sizeof(Block);
+// The capacity after cap: the whole block doubles.
+constexpr uint32_t next_capacity(uint32_t cap) {
+    return std::min<uint32_t>(kLastBlock, (cap + sizeof(Block)) * 2 - sizeof(Block));
+}
 // The bulk grant of references a writer holds on its current block.
 constexpr uint32_t kGrant = 1u << 31;
 
@@ -47,7 +55,7 @@ constexpr uint32_t kGrant = 1u << 31;
 
 LineText::LineText(std::string_view s) {
     if (s.empty()) return;
-    TSRY_CHECK(s.size() <= UINT32_MAX, "line text too long");
+    TSRY_CHECK(s.size() <= UINT32_MAX - sizeof(Block), "line text too long");
     block_ = line_text_detail::new_block(static_cast<uint32_t>(s.size()), 1);
     std::memcpy(block_->bytes(), s.data(), s.size());
     size_ = static_cast<uint32_t>(s.size());
@@ -57,19 +65,29 @@ std::ostream& operator<<(std::ostream& os, const LineText& t) {
     return os << t.view();
 }
 
-void LineTextWriter::start_text() {
-    if (block_ && block_->capacity - end_ >= max_text_) return;
+// Moves to a new block with room for need bytes, taking along the part of
+// the text written so far.
+void LineTextWriter::grow(uint32_t need) {
+    uint32_t cap = next_capacity_ ? next_capacity_ : kFirstBlock;
+    while (cap < need && cap < kLastBlock) cap = next_capacity(cap);
+    TSRY_CHECK(cap >= need, "line text over the largest block");
+    next_capacity_ = next_capacity(cap);
+    Block* b = line_text_detail::new_block(cap, kGrant);
+    uint32_t partial = end_ - start_;
+    if (partial) std::memcpy(b->bytes(), block_->bytes() + start_, partial);
     leave_block();
-    block_ = line_text_detail::new_block(std::max(kBlockBytes, max_text_), kGrant);
-    start_ = end_ = 0;
+    block_ = b;
+    start_ = 0;
+    end_ = partial;
 }
 
 void LineTextWriter::append(std::string_view s) {
     if (s.empty()) return;
-    if (start_ == end_) start_text();
     TSRY_CHECK(s.size() <= max_text_ - (end_ - start_), "line text over its byte limit");
-    std::memcpy(block_->bytes() + end_, s.data(), s.size());
-    end_ += static_cast<uint32_t>(s.size());
+    uint32_t n = static_cast<uint32_t>(s.size());
+    if (!block_ || block_->capacity - end_ < n) grow(end_ - start_ + n);
+    std::memcpy(block_->bytes() + end_, s.data(), n);
+    end_ += n;
 }
 
 LineText LineTextWriter::seal() {

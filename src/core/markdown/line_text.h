@@ -90,9 +90,10 @@ class LineText {
 
 // Appends line texts one after another into shared blocks. A text is written
 // in pieces (a line may span chunks of the rope) and then sealed into a
-// LineText. The writer grants references in bulk: a new block starts with a
-// large count that is settled when the block is left, so sealing a text costs
-// no atomic operation.
+// LineText. Blocks grow geometrically, so a walk over one edited line takes a
+// few hundred bytes and a full analysis a few large blocks. The writer grants
+// references in bulk: a new block starts with a large count that is settled
+// when the block is left, so sealing a text costs no atomic operation.
 class LineTextWriter {
   public:
     // max_text: the most bytes one text may take.
@@ -108,14 +109,15 @@ class LineTextWriter {
     LineText seal();
 
   private:
-    void start_text();
+    void grow(uint32_t need);
     void leave_block();
 
     uint32_t max_text_;
     line_text_detail::Block* block_ = nullptr;
-    uint32_t start_ = 0;    // first byte of the text being written
-    uint32_t end_ = 0;      // one past its last byte
-    uint32_t granted_ = 0;  // references handed out from the bulk grant
+    uint32_t next_capacity_ = 0;  // capacity of the next block (0: the first size)
+    uint32_t start_ = 0;          // first byte of the text being written
+    uint32_t end_ = 0;            // one past its last byte
+    uint32_t granted_ = 0;        // references handed out from the bulk grant
 };
 
 }  // namespace tsry

@@ -167,7 +167,7 @@ LineInfo analyse_line(LineText text, const std::optional<Fence>& before) {
             while (run < r.size() && r[run] == r[0]) ++run;
             if (run >= 3) {
                 if (!state) {
-                    state = Fence{r[0], run};
+                    state = Fence{r[0], static_cast<uint32_t>(run)};  // run <= kLineInfoChars
                 } else if (state->ch == r[0] && run >= state->len && is_blank(r.substr(run))) {
                     state.reset();
                 }

@@ -21,8 +21,11 @@ namespace tsry {
 
 // An open fenced code block.
 struct Fence {
-    char ch = '`';     // '`' or '~'
-    uint64_t len = 0;  // length of the run that opened the block (chars)
+    char ch = '`';  // '`' or '~'
+    // Length of the run that opened the block (chars). The run is counted in
+    // a line's kept characters, so it never exceeds kLineInfoChars; 32 bits
+    // keep a record, which exists for every line, 24 bytes smaller.
+    uint32_t len = 0;
     bool operator==(const Fence&) const = default;
 };
 
@@ -46,6 +49,7 @@ struct LineInfo {
 inline constexpr uint64_t kLineInfoChars = 512;
 // The most bytes those characters take in UTF-8.
 inline constexpr uint32_t kLineInfoBytes = kLineInfoChars * 4;
+static_assert(kLineInfoChars <= UINT32_MAX, "a fence run must fit Fence::len");
 
 using HeadingMap = PersistentMap<uint64_t, Heading>;    // line -> heading
 using LevelMap = PersistentMap<uint64_t, std::string>;  // line -> heading text
