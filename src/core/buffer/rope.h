@@ -4,7 +4,8 @@
 // scalar value) and line-break counts, so every index conversion is O(log n).
 // Copying a Rope costs one atomic reference-count increment, and a copy may be
 // read on another thread while the original is edited: edits copy the path
-// from the root to the changed leaf and never touch a node another copy sees.
+// from the root to the changed leaf and never touch a node another copy sees
+// (nodes that only the edited rope reaches are changed in place).
 //
 // Line breaks: LF, VT, FF, CR, CR LF (one break), NEL (U+0085), LS (U+2028)
 // and PS (U+2029). Chunks never split a CR LF pair or a UTF-8 sequence, so a

@@ -1,6 +1,7 @@
 // Building, joining and cutting the rope's B-tree. All leaves sit at the same
 // depth; nodes below the root are kept at least half full by the merges in
-// concat. Nothing here changes a node after it has been made.
+// concat. Nothing here changes a node another rope can reach: only edits
+// change nodes in place, and only those that one rope alone owns.
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -158,10 +159,7 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
             kids[k++] = in.child[j];
             continue;
         }
-        if (r.in_place) {
-            kids[k++] = in.child[j];  // not reached: a changed child has a mutable parent
-            continue;
-        }
+        TSRY_CHECK(!r.in_place, "rope: a node changed in place under a shared parent");
         kids[k++] = std::move(r.a);
         if (r.b) kids[k++] = std::move(r.b);
     }
