@@ -38,7 +38,7 @@ void loader_thread(const std::string& root, const std::string& relative,
     FileHandle file = std::move(*opened);
 
     size_t read_size = kFirstReadBytes;
-    auto buf = std::make_unique<char[]>(read_size + kCarryRoom);
+    auto buf = std::make_unique_for_overwrite<char[]>(read_size + kCarryRoom);
     size_t pending = 0;  // carried bytes at buf[0..pending)
     for (;;) {
         auto got = read_some(file, buf.get() + pending, read_size);
@@ -63,8 +63,11 @@ void loader_thread(const std::string& root, const std::string& relative,
         }
         pending = total - check.valid_len;
         TSRY_CHECK(pending < kCarryRoom, "a cut UTF-8 sequence is at most 3 bytes");
-        if (read_size < kReadBytes) {
-            auto bigger = std::make_unique<char[]>(kReadBytes + kCarryRoom);
+        // The big buffer only once the first read came back full: most notes
+        // end within it, and a zeroed megabyte per small file was most of
+        // the cost of searching a workspace.
+        if (read_size < kReadBytes && *got == read_size) {
+            auto bigger = std::make_unique_for_overwrite<char[]>(kReadBytes + kCarryRoom);
             std::memcpy(bigger.get(), buf.get() + check.valid_len, pending);
             buf = std::move(bigger);
             read_size = kReadBytes;
