@@ -11,7 +11,6 @@
 namespace tsry {
 namespace {
 
-constexpr float kLineHeightFactor = 1.65f;
 constexpr uint64_t kLongLineChars = 512;
 constexpr uint64_t kLongLineBack = 160;
 constexpr int64_t kCharsPerScrollLine = 70;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint64_t kSegmentChars = 512;
 constexpr size_t kRecycledMax = 128;
-constexpr float kLineHeightFactor = 1.65f;
 constexpr float kDelimiterRowHeight = 3.0f;
 
 struct Cut {

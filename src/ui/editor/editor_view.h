@@ -22,6 +22,9 @@
 
 namespace tsry {
 
+// Line height of editor text as a multiple of its font size.
+inline constexpr float kLineHeightFactor = 1.65f;
+
 // Column widths of a table block: not searched yet, no table, or the widths.
 struct WidthsNotComputed {
     friend bool operator==(const WidthsNotComputed&, const WidthsNotComputed&) = default;
