@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/storage/folder_storage.h"
-#include "temp_folder.h"
+#include "trash_home.h"
 
 namespace tsry {
 namespace {
@@ -179,19 +179,6 @@ TEST(Create, MakesOneNewItemAndNeverTouchesAnExistingOne) {
     }
     EXPECT_EQ(dir.read("exists.md"), "keep");
     EXPECT_FALSE(dir.exists("missing"));
-}
-
-// GLib reads HOME and XDG_DATA_HOME once per process: one home for all.
-const TempFolder& test_home() {
-    static TempFolder home;
-    static bool ready = [] {
-        home.make_folder("data");
-        ::setenv("HOME", home.path.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", home.at("data").c_str(), 1);
-        return true;
-    }();
-    (void)ready;
-    return home;
 }
 
 TEST(Delete, FolderGoesToTheTrashWithItsContents) {

@@ -10,27 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../storage/temp_folder.h"
 #include "core/storage/folder_storage.h"
 
 namespace tsry {
 namespace {
 
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/tsry-fsearch-XXXXXX";
-        char* made = ::mkdtemp(tmpl.data());
-        if (!made) std::abort();
-        path = made;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path + "/" + name, std::ios::binary) << bytes;
-    }
-};
+using Folder = TempFolder;
 
 // path -> starts of its matches
 using Hits = std::vector<std::pair<std::string, std::vector<uint64_t>>>;

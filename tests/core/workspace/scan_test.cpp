@@ -10,31 +10,19 @@
 #include <fstream>
 #include <set>
 
+#include "../storage/temp_folder.h"
 #include "core/storage/folder_storage.h"
 
 namespace tsry {
 namespace {
 
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/tsry-scan-XXXXXX";
-        char* made = ::mkdtemp(tmpl.data());
-        if (!made) std::abort();
-        path = made;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+struct Folder : TempFolder {
     void file(const std::string& relative) const {
         std::filesystem::path p = std::filesystem::path(path) / relative;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p) << "# note\n";
     }
-    void folder(const std::string& relative) const {
-        std::filesystem::create_directories(std::filesystem::path(path) / relative);
-    }
+    void folder(const std::string& relative) const { make_folder(relative); }
 };
 
 // FolderStorage whose list_dir fails for the named folders.

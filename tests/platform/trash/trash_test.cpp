@@ -6,24 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "../../core/storage/temp_folder.h"
+#include "../../core/storage/trash_home.h"
 
 namespace tsry {
 namespace {
-
-// GLib reads HOME and XDG_DATA_HOME once per process, so one home serves
-// every test of this program.
-const TempFolder& test_home() {
-    static TempFolder home;
-    static bool ready = [] {
-        home.make_folder("data");
-        ::setenv("HOME", home.path.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", home.at("data").c_str(), 1);
-        return true;
-    }();
-    (void)ready;
-    return home;
-}
 
 TEST(Trash, FolderGoesToTheTrashWithItsContentsAndTrashInfo) {
     const TempFolder& home = test_home();
