@@ -1,5 +1,7 @@
-# Thin wrapper over CMake. `make run` and `make test` set up everything a fresh
-# Debian 12 machine needs, then build.
+# Thin wrapper over CMake for everyday work. On a bare machine, which has no
+# make yet, start with ./run.sh or ./test.sh: they install the packages
+# (make among them) and then call this file. Every target here also installs
+# whatever packages are missing before it builds.
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize

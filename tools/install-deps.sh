@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in tools/debian-packages.txt (or the
-# list file given) that are not installed yet. Runs apt-get as root, or through sudo when we are not root.
+# Installs the Debian packages listed in tools/debian-packages.txt (or in the
+# list files given) that are not installed yet. Needs nothing but bash, dpkg
+# and apt-get, so it runs on a bare Debian 12 system before make or a compiler
+# exist. apt-get runs directly as root, otherwise through sudo.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+lists=("$@")
+[[ ${#lists[@]} -gt 0 ]] || lists=("$here/debian-packages.txt")
+
 missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done < "${1:-$here/debian-packages.txt}"
+for list in "${lists[@]}"; do
+  while read -r pkg _; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  done <"$list"
+done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}), or install sudo." >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+# sudo drops the environment, so the frontend goes on the command line.
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y)
 echo "Installing: ${missing[*]}"
-sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${apt[@]}" update
+"${apt[@]}" install --no-install-recommends "${missing[@]}"
