@@ -3,7 +3,9 @@
 // The marker is read from at most the first 512 characters before the caret,
 // so a huge line costs little. Whether the item is empty is decided on the
 // whole text before the caret: a long indentation followed by "- text" must
-// not look like an empty "- " and have Enter delete the text.
+// not look like an empty "- " and have Enter delete the text. The text after
+// the caret counts too: Enter at "- |foo" is a new item holding "foo", not
+// an empty item whose marker goes.
 #include "core/editing/list_continuation.h"
 
 #include <algorithm>
@@ -123,6 +125,21 @@ bool range_is_empty_item(const Rope& text, size_t from, size_t to) {
     return digits > 0 && digits + 2 == len && text.slice_string(from + digits, to) == ". ";
 }
 
+// True when nothing but white space follows pos on its line. The walk stops
+// at the first other character, so a long item costs one step.
+bool only_white_space_to_line_end(const Rope& text, size_t pos) {
+    for (Rope::CharIter it = text.chars_from(pos); !it.done(); it.next()) {
+        char32_t c = it.get();
+        if (c == U'\n') {
+            return true;
+        }
+        if (!is_white_space(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void continue_list(TextBuffer& buf) {
@@ -131,7 +148,7 @@ void continue_list(TextBuffer& buf) {
     size_t line_start = text.line_to_char(text.char_to_line(caret));
     size_t rest_start = line_start + leading_white_space(text, line_start, caret);
 
-    if (range_is_empty_item(text, rest_start, caret)) {
+    if (range_is_empty_item(text, rest_start, caret) && only_white_space_to_line_end(text, caret)) {
         buffer_replace(buf, line_start, caret, Rope());
         return;
     }

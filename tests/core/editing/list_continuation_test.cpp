@@ -38,14 +38,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{"* [ ] a|", "* [ ] a\n* [ ] |"},
                       EnterCase{"- [ ] |", "|"},  // empty items end the list
                       EnterCase{"* [x] |", "|"},
-                      EnterCase{"- [X] a|", "- [X] a\n- |"}));  // only a lower-case x
+                      EnterCase{"- [ ] |task", "- [ ] \n- [ ] |task"},  // text after the box
+                      EnterCase{"- [X] a|", "- [X] a\n- |"}));          // only a lower-case x
 
 INSTANTIATE_TEST_SUITE_P(
     Bullets, ContinueListTest,
     ::testing::Values(EnterCase{"- a|", "- a\n- |"}, EnterCase{"+ a|", "+ a\n+ |"},
                       EnterCase{"\t* a|", "\t* a\n\t* |"},
-                      EnterCase{"- a|b", "- a\n- |b"},              // the caret's prefix decides
-                      EnterCase{"- |foo", "|foo"},                  // right after the marker: ends
+                      EnterCase{"- a|b", "- a\n- |b"},    // the caret's prefix decides
+                      EnterCase{"- |foo", "- \n- |foo"},  // text after the caret: a new item
+                      EnterCase{"  * |x", "  * \n  * |x"},
+                      EnterCase{"- | \t", "| \t"},  // white space after it: still empty
+                      EnterCase{"- |\r\n- b", "|\r\n- b"},
+                      EnterCase{"- |\nfoo", "|\nfoo"},              // the next line does not count
                       EnterCase{"text\n  * |", "text\n|"},          // indentation goes too
                       EnterCase{"-|", "-\n|"},                      // no marker without the space
                       EnterCase{"- ^ab|c", "- \n- |c"},             // the selection is replaced
@@ -55,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ContinueListTest,
     ::testing::Values(EnterCase{"9. x|", "9. x\n10. |"}, EnterCase{" 007. x|", " 007. x\n 8. |"},
-                      EnterCase{"3. |", "|"}, EnterCase{"3) x|", "3) x\n|"},
+                      EnterCase{"3. |", "|"}, EnterCase{"1. |step", "1. \n2. |step"},
+                      EnterCase{"3) x|", "3) x\n|"},
                       EnterCase{"18446744073709551614. x|",
                                 "18446744073709551614. x\n18446744073709551615. |"},
                       EnterCase{"18446744073709551615. x|",  // saturates
