@@ -17,24 +17,31 @@ Status<> replace_with_temp_file(const TempFile& temp, const std::string& target)
 
 namespace {
 
+// The temporary file takes over the target's permission bits and, where we
+// may set it, its owner (a file saved by another user keeps its owner); a new
+// file gets what a plain create would have given it.
+Status<> give_target_attributes(const TempFile& temp, const std::string& target) {
+    auto existing = file_info(target);
+    if (!existing) return set_mode(temp.file, new_file_mode());
+    // Owner first: changing it clears set-id bits that the mode restores.
+    keep_owner(temp.file, *existing);
+    return set_mode(temp.file, existing->mode);
+}
+
 // Steps 3 to 8 once the temporary file exists; the caller removes it on failure.
 Status<> fill_and_replace(TempFile& temp, const std::string& target, const Rope& text,
                           const AtomicWriteSteps& steps) {
     Status<> written = ok_unit();
     text.for_each_chunk([&](const RopeChunk& chunk) {
-        written = write_all(temp.file, chunk.text);
+        written = steps.write(temp, chunk.text);
         return written.ok();
     });
     if (!written) return written;
-
-    // The target's permission bits (and owner, where we may set it) carry
-    // over, before the flush so that the flush covers them too.
-    if (auto existing = file_info(target)) {
-        // Owner first: changing it clears set-id bits that the mode restores.
-        keep_owner(temp.file, *existing);
-        if (auto st = set_mode(temp.file, existing->mode); !st) return st;
-    }
     if (auto st = sync_file(temp.file); !st) return st;
+
+    // Only now, with the text on the disk, may others read it. The mode and
+    // owner change reaches the disk with the folder's sync after the rename.
+    if (auto st = give_target_attributes(temp, target); !st) return st;
 
     Status<> replaced = steps.replace(temp, target);
     for (int repeat = 0; repeat < kReplaceRepeats && !replaced &&
@@ -50,15 +57,16 @@ Status<> fill_and_replace(TempFile& temp, const std::string& target, const Rope&
 
 Status<> write_atomically_under(const std::string& root, std::string_view relative,
                                 const Rope& text, const AtomicWriteSteps& steps) {
-    auto target = resolve_workspace_path(root, relative);
-    if (!target) return Err{std::move(target).error()};
-    std::string folder = parent_folder(*target);
+    auto resolved = resolve_save_path(root, relative);
+    if (!resolved) return Err{std::move(resolved).error()};
+    const std::string& target = resolved->absolute;
+    std::string folder = parent_folder(target);
 
     auto created = create_temp_file(folder, steps.temp_names);
     if (!created) return Err{std::move(created).error()};
     TempFile temp = std::move(*created);
 
-    if (auto st = fill_and_replace(temp, *target, text, steps); !st) {
+    if (auto st = fill_and_replace(temp, target, text, steps); !st) {
         (void)remove_file(temp.path);
         return st;
     }
@@ -73,10 +81,15 @@ Status<> FolderStorage::write_atomically(std::string_view relative, const Rope& 
 
 Result<SaveCheck> FolderStorage::save_if_unchanged(std::string_view relative, const Rope& new_text,
                                                    const Rope& expected) const {
-    auto disk = load_blocking(*this, relative);
+    // The file read and compared is the one written: through a link, its target.
+    auto resolved = resolve_save_path(root_, relative);
+    if (!resolved) return Err{std::move(resolved).error()};
+    auto disk = load_blocking(*this, resolved->relative);
     if (!disk) return Err{std::move(disk).error()};
     if (!(*disk == expected)) return SaveCheck{std::move(*disk)};
-    if (auto st = write_atomically(relative, new_text); !st) return Err{std::move(st).error()};
+    if (auto st = write_atomically(resolved->relative, new_text); !st) {
+        return Err{std::move(st).error()};
+    }
     return SaveCheck{};
 }
 

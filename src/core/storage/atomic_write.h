@@ -1,7 +1,10 @@
 // The atomic write: the new text goes into a new temporary file in the
 // target's own folder, is flushed to the disk and only then moved over the
 // target in one rename, so a crash at any moment leaves either the old or the
-// new file. The target is never written in place.
+// new file. The target is never written in place. The temporary file is
+// readable by its owner alone until, just before the rename, it gets the
+// target's mode (and owner where allowed), or 0666 less the umask for a new
+// file. A save through a link inside the root writes the link's target.
 #pragma once
 
 #include <chrono>
@@ -17,6 +20,8 @@
 
 namespace tsry {
 
+// Writes one chunk of the text into the temporary file.
+using WriteStep = std::function<Status<>(const TempFile& temp, std::string_view bytes)>;
 // Moves the written, flushed temporary file onto the target path.
 using ReplaceStep = std::function<Status<>(const TempFile& temp, const std::string& target)>;
 // Waits between repeated replace attempts.
@@ -29,6 +34,9 @@ Status<> replace_with_temp_file(const TempFile& temp, const std::string& target)
 // The exchangeable steps of a write; the defaults are the real ones.
 struct AtomicWriteSteps {
     TempNameSource temp_names = random_temp_suffix;
+    WriteStep write = [](const TempFile& temp, std::string_view bytes) {
+        return write_all(temp.file, bytes);
+    };
     ReplaceStep replace = replace_with_temp_file;
     RetryWait wait = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
 };

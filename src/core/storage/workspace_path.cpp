@@ -59,7 +59,21 @@ std::string clean_relative_path(const RelativePath& path) {
     return out;
 }
 
-Result<std::string> resolve_workspace_path(const std::string& root, std::string_view relative) {
+namespace {
+
+// What the rules found for a path that passed them.
+struct Resolved {
+    std::string root;       // canonical root
+    std::string target;     // canonical root joined with the names
+    std::string canonical;  // canonical target; empty when the target does not exist
+};
+
+IoError root_as_file() {
+    return IoError::make(IoErrorKind::InvalidInput,
+                         "The workspace root cannot be changed as a file");
+}
+
+Result<Resolved> resolve(const std::string& root, std::string_view relative) {
     if (relative.empty()) return Err{relative_required()};
     RelativePath parsed = parse_relative_path(relative);
     if (!parsed.relative) return Err{relative_required()};
@@ -67,10 +81,7 @@ Result<std::string> resolve_workspace_path(const std::string& root, std::string_
     auto canonical_root = canonical_path(root);
     if (!canonical_root) return Err{std::move(canonical_root).error()};
 
-    if (parsed.names.empty()) {
-        return Err{IoError::make(IoErrorKind::InvalidInput,
-                                 "The workspace root cannot be changed as a file")};
-    }
+    if (parsed.names.empty()) return Err{root_as_file()};
     std::string target = join_path(*canonical_root, clean_relative_path(parsed));
 
     auto canonical_parent = canonical_path(parent_folder(target));
@@ -83,7 +94,9 @@ Result<std::string> resolve_workspace_path(const std::string& root, std::string_
     if (!info) {
         // Only a target that does not exist is accepted; a loop of links or
         // an unreadable folder is an error, not a new file.
-        if (is_missing_error(info.error())) return target;
+        if (is_missing_error(info.error())) {
+            return Resolved{std::move(*canonical_root), std::move(target), {}};
+        }
         return Err{std::move(info).error()};
     }
     auto canonical_target = canonical_path(target);
@@ -91,7 +104,28 @@ Result<std::string> resolve_workspace_path(const std::string& root, std::string_
     if (!path_is_within(*canonical_target, *canonical_root)) {
         return Err{IoError::make(IoErrorKind::PermissionDenied, "Symlink leaves the workspace")};
     }
-    return target;
+    return Resolved{std::move(*canonical_root), std::move(target), std::move(*canonical_target)};
+}
+
+}  // namespace
+
+Result<std::string> resolve_workspace_path(const std::string& root, std::string_view relative) {
+    auto resolved = resolve(root, relative);
+    if (!resolved) return Err{std::move(resolved).error()};
+    return std::move(resolved->target);
+}
+
+Result<SavePath> resolve_save_path(const std::string& root, std::string_view relative) {
+    auto resolved = resolve(root, relative);
+    if (!resolved) return Err{std::move(resolved).error()};
+    // The canonical target was checked to lie inside the root; writing the
+    // link's own name instead would put a regular file in the link's place.
+    std::string absolute =
+        resolved->canonical.empty() ? std::move(resolved->target) : std::move(resolved->canonical);
+    if (absolute == resolved->root) return Err{root_as_file()};
+    size_t skip = resolved->root.size() + (resolved->root.back() == '/' ? 0 : 1);
+    std::string inside = absolute.substr(skip);
+    return SavePath{std::move(absolute), std::move(inside)};
 }
 
 }  // namespace tsry

@@ -44,4 +44,20 @@ std::string clean_relative_path(const RelativePath& path);
 // operated on by its own name.
 Result<std::string> resolve_workspace_path(const std::string& root, std::string_view relative);
 
+// The file a save of relative writes, as an absolute path and as a path
+// relative to the canonical root.
+struct SavePath {
+    std::string absolute;
+    std::string relative;
+};
+
+// resolve_workspace_path for a save: an existing target is given in its
+// canonical form, so a save through a link inside the root writes the file
+// the link points to and the link stays a link (rename and delete still work
+// on the link by its own name). A missing target, a dangling link among
+// them, keeps its own name, so such a link is replaced like a missing file
+// and never followed out of the root. A link to the root itself fails with
+// InvalidInput "The workspace root cannot be changed as a file".
+Result<SavePath> resolve_save_path(const std::string& root, std::string_view relative);
+
 }  // namespace tsry

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 
 namespace tsry {
 
@@ -132,10 +134,51 @@ void keep_owner(const FileHandle& file, const FileInfo& info) {
     [[maybe_unused]] int r = ::fchown(file.fd(), info.owner, info.group);
 }
 
-Result<FileHandle> create_new_file(const std::string& path) {
-    FileHandle file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+Result<FileHandle> create_new_file(const std::string& path, uint32_t mode) {
+    FileHandle file(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
     if (!file.is_open()) return Err{IoError::from_errno(errno)};
     return file;
+}
+
+namespace {
+
+// The umask as Linux reports it in /proc/self/status ("Umask:\t0022"), or
+// nothing on a kernel without that line.
+std::optional<uint32_t> reported_umask() {
+    FileHandle status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    if (!status.is_open()) return std::nullopt;
+    char buf[4096];  // the line is among the first few
+    auto got = read_some(status, buf, sizeof buf);
+    if (!got) return std::nullopt;
+    std::string_view text(buf, *got);
+    constexpr std::string_view kKey = "\nUmask:\t";
+    size_t at = text.find(kKey);
+    if (at == std::string_view::npos) return std::nullopt;
+    uint32_t mask = 0;
+    size_t i = at + kKey.size();
+    size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '7'; ++i, ++digits) {
+        mask = mask * 8 + static_cast<uint32_t>(text[i] - '0');
+    }
+    if (digits == 0) return std::nullopt;
+    return mask & 0777;
+}
+
+}  // namespace
+
+uint32_t new_file_mode() {
+    std::optional<uint32_t> mask = reported_umask();
+    if (!mask) {
+        // Older kernels: umask can only be read by setting it. Files other
+        // threads create in this instant get mode 0666 & ~022 at worst.
+        static std::mutex lock;
+        std::lock_guard guard(lock);
+        mode_t old = ::umask(022);
+        ::umask(old);
+        mask = static_cast<uint32_t>(old);
+    }
+    return 0666 & ~*mask;
 }
 
 Status<> create_folder(const std::string& path) {

@@ -82,8 +82,14 @@ Status<> set_mode(const FileHandle& file, uint32_t mode);
 void keep_owner(const FileHandle& file, const FileInfo& info);
 
 // Creates a new file for reading and writing, failing with AlreadyExists if
-// anything exists at path (O_EXCL; a link there is never followed).
-Result<FileHandle> create_new_file(const std::string& path);
+// anything exists at path (O_EXCL; a link there is never followed). mode is
+// given before the process's umask applies.
+Result<FileHandle> create_new_file(const std::string& path, uint32_t mode = 0666);
+
+// The permission bits a newly created file gets: 0666 less the umask, read
+// from the system without changing the umask (other threads create files
+// meanwhile); only a kernel that does not report it has it set and restored.
+uint32_t new_file_mode();
 
 // Creates one folder; its parent must exist.
 Status<> create_folder(const std::string& path);

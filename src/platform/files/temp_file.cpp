@@ -66,7 +66,7 @@ IoError error_at_path(const IoError& err, const std::string& path) {
 Result<TempFile> create_temp_file(const std::string& folder, const TempNameSource& draw) {
     for (uint32_t attempt = 0; attempt < kTempFileAttempts; ++attempt) {
         std::string path = join_path(folder, ".tmp" + draw(attempt));
-        auto file = create_new_file(path);
+        auto file = create_new_file(path, kTempFileMode);
         if (file) return TempFile{std::move(*file), std::move(path)};
         if (file.error().kind == IoErrorKind::AlreadyExists) continue;
         return Err{error_at_path(file.error(), path)};

@@ -1,6 +1,8 @@
 // The temporary-file facility of the atomic write: a new file named ".tmp"
 // plus six random letters or digits in a given folder, created new (never an
-// existing file), later moved over its target.
+// existing file) and readable by its owner alone, later moved over its
+// target. It may hold a private note's whole text long before it gets the
+// target's mode, so it must not start out readable by others.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +30,14 @@ inline constexpr uint32_t kTempFileAttempts = 65536;
 // system's secure random generator before the 4th attempt.
 std::string random_temp_suffix(uint32_t attempt);
 
-// Creates the temporary file in folder. A name that exists draws another;
-// after kTempFileAttempts taken names it fails with AlreadyExists "too many
-// temporary files exist". Errors carry " at path " and the quoted path (of the
-// file, or of the folder when every name was taken).
+// Permission bits of a new temporary file (before the umask).
+inline constexpr uint32_t kTempFileMode = 0600;
+
+// Creates the temporary file in folder, with mode kTempFileMode. A name that
+// exists draws another; after kTempFileAttempts taken names it fails with
+// AlreadyExists "too many temporary files exist". Errors carry " at path "
+// and the quoted path (of the file, or of the folder when every name was
+// taken).
 Result<TempFile> create_temp_file(const std::string& folder,
                                   const TempNameSource& draw = random_temp_suffix);
 

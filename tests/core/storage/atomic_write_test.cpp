@@ -3,8 +3,15 @@
 // conditional save.
 #include "core/storage/atomic_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <vector>
 
 #include "core/storage/folder_storage.h"
 #include "temp_folder.h"
@@ -45,6 +52,99 @@ TEST(AtomicWrite, CreatesANewFileAndReplacesAnExistingOneKeepingItsMode) {
     ::umask(old_mask);
 }
 
+// A file's permission bits in octal, as ls and chmod show them.
+std::string octal_mode(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return "none";
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return buf;
+}
+
+// Records the temporary file's modes while its chunks are written and when
+// the replace step is reached.
+struct ModeProbe {
+    std::set<std::string> while_written;
+    std::string at_replace;
+
+    AtomicWriteSteps steps() {
+        AtomicWriteSteps s;
+        s.write = [this](const TempFile& temp, std::string_view bytes) {
+            while_written.insert(octal_mode(temp.file.fd()));
+            return write_all(temp.file, bytes);
+        };
+        s.replace = [this](const TempFile& temp, const std::string& target) {
+            at_replace = octal_mode(temp.file.fd());
+            return replace_with_temp_file(temp, target);
+        };
+        return s;
+    }
+};
+
+// A private note must not sit readable by others in its temporary file while
+// its text is written; it gets its final mode only just before the replace.
+TEST(AtomicWrite, TemporaryFileIsOwnerOnlyUntilJustBeforeTheReplace) {
+    struct Case {
+        const char* name;
+        int target_mode;  // -1: a new file
+        mode_t umask;
+        const char* final_mode;
+    };
+    const Case cases[] = {
+        {"private target", 0600, 022, "0600"},
+        {"readable target", 0644, 022, "0644"},
+        {"target under umask 077", 0640, 077, "0640"},
+        {"new file", -1, 022, "0644"},  // 0666 less the umask
+        {"new file, umask 027", -1, 027, "0640"},
+        {"new file, umask 0", -1, 0, "0666"},
+    };
+    Rope text;
+    for (int i = 0; i < 2000; ++i) text.append("a private line " + std::to_string(i) + "\n");
+    for (const Case& c : cases) {
+        TempFolder dir;
+        if (c.target_mode >= 0) {
+            dir.write("doc.md", "old");
+            ASSERT_EQ(::chmod(dir.at("doc.md").c_str(), static_cast<mode_t>(c.target_mode)), 0);
+        }
+        mode_t old_mask = ::umask(c.umask);
+        ModeProbe probe;
+        auto st = write_atomically_under(dir.path, "doc.md", text, probe.steps());
+        ::umask(old_mask);
+        ASSERT_TRUE(st.ok()) << c.name << ": " << st.error().display();
+        EXPECT_EQ(probe.while_written, std::set<std::string>{"0600"}) << c.name;
+        EXPECT_EQ(probe.at_replace, c.final_mode) << c.name;
+        FileHandle saved(::open(dir.at("doc.md").c_str(), O_RDONLY | O_CLOEXEC));
+        EXPECT_EQ(octal_mode(saved.fd()), c.final_mode) << c.name;
+    }
+}
+
+TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may give files away";
+    TempFolder dir;
+    dir.write("doc.md", "old");
+    ASSERT_EQ(::chown(dir.at("doc.md").c_str(), 4242, 4343), 0);
+    std::vector<uid_t> owners;
+    AtomicWriteSteps steps;
+    auto owner_now = [&](const TempFile& temp) {
+        struct stat st;
+        owners.push_back(::fstat(temp.file.fd(), &st) == 0 ? st.st_uid : 0xFFFFFFFF);
+    };
+    steps.write = [&](const TempFile& temp, std::string_view bytes) {
+        owner_now(temp);
+        return write_all(temp.file, bytes);
+    };
+    steps.replace = [&](const TempFile& temp, const std::string& target) {
+        owner_now(temp);
+        return replace_with_temp_file(temp, target);
+    };
+    ASSERT_TRUE(write_atomically_under(dir.path, "doc.md", rope_of("new"), steps).ok());
+    EXPECT_EQ(owners, (std::vector<uid_t>{0, 4242}));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.at("doc.md").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, 4343u);
+}
+
 TEST(AtomicWrite, LargeRopeIsWrittenExactly) {
     TempFolder dir;
     FolderStorage storage(dir.path);
@@ -59,14 +159,50 @@ TEST(AtomicWrite, LargeRopeIsWrittenExactly) {
     EXPECT_TRUE(dir.read("big.md") == text);
 }
 
-TEST(AtomicWrite, ALinkInsideTheRootIsReplacedByTheFileNotFollowed) {
+bool is_link(const std::string& path) {
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path));
+}
+
+TEST(AtomicWrite, SaveThroughALinkInsideTheRootWritesItsTargetAndKeepsTheLink) {
+    struct Case {
+        const char* link_text;  // what alias.md points to, as stored in the link
+        const char* real;       // the file that must receive the text
+    };
+    const Case cases[] = {
+        {"real.md", "real.md"},          // relative
+        {"sub/deep.md", "sub/deep.md"},  // into a folder: the temporary file goes there
+        {"chain.md", "real.md"},         // a link to a link
+        {"", "real.md"},                 // absolute (filled in below)
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        FolderStorage storage(dir.path);
+        dir.make_folder("sub");
+        dir.write("real.md", "old");
+        dir.write("sub/deep.md", "old");
+        ASSERT_EQ(::chmod(dir.at(c.real).c_str(), 0600), 0);
+        dir.link("real.md", "chain.md");
+        std::string link_text = *c.link_text ? c.link_text : dir.at("real.md");
+        dir.link(link_text, "alias.md");
+
+        ASSERT_TRUE(storage.write_atomically("alias.md", rope_of("via alias")).ok()) << link_text;
+        ASSERT_TRUE(is_link(dir.at("alias.md"))) << link_text;
+        EXPECT_EQ(std::filesystem::read_symlink(dir.at("alias.md")).string(), link_text);
+        EXPECT_EQ(dir.read(c.real), "via alias") << link_text;
+        EXPECT_EQ(mode_of(dir.at(c.real)), 0600u) << link_text;
+        EXPECT_EQ(dir.temp_files() + dir.temp_files("sub"), 0) << link_text;
+    }
+}
+
+TEST(AtomicWrite, DanglingLinkIsReplacedAndNeverFollowedOutOfTheRoot) {
     TempFolder dir;
+    TempFolder outside;
     FolderStorage storage(dir.path);
-    dir.write("real.md", "real");
-    dir.link(dir.at("real.md"), "alias.md");
-    ASSERT_TRUE(storage.write_atomically("alias.md", rope_of("via alias")).ok());
-    EXPECT_EQ(dir.read("alias.md"), "via alias");
-    EXPECT_EQ(dir.read("real.md"), "real");
+    dir.link(outside.at("new.md"), "dangling.md");
+    ASSERT_TRUE(storage.write_atomically("dangling.md", rope_of("text")).ok());
+    EXPECT_FALSE(is_link(dir.at("dangling.md")));
+    EXPECT_EQ(dir.read("dangling.md"), "text");
+    EXPECT_FALSE(outside.exists("new.md"));
 }
 
 TEST(AtomicWrite, RefusedPathsCreateNoTemporaryFile) {
@@ -74,15 +210,24 @@ TEST(AtomicWrite, RefusedPathsCreateNoTemporaryFile) {
     TempFolder outside;
     dir.link(outside.path, "out");
     dir.write("file.md", "");
+    dir.make_folder("folder");
+    dir.link(dir.path, "root-link");
+    dir.link(dir.at("folder"), "folder-link");
     FolderStorage storage(dir.path);
     struct Case {
         const char* path;
         IoErrorKind kind;
     };
     const Case cases[] = {
-        {"out/x.md", IoErrorKind::PermissionDenied}, {"missing/x.md", IoErrorKind::NotFound},
-        {"../x.md", IoErrorKind::InvalidInput},      {".", IoErrorKind::InvalidInput},
+        {"out/x.md", IoErrorKind::PermissionDenied},
+        {"missing/x.md", IoErrorKind::NotFound},
+        {"../x.md", IoErrorKind::InvalidInput},
+        {".", IoErrorKind::InvalidInput},
         {"file.md/x.md", IoErrorKind::Other},  // ENOTDIR when creating the temporary file
+        // A link to a folder is followed like one to a file, and a folder is
+        // not replaced; a link to the root is not written through.
+        {"root-link", IoErrorKind::InvalidInput},
+        {"folder-link", IoErrorKind::Other},
     };
     for (const Case& c : cases) {
         auto st = storage.write_atomically(c.path, rope_of("x"));
@@ -91,6 +236,8 @@ TEST(AtomicWrite, RefusedPathsCreateNoTemporaryFile) {
     }
     EXPECT_EQ(outside.temp_files(), 0);
     EXPECT_EQ(dir.temp_files(), 0);
+    EXPECT_TRUE(is_link(dir.at("root-link")));
+    EXPECT_TRUE(is_link(dir.at("folder-link")));
 }
 
 TEST(AtomicWrite, TemporaryFileErrorsNameItsPath) {
@@ -214,6 +361,29 @@ TEST(SaveIfUnchanged, WritesOnlyWhileTheDiskHoldsTheExpectedText) {
     ASSERT_TRUE(changed->has_value());
     EXPECT_EQ((*changed)->to_string(), "edited");
     EXPECT_EQ(dir.read("doc.md"), "edited");
+    EXPECT_EQ(dir.temp_files(), 0);
+}
+
+TEST(SaveIfUnchanged, ThroughALinkComparesAndWritesTheLinksTarget) {
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    dir.write("real.md", "loaded");
+    dir.link("real.md", "link.md");
+
+    auto first = storage.save_if_unchanged("link.md", rope_of("saved"), rope_of("loaded"));
+    ASSERT_TRUE(first.ok()) << first.error().display();
+    EXPECT_FALSE(first->has_value());
+    EXPECT_TRUE(is_link(dir.at("link.md")));
+    EXPECT_EQ(dir.read("real.md"), "saved");
+
+    // Another program changes the file the link points to.
+    dir.write("real.md", "changed outside");
+    auto second = storage.save_if_unchanged("link.md", rope_of("mine"), rope_of("saved"));
+    ASSERT_TRUE(second.ok()) << second.error().display();
+    ASSERT_TRUE(second->has_value());
+    EXPECT_EQ((*second)->to_string(), "changed outside");
+    EXPECT_EQ(dir.read("real.md"), "changed outside");
+    EXPECT_TRUE(is_link(dir.at("link.md")));
     EXPECT_EQ(dir.temp_files(), 0);
 }
 

@@ -1,9 +1,11 @@
 // label: storage
 // A writer killed at a random moment of write_atomically over an existing
 // file leaves that file holding the whole old or the whole new text, never a
-// mixture, a truncation or nothing.
+// mixture, a truncation or nothing; and a private file's text is never left
+// readable by others in a temporary file.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +36,7 @@ TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText) {
     const std::string second = text_of('b', 7000);  // a different length, too
     const Rope ropes[2] = {Rope::from_text(first), Rope::from_text(second)};
     dir.write("doc.md", first);
+    ASSERT_EQ(::chmod(dir.at("doc.md").c_str(), 0600), 0);
 
     // Kill points spread over about three writes: one write's duration is
     // measured here only to scale the random delays to this machine.
@@ -65,10 +68,16 @@ TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText) {
         ASSERT_TRUE(now == first || now == second)
             << "round " << round << " (seed " << seed << "): " << now.size() << " bytes";
         (now == first ? saw_first : saw_second) = true;
-        // A killed writer cannot clean up its temporary file; that is expected.
+        // A killed writer cannot clean up its temporary file; that is
+        // expected, but it must not leave the text readable by others.
         for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
-            if (e.path().filename().string().rfind(".tmp", 0) == 0)
-                std::filesystem::remove(e.path());
+            if (e.path().filename().string().rfind(".tmp", 0) != 0) continue;
+            auto perms = std::filesystem::symlink_status(e.path()).permissions();
+            EXPECT_EQ(
+                perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                std::filesystem::perms::none)
+                << "round " << round << ": " << e.path();
+            std::filesystem::remove(e.path());
         }
     }
 }
