@@ -213,4 +213,19 @@ void utf8_append(std::string& out, char32_t c) {
     }
 }
 
+std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    while (!bytes.empty()) {
+        Utf8Check check = check_utf8(bytes);
+        out.append(bytes.substr(0, check.valid_len));
+        if (check.state == Utf8State::Complete) break;
+        utf8_append(out, U'\uFFFD');
+        // A cut-off sequence at the end is dropped whole; an invalid one
+        // loses its first byte and the rest is checked again.
+        bytes.remove_prefix(check.state == Utf8State::Incomplete ? bytes.size()
+                                                                 : check.valid_len + 1);
+    }
+    return out;
+}
+
 }  // namespace tsry

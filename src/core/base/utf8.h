@@ -37,6 +37,10 @@ char32_t utf8_decode(std::string_view valid, size_t& off);
 // Appends the UTF-8 form of a scalar value.
 void utf8_append(std::string& out, char32_t c);
 
+// Bytes with every invalid UTF-8 sequence replaced by U+FFFD (file names on
+// Linux are bytes; what is shown of them must be text).
+std::string lossy_utf8(std::string_view bytes);
+
 // Byte length of the sequence that starts with lead byte b (1 for invalid leads).
 inline size_t utf8_seq_len(unsigned char b) {
     if (b < 0xC2) return 1;  // ASCII, continuation bytes, 0xC0/0xC1

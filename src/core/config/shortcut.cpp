@@ -6,6 +6,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "core/base/ascii.h"
+
 namespace tsry {
 namespace {
 
@@ -42,10 +44,7 @@ std::string_view trim_ws(std::string_view s) {
 
 std::string lower_key_text(std::string_view text) {
     if (is_ascii(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
+        return ascii_lower(text);
     }
     auto u = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/base/ascii.h"
 #include "core/base/check.h"
 #include "core/base/utf8.h"
 #include "core/storage/workspace_path.h"
@@ -28,35 +29,10 @@ constexpr std::string_view kHeadAfterTitle =
 
 constexpr unsigned kParserFlags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
 
-// Bytes with every invalid UTF-8 sequence replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-    std::string out;
-    while (!bytes.empty()) {
-        Utf8Check check = check_utf8(bytes);
-        out.append(bytes.substr(0, check.valid_len));
-        if (check.state == Utf8State::Complete) break;
-        utf8_append(out, U'\uFFFD');
-        // A cut-off sequence at the end is dropped whole; an invalid one
-        // loses its first byte and the rest is checked again.
-        bytes.remove_prefix(check.state == Utf8State::Incomplete ? bytes.size()
-                                                                 : check.valid_len + 1);
-    }
-    return out;
-}
-
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
         s.replace(at, from.size(), to);
     }
-}
-
-// Lower-cases ASCII letters: Windows file names compare that way, so
-// "Page.HTML" names the same file as "page.html" there.
-std::string ascii_lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
 }
 
 bool same_file_name(const std::filesystem::path& a, const std::filesystem::path& b) {

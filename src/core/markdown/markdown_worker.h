@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/base/channel.h"
 #include "core/buffer/rope.h"
-#include "core/markdown/channel.h"
 #include "core/markdown/markdown_index.h"
 
 namespace tsry {

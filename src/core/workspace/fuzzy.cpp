@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/ascii.h"
 #include "core/base/utf8.h"
 
 namespace tsry {
@@ -39,10 +40,7 @@ bool is_ascii(std::string_view s) {
 void lower_into(std::string_view s, std::string& out) {
     if (is_ascii(s)) {
         out.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) {
-            char c = s[i];
-            out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
+        for (size_t i = 0; i < s.size(); ++i) out[i] = ascii_lower(s[i]);
         return;
     }
     UCaseMap* map = root_case_map();

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "core/base/ascii.h"
+
 namespace tsry {
 namespace {
 
@@ -27,16 +29,6 @@ std::string_view file_name(std::string_view path) {
         return name;
     }
     return {};
-}
-
-bool equals_ascii_folded(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 }  // namespace

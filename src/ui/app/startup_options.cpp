@@ -8,18 +8,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/base/ascii.h"
+
 namespace tsry {
 namespace {
-
-bool equals_ignore_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -56,9 +48,9 @@ std::optional<float> parse_scale_value(std::string_view text) {
         s.remove_prefix(1);
     }
     float value = 0;
-    if (equals_ignore_case(s, "inf") || equals_ignore_case(s, "infinity")) {
+    if (equals_ascii_folded(s, "inf") || equals_ascii_folded(s, "infinity")) {
         value = INFINITY;
-    } else if (equals_ignore_case(s, "nan")) {
+    } else if (equals_ascii_folded(s, "nan")) {
         value = NAN;
     } else {
         if (!decimal_grammar(s)) return std::nullopt;

@@ -18,7 +18,7 @@ struct Msg {
 // Drains the proxy's queue on every wake-up; exits once `expected` arrived.
 class Collector final : public LoopHandler {
   public:
-    Collector(MessageQueue<Msg>& q, size_t expected) : queue(q), expected(expected) {}
+    Collector(Receiver<Msg>& q, size_t expected) : queue(q), expected(expected) {}
     void new_events(LoopControl&, StartCause) override {}
     void resumed(LoopControl&) override {}
     void window_event(LoopControl&, const WindowEvent&) override {}
@@ -28,7 +28,7 @@ class Collector final : public LoopHandler {
     }
     void about_to_wait(LoopControl& loop) override { loop.set_control_flow({}); }
 
-    MessageQueue<Msg>& queue;
+    Receiver<Msg>& queue;
     size_t expected;
     std::vector<Msg> got;
 };
@@ -36,10 +36,10 @@ class Collector final : public LoopHandler {
 TEST(Proxy, ManyThreadsLoseNothingAndKeepEachSendersOrder) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 30'000;  // 120,000 in all: more than SDL's queue holds
-    auto queue = std::make_shared<MessageQueue<Msg>>();
+    auto [sender, queue] = make_channel<Msg>();
     HeadlessEventLoop loop;
-    Proxy<Msg> proxy(queue, loop.waker());
-    Collector handler(*queue, kThreads * kPerThread);
+    Proxy<Msg> proxy(sender, loop.waker());
+    Collector handler(queue, kThreads * kPerThread);
 
     std::vector<std::thread> senders;
     for (int t = 0; t < kThreads; ++t)
@@ -58,29 +58,29 @@ TEST(Proxy, ManyThreadsLoseNothingAndKeepEachSendersOrder) {
 }
 
 TEST(Proxy, OneSenderArrivesInPostingOrder) {
-    auto queue = std::make_shared<MessageQueue<Msg>>();
+    auto [sender, queue] = make_channel<Msg>();
     HeadlessEventLoop loop;
-    Proxy<Msg> proxy(queue, loop.waker());
+    Proxy<Msg> proxy(sender, loop.waker());
     for (int i = 0; i < 1000; ++i) proxy.post({0, i});
-    Collector handler(*queue, 1000);
+    Collector handler(queue, 1000);
     loop.run(handler);
     ASSERT_EQ(handler.got.size(), 1000u);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(handler.got[i].seq, i);
 }
 
 TEST(Proxy, PostingAfterTheLoopEndedIsHarmless) {
-    auto queue = std::make_shared<MessageQueue<Msg>>();
+    auto [sender, queue] = make_channel<Msg>();
     Proxy<Msg> proxy;
     {
         HeadlessEventLoop loop;
-        proxy = Proxy<Msg>(queue, loop.waker());
-        Collector handler(*queue, 1);
+        proxy = Proxy<Msg>(sender, loop.waker());
+        Collector handler(queue, 1);
         proxy.post({0, 0});
         loop.run(handler);
     }
-    queue->close();
+    queue.close();
     proxy.post({0, 1});  // the loop and its waker are gone
-    EXPECT_TRUE(queue->take_all().empty());
+    EXPECT_TRUE(queue.take_all().empty());
     Proxy<Msg>().post({0, 2});  // an empty proxy does nothing either
 }
 

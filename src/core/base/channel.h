@@ -1,9 +1,12 @@
 // Channel<T>: an unbounded, ordered queue from any number of senders to one
-// receiver, closed when the last sender is dropped.
+// receiver. It ends when the last sender is dropped (the receiver sees the end
+// once the queue is empty) or when the receiver closes it (later sends are
+// dropped). The Markdown worker receives its requests through one; the UI
+// thread receives every background message through another.
 //
 // Values arrive in the order they were sent (across senders: in the order the
-// sends took the lock). Sending never blocks; receiving waits for the next
-// value and reports the end once the queue is empty and every sender is gone.
+// sends took the lock). Sending never blocks; `recv` waits for the next value,
+// `take_all` takes what is there without waiting.
 #pragma once
 
 #include <condition_variable>
@@ -22,7 +25,8 @@ struct State {
     std::mutex mutex;
     std::condition_variable ready;
     std::deque<T> queue;
-    size_t senders = 0;  // live Sender values
+    size_t senders = 0;   // live Sender values
+    bool closed = false;  // the receiver closed the channel; sends are dropped
 };
 
 }  // namespace channel_detail
@@ -47,11 +51,12 @@ class Sender {
     ~Sender() { detach(); }
 
     // Queues value; false (and the value is dropped) when the sender belongs
-    // to no channel.
+    // to no channel or the receiver closed it.
     bool send(T value) const {
         if (!state_) return false;
         {
             std::lock_guard lock(state_->mutex);
+            if (state_->closed) return false;
             state_->queue.push_back(std::move(value));
         }
         state_->ready.notify_one();
@@ -98,6 +103,22 @@ class Receiver {
         T value = std::move(state_->queue.front());
         state_->queue.pop_front();
         return value;
+    }
+
+    // Everything sent so far, oldest first, without waiting.
+    std::deque<T> take_all() {
+        std::lock_guard lock(state_->mutex);
+        return std::exchange(state_->queue, {});
+    }
+
+    // Drops what is queued; every later send is dropped on the sending thread.
+    void close() {
+        std::deque<T> dropped;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->closed = true;
+            dropped.swap(state_->queue);
+        }
     }
 
   private:
