@@ -117,16 +117,28 @@ std::string_view effective_binding(const CommandInfo& row, const Keymap& keymap)
     return it != keymap.end() ? std::string_view(it->second) : row.default_shortcut;
 }
 
-std::optional<CommandRef> command_for_key(std::string_view key_name, bool ctrl, bool shift,
-                                          bool alt, const Keymap& keymap) {
-    const std::string key = lower_key_text(key_name);
+CompiledKeymap compile_keymap(const Keymap& keymap) {
+    CompiledKeymap out;
     for (const auto& row : kTable) {
         auto bound = parsed_binding(row, keymap);
-        if (bound && bound->key == key && bound->ctrl == ctrl && bound->shift == shift &&
-            bound->alt == alt)
-            return CommandRef{row.kind, row.level};
+        if (bound)
+            out.push_back(KeyBinding{std::move(bound->key), bound->ctrl, bound->shift, bound->alt,
+                                     CommandRef{row.kind, row.level}});
     }
+    return out;
+}
+
+std::optional<CommandRef> command_for_key(std::string_view key_name, bool ctrl, bool shift,
+                                          bool alt, const CompiledKeymap& keymap) {
+    const std::string key = lower_key_text(key_name);
+    for (const KeyBinding& b : keymap)
+        if (b.key == key && b.ctrl == ctrl && b.shift == shift && b.alt == alt) return b.command;
     return std::nullopt;
+}
+
+std::optional<CommandRef> command_for_key(std::string_view key_name, bool ctrl, bool shift,
+                                          bool alt, const Keymap& keymap) {
+    return command_for_key(key_name, ctrl, shift, alt, compile_keymap(keymap));
 }
 
 std::vector<const CommandInfo*> shortcut_conflicts(std::string_view id, std::string_view new_text,

@@ -108,9 +108,24 @@ const CommandInfo* command_by_id(std::string_view id);
 // default. The view refers into `keymap` or the table.
 std::string_view effective_binding(const CommandInfo& row, const Keymap& keymap);
 
+// The key map parsed once, so a key press compares instead of parsing: every
+// row's current binding that is non-empty and valid, in table order.
+struct KeyBinding {
+    std::string key;  // lower-case key name
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    CommandRef command;
+};
+using CompiledKeymap = std::vector<KeyBinding>;
+
+CompiledKeymap compile_keymap(const Keymap& keymap);
+
 // The command bound to a key press (key name in any case), first match in
-// table order; empty and invalid bindings are skipped. Bindings are parsed on
-// every call.
+// table order; empty and invalid bindings are skipped.
+std::optional<CommandRef> command_for_key(std::string_view key_name, bool ctrl, bool shift,
+                                          bool alt, const CompiledKeymap& keymap);
+// The same straight from the key map (parses every binding).
 std::optional<CommandRef> command_for_key(std::string_view key_name, bool ctrl, bool shift,
                                           bool alt, const Keymap& keymap);
 

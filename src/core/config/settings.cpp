@@ -162,4 +162,38 @@ std::string settings_to_toml(const Settings& s) {
     return w.take();
 }
 
+std::string_view setting_key_name(SettingKey key) {
+    switch (key) {
+        case SettingKey::ShowMarkers:
+            return "show_markers";
+        case SettingKey::Typewriter:
+            return "typewriter";
+        case SettingKey::Autosave:
+            return "autosave";
+        case SettingKey::FontSize:
+            return "font_size";
+        case SettingKey::MaxWidth:
+            return "max_width";
+        case SettingKey::InterfaceFont:
+            return "interface_font";
+        case SettingKey::EditorFont:
+            return "editor_font";
+        case SettingKey::CodeFont:
+            return "code_font";
+    }
+    return "";
+}
+
+std::string_view theme_name(ThemeChoice theme) {
+    switch (theme) {
+        case ThemeChoice::Light:
+            return "light";
+        case ThemeChoice::Dark:
+            return "dark";
+        case ThemeChoice::System:
+            return "system";
+    }
+    return "";
+}
+
 }  // namespace tsry

@@ -31,6 +31,27 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// The settings that one control of the settings page changes.
+enum class SettingKey : uint8_t {
+    ShowMarkers,
+    Typewriter,
+    Autosave,
+    FontSize,
+    MaxWidth,
+    InterfaceFont,
+    EditorFont,
+    CodeFont,
+};
+
+// The settings.toml key: "show_markers", "font_size", "editor_font", …
+std::string_view setting_key_name(SettingKey key);
+
+// The three values of the theme setting.
+enum class ThemeChoice : uint8_t { Light, Dark, System };
+
+// "light", "dark" or "system".
+std::string_view theme_name(ThemeChoice theme);
+
 // The defaults above (max_width 920, empty key map).
 Settings default_settings();
 

@@ -52,10 +52,10 @@ TEST(HitRegion, CatcherAboveTheFrameBeatsEverythingBeneathButNotThePopup) {
     push_region(regions, {0, 0, 60, 24}, hit::Chrome{chrome::MenuTitle{1}});
     push_region(regions, {0, 0, 800, 600}, hit::Chrome{chrome::Dismiss{}});
     push_region(regions, {0, 24, 200, 300}, hit::Chrome{chrome::Absorb{}});
-    push_region(regions, {4, 30, 192, 24}, hit::Chrome{chrome::MenuCommand{5, 0}});
+    push_region(regions, {4, 30, 192, 24}, hit::Chrome{chrome::MenuCommand{CommandKind::New, 0}});
     EXPECT_EQ(region_at(regions, 10, 10)->action, HitAction{hit::Chrome{chrome::Dismiss{}}});
     EXPECT_EQ(region_at(regions, 10, 40)->action,
-              (HitAction{hit::Chrome{chrome::MenuCommand{5, 0}}}));
+              (HitAction{hit::Chrome{chrome::MenuCommand{CommandKind::New, 0}}}));
     EXPECT_EQ(region_at(regions, 10, 200)->action, HitAction{hit::Chrome{chrome::Absorb{}}});
 }
 
@@ -79,9 +79,9 @@ TEST(HitRegion, ActionAndChromeKindsKeepTheirNumbers) {
         int value;
     } cases[] = {
         {chrome::MenuTitle{}, ChromeKind::MenuTitle, 0},
-        {chrome::DialogButton{"enter"}, ChromeKind::DialogButton, 5},
-        {chrome::SetTheme{"light"}, ChromeKind::SetTheme, 9},
-        {chrome::Stepper{-1, "font_size"}, ChromeKind::Stepper, 12},
+        {chrome::DialogButton{DialogAction::Enter}, ChromeKind::DialogButton, 5},
+        {chrome::SetTheme{ThemeChoice::Light}, ChromeKind::SetTheme, 9},
+        {chrome::Stepper{-1, SettingKey::FontSize}, ChromeKind::Stepper, 12},
         {chrome::ToggleReplace{}, ChromeKind::ToggleReplace, 17},
     };
     for (const auto& c : cases) {
