@@ -18,13 +18,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Cannot create native event loop: %s\n", loop.error().message.c_str());
         return 1;
     }
-    auto queue = std::make_shared<MessageQueue<AppMessage>>();
-    AppProxy proxy(queue, (*loop)->waker());
+    auto [sender, messages] = make_channel<AppMessage>();
     {
-        App app = new_app(proxy, start, args, (*loop)->time());
-        Shell shell(app, *queue);
+        App app = new_app(AppProxy(std::move(sender), (*loop)->waker()), start, args,
+                          system_services((*loop)->time()));
+        Shell shell(app, messages);
         (*loop)->run(shell);
-        queue->close();
+        // Threads still running drop what they post from now on.
+        messages.close();
         if (app.fatal_error) return 1;
     }
     return 0;

@@ -1,6 +1,13 @@
 // App: the one record holding the whole state of the running program. It
-// lives on the UI thread; other threads get copies or shared snapshots and
-// answer with AppMessages.
+// lives on the UI thread and is changed only there; other threads get copies
+// or shared snapshots and answer with AppMessages.
+//
+// The fields are grouped by concern into plain sub-records, so that a
+// function's signature shows what it reads:
+//   documents and panes (top level) · workspace · panels · modal (overlay and
+//   menu) · settings (top level) · screen (window, canvas, fonts, caches) ·
+//   frame (what the last painted frame left for input) · input (pointer,
+//   keys, drag) · timers · lifecycle flags · services.
 #pragma once
 
 #include <atomic>
@@ -11,114 +18,211 @@
 #include <set>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "core/config/command_table.h"
 #include "core/config/session.h"
 #include "core/config/settings.h"
+#include "core/markdown/markdown_worker.h"
 #include "core/storage/storage_backend.h"
+#include "platform/clipboard/clipboard.h"
+#include "platform/window/proxy.h"
 #include "platform/window/window.h"
 #include "render/canvas/framebuffer.h"
 #include "render/fonts/ui_text.h"
 #include "render/text/font_system.h"
-#include "ui/app/app_message.h"
-#include "ui/app/document.h"
+#include "ui/app/services.h"
+#include "ui/documents/document.h"
 #include "ui/gui/hit_region.h"
 #include "ui/gui/split_tree.h"
+#include "ui/messages/app_message.h"
+#include "ui/overlay/overlay.h"
 
 namespace tsry {
+
+// One row of a menu: a command, or a separator.
+struct MenuItem {
+    std::optional<CommandRef> command;  // none: a separator row
+    friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
+// Where an open menu came from: a menu-bar title (index 0-4) or a popup
+// (a context menu or the toolbar's heading menu).
+struct BarMenu {
+    uint8_t index = 0;
+    friend bool operator==(const BarMenu&, const BarMenu&) = default;
+};
+struct PopupMenu {
+    friend bool operator==(const PopupMenu&, const PopupMenu&) = default;
+};
+using MenuOrigin = std::variant<BarMenu, PopupMenu>;
+
+struct OpenMenu {
+    MenuOrigin origin;
+    std::optional<size_t> highlight;  // the keyboard-highlighted row
+    std::span<const MenuItem> items;  // a view of one of the fixed menu tables
+    int32_t x = 0;                    // top-left of the popup, window pixels
+    int32_t y = 0;
+};
+
+// The pointer drag in progress.
+namespace drag {
+struct SelectText {
+    uint64_t document = 0;
+};
+struct MoveTab {
+    uint64_t document = 0;
+    uint64_t source_pane = 0;
+    double start_x = 0;
+    double start_y = 0;
+};
+struct TreeWidth {};
+struct OutlineWidth {};
+struct ScrollThumb {
+    uint64_t document = 0;
+};
+struct SplitRatio {
+    uint64_t index = 0;  // into the frame's splitters
+};
+}  // namespace drag
+using Drag = std::variant<drag::SelectText, drag::MoveTab, drag::TreeWidth, drag::OutlineWidth,
+                          drag::ScrollThumb, drag::SplitRatio>;
+
+// The open workspace folder and what is known of it.
+struct WorkspaceState {
+    std::optional<std::string> workspace_root;                // the open workspace folder
+    std::shared_ptr<const StorageBackend> workspace_storage;  // rooted there; null without one
+    uint64_t workspace_generation = 0;  // raised whenever the workspace changes
+    std::map<std::string, std::vector<FolderEntry>> folder_listings;  // listed folders of the tree
+    std::set<std::string> expanded_folders{"."};                      // folders shown open
+    std::shared_ptr<const std::vector<std::string>> workspace_files =
+        std::make_shared<const std::vector<std::string>>();  // Markdown files of the last scan
+    std::optional<std::string> selected_entry;   // tree entry last clicked; rename/delete target
+    std::vector<std::string> recent_folders;     // recently opened workspaces, newest first
+    std::optional<WatchHandle> workspace_watch;  // keeps the workspace watch alive
+};
+
+// The side panels.
+struct PanelState {
+    float tree_width = 218.0f;     // logical pixels
+    float outline_width = 200.0f;  // logical pixels
+    bool show_tree = true;
+    bool show_outline = true;
+    uint64_t tree_scroll = 0;               // first visible tree row
+    uint64_t outline_scroll = 0;            // heading line the outline lists from
+    std::set<uint64_t> collapsed_headings;  // heading lines whose children are hidden
+};
+
+// The overlay and the menu.
+struct ModalState {
+    std::optional<Overlay> overlay;          // the open modal overlay or find bar
+    std::optional<OpenMenu> menu;            // the open menu
+    std::optional<OverlayKind> after_save;   // step to finish once requested saves succeed
+    std::vector<std::string> font_families;  // system font families, once loaded
+    // Raised by every overlay search that starts; searches stop once it moves on.
+    std::shared_ptr<std::atomic<uint64_t>> search_counter =
+        std::make_shared<std::atomic<uint64_t>>(0);
+};
+
+// The window, the canvas and what draws into it.
+struct Screen {
+    std::shared_ptr<Window> window;      // created once by resumed
+    std::unique_ptr<Presenter> surface;  // presents the canvas in the window
+    Framebuffer canvas;
+    FontSystem font_system;      // text shaping; replaced when the system fonts load
+    UiTextCache ui_text_cache;   // laid-out interface texts
+    MeasureCache measure_cache;  // measured interface text widths
+    std::optional<std::string> interface_font_override;
+    CursorIcon cursor_icon = CursorIcon::Default;  // shape last set on the window
+    std::unique_ptr<Clipboard> clipboard;          // made on first use
+    std::optional<WindowState> stored_window;      // geometry read from session.toml at start
+    float scale = 1.0f;                            // scale of the last frame
+    std::optional<float> scale_override;           // from TSRY_SCALE
+};
+
+// Pointer, keys and the drag in progress.
+struct InputState {
+    double mouse_x = 0;  // last pointer position, window pixels
+    double mouse_y = 0;
+    uint32_t modifiers = 0;  // kModShift | kModCtrl | kModAlt; other bits stored and ignored
+    std::optional<Drag> drag;
+    float wheel_remainder = 0;  // fraction of a wheel step carried to the next event
+    std::string ime_preedit;    // composition under way; empty: none
+    std::string last_key;       // key_name of the last key press no menu took
+    Instant last_click_time;    // last click in a text area
+    double last_click_x = 0;    // where it was
+    double last_click_y = 0;
+    uint8_t click_count = 0;  // 1, 2 or 3
+};
+
+struct Timers {
+    std::optional<Instant> session_deadline;  // when session.toml is to be written
+    std::optional<Instant> hover_start;       // when the hovered region last changed
+    Instant start_instant;                    // recorded first in main
+};
 
 struct App {
     // --- documents and panes
     std::map<uint64_t, Document> documents;  // every open document, by id
     SplitTree split_tree;                    // pane layout; panes list document ids as tabs
     uint64_t active_pane = 2;                // pane with the keyboard focus
-    uint64_t next_id = 3;                    // next id for a document or pane; never reused
+    uint64_t next_id = 3;                    // next document or pane id; never reused
     std::vector<SessionTab> closed_tabs;     // "Reopen closed tab" stack, last on top
-    std::vector<PaneRect> pane_rects;        // pane rectangles of the last frame
-    std::vector<SplitterHandle> splitters;   // split gutters of the last frame
 
-    // --- workspace
-    std::optional<std::string> workspace_root;  // the open workspace folder
-    uint64_t workspace_generation = 0;          // raised whenever the workspace changes
-    std::set<std::string> expanded_folders{"."};
-    std::optional<std::string> selected_entry;
-    std::vector<std::string> recent_folders;
-    uint64_t tree_scroll = 0;
-    uint64_t outline_scroll = 0;
-    std::set<uint64_t> collapsed_headings;
-
-    // --- overlay and menu
-    std::vector<std::string> font_families;  // system font families, once loaded
-    std::shared_ptr<std::atomic<uint64_t>> search_counter =
-        std::make_shared<std::atomic<uint64_t>>(0);
+    WorkspaceState workspace;
+    PanelState panels;
+    ModalState modal;
 
     // --- settings and key map
-    Settings settings = default_settings();
-    bool system_light = false;  // always equal to settings.system_light
+    Settings settings = default_settings();       // settings.system_light is the system theme flag
+    CompiledKeymap key_map = compile_keymap({});  // settings.keymap, compiled on install
+    std::optional<WatchHandle> settings_watch;    // watch on the configuration folder
 
     // --- channels
     AppProxy proxy;                    // posts AppMessages to the UI thread from any thread
     AnalysisSender markdown_requests;  // requests to the Markdown worker thread
 
     // --- configuration
-    std::string config_folder;  // folder holding settings.toml and session.toml
-    std::shared_ptr<StorageBackend> config_storage;  // rooted at config_folder
+    std::string config_folder;                             // holds settings.toml and session.toml
+    std::shared_ptr<const StorageBackend> config_storage;  // rooted at config_folder
 
-    // --- window, canvas and caches
-    std::shared_ptr<Window> window;
-    std::unique_ptr<Presenter> surface;
-    Framebuffer canvas;
-    FontSystem font_system;      // text shaping; the five interface fonts
-    UiTextCache ui_text_cache;   // laid-out interface texts
-    MeasureCache measure_cache;  // measured interface text widths
-    std::optional<std::string> interface_font_override;
-    std::vector<HitRegion> hit_regions;    // clickable regions of the last frame
-    std::optional<size_t> hovered_region;  // index into hit_regions; stale if out of range
-    uint8_t cursor_icon = 0;               // CursorIcon last set on the window
-    bool popup_painting = false;
-    std::optional<Rect> tree_rect;
-    std::optional<Rect> outline_rect;
-    std::optional<WindowState> stored_window;  // geometry read from session.toml at start
+    Screen screen;
+    FrameHits frame;  // hit regions, pane rectangles, splitters and panels of the last frame
+    InputState input;
+    Timers timers;
 
-    // --- status and timers
-    std::string status;
-    std::optional<Instant> session_deadline;
-    std::optional<Instant> hover_start;
-    Instant start_instant;
-    Instant last_click_time;
-    double last_click_x = 0, last_click_y = 0;
-    uint8_t click_count = 0;
-    bool first_frame_done = false;
-    bool exit_after_session = false;
+    // --- status and lifecycle
+    std::string status;               // the status-line message
+    bool first_frame_done = false;    // the first frame was painted
+    bool exit_after_session = false;  // the loop ends once the session write under way succeeds
+    bool measure_startup = false;     // the first frame prints its timing line and ends the loop
+    bool fatal_error = false;         // a fatal start-up failure ended the loop
+    std::vector<std::string> args;    // command line, program path first
 
-    // --- pointer, modifiers
-    double mouse_x = 0, mouse_y = 0;
-    uint32_t modifiers = 0;
-    float wheel_remainder = 0;
-    std::string ime_preedit;
-    std::string last_key;
-
-    // --- scale and panels
-    float scale = 1.0f;
-    std::optional<float> scale_override;  // from TSRY_SCALE
-    float tree_width = 218.0f;            // logical pixels
-    float outline_width = 200.0f;         // logical pixels
-    bool show_tree = true;
-    bool show_outline = true;
-
-    // --- start-up
-    bool measure_startup = false;
-    std::vector<std::string> args;  // command line, program path first
-    const TimeSource* time = nullptr;
-    bool fatal_error = false;  // a fatal start-up failure ended the loop
+    AppServices services;
 };
 
 // Builds the App before the loop runs (the program's start-up steps).
 App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args,
-            const TimeSource& time);
+            AppServices services);
 
-// The active tab's document id of the active pane, if any.
-std::optional<uint64_t> active_document_id(const App& app);
+// The current instant of the App's clock.
+inline Instant now(const App& app) {
+    return app.services.clock->now();
+}
+
+// Hands a task to a detached thread (or whatever the services run it on).
+inline void spawn(const App& app, Task task) {
+    app.services.spawn(std::move(task));
+}
+
+// Installs settings: the record, the compiled key map; keeps the system
+// theme flag.
+void install_settings(App& app, Settings settings);
+
+// The hover rule's inputs for this state.
+HoverState hover_state(const App& app);
 
 // Small helpers shared by handlers.
 std::optional<uint64_t> find_rect_containing(std::span<const PaneRect> rects, double x, double y);

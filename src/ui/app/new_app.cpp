@@ -1,50 +1,49 @@
 // Building the App before the event loop runs.
-#include <cstdlib>
-
-#include "core/storage/folder_storage.h"
-#include "render/fonts/ui_fonts.h"
 #include "ui/app/app.h"
 #include "ui/app/startup_options.h"
 
 namespace tsry {
 
 App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args,
-            const TimeSource& time) {
+            AppServices services) {
     App app;
+    app.services = std::move(services);
     app.proxy = std::move(proxy);
     // The only thread started before the window exists.
     app.markdown_requests =
         start_markdown_worker([p = app.proxy](MarkdownAnalyzed m) { p.post(std::move(m)); });
-    app.config_folder = program_folder();
-    app.config_storage = std::make_shared<FolderStorage>(app.config_folder);
+    app.config_folder = app.services.config_folder;
+    app.config_storage = app.services.open_storage(app.config_folder);
     app.documents.emplace(1, init_document(1));
     app.split_tree = SplitTree{SplitPane{{1}, 2, 0}};
     app.active_pane = 2;
     app.next_id = 3;
-    app.font_system = load_ui_fonts();
-    app.settings = default_settings();
+    app.screen.font_system = app.services.load_fonts();
+    install_settings(app, default_settings());
     app.measure_startup = wants_measure_startup(args);
     app.args = std::move(args);
-    app.time = &time;
-    app.start_instant = start_instant;
-    app.last_click_time = time.now();
-    app.scale_override = scale_override_from(std::getenv("TSRY_SCALE"));
+    app.timers.start_instant = start_instant;
+    app.input.last_click_time = now(app);
+    app.screen.scale_override =
+        scale_override_from(app.services.scale_env ? app.services.scale_env->c_str() : nullptr);
     return app;
 }
 
-std::optional<uint64_t> active_document_id(const App& app) {
-    const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
-    if (pane == nullptr || pane->active >= pane->tabs.size()) return std::nullopt;
-    return pane->tabs[pane->active];
+void install_settings(App& app, Settings settings) {
+    settings.system_light = app.settings.system_light;
+    app.key_map = compile_keymap(settings.keymap);
+    app.settings = std::move(settings);
+}
+
+HoverState hover_state(const App& app) {
+    const bool overlay_open = app.modal.overlay.has_value();
+    return HoverState{app.frame.popup_painting, app.modal.menu.has_value(), overlay_open,
+                      overlay_open && is_find_kind(app.modal.overlay->kind)};
 }
 
 std::optional<uint64_t> find_rect_containing(std::span<const PaneRect> rects, double x, double y) {
-    for (const auto& [id, r] : rects) {
-        double left = r.x, top = r.y;
-        if (x >= left && y >= top && x < left + static_cast<double>(r.w) &&
-            y < top + static_cast<double>(r.h))
-            return id;
-    }
+    for (const auto& [id, r] : rects)
+        if (rect_contains(r, x, y)) return id;
     return std::nullopt;
 }
 

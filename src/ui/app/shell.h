@@ -9,7 +9,7 @@ namespace tsry {
 
 class Shell final : public LoopHandler {
   public:
-    Shell(App& app, MessageQueue<AppMessage>& queue) : app_(app), queue_(queue) {}
+    Shell(App& app, Receiver<AppMessage>& messages) : app_(app), messages_(messages) {}
 
     void new_events(LoopControl& loop, StartCause cause) override;
     void resumed(LoopControl& loop) override;
@@ -19,14 +19,7 @@ class Shell final : public LoopHandler {
 
   private:
     App& app_;
-    MessageQueue<AppMessage>& queue_;
+    Receiver<AppMessage>& messages_;
 };
-
-// One background message, on the UI thread.
-void user_event(App& app, LoopControl& loop, AppMessage message);
-// Every deadline of the App, then the loop's next wake-up.
-void tick(App& app, LoopControl& loop);
-// One window event.
-void window_event(App& app, LoopControl& loop, const WindowEvent& event);
 
 }  // namespace tsry

@@ -5,6 +5,7 @@
 
 #include "core/config/session.h"
 #include "ui/app/config_files.h"
+#include "ui/documents/documents.h"
 
 namespace tsry {
 
@@ -71,24 +72,24 @@ void fatal(App& app, LoopControl& loop, const char* message, const std::string& 
 }  // namespace
 
 void resumed(App& app, LoopControl& loop) {
-    if (app.window) return;
+    Screen& s = app.screen;
+    if (s.window) return;
     std::vector<MonitorRect> monitors = loop.monitors();
-    app.stored_window = usable_stored_window(read_stored_window(app), monitors);
-    auto window = loop.create_window(window_attributes(app.stored_window, monitors));
+    s.stored_window = usable_stored_window(read_stored_window(app), monitors);
+    auto window = loop.create_window(window_attributes(s.stored_window, monitors));
     if (!window) return fatal(app, loop, "Cannot create editor window", window.error().message);
     (*window)->set_ime_allowed(true);
-    app.system_light = (*window)->system_theme_light();
-    app.settings.system_light = app.system_light;
+    app.settings.system_light = (*window)->system_theme_light();
     auto surface = loop.create_presenter(*window);
     if (!surface) return fatal(app, loop, "Cannot create render surface", surface.error().message);
-    app.surface = std::move(*surface);
-    app.window = std::move(*window);
+    s.surface = std::move(*surface);
+    s.window = std::move(*window);
     update_title(app);
     request_redraw(app);
 }
 
 void request_redraw(App& app) {
-    if (app.window) app.window->request_redraw();
+    if (app.screen.window) app.screen.window->request_redraw();
 }
 
 std::string window_title(const App& app) {
@@ -103,15 +104,15 @@ std::string window_title(const App& app) {
 }
 
 void update_title(App& app) {
-    if (app.window) app.window->set_title(window_title(app));
+    if (app.screen.window) app.screen.window->set_title(window_title(app));
 }
 
 void apply_window_theme(App& app) {
-    if (!app.window) return;
+    if (!app.screen.window) return;
     const std::string& t = app.settings.theme;
-    app.window->set_theme(t == "dark"    ? ThemePreference::Dark
-                          : t == "light" ? ThemePreference::Light
-                                         : ThemePreference::None);
+    app.screen.window->set_theme(t == "dark"    ? ThemePreference::Dark
+                                 : t == "light" ? ThemePreference::Light
+                                                : ThemePreference::None);
 }
 
 }  // namespace tsry
@@ -148,12 +149,12 @@ CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHa
 
 void update_cursor_icon(App& app, bool over_text_area) {
     CursorIcon icon = over_text_area ? CursorIcon::Text : CursorIcon::Default;
-    if (app.hovered_region && *app.hovered_region < app.hit_regions.size())
-        icon = cursor_for_action(app.hit_regions[*app.hovered_region].action, app.splitters);
-    auto value = static_cast<uint8_t>(icon);
-    if (value == app.cursor_icon) return;
-    app.cursor_icon = value;
-    if (app.window) app.window->set_cursor_icon(icon);
+    const FrameHits& f = app.frame;
+    if (f.hovered_region && *f.hovered_region < f.hit_regions.size())
+        icon = cursor_for_action(f.hit_regions[*f.hovered_region].action, f.splitters);
+    if (icon == app.screen.cursor_icon) return;
+    app.screen.cursor_icon = icon;
+    if (app.screen.window) app.screen.window->set_cursor_icon(icon);
 }
 
 }  // namespace tsry

@@ -3,21 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/buffer/text_buffer.h"
 #include "core/markdown/markdown_index.h"
+#include "core/storage/storage_backend.h"
 #include "platform/window/clock.h"
+#include "ui/editor/editor_view.h"
 
 namespace tsry {
 
 struct Document {
-    uint64_t id = 0;                         // key in App::documents
-    TextBuffer buffer;                       // text, undo history, selection, saved text
-    MarkdownIndex markdown;                  // latest analysis from the Markdown worker
-    std::optional<std::string> path;         // relative to `root`; none for an untitled note
-    std::optional<std::string> root;         // absolute folder `path` is relative to
+    uint64_t id = 0;                                // key in App::documents
+    TextBuffer buffer;                              // text, undo history, selection, saved text
+    MarkdownIndex markdown;                         // latest analysis from the Markdown worker
+    EditorView view;                                // layout of the editor showing this document
+    std::optional<std::string> path;                // relative to `root`; none for an untitled note
+    std::optional<std::string> root;                // absolute folder `path` is relative to
+    std::shared_ptr<const StorageBackend> storage;  // bound to `root`; null without one
+    std::optional<WatchHandle> file_watch;          // own watch, for files outside the workspace
     std::optional<uint64_t> pending_cursor;  // caret to apply when the load completes (chars)
     std::optional<Instant> last_edit;        // time of the last edit; autosave runs from it
     std::optional<Rope> disk_version;        // disk text after a conflicting outside change

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/config/command_table.h"
+#include "core/config/settings.h"
 #include "render/canvas/rect.h"
 #include "ui/gui/split_tree.h"
 
@@ -38,6 +40,10 @@ enum class ChromeKind : uint8_t {
     ToggleReplace = 17,
 };
 
+// What a dialog button does: as Enter in the overlay, as Escape, or one of
+// the two answers of an unsaved-changes dialog.
+enum class DialogAction : uint8_t { Enter, Escape, Save, Discard };
+
 namespace chrome {
 struct MenuTitle {
     uint64_t menu = 0;  // menu index 0-4
@@ -47,8 +53,8 @@ struct HeadingMenu {
     friend bool operator==(const HeadingMenu&, const HeadingMenu&) = default;
 };
 struct MenuCommand {
-    uint8_t kind = 0;  // CommandKind value
-    uint8_t arg = 0;   // heading level, else 0
+    CommandKind kind = CommandKind::OpenFolder;
+    uint8_t arg = 0;  // heading level, else 0
     friend bool operator==(const MenuCommand&, const MenuCommand&) = default;
 };
 struct Dismiss {
@@ -58,7 +64,7 @@ struct Absorb {
     friend bool operator==(const Absorb&, const Absorb&) = default;
 };
 struct DialogButton {
-    std::string_view action;  // static text: "enter", "escape", "save" or "discard"
+    DialogAction action = DialogAction::Enter;
     friend bool operator==(const DialogButton&, const DialogButton&) = default;
 };
 struct TextField {
@@ -73,11 +79,11 @@ struct Replace {
     friend bool operator==(const Replace&, const Replace&) = default;
 };
 struct SetTheme {
-    std::string_view theme;  // static text: the theme setting to store
+    ThemeChoice theme = ThemeChoice::Dark;  // the theme setting to store
     friend bool operator==(const SetTheme&, const SetTheme&) = default;
 };
 struct SettingsToggle {
-    std::string_view key;  // static text: show_markers, typewriter or autosave
+    SettingKey key = SettingKey::ShowMarkers;  // show_markers, typewriter or autosave
     friend bool operator==(const SettingsToggle&, const SettingsToggle&) = default;
 };
 struct AccentSwatch {
@@ -85,12 +91,12 @@ struct AccentSwatch {
     friend bool operator==(const AccentSwatch&, const AccentSwatch&) = default;
 };
 struct Stepper {
-    int32_t step = 0;      // -1 or +1
-    std::string_view key;  // static text: font_size or max_width
+    int32_t step = 0;                       // -1 or +1
+    SettingKey key = SettingKey::FontSize;  // font_size or max_width
     friend bool operator==(const Stepper&, const Stepper&) = default;
 };
 struct OpenFontChooser {
-    std::string_view key;  // static text: the font setting to choose
+    SettingKey key = SettingKey::EditorFont;  // the font setting to choose
     friend bool operator==(const OpenFontChooser&, const OpenFontChooser&) = default;
 };
 struct ClearShortcut {
@@ -120,10 +126,40 @@ inline ChromeKind chrome_kind(const ChromeAction& a) {
     return static_cast<ChromeKind>(a.index());
 }
 
+// Each alternative stands at its kind's value.
+template <class T>
+constexpr size_t chrome_index() {
+    return []<size_t... I>(std::index_sequence<I...>) {
+        size_t found = 0;
+        ((std::is_same_v<T, std::variant_alternative_t<I, ChromeAction>> ? (found = I) : 0), ...);
+        return found;
+    }
+    (std::make_index_sequence<std::variant_size_v<ChromeAction>>{});
+}
+static_assert(std::variant_size_v<ChromeAction> == 18);
+static_assert(chrome_index<chrome::MenuTitle>() == size_t(ChromeKind::MenuTitle));
+static_assert(chrome_index<chrome::HeadingMenu>() == size_t(ChromeKind::HeadingMenu));
+static_assert(chrome_index<chrome::MenuCommand>() == size_t(ChromeKind::MenuCommand));
+static_assert(chrome_index<chrome::Dismiss>() == size_t(ChromeKind::Dismiss));
+static_assert(chrome_index<chrome::Absorb>() == size_t(ChromeKind::Absorb));
+static_assert(chrome_index<chrome::DialogButton>() == size_t(ChromeKind::DialogButton));
+static_assert(chrome_index<chrome::TextField>() == size_t(ChromeKind::TextField));
+static_assert(chrome_index<chrome::MatchCase>() == size_t(ChromeKind::MatchCase));
+static_assert(chrome_index<chrome::Replace>() == size_t(ChromeKind::Replace));
+static_assert(chrome_index<chrome::SetTheme>() == size_t(ChromeKind::SetTheme));
+static_assert(chrome_index<chrome::SettingsToggle>() == size_t(ChromeKind::SettingsToggle));
+static_assert(chrome_index<chrome::AccentSwatch>() == size_t(ChromeKind::AccentSwatch));
+static_assert(chrome_index<chrome::Stepper>() == size_t(ChromeKind::Stepper));
+static_assert(chrome_index<chrome::OpenFontChooser>() == size_t(ChromeKind::OpenFontChooser));
+static_assert(chrome_index<chrome::ClearShortcut>() == size_t(ChromeKind::ClearShortcut));
+static_assert(chrome_index<chrome::ResetShortcut>() == size_t(ChromeKind::ResetShortcut));
+static_assert(chrome_index<chrome::FindStep>() == size_t(ChromeKind::FindStep));
+static_assert(chrome_index<chrome::ToggleReplace>() == size_t(ChromeKind::ToggleReplace));
+
 namespace hit {
 struct RunCommand {
-    uint8_t kind = 0;  // CommandKind value
-    uint8_t arg = 0;   // heading level, else 0
+    CommandKind kind = CommandKind::OpenFolder;
+    uint8_t arg = 0;  // heading level, else 0
     friend bool operator==(const RunCommand&, const RunCommand&) = default;
 };
 struct SelectTab {
@@ -188,6 +224,7 @@ struct FrameHits {
     std::optional<Rect> tree_rect;          // folder panel, absent when hidden
     std::optional<Rect> outline_rect;       // outline panel, absent when hidden
     bool popup_painting = false;            // set while a layer above everything paints
+    std::optional<size_t> hovered_region;   // region under the pointer; stale past the list's end
 };
 
 // Start of a frame: empties the regions and pane rectangles. The splitter

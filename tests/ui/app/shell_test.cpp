@@ -10,28 +10,19 @@
 
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
-#include "ui/app/frame.h"
+#include "support/shell_harness.h"
 #include "ui/app/window_services.h"
+#include "ui/documents/documents.h"
+#include "ui/paint/frame.h"
 
 namespace tsry {
 namespace {
 
-struct Harness {
-    HeadlessEventLoop loop;
-    std::shared_ptr<MessageQueue<AppMessage>> queue = std::make_shared<MessageQueue<AppMessage>>();
-    App app;
-    explicit Harness(std::vector<std::string> args = {"tessary"})
-        : app(new_app(AppProxy(queue, loop.waker()), loop.clock().now(), std::move(args),
-                      loop.clock())) {
-        use_config_folder("/nonexistent-tessary-config");  // no session.toml
-    }
+struct Harness : ShellHarness {
+    explicit Harness(std::vector<std::string> args = {"tessary"}) : ShellHarness(std::move(args)) {}
     void use_config_folder(const std::string& folder) {
         app.config_folder = folder;
         app.config_storage = std::make_shared<FolderStorage>(folder);
-    }
-    void run() {
-        Shell shell(app, *queue);
-        loop.run(shell);
     }
 };
 
@@ -44,8 +35,8 @@ TEST(NewApp, InitialState) {
     EXPECT_EQ(active_document_id(h.app), 1u);
     EXPECT_EQ(window_title(h.app), "Untitled.md \u2014 Tessary");
     EXPECT_FALSE(h.app.measure_startup);
-    EXPECT_EQ(h.app.tree_width, 218.0f);
-    EXPECT_EQ(h.app.outline_width, 200.0f);
+    EXPECT_EQ(h.app.panels.tree_width, 218.0f);
+    EXPECT_EQ(h.app.panels.outline_width, 200.0f);
 }
 
 TEST(Shell, FirstFrameFillsTheDarkBackgroundAndTitlesTheWindow) {
@@ -76,7 +67,7 @@ TEST(Shell, WindowUsesTheStoredGeometryOfSessionToml) {
     Harness h;
     h.use_config_folder(dir);
     resumed(h.app, h.loop);
-    ASSERT_TRUE(h.app.stored_window.has_value());
+    ASSERT_TRUE(h.app.screen.stored_window.has_value());
     const WindowAttributes& a = h.loop.window->attributes;
     EXPECT_EQ(a.width, 900u);
     EXPECT_EQ(a.height, 700u);
@@ -90,7 +81,7 @@ TEST(Shell, WindowUsesTheStoredGeometryOfSessionToml) {
     Harness broken;
     broken.use_config_folder(dir);
     resumed(broken.app, broken.loop);
-    EXPECT_FALSE(broken.app.stored_window.has_value());
+    EXPECT_FALSE(broken.app.screen.stored_window.has_value());
     EXPECT_EQ(broken.loop.window->attributes.width, 1280u);
     EXPECT_EQ(broken.app.status, "");
     std::filesystem::remove_all(dir);
@@ -109,7 +100,6 @@ TEST(Shell, MeasuredStartupPaintsOneFrameAndExits) {
 TEST(Shell, MinimisedWindowWaitsForAVisibleFrame) {
     Harness h({"tessary", "--measure-startup"});
     h.loop.idle_timeout = std::chrono::milliseconds(50);
-    Shell shell(h.app, *h.queue);
     // Create the window, then shrink it to nothing before the first redraw.
     resumed(h.app, h.loop);
     h.loop.window->size = {0, 0};
@@ -204,12 +194,12 @@ namespace tsry {
 namespace {
 
 TEST(CursorIcon, FollowsTheHoveredRegion) {
-    HeadlessEventLoop loop;
-    auto queue = std::make_shared<MessageQueue<AppMessage>>();
-    App app = new_app(AppProxy(queue, loop.waker()), loop.clock().now(), {"tessary"}, loop.clock());
+    ShellHarness h;
+    App& app = h.app;
+    HeadlessEventLoop& loop = h.loop;
     app.config_storage.reset();
     resumed(app, loop);
-    app.splitters = {SplitterHandle{{}, Rect{0, 0, 10, 10}, Rect{}, true}};
+    app.frame.splitters = {SplitterHandle{{}, Rect{0, 0, 10, 10}, Rect{}, true}};
     struct Case {
         HitAction action;
         CursorIcon want;
@@ -223,18 +213,18 @@ TEST(CursorIcon, FollowsTheHoveredRegion) {
         {hit::Chrome{chrome::MatchCase{}}, CursorIcon::Pointer},
         {hit::SelectTab{}, CursorIcon::Pointer},
     };
-    for (const Case& c : cases) EXPECT_EQ(cursor_for_action(c.action, app.splitters), c.want);
+    for (const Case& c : cases) EXPECT_EQ(cursor_for_action(c.action, app.frame.splitters), c.want);
 
     // Two regions that both want the pointing hand set the shape once.
-    app.hit_regions = {HitRegion{Rect{0, 0, 10, 10}, hit::SelectTab{}},
-                       HitRegion{Rect{10, 0, 10, 10}, hit::CloseTab{}}};
-    app.hovered_region = 0;
+    app.frame.hit_regions = {HitRegion{Rect{0, 0, 10, 10}, hit::SelectTab{}},
+                             HitRegion{Rect{10, 0, 10, 10}, hit::CloseTab{}}};
+    app.frame.hovered_region = 0;
     update_cursor_icon(app, false);
-    app.hovered_region = 1;
+    app.frame.hovered_region = 1;
     update_cursor_icon(app, false);
     EXPECT_EQ(loop.window->cursor_icons, std::vector<CursorIcon>{CursorIcon::Pointer});
     // An index left over from an earlier frame counts as no region.
-    app.hovered_region = 5;
+    app.frame.hovered_region = 5;
     update_cursor_icon(app, true);
     EXPECT_EQ(loop.window->cursor_icons.back(), CursorIcon::Text);
 }
@@ -248,9 +238,8 @@ namespace {
 // The worker started by new_app answers through the proxy; the shell keeps
 // an analysis only while revision and load generation still match.
 TEST(MarkdownWorker, AnalysisReachesTheDocumentWhileCurrent) {
-    HeadlessEventLoop loop;
-    auto queue = std::make_shared<MessageQueue<AppMessage>>();
-    App app = new_app(AppProxy(queue, loop.waker()), loop.clock().now(), {"tessary"}, loop.clock());
+    ShellHarness h;
+    App& app = h.app;
     Document& doc = app.documents.at(1);
     buffer_replace(doc.buffer, 0, 0, Rope::from_text("# Title\n\ntext\n"));
     app.markdown_requests.send(AnalysisRequest{0, 0, 1, 0, doc.buffer.revision, doc.buffer.text});
@@ -260,7 +249,7 @@ TEST(MarkdownWorker, AnalysisReachesTheDocumentWhileCurrent) {
 
     class Until final : public LoopHandler {
       public:
-        Until(App& a, MessageQueue<AppMessage>& q) : app(a), queue(q) {}
+        Until(App& a, Receiver<AppMessage>& q) : app(a), queue(q) {}
         void new_events(LoopControl&, StartCause) override {}
         void resumed(LoopControl&) override {}
         void window_event(LoopControl&, const WindowEvent&) override {}
@@ -272,10 +261,10 @@ TEST(MarkdownWorker, AnalysisReachesTheDocumentWhileCurrent) {
         }
         void about_to_wait(LoopControl& loop) override { loop.set_control_flow({}); }
         App& app;
-        MessageQueue<AppMessage>& queue;
+        Receiver<AppMessage>& queue;
         int seen = 0;
-    } handler(app, *queue);
-    loop.run(handler);
+    } handler(app, h.messages);
+    h.loop.run(handler);
     ASSERT_EQ(handler.seen, 2);
     EXPECT_EQ(doc.markdown.lines.size(), 4u);
     EXPECT_EQ(doc.markdown.headings.size(), 1u);

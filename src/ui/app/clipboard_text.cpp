@@ -1,0 +1,28 @@
+#include "ui/app/clipboard_text.h"
+
+#include "ui/app/app.h"
+
+namespace tsry {
+namespace {
+
+Clipboard* clipboard(App& app) {
+    if (!app.screen.clipboard && app.services.make_clipboard)
+        app.screen.clipboard = app.services.make_clipboard();
+    return app.screen.clipboard.get();
+}
+
+}  // namespace
+
+Result<std::string, std::string> clipboard_get_text(App& app) {
+    Clipboard* c = clipboard(app);
+    if (c == nullptr) return Err{std::string("no clipboard")};
+    return c->get_text();
+}
+
+Status<std::string> clipboard_set_text(App& app, std::string_view text) {
+    Clipboard* c = clipboard(app);
+    if (c == nullptr) return Err{std::string("no clipboard")};
+    return c->set_text(text);
+}
+
+}  // namespace tsry

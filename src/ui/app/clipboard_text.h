@@ -1,0 +1,17 @@
+// The App's clipboard: made on first use and kept for the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/base/result.h"
+
+namespace tsry {
+
+struct App;
+
+// The clipboard's text, or the clipboard client's error text.
+Result<std::string, std::string> clipboard_get_text(App& app);
+Status<std::string> clipboard_set_text(App& app, std::string_view text);
+
+}  // namespace tsry

@@ -1,0 +1,42 @@
+#include "ui/app/services.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "core/base/check.h"
+#include "core/storage/folder_storage.h"
+#include "render/fonts/ui_fonts.h"
+#include "ui/app/startup_options.h"
+
+namespace tsry {
+
+void spawn_detached(Task task) {
+    // std::thread reports a failed start by throwing; nothing here can go on
+    // without the thread, so it ends the program.
+    try {
+        std::thread(std::move(task)).detach();
+    } catch (const std::system_error&) {
+        invariant_failed("cannot start a thread");
+    }
+}
+
+AppServices system_services(const TimeSource& clock) {
+    AppServices s;
+    s.clock = &clock;
+    s.spawn = spawn_detached;
+    s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
+        return std::make_shared<FolderStorage>(root);
+    };
+    s.load_fonts = load_ui_fonts;
+    s.config_folder = program_folder();
+    if (const char* v = std::getenv("TSRY_SCALE")) s.scale_env = std::string(v);
+    s.make_clipboard = make_sdl_clipboard;
+    s.file_dialog = [](FileDialogKind) -> Result<std::optional<std::string>, std::string> {
+        return Err{std::string("no file dialog on this system")};
+    };
+    s.open_url = [](const std::string&) { return false; };
+    return s;
+}
+
+}  // namespace tsry

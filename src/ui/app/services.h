@@ -1,0 +1,56 @@
+// AppServices: what the App needs from outside itself — the clock, a way to
+// start background tasks, storage for a folder, fonts, and the platform
+// seams (clipboard, file dialogs, links). The program passes the real ones
+// (`system_services`); a test passes doubles, runs tasks inline or holds
+// them, and injects failures.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/base/result.h"
+#include "core/storage/storage_backend.h"
+#include "platform/clipboard/clipboard.h"
+#include "platform/window/clock.h"
+#include "render/text/font_system.h"
+
+namespace tsry {
+
+// The three native file dialogs.
+enum class FileDialogKind : uint8_t { ChooseFolder, OpenFile, SaveAs };
+
+using Task = std::function<void()>;
+
+struct AppServices {
+    const TimeSource* clock = nullptr;  // the event loop's clock; never null in a built App
+    // Runs a task on a new detached thread. Failing to start one ends the
+    // program (a program that cannot start threads cannot save).
+    std::function<void(Task)> spawn;
+    // Storage rooted at an absolute folder.
+    std::function<std::shared_ptr<const StorageBackend>(const std::string& root)> open_storage;
+    // The five interface fonts, loaded at start-up.
+    std::function<FontSystem()> load_fonts;
+    // The folder that holds settings.toml and session.toml.
+    std::string config_folder;
+    // The TSRY_SCALE value, when set.
+    std::optional<std::string> scale_env;
+    // The clipboard client, made on first use.
+    std::function<std::unique_ptr<Clipboard>()> make_clipboard;
+    // Shows a native file dialog and waits for it (called on a dialog
+    // thread): the chosen path, none when cancelled, or why it could not be
+    // shown.
+    std::function<Result<std::optional<std::string>, std::string>(FileDialogKind)> file_dialog;
+    // Hands a URL to the desktop's opener; true when it started.
+    std::function<bool(const std::string& url)> open_url;
+};
+
+// The real services of the running program.
+AppServices system_services(const TimeSource& clock);
+
+// Starts a detached thread; an invariant failure when it cannot be started.
+void spawn_detached(Task task);
+
+}  // namespace tsry

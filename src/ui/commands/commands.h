@@ -1,0 +1,46 @@
+// The command dispatcher: every user command, from keys, menus, the palette
+// and buttons, runs through run_command; command_enabled greys out menu rows
+// and palette entries by the same rules.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/config/command_table.h"
+
+namespace tsry {
+
+struct App;
+
+// Runs one command (level: the heading level of Heading, else 0), then
+// updates the title and requests a redraw.
+void run_command(App& app, CommandKind kind, uint8_t level);
+
+// Whether the command may run now.
+bool command_enabled(const App& app, CommandKind kind);
+
+// The first enabled row of a bar menu (0-4), if any.
+std::optional<size_t> first_enabled_item(const App& app, size_t menu);
+
+// Feedback of a user action: the overlay's message line while an overlay is
+// open, else the status line.
+void set_message(App& app, std::string text);
+
+// Bookkeeping after every edit of a document.
+void document_edited(App& app, uint64_t id);
+
+// Writes the current settings to settings.toml on a thread.
+void persist_settings(App& app);
+
+// "#" repeated level times.
+std::string heading_prefix(uint8_t level);
+
+// Opens an http, https or mailto link with the desktop's opener.
+bool open_link(App& app, std::string_view url);
+
+// Whether s occurs in text (ASCII letters folded unless case_sensitive).
+bool text_matches(bool case_sensitive, std::string_view text, std::string_view s);
+
+}  // namespace tsry

@@ -1,0 +1,60 @@
+// Documents and tabs: creating documents, finding the active one, moving a
+// tab into a new pane, closing tabs (asking first when unsaved, remembering
+// closed files for "Reopen closed tab") and discarding all documents when the
+// workspace changes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tsry {
+
+struct App;
+struct Document;
+
+// The active tab's document id of the active pane, if any.
+std::optional<uint64_t> active_document_id(const App& app);
+// The same document, or null.
+Document* active_document(App& app);
+const Document* active_document(const App& app);
+// The document with this id, or null.
+Document* find_document(App& app, uint64_t id);
+const Document* find_document(const App& app, uint64_t id);
+
+// Creates an untitled document with a tab in the pane (made active there).
+uint64_t new_document(App& app, uint64_t pane_id);
+
+// What place_tab puts into the new pane.
+struct NewUntitledTab {};
+struct ExistingTab {
+    uint64_t document = 0;
+    uint64_t source_pane = 0;
+};
+using TabSource = std::variant<NewUntitledTab, ExistingTab>;
+
+// Splits the active pane (down: stacked; before: the new pane first) and puts
+// the tab into the new pane, which becomes active.
+void place_tab(App& app, bool down, bool before, TabSource source);
+
+// Closes a document's tab; a dirty one asks first unless force is set.
+void close_document(App& app, uint64_t id, bool force);
+
+// Discards every document and the pane layout, leaving one pane with one new
+// untitled document, whose id is returned.
+uint64_t reset_documents(App& app);
+
+// Any dirty document of that root at or under the path.
+bool dirty_document_under(const App& app, const std::optional<std::string>& root,
+                          std::string_view path);
+// Documents with exactly that path and root that are neither loading nor saving.
+std::vector<uint64_t> documents_at_path(const App& app, std::string_view path,
+                                        const std::optional<std::string>& root);
+// Documents of that root whose path is the path or lies under it.
+std::vector<uint64_t> documents_under_path(const App& app, const std::optional<std::string>& root,
+                                           std::string_view path);
+
+}  // namespace tsry

@@ -1,0 +1,29 @@
+// Opening files into documents: from the tree and the overlays (workspace
+// paths), and from outside (drops, the open dialog, the command line).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tsry {
+
+struct App;
+
+// Opens a workspace-relative file with the caret at cursor (chars), or
+// focuses its tab; true when it is open afterwards.
+bool open_document(App& app, std::string path, uint64_t cursor);
+
+// Opens an absolute path: inside the workspace as a workspace file, else by
+// resolving it on a thread and opening its folder.
+void open_file_path(App& app, std::string path);
+
+// (folder, file name) of an existing file outside the workspace.
+std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path);
+
+// Starts watching the file of a document that lies outside the workspace.
+void watch_document_file(App& app, uint64_t id);
+
+}  // namespace tsry

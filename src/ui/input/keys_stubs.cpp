@@ -1,0 +1,35 @@
+// Not built yet: keyboard routing and the mouse.
+#include "ui/app/app.h"
+#include "ui/input/keys.h"
+#include "ui/input/mouse.h"
+
+namespace tsry {
+
+void route_key(App&, const KeyEvent&) {}
+std::string key_name(const KeyEvent&) {
+    return {};
+}
+bool menu_key(App&, const Key&) {
+    return false;
+}
+bool on_key(App&, const KeyEvent&) {
+    return false;
+}
+
+void on_mouse_button(App&, MouseButton) {}
+void on_cursor_moved(App& app, double x, double y) {
+    app.input.mouse_x = x;
+    app.input.mouse_y = y;
+}
+void end_drag(App& app) {
+    app.input.drag.reset();
+}
+void click_in_text(App&, double, double) {}
+bool over_text_area(const App&, double, double) {
+    return false;
+}
+std::pair<std::string, uint64_t> line_text_around(const Rope&, uint64_t) {
+    return {};
+}
+
+}  // namespace tsry

@@ -1,0 +1,35 @@
+// Messages that answer the user's requests: a closed file dialog, overlay
+// search results, a finished replace-all. (Status comes from the
+// configuration messages.)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/buffer/rope.h"
+#include "ui/app/services.h"
+#include "ui/overlay/overlay.h"
+
+namespace tsry::msg {
+
+struct FileDialogClosed {
+    FileDialogKind kind = FileDialogKind::OpenFile;
+    uint64_t document = 0;            // the document a save-as dialog is for
+    std::optional<std::string> path;  // absolute path chosen; none when cancelled
+};
+
+struct SearchResults {
+    std::vector<OverlayEntry> items;
+    uint64_t generation = 0;  // the search generation the search started with
+};
+
+struct ReplaceAllDone {
+    Rope text;  // the whole new text
+    uint64_t document = 0;
+    uint64_t load_generation = 0;
+    uint64_t revision = 0;
+};
+
+}  // namespace tsry::msg

@@ -1,0 +1,162 @@
+// Overlay: the one modal surface open over the window (a palette, the find
+// bar, the settings page or a dialog), with its text fields, its rows and
+// what accepting a row does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/config/command_table.h"
+#include "core/config/settings.h"
+
+namespace tsry {
+
+namespace ov {
+struct CommandPalette {};
+struct GoToFile {};
+struct JumpToHeading {};
+struct GoToLine {};
+struct HeadingLevel {};
+struct FindInFile {};
+struct FindReplace {};
+struct SearchWorkspace {};
+struct OpenRecent {};
+struct SettingsPage {};
+struct KeyboardShortcuts {};
+struct ChooseFont {
+    SettingKey key = SettingKey::EditorFont;  // one of the three font keys
+};
+struct ChangeShortcut {
+    std::string command_id;  // the command being rebound
+};
+struct NewNote {};
+struct NewFolder {};
+struct RenameEntry {
+    std::string path;  // workspace-relative file or folder
+};
+struct DeleteEntry {
+    std::string path;  // workspace-relative file or folder
+};
+struct UnsavedClose {
+    uint64_t document_id = 0;  // the document whose tab closes
+};
+struct UnsavedExit {};
+struct UnsavedSwitch {
+    std::string folder;  // absolute folder to switch to
+};
+}  // namespace ov
+
+// Which overlay is open; also the step finished once requested saves succeed.
+// Alternatives in the numbering 0-19; compare with overlay_kind_eq.
+using OverlayKind =
+    std::variant<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::GoToLine,
+                 ov::HeadingLevel, ov::FindInFile, ov::FindReplace, ov::SearchWorkspace,
+                 ov::OpenRecent, ov::SettingsPage, ov::KeyboardShortcuts, ov::ChooseFont,
+                 ov::ChangeShortcut, ov::NewNote, ov::NewFolder, ov::RenameEntry, ov::DeleteEntry,
+                 ov::UnsavedClose, ov::UnsavedExit, ov::UnsavedSwitch>;
+
+// The variant's number, 0-19.
+inline size_t overlay_kind_value(const OverlayKind& kind) {
+    return kind.index();
+}
+
+template <class K>
+bool is_kind(const OverlayKind& kind) {
+    return std::holds_alternative<K>(kind);
+}
+inline bool is_find_kind(const OverlayKind& kind) {
+    return is_kind<ov::FindInFile>(kind) || is_kind<ov::FindReplace>(kind);
+}
+
+namespace act {
+struct RunCommand {
+    CommandRef command;  // kind and heading level
+    friend bool operator==(const RunCommand&, const RunCommand&) = default;
+};
+struct OpenFile {
+    std::string path;       // workspace-relative
+    uint64_t position = 0;  // caret (chars)
+    friend bool operator==(const OpenFile&, const OpenFile&) = default;
+};
+struct JumpTo {
+    uint64_t line = 0;  // 0-based
+    friend bool operator==(const JumpTo&, const JumpTo&) = default;
+};
+struct SearchHit {
+    std::string path;     // the file searched
+    std::string preview;  // the line around the match
+    uint64_t start = 0;   // match range in chars
+    uint64_t end = 0;
+    uint64_t line = 0;  // 0-based
+    friend bool operator==(const SearchHit&, const SearchHit&) = default;
+};
+struct OpenRecentFolder {
+    std::string path;  // absolute folder
+    friend bool operator==(const OpenRecentFolder&, const OpenRecentFolder&) = default;
+};
+struct SetFont {
+    std::string spec;  // "font:{settings key}:{family}"
+    friend bool operator==(const SetFont&, const SetFont&) = default;
+};
+struct EditShortcut {
+    std::string command_id;
+    friend bool operator==(const EditShortcut&, const EditShortcut&) = default;
+};
+struct None {
+    friend bool operator==(const None&, const None&) = default;
+};
+}  // namespace act
+
+// What accepting a row does; alternatives in the numbering 0-7.
+using OverlayAction = std::variant<act::RunCommand, act::OpenFile, act::JumpTo, act::SearchHit,
+                                   act::OpenRecentFolder, act::SetFont, act::EditShortcut,
+                                   act::None>;
+
+struct OverlayEntry {
+    std::string label;     // the row's main text
+    std::string detail;    // second text; may be empty
+    OverlayAction action;  // what accepting the row does
+    friend bool operator==(const OverlayEntry&, const OverlayEntry&) = default;
+};
+
+struct Overlay {
+    std::optional<uint64_t> cursor;  // caret (chars) in the focused field; none: at the end
+    OverlayKind kind;
+    std::string query;                // first field: filter, find text, line number, name
+    std::string replacement;          // replace field of find and replace
+    std::vector<OverlayEntry> items;  // the rows
+    std::string message;              // one line of feedback; empty: none
+    uint64_t selected = 0;            // selected row; readers clamp it
+    uint64_t search_generation = 0;   // latest search started for this overlay
+    uint64_t top = 0;                 // first visible row; readers clamp it
+    uint64_t visible_rows = 10;       // rows that fit the list, rewritten by painting
+    bool replace_focused = false;     // the caret is in the replace field
+    bool searching = false;           // a search thread for this overlay runs
+    bool select_all = false;          // the focused field's text is selected as a whole
+    bool match_case = false;          // find and search compare case-sensitively
+    bool has_focus = true;            // keys go to the overlay (the find bar can lose it)
+};
+
+// The record as every opener starts it: no rows, no message, nothing selected.
+Overlay fresh_overlay(OverlayKind kind, std::string query = {});
+
+// Values equal and, for kinds with a payload, payloads equal.
+bool overlay_kind_eq(const OverlayKind& a, const OverlayKind& b);
+
+// Deep copies (all texts owned).
+OverlayKind clone_overlay_kind(const OverlayKind& kind);
+OverlayAction clone_overlay_action(const OverlayAction& action);
+OverlayEntry clone_overlay_entry(const OverlayEntry& entry);
+
+// The overlay's title ("Command palette", …) and its field's placeholder
+// (empty when it has none).
+std::string_view overlay_title(const OverlayKind& kind);
+std::string_view overlay_placeholder(const OverlayKind& kind);
+// Whether typed text goes into a field of this kind.
+bool overlay_has_text_field(const OverlayKind& kind);
+
+}  // namespace tsry

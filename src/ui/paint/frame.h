@@ -1,0 +1,35 @@
+// Painting one frame, presenting it, and the work done once after the first
+// frame.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/window/window.h"
+#include "render/canvas/rect.h"
+#include "ui/gui/draw_context.h"
+#include "ui/gui/palette.h"
+
+namespace tsry {
+
+struct App;
+
+// Paints the whole window into the canvas and presents the damaged area.
+void redraw(App& app, LoopControl& loop);
+
+// Copies the canvas to the presenter and presents the damage; a failure is
+// reported in the status line and the frame goes on.
+void present_frame(App& app);
+
+// The timing line of a measured start-up, e.g.
+// "first_frame_ms=212.406,processing_ms=18.021\n".
+std::string startup_timing_line(Duration first_frame, Duration processing);
+
+// The painters' context for this frame.
+DrawContext draw_context(App& app, const Palette& palette);
+
+// The hovered element's rectangle and its tooltip text, if it has one.
+std::optional<std::pair<Rect, std::string>> hover_tooltip(const App& app);
+
+}  // namespace tsry

@@ -1,0 +1,20 @@
+// Large values the UI thread lets go of (a document, a document map, a
+// buffer, an index) are freed on a short detached thread, so that freeing a
+// big text never stalls a frame.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "ui/app/app.h"
+
+namespace tsry {
+
+template <class T>
+void drop_later(App& app, T value) {
+    // shared_ptr: std::function needs a copyable callable.
+    auto held = std::make_shared<T>(std::move(value));
+    spawn(app, [held = std::move(held)]() mutable { held.reset(); });
+}
+
+}  // namespace tsry
