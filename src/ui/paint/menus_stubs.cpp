@@ -1,14 +1,7 @@
-// Not built yet: the side panels, overlays and menus paint nothing.
-#include "ui/app/app.h"
+// Not built yet: the menus are empty and paint nothing.
 #include "ui/paint/menus.h"
-#include "ui/paint/overlays.h"
-#include "ui/paint/panels.h"
 
 namespace tsry {
-
-void paint_tree_panel(App&, DrawContext&, uint32_t, uint32_t, uint32_t) {}
-void paint_outline_panel(App&, DrawContext&, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void paint_overlays(App&, DrawContext&, Rect, uint32_t) {}
 
 std::span<const BarMenuInfo> menu_bar() {
     return {};

@@ -1,0 +1,59 @@
+// The widgets the painters share: a button, a drop shadow, a centred modal
+// card, a settings row with a switch, a one-line text field, and the tab
+// strip arithmetic. Each draws at once with the frame's scale and palette
+// and pushes its own region where it is clickable; none keeps state.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/config/settings.h"
+#include "render/canvas/rect.h"
+#include "ui/gui/draw_context.h"
+#include "ui/gui/hit_region.h"
+
+namespace tsry {
+
+enum class ButtonStyle : uint8_t {
+    Plain = 0,     // nothing at rest; a border-coloured box when hovered
+    Bordered = 1,  // a card box with a border
+    Accent = 2,    // filled with the accent
+    Danger = 3,    // filled red
+    Pressed = 4,   // the card tinted with the accent
+};
+
+// Text styles, as draw_ui_text takes them.
+inline constexpr uint8_t kRegular = 0;
+inline constexpr uint8_t kBold = 1;
+inline constexpr uint8_t kItalic = 2;
+
+void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction action,
+                 ButtonStyle style, uint8_t text_style, bool centred);
+
+// The shadow under a card; drawn before the card.
+void draw_shadow(DrawContext& c, Rect rect);
+
+// A card centred in the window (preferred width logical, height in pixels);
+// pushes an Absorb region over it and returns its rectangle.
+Rect modal_card(DrawContext& c, uint32_t window_width, uint32_t window_height,
+                float preferred_width, uint32_t preferred_height);
+
+// A settings row with a title, an optional description and a switch; returns
+// the next row's top.
+int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y, uint32_t height,
+                            std::string_view title, std::optional<std::string_view> description,
+                            SettingKey key, bool on);
+
+// A one-line text field with its caret (cursor: chars; none: at the end).
+void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_view placeholder,
+                std::optional<uint64_t> cursor, bool focused, chrome::TextField action);
+
+struct TabLayout {
+    uint64_t first = 0;  // first visible tab
+    uint64_t fit = 1;    // tabs that fit, at least 1
+    uint32_t width = 0;  // width of one tab
+};
+TabLayout tab_layout(float scale, uint64_t count, uint64_t active, uint32_t available_width);
+
+}  // namespace tsry
