@@ -8,10 +8,10 @@
 #include <sstream>
 #include <thread>
 
-#include "../storage/temp_folder.h"
 #include "core/config_threads/config_threads.h"
 #include "core/storage/folder_storage.h"
 #include "messages.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "../storage/temp_folder.h"
 #include "core/storage/folder_storage.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

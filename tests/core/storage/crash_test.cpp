@@ -14,7 +14,7 @@
 #include <random>
 
 #include "core/storage/folder_storage.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/storage/folder_storage.h"
-#include "trash_home.h"
+#include "support/trash_home.h"
 
 namespace tsry {
 namespace {

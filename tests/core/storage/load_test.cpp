@@ -9,7 +9,7 @@
 
 #include "core/storage/folder_storage.h"
 #include "core/storage/loader.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

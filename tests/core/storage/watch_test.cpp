@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "core/storage/folder_storage.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

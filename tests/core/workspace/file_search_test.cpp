@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../storage/temp_folder.h"
 #include "core/storage/folder_storage.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

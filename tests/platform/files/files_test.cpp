@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "../../core/storage/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "../../core/storage/trash_home.h"
+#include "support/trash_home.h"
 
 namespace tsry {
 namespace {

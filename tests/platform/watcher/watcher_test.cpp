@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "../../core/storage/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tsry {
 namespace {

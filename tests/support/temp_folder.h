@@ -1,4 +1,4 @@
-// A temporary folder for storage tests, removed with everything in it when
+// A temporary folder for tests, removed with everything in it when
 // the test ends. Its path is canonical, so it compares equal to what the
 // storage layer computes.
 #pragma once

@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 inline const TempFolder& test_home() {
     static TempFolder home;
