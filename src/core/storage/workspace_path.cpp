@@ -61,6 +61,64 @@ std::string clean_relative_path(const RelativePath& path) {
 
 namespace {
 
+// Walks the components of a path, skipping empty and "." ones.
+class Components {
+  public:
+    explicit Components(std::string_view path) : rest_(path) {}
+
+    // The next component, or none at the end.
+    std::optional<std::string_view> next() {
+        while (!rest_.empty()) {
+            size_t end = 0;
+            while (end < rest_.size() && !is_separator(rest_[end])) ++end;
+            std::string_view part = rest_.substr(0, end);
+            rest_.remove_prefix(end < rest_.size() ? end + 1 : end);
+            if (!part.empty() && part != ".") return part;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+bool rooted(std::string_view path) {
+    return !path.empty() && is_separator(path[0]);
+}
+
+}  // namespace
+
+bool path_at_or_under(std::string_view path, std::string_view base) {
+    if (rooted(path) != rooted(base)) return false;
+    Components p(path);
+    Components b(base);
+    for (;;) {
+        std::optional<std::string_view> want = b.next();
+        if (!want) return true;
+        std::optional<std::string_view> have = p.next();
+        if (!have || *have != *want) return false;
+    }
+}
+
+bool same_path(std::string_view a, std::string_view b) {
+    if (rooted(a) != rooted(b)) return false;
+    Components x(a);
+    Components y(b);
+    for (;;) {
+        std::optional<std::string_view> l = x.next();
+        std::optional<std::string_view> r = y.next();
+        if (!l || !r) return !l && !r;
+        if (*l != *r) return false;
+    }
+}
+
+bool same_root(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b) return !a && !b;
+    return same_path(*a, *b);
+}
+
+namespace {
+
 // What the rules found for a path that passed them.
 struct Resolved {
     std::string root;       // canonical root

@@ -5,6 +5,7 @@
 // link that leads out of the root.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,17 @@ bool names_root(std::string_view relative);
 
 // The plain names of a relative path joined by "/" ("" when there are none).
 std::string clean_relative_path(const RelativePath& path);
+
+// Paths compared as paths, never as characters: whole components, "/" and
+// "\" both separating, empty and "." components ignored. A leading
+// separator is part of the path, so "/a" and "a" differ.
+bool same_path(std::string_view a, std::string_view b);
+// path is base itself or lies below it ("notes/a.md" is under "notes", not
+// under "note"; everything is under ".").
+bool path_at_or_under(std::string_view path, std::string_view base);
+// Two optional folders name the same one: both none, or both present and
+// the same path.
+bool same_root(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
 // The absolute path of relative under the canonical form of root, or the
 // first rule it breaks:

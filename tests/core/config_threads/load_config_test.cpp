@@ -11,6 +11,7 @@
 #include "core/config_threads/config_threads.h"
 #include "core/storage/folder_storage.h"
 #include "messages.h"
+#include "support/storage_double.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -26,37 +27,13 @@ std::string read_file(const std::string& path) {
 }
 
 // A storage whose writes are refused as in a folder the user may not write.
-class ReadOnlyStorage final : public StorageBackend {
-  public:
-    explicit ReadOnlyStorage(std::string root) : inner_(std::move(root)) {}
-    void load(std::string_view relative, LoadCallback on_event) const override {
-        inner_.load(relative, std::move(on_event));
-    }
-    Status<> write_atomically(std::string_view, const Rope&) const override {
-        return Err{IoError::from_errno(EACCES)};
-    }
-    Result<std::vector<FolderEntry>> list_dir(std::string_view relative) const override {
-        return inner_.list_dir(relative);
-    }
-    Result<WatchHandle> watch(WatchCallback on_change) const override {
-        return inner_.watch(std::move(on_change));
-    }
-    Status<> rename(std::string_view, std::string_view) const override {
-        return Err{IoError::from_errno(EACCES)};
-    }
-    Status<> delete_path(std::string_view) const override {
-        return Err{IoError::from_errno(EACCES)};
-    }
-    Status<> create(std::string_view, bool) const override {
-        return Err{IoError::from_errno(EACCES)};
-    }
-    Result<SaveCheck> save_if_unchanged(std::string_view, const Rope&, const Rope&) const override {
-        return Err{IoError::from_errno(EACCES)};
-    }
-
-  private:
-    FolderStorage inner_;
-};
+SharedStorage read_only_storage(const std::string& root) {
+    auto storage = std::make_shared<StorageDouble>(std::make_shared<FolderStorage>(root));
+    for (StorageOp op : {StorageOp::WriteAtomically, StorageOp::Rename, StorageOp::Delete,
+                         StorageOp::Create, StorageOp::SaveIfUnchanged})
+        storage->fail(op, IoError::from_errno(EACCES));
+    return storage;
+}
 
 // The ConfigLoaded among the messages (exactly one is expected).
 const msg::ConfigLoaded* loaded_in(const std::vector<ConfigMessage>& messages) {
@@ -111,7 +88,7 @@ TEST(LoadConfigThread, SettingsFileOutcomes) {
         TempFolder folder;
         if (c.file) folder.write("settings.toml", *c.file);
         SharedStorage storage = c.read_only
-                                    ? SharedStorage(std::make_shared<ReadOnlyStorage>(folder.path))
+                                    ? read_only_storage(folder.path)
                                     : SharedStorage(std::make_shared<FolderStorage>(folder.path));
         Mailbox mail;
         load_config_thread(storage, mail.sink());

@@ -5,14 +5,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "core/config_threads/config_threads.h"
 #include "core/storage/folder_storage.h"
 #include "messages.h"
+#include "support/storage_double.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -98,77 +97,23 @@ TEST(SaveSettingsThread, QuickSavesLeaveTheNewestTextOnDisk) {
     }
 }
 
-// A storage whose write of one given text waits until the test opens the
-// gate, so a newer write can be asked for while an older one is running.
-class GatedStorage final : public StorageBackend {
-  public:
-    GatedStorage(std::string root, std::string gated_text)
-        : inner_(std::move(root)), gated_text_(std::move(gated_text)) {}
-
-    void open_gate() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    bool wait_until_entered() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return entered_; });
-    }
-
-    void load(std::string_view relative, LoadCallback on_event) const override {
-        inner_.load(relative, std::move(on_event));
-    }
-    Status<> write_atomically(std::string_view relative, const Rope& text) const override {
-        if (text.to_string() == gated_text_) {
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return open_; });
-        }
-        return inner_.write_atomically(relative, text);
-    }
-    Result<std::vector<FolderEntry>> list_dir(std::string_view relative) const override {
-        return inner_.list_dir(relative);
-    }
-    Result<WatchHandle> watch(WatchCallback on_change) const override {
-        return inner_.watch(std::move(on_change));
-    }
-    Status<> rename(std::string_view from, std::string_view to) const override {
-        return inner_.rename(from, to);
-    }
-    Status<> delete_path(std::string_view relative) const override {
-        return inner_.delete_path(relative);
-    }
-    Status<> create(std::string_view relative, bool is_folder) const override {
-        return inner_.create(relative, is_folder);
-    }
-    Result<SaveCheck> save_if_unchanged(std::string_view relative, const Rope& new_text,
-                                        const Rope& expected) const override {
-        return inner_.save_if_unchanged(relative, new_text, expected);
-    }
-
-  private:
-    FolderStorage inner_;
-    std::string gated_text_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    mutable bool entered_ = false;
-    mutable bool open_ = false;
-};
-
 TEST(SaveSettingsThread, NewerWriteWaitsForTheRunningOlderOne) {
     TempFolder folder;
-    auto storage = std::make_shared<GatedStorage>(folder.path, "older");
+    // The write of "older" waits until released, so a newer write can be
+    // asked for while an older one is running.
+    auto storage = std::make_shared<StorageDouble>(std::make_shared<FolderStorage>(folder.path));
+    storage->hold(StorageOp::WriteAtomically,
+                  [](const StorageCall& call) { return call.text == "older"; });
     auto order = std::make_shared<WriteOrder>();
     auto token = std::make_shared<int>(0);
     ConfigSink sink = [token](ConfigMessage) {};
     start_save_settings(storage, next_write(order), Rope::from_text("older"), sink);
-    ASSERT_TRUE(storage->wait_until_entered());
+    ASSERT_TRUE(storage->wait_until_held(StorageOp::WriteAtomically));
     start_save_settings(storage, next_write(order), Rope::from_text("newer"), sink);
     sink = nullptr;
     // Give the newer write every chance to overtake the stalled older one.
     std::this_thread::sleep_for(50ms);
-    storage->open_gate();
+    storage->release(StorageOp::WriteAtomically);
     wait_for_threads(token);
     EXPECT_EQ(folder.read("settings.toml"), "newer");
 }

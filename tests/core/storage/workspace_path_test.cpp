@@ -161,5 +161,42 @@ TEST(WorkspacePath, TargetThatCannotBeQueriedIsAnErrorNotANewFile) {
     EXPECT_EQ(got.error().os_code, ELOOP);
 }
 
+TEST(PathComparison, WholeComponentsEitherSeparator) {
+    struct Case {
+        const char* path;
+        const char* base;
+        bool same;
+        bool under;  // path at or under base
+    };
+    const Case cases[] = {
+        {"notes/a.md", "notes/a.md", true, true},
+        {"notes\\a.md", "notes/a.md", true, true},
+        {"./notes//a.md/", "notes/a.md", true, true},
+        {"notes/a.md", "notes", false, true},
+        {"notes/a.md", "note", false, false},
+        {"notes.md", "notes", false, false},
+        {"notes", "notes/a.md", false, false},
+        {"a.md", ".", false, true},
+        {".", "", true, true},
+        {"Notes/a.md", "notes", false, false},
+        {"/home/u/notes", "/home/u/notes/", true, true},
+        {"/home/u/notes/sub", "/home/u/notes", false, true},
+        {"/home/u/notes2", "/home/u/notes", false, false},
+        {"home/u/notes", "/home/u/notes", false, false},
+        {"/home/u/notes", "home/u/notes", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(same_path(c.path, c.base), c.same) << c.path << " vs " << c.base;
+        EXPECT_EQ(same_path(c.base, c.path), c.same) << c.base << " vs " << c.path;
+        EXPECT_EQ(path_at_or_under(c.path, c.base), c.under) << c.path << " under " << c.base;
+    }
+    using Root = std::optional<std::string>;
+    EXPECT_TRUE(same_root(Root(), Root()));
+    EXPECT_FALSE(same_root(Root("/w"), Root()));
+    EXPECT_FALSE(same_root(Root(), Root("/w")));
+    EXPECT_TRUE(same_root(Root("/w/"), Root("/w")));
+    EXPECT_FALSE(same_root(Root("/w"), Root("/w2")));
+}
+
 }  // namespace
 }  // namespace tsry

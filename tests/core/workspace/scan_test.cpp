@@ -8,9 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "core/storage/folder_storage.h"
+#include "support/storage_double.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -25,38 +25,13 @@ struct Folder : TempFolder {
     void folder(const std::string& relative) const { make_folder(relative); }
 };
 
-// FolderStorage whose list_dir fails for the named folders.
-class RefusingStorage final : public StorageBackend {
-  public:
-    RefusingStorage(std::string root, std::set<std::string> refused)
-        : inner_(std::move(root)), refused_(std::move(refused)) {}
-
-    Result<std::vector<FolderEntry>> list_dir(std::string_view relative) const override {
-        if (refused_.count(std::string(relative)))
-            return Err{IoError::make(IoErrorKind::PermissionDenied, "Access is denied.")};
-        return inner_.list_dir(relative);
-    }
-    void load(std::string_view r, LoadCallback cb) const override { inner_.load(r, std::move(cb)); }
-    Status<> write_atomically(std::string_view r, const Rope& t) const override {
-        return inner_.write_atomically(r, t);
-    }
-    Result<WatchHandle> watch(WatchCallback cb) const override {
-        return inner_.watch(std::move(cb));
-    }
-    Status<> rename(std::string_view a, std::string_view b) const override {
-        return inner_.rename(a, b);
-    }
-    Status<> delete_path(std::string_view r) const override { return inner_.delete_path(r); }
-    Status<> create(std::string_view r, bool f) const override { return inner_.create(r, f); }
-    Result<SaveCheck> save_if_unchanged(std::string_view r, const Rope& n,
-                                        const Rope& e) const override {
-        return inner_.save_if_unchanged(r, n, e);
-    }
-
-  private:
-    FolderStorage inner_;
-    std::set<std::string> refused_;
-};
+// The folder's storage, refusing to list one folder.
+StorageDouble refusing_storage(const std::string& root, const std::string& refused) {
+    StorageDouble storage(std::make_shared<FolderStorage>(root));
+    storage.fail_at(StorageOp::ListDir, refused,
+                    IoError::make(IoErrorKind::PermissionDenied, "Access is denied."));
+    return storage;
+}
 
 TEST(ScanWorkspace, MarkdownFilesInPathOrderSkippingToolFolders) {
     Folder dir;
@@ -92,10 +67,10 @@ TEST(ScanWorkspace, FoldersThatCannotBeListedAreSkipped) {
     Folder dir;
     for (const char* f : {"top.md", "locked/hidden.md", "locked/inner/deeper.md", "open/seen.md"})
         dir.file(f);
-    RefusingStorage storage(dir.path, {"locked"});
+    StorageDouble storage = refusing_storage(dir.path, "locked");
     EXPECT_EQ(scan_workspace(storage), (std::vector<std::string>{"open/seen.md", "top.md"}));
 
-    RefusingStorage no_root(dir.path, {"."});
+    StorageDouble no_root = refusing_storage(dir.path, ".");
     EXPECT_TRUE(scan_workspace(no_root).empty());
 }
 
