@@ -143,13 +143,14 @@ if [[ -n "${FRESH_CPUS:-}" ]]; then
   say "on $FRESH_CPUS cores"
 fi
 phase=$SECONDS
-set +e
+# In the background and waited for, so that a signal to this script runs the
+# clean-up at once instead of after the suite.
 "${cpus[@]}" chroot "$root" /usr/bin/env -i \
   HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM="${TERM:-dumb}" LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  /bin/bash -c 'cd /root/tessary && ./test.sh' </dev/null
-rc=$?
-set -e
+  /bin/bash -c 'cd /root/tessary && ./test.sh' </dev/null &
+rc=0
+wait $! || rc=$?
 say "./test.sh took $(elapsed "$phase"), all in all $(elapsed "$started")"
 if [[ $rc -eq 0 ]]; then
   echo "FRESH MACHINE TEST PASSED"
