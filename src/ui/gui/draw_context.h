@@ -49,6 +49,19 @@ inline int32_t off(const DrawContext& c, double n) {
     return scaled_pos(n, c.scale);
 }
 
+// a − b for lengths, at least 0: a width left over after a margin never
+// wraps around into a huge one at a large scale.
+inline uint32_t len_minus(uint32_t a, uint32_t b) {
+    return a > b ? a - b : 0;
+}
+
+// rect shrunk by n pixels on each side (width and height at least 0).
+inline Rect inset(Rect rect, uint32_t n) {
+    const int64_t twice = 2 * int64_t{n};
+    return Rect{clamp_coord(int64_t{rect.x} + n), clamp_coord(int64_t{rect.y} + n),
+                clamp_len(int64_t{rect.w} - twice), clamp_len(int64_t{rect.h} - twice)};
+}
+
 // The hover rule for an element at rect, with the popup flag as it is now.
 bool hovered(const DrawContext& c, Rect rect);
 

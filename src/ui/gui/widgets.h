@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/config/settings.h"
@@ -48,6 +49,13 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
 // A one-line text field with its caret (cursor: chars; none: at the end).
 void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_view placeholder,
                 std::optional<uint64_t> cursor, bool focused, chrome::TextField action);
+
+// The characters a field shows (the caret "│" among them when focused),
+// chosen so that the caret and the text around it fit usable pixels: the
+// end of the text stays in view without a cursor; with one, the start stays
+// while the caret fits, else the text scrolls to keep the caret at the right.
+std::string text_field_display(DrawContext& c, std::string_view text,
+                               std::optional<uint64_t> cursor, bool focused, int64_t usable);
 
 struct TabLayout {
     uint64_t first = 0;  // first visible tab
