@@ -109,9 +109,10 @@ struct PanelState {
     float outline_width = 200.0f;  // logical pixels
     bool show_tree = true;
     bool show_outline = true;
-    uint64_t tree_scroll = 0;               // first visible tree row
-    uint64_t outline_scroll = 0;            // heading line the outline lists from
-    std::set<uint64_t> collapsed_headings;  // heading lines whose children are hidden
+    uint64_t tree_scroll = 0;                  // first visible tree row
+    uint64_t outline_scroll = 0;               // heading line the outline lists from
+    std::set<uint64_t> collapsed_headings;     // heading lines whose children are hidden
+    std::optional<uint64_t> outline_document;  // document the outline state belongs to
 };
 
 // The overlay and the menu.

@@ -75,7 +75,8 @@ struct MatchCase {
     friend bool operator==(const MatchCase&, const MatchCase&) = default;
 };
 struct Replace {
-    uint8_t all = 0;  // 0 the current match, 1 every match
+    uint8_t all = 0;                 // 0 the current match, 1 every match
+    std::optional<uint64_t> pane{};  // the pane whose find bar holds it; none: the active pane
     friend bool operator==(const Replace&, const Replace&) = default;
 };
 struct SetTheme {
@@ -106,7 +107,8 @@ struct ResetShortcut {
     friend bool operator==(const ResetShortcut&, const ResetShortcut&) = default;
 };
 struct FindStep {
-    int32_t step = 0;  // -1 previous, +1 next
+    int32_t step = 0;                // -1 previous, +1 next
+    std::optional<uint64_t> pane{};  // the pane whose find bar holds it; none: the active pane
     friend bool operator==(const FindStep&, const FindStep&) = default;
 };
 struct ToggleReplace {
@@ -159,7 +161,8 @@ static_assert(chrome_index<chrome::ToggleReplace>() == size_t(ChromeKind::Toggle
 namespace hit {
 struct RunCommand {
     CommandKind kind = CommandKind::OpenFolder;
-    uint8_t arg = 0;  // heading level, else 0
+    uint8_t arg = 0;                 // heading level, else 0
+    std::optional<uint64_t> pane{};  // a pane's own control (its banner): run for that pane
     friend bool operator==(const RunCommand&, const RunCommand&) = default;
 };
 struct SelectTab {

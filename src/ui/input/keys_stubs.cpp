@@ -28,8 +28,5 @@ void click_in_text(App&, double, double) {}
 bool over_text_area(const App&, double, double) {
     return false;
 }
-std::pair<std::string, uint64_t> line_text_around(const Rope&, uint64_t) {
-    return {};
-}
 
 }  // namespace tsry

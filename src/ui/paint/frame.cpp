@@ -3,8 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/config_threads/config_threads.h"
 #include "ui/app/app.h"
+#include "ui/documents/documents.h"
 #include "ui/gui/palette.h"
+#include "ui/paint/chrome.h"
+#include "ui/paint/menus.h"
+#include "ui/paint/overlays.h"
+#include "ui/paint/pane.h"
+#include "ui/paint/panels.h"
+#include "ui/paint/popups.h"
+#include "ui/tasks/system_fonts.h"
 
 namespace tsry {
 
@@ -59,40 +68,113 @@ DrawContext draw_context(App& app, const Palette& palette) {
     return c;
 }
 
-std::optional<std::pair<Rect, std::string>> hover_tooltip(const App&) {
-    return std::nullopt;
+namespace {
+
+ConfigSink config_sink(const AppProxy& proxy) {
+    return [proxy](ConfigMessage m) {
+        std::visit([&](auto&& x) { proxy.post(AppMessage{std::move(x)}); }, std::move(m));
+    };
 }
 
+// The outline's scroll line and collapsed headings belong to the document
+// they were made in: a new active document starts its outline afresh. The
+// scroll line is kept on a heading that still exists.
+void follow_active_document(App& app) {
+    PanelState& p = app.panels;
+    const std::optional<uint64_t> active = active_document_id(app);
+    if (active != p.outline_document) {
+        p.outline_document = active;
+        p.outline_scroll = 0;
+        p.collapsed_headings.clear();
+    }
+    const Document* d = active ? find_document(app, *active) : nullptr;
+    if (!d || p.outline_scroll == 0) return;
+    const HeadingMap& headings = d->markdown.headings;
+    const size_t pos = headings.lower_bound_pos(p.outline_scroll + 1);
+    p.outline_scroll = pos == 0 ? 0 : headings.at_pos(pos - 1).first;
+}
+
+void first_frame_work(App& app, LoopControl& loop, Instant frame_start) {
+    app.first_frame_done = true;
+    if (app.measure_startup) {
+        Instant end = now(app);
+        Instant second = now(app);
+        std::string line =
+            startup_timing_line(end - app.timers.start_instant, second - frame_start);
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+        loop.exit();
+        return;
+    }
+    spawn(app, [proxy = app.proxy] { load_system_fonts_thread(proxy); });
+    spawn(app, [storage = app.config_storage, post = config_sink(app.proxy)] {
+        load_config_thread(storage, post);
+    });
+}
+
+}  // namespace
+
 void redraw(App& app, LoopControl& loop) {
+    const Instant frame_start = now(app);
     if (!app.screen.window) return;
-    PhysicalSize size = app.screen.window->inner_size();
+    const PhysicalSize size = app.screen.window->inner_size();
     // A minimised window paints nothing; the first-frame work waits for a
     // frame with a visible size.
     if (size.width == 0 || size.height == 0) return;
-    Instant frame_start = now(app);
-    app.screen.scale = app.screen.scale_override
-                           ? *app.screen.scale_override
-                           : static_cast<float>(app.screen.window->scale_factor());
-
-    resize_framebuffer(app.screen.canvas, size.width, size.height);
-    Palette palette = palette_for(app.settings);
-    fill_rect(app.screen.canvas, Rect{0, 0, app.screen.canvas.width, app.screen.canvas.height},
-              palette.bg);
+    Screen& screen = app.screen;
+    screen.scale = screen.scale_override ? *screen.scale_override
+                                         : static_cast<float>(screen.window->scale_factor());
+    resize_framebuffer(screen.canvas, size.width, size.height);
     begin_frame_hits(app.frame);
 
-    present_frame(app);
+    const Palette palette = palette_for(app.settings);
+    fill_rect(screen.canvas, Rect{0, 0, size.width, size.height}, palette.bg);
+    DrawContext c = draw_context(app, palette);
+    const bool focus = screen.window->is_fullscreen();
+    const FrameLayout f = frame_layout(app, size.width, size.height, screen.scale, focus);
+    app.frame.tree_rect.reset();
+    app.frame.outline_rect.reset();
+    follow_active_document(app);
 
-    if (!app.first_frame_done) {
-        app.first_frame_done = true;
-        if (app.measure_startup) {
-            Instant end = now(app);
-            std::string line =
-                startup_timing_line(end - app.timers.start_instant, end - frame_start);
-            std::fputs(line.c_str(), stdout);
-            std::fflush(stdout);
-            loop.exit();
-        }
+    if (!focus) paint_menu_bar(app, c, f);
+    if (f.tree_width > 0) {
+        app.frame.tree_rect = Rect{0, clamp_coord(f.menu_height), f.tree_width, f.content_height};
+        paint_tree_panel(app, c, f.tree_width, f.menu_height, f.content_height);
     }
+    if (f.outline_width > 0) {
+        app.frame.outline_rect =
+            Rect{clamp_coord(int64_t{f.width} - f.outline_width), clamp_coord(f.menu_height),
+                 f.outline_width, f.content_height};
+        paint_outline_panel(app, c, f.outline_width, f.width, f.menu_height, f.content_height);
+    }
+
+    app.frame.splitters.clear();
+    if (focus) {
+        app.frame.pane_rects.push_back(PaneRect{app.active_pane, f.content});
+    } else {
+        layout_splits(app.split_tree, f.content, app.frame.pane_rects);
+        std::vector<uint8_t> path;
+        paint_splitters(app.split_tree, f.content, path, app.frame.splitters);
+    }
+    const std::vector<PaneRect> panes = app.frame.pane_rects;
+    for (const PaneRect& p : panes) paint_pane(app, c, p.pane_id, p.rect, focus);
+
+    if (focus) {
+        paint_focus_hint(c, f);
+    } else {
+        paint_splitter_handles(app, c);
+        paint_status_bar(app, c, f);
+    }
+
+    paint_ime_preedit(app, c);
+    paint_overlays(app, c, Rect{0, 0, size.width, size.height}, f.menu_height);
+    paint_menu_popup(app, c, size.width, size.height);
+    paint_tooltip(app, c);
+    paint_tab_drag(app, c);
+    present_frame(app);
+    update_ime_cursor_area(app);
+    trim_ui_text_cache(screen.ui_text_cache);
+    if (!app.first_frame_done) first_frame_work(app, loop, frame_start);
 }
 
 }  // namespace tsry

@@ -54,8 +54,11 @@ TEST(Shell, FirstFrameFillsTheDarkBackgroundAndTitlesTheWindow) {
     ASSERT_NE(h.loop.presenter, nullptr);
     ASSERT_EQ(h.loop.presenter->presented.size(), 1u);
     EXPECT_EQ(h.loop.presenter->pixels.size(), 1280u * 800u);
-    EXPECT_EQ(h.loop.presenter->pixels[0], 0x211E1Bu);
-    EXPECT_EQ(h.loop.presenter->pixels.back(), 0x211E1Bu);
+    // The menu and status bars in the dark panel colour, the text area in
+    // the dark background.
+    EXPECT_EQ(h.loop.presenter->pixels[0], 0x29241Fu);
+    EXPECT_EQ(h.loop.presenter->pixels.back(), 0x29241Fu);
+    EXPECT_EQ(h.pixel(640, 600), 0x211E1Bu);
     EXPECT_TRUE(h.app.first_frame_done);
 }
 

@@ -1,0 +1,34 @@
+// Painting of one pane of the split tree: from top to bottom its tab strip,
+// the formatting toolbar, the disk-change banner, the find bar, then the
+// text area. In focus mode only the find bar and the text area are shown.
+// Every control stays inside the pane: one that would not fit is left out,
+// and every region is clipped to the pane.
+#pragma once
+
+#include <cstdint>
+
+#include "render/canvas/rect.h"
+#include "ui/gui/draw_context.h"
+
+namespace tsry {
+
+struct App;
+
+// Heights of the strips above the text area.
+struct PaneStrips {
+    uint32_t tabs = 0;     // tab strip (0 in focus mode)
+    uint32_t toolbar = 0;  // formatting toolbar (0 in focus mode)
+    uint32_t banner = 0;   // disk-change banner, when shown
+    uint32_t find = 0;     // find bar, when this pane shows it
+    // What lies above the text area (its 27·s margin takes the 1-pixel line
+    // under the toolbar).
+    uint32_t top() const { return tabs + toolbar + banner + find; }
+};
+
+// The strips of a pane as this frame paints them.
+PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus);
+
+// Paints the pane (nothing when its id is not in the tree).
+void paint_pane(App& app, DrawContext& c, uint64_t pane_id, Rect pane, bool focus);
+
+}  // namespace tsry

@@ -1,0 +1,35 @@
+// The layers drawn above everything else at the end of a frame: the IME
+// composition at the caret, the tooltip and the feedback of a dragged tab;
+// and the IME cursor area handed to the window after presenting.
+#pragma once
+
+#include <optional>
+
+#include "render/canvas/rect.h"
+#include "ui/gui/draw_context.h"
+
+namespace tsry {
+
+struct App;
+
+// Where the caret of the active document was drawn in the last layout:
+// canvas pixels of its left and top edge.
+struct CaretSpot {
+    double x = 0;
+    double y = 0;
+};
+std::optional<CaretSpot> active_caret(const App& app);
+
+// The composition text at the caret, in a box as large as the text.
+void paint_ime_preedit(App& app, DrawContext& c);
+
+// The tooltip box where the pointer has rested 450 ms on an element.
+void paint_tooltip(App& app, DrawContext& c);
+
+// The ghost of a dragged tab, its insertion marker and the drop bar.
+void paint_tab_drag(App& app, DrawContext& c);
+
+// Tells the window where the caret is, for the input method's candidates.
+void update_ime_cursor_area(App& app);
+
+}  // namespace tsry
