@@ -59,6 +59,29 @@ std::optional<std::pair<Rect, std::string>> hover_tooltip(const App& app) {
     return std::pair{r->rect, std::move(text)};
 }
 
+Rect tooltip_box(Rect E, float text_width, float scale, uint32_t window_width,
+                 uint32_t window_height) {
+    const int64_t W = int64_t{extent_from_float(text_width)} + scaled_len(20, scale);
+    const int64_t Hb = scaled_len(26, scale);
+    const int64_t g = scaled_len(6, scale);
+    int64_t y = rect_bottom(E) + g;
+    if (int64_t{window_height} < rect_bottom(E) + Hb + g + 4) y = E.y - g - Hb;
+    int64_t x = E.x + (int64_t{E.w} - W) / 2;
+    x = std::min(std::max<int64_t>(x, 4), std::max<int64_t>(int64_t{window_width} - W - 4, 4));
+    return Rect{clamp_coord(x), clamp_coord(y), clamp_len(W), clamp_len(Hb)};
+}
+
+Rect preedit_box(CaretSpot caret, float text_width, float size, uint32_t window_width,
+                 uint32_t window_height) {
+    const int64_t w = std::min<int64_t>(extent_from_float(text_width) + 2, window_width);
+    const int64_t h = std::min<int64_t>(extent_from_float(1.5 * size), window_height);
+    const int64_t x = std::clamp<int64_t>(px_from_float(caret.x), 0,
+                                          std::max<int64_t>(int64_t{window_width} - w, 0));
+    const int64_t y = std::clamp<int64_t>(px_from_float(caret.y), 0,
+                                          std::max<int64_t>(int64_t{window_height} - h, 0));
+    return Rect{clamp_coord(x), clamp_coord(y), clamp_len(w), clamp_len(h)};
+}
+
 std::optional<CaretSpot> active_caret(const App& app) {
     const Document* d = active_document(app);
     if (!d || !d->view.laid_out) return std::nullopt;
@@ -80,14 +103,8 @@ void paint_ime_preedit(App& app, DrawContext& c) {
     // off at a large scale or font size), kept inside the window.
     const float size = app.settings.font_size * c.scale;
     const float width = measure_text(c.fonts, c.measure_cache, c.family, text, size, kRegular);
-    const int64_t w = std::min<int64_t>(extent_from_float(width) + 2, c.canvas.width);
-    const int64_t h = std::min<int64_t>(extent_from_float(1.5 * size), c.canvas.height);
-    const int64_t x = std::clamp<int64_t>(px_from_float(caret->x), 0,
-                                          std::max<int64_t>(int64_t{c.canvas.width} - w, 0));
-    const int64_t y = std::clamp<int64_t>(px_from_float(caret->y), 0,
-                                          std::max<int64_t>(int64_t{c.canvas.height} - h, 0));
     draw_ui_text(c.canvas, c.fonts, c.text_cache, c.family, text,
-                 Rect{clamp_coord(x), clamp_coord(y), clamp_len(w), clamp_len(h)}, size,
+                 preedit_box(*caret, width, size, c.canvas.width, c.canvas.height), size,
                  c.palette.accent, kRegular);
 }
 
@@ -100,22 +117,16 @@ void paint_tooltip(App& app, DrawContext& c) {
     const Palette& pal = c.palette;
     const Rect E = tip->first;
     const float width = text_width(c, tip->second, 12);
-    const int64_t W = int64_t{extent_from_float(width)} + len(c, 20);
-    const int64_t Hb = len(c, 26);
-    const int64_t g = len(c, 6);
-    int64_t y = rect_bottom(E) + g;
-    if (int64_t{c.canvas.height} < rect_bottom(E) + Hb + g + 4) y = E.y - g - Hb;
-    int64_t x = E.x + (int64_t{E.w} - W) / 2;
-    x = std::min(std::max<int64_t>(x, 4), std::max<int64_t>(int64_t{c.canvas.width} - W - 4, 4));
-    const Rect box{clamp_coord(x), clamp_coord(y), clamp_len(W), clamp_len(Hb)};
+    const Rect box = tooltip_box(E, width, c.scale, c.canvas.width, c.canvas.height);
+    const int64_t W = box.w, Hb = box.h;
     draw_shadow(c, box);
     const uint32_t radius = len(c, 5);
     fill_rounded_rect(c.canvas, box, radius, mix(pal.text, pal.border, 0.20f, 0.80f));
     fill_rounded_rect(c.canvas, Rect{box.x + 1, box.y + 1, clamp_len(W - 2), clamp_len(Hb - 2)},
                       radius > 0 ? radius - 1 : 0, pal.card);
     const int64_t dx = px_from_float(std::max(0.0, (double(W) - width) / 2));
-    draw_label_in_band(c, tip->second, clamp_coord(x + dx), box.y, Hb, extent_from_float(width), 12,
-                       pal.text);
+    draw_label_in_band(c, tip->second, clamp_coord(box.x + dx), box.y, Hb, extent_from_float(width),
+                       12, pal.text);
 }
 
 void paint_tab_drag(App& app, DrawContext& c) {

@@ -20,6 +20,17 @@ struct CaretSpot {
 };
 std::optional<CaretSpot> active_caret(const App& app);
 
+// The tooltip box for an element and a text of the given width (pixels):
+// below the element, above it when the window ends too soon, kept 4 pixels
+// from the window's sides.
+Rect tooltip_box(Rect element, float text_width, float scale, uint32_t window_width,
+                 uint32_t window_height);
+
+// The box of the composition text: as wide as the text, as high as a label
+// of its size (pixels), at the caret and inside the window.
+Rect preedit_box(CaretSpot caret, float text_width, float size, uint32_t window_width,
+                 uint32_t window_height);
+
 // The composition text at the caret, in a box as large as the text.
 void paint_ime_preedit(App& app, DrawContext& c);
 

@@ -1,0 +1,65 @@
+// Shared setup of the frame tests: the shell on the headless window, with
+// helpers to put text into documents, split the pane area, paint a frame and
+// read the canvas.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "support/shell_harness.h"
+#include "ui/documents/document.h"
+#include "ui/paint/frame.h"
+
+namespace tsry::frame_test {
+
+inline SplitTree pane_node(std::vector<uint64_t> tabs, uint64_t id, uint64_t active = 0) {
+    return SplitTree{SplitPane{std::move(tabs), id, active}};
+}
+
+inline SplitTree split_node(SplitTree first, SplitTree second, float ratio, bool down) {
+    return SplitTree{SplitPair(std::move(first), std::move(second), ratio, down)};
+}
+
+class FrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { h.open_window(); }
+
+    HeadlessWindow& window() { return *h.loop.window; }
+    App& app() { return h.app; }
+    Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
+
+    void frame() { redraw(h.app, h.loop); }
+
+    uint32_t px(int64_t x, int64_t y) const {
+        const Framebuffer& fb = h.app.screen.canvas;
+        return fb.pixels.at(static_cast<size_t>(y) * fb.width + static_cast<size_t>(x));
+    }
+
+    // Replaces the document's text (as one loaded, clean) and its analysis.
+    void set_text(Document& d, std::string_view text) {
+        d.buffer = new_buffer(Rope::from_text(text));
+        d.markdown = MarkdownIndex{};
+        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
+        d.view = EditorView{};
+    }
+
+    // A second document in a second pane beside the first: panes 2 (left)
+    // and 4 (right), documents 1 and 3.
+    void split_side_by_side(float ratio = 0.5f) {
+        h.app.documents.emplace(3, init_document(3));
+        h.app.split_tree = split_node(pane_node({1}, 2), pane_node({3}, 4), ratio, false);
+        h.app.next_id = 5;
+    }
+
+    Rect pane_rect(uint64_t pane_id) const {
+        for (const PaneRect& p : h.app.frame.pane_rects)
+            if (p.pane_id == pane_id) return p.rect;
+        ADD_FAILURE() << "pane " << pane_id << " not painted";
+        return {};
+    }
+
+    ShellHarness h;
+};
+
+}  // namespace tsry::frame_test

@@ -1,0 +1,188 @@
+// label: frame
+// The pane's text area: the text column, the scrollbar thumb, selection and
+// caret over a line laid out in several segments, code bands and quote bars
+// that end where the next line starts, and the IME composition box.
+#include "ui/paint/text_area.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_fixture.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/paint/popups.h"
+
+namespace tsry::frame_test {
+namespace {
+
+constexpr uint32_t kDarkBg = 0x211E1B;
+constexpr uint32_t kDarkCode = 0x302B26;  // the dark palette's hover colour
+constexpr uint32_t kDarkSelection = 0x554332;
+constexpr uint32_t kAccent = 0xD9AA72;
+
+TEST(TextColumn, CentredUnderTheMaximumWidth) {
+    struct Case {
+        const char* what;
+        float scale;
+        std::optional<float> max_width;
+        Rect pane;
+        uint32_t top;
+        Rect column;
+    };
+    const Case cases[] = {
+        {"920 at scale 1.5", 1.5f, 920.0f, {0, 0, 2000, 1000}, 0, {310, 41, 1380, 918}},
+        {"unset fills the pane",
+         1.0f,
+         std::nullopt,
+         {100, 50, 800, 600},
+         112,
+         {127, 189, 746, 434}},
+        {"wider than the pane", 1.0f, 920.0f, {10, 0, 500, 400}, 75, {37, 102, 446, 271}},
+        {"odd margin floors", 1.0f, 101.0f, {0, 0, 200, 400}, 0, {49, 27, 101, 346}},
+        {"a sliver keeps one pixel", 1.0f, 920.0f, {0, 0, 30, 20}, 0, {14, 27, 1, 1}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(text_column(k.scale, k.max_width, k.pane, k.top), k.column) << k.what;
+}
+
+TEST(ScrollThumb, SizeAndPlace) {
+    const Rect track{0, 100, 700, 600};
+    struct Case {
+        const char* what;
+        float scale;
+        uint64_t chars, lines, start;
+        ThumbPlace thumb;
+    };
+    const Case cases[] = {
+        {"long note at the top", 1, 100000, 2000, 0, {100, 24}},
+        {"in the middle", 1, 100000, 2000, 50000, {388, 24}},
+        {"at the end", 1, 100000, 2000, 100000, {676, 24}},
+        {"minimum scales", 2, 100000, 2000, 100000, {652, 48}},
+        {"short note fills the track", 1, 100, 3, 0, {100, 600}},
+        {"half the lines fit", 1, 10, 40, 5, {248, 303}},
+        {"empty note", 1, 0, 1, 0, {100, 600}},
+    };
+    for (const Case& k : cases) {
+        ThumbPlace t =
+            scroll_thumb(track, k.scale, 18.0f * k.scale, track.w, k.chars, k.lines, k.start);
+        EXPECT_EQ(t.y, k.thumb.y) << k.what;
+        EXPECT_EQ(t.h, k.thumb.h) << k.what;
+        EXPECT_LE(int64_t{t.y} + t.h, rect_bottom(track)) << k.what;
+    }
+}
+
+class TextAreaTest : public FrameTest {
+  protected:
+    const EditorView& view() { return doc().view; }
+    // The last segment of a source line ("plain text\n"…).
+    const LayoutLine& segment_with(std::string_view source) {
+        for (auto it = view().lines.rbegin(); it != view().lines.rend(); ++it)
+            if (it->source == source) return *it;
+        ADD_FAILURE() << "no segment " << source;
+        return view().lines.front();
+    }
+    int64_t top_of(const LayoutLine& L) { return view().rect.y + int64_t(L.y); }
+};
+
+TEST_F(TextAreaTest, SelectionAndCaretAcrossSegmentsOfOneLine) {
+    std::string line;
+    while (line.size() < 700) line += "abc ";
+    set_text(doc(), line);
+    doc().buffer.anchor = 500;
+    doc().buffer.cursor = 520;
+    frame();
+    const Rect X = view().rect;
+    ASSERT_GE(view().lines.size(), 2u);
+    EXPECT_EQ(view().lines[1].first_char, 512u);
+
+    // The row-top pixel of each glyph's box: no ink reaches it.
+    auto box_pixel = [&](uint64_t ch) -> std::optional<uint32_t> {
+        for (const LayoutLine& L : view().lines)
+            for (const LayoutRun& run : L.buffer.runs)
+                for (const LayoutGlyph& g : run.glyphs)
+                    if (L.first_char + L.line_starts[run.line] + g.start == ch)
+                        return px(X.x + int64_t(g.x) + 1, top_of(L) + int64_t(run.top) + 1);
+        return std::nullopt;
+    };
+    for (uint64_t ch : {500, 505, 511, 512, 515, 519})
+        EXPECT_EQ(box_pixel(ch), kDarkSelection) << ch;
+    for (uint64_t ch : {495, 499, 521, 530}) EXPECT_EQ(box_pixel(ch), kDarkBg) << ch;
+
+    const LayoutLine& L = view().lines[1];
+    auto caret = cursor_position(L.buffer, char_to_visual_position(L, 520));
+    ASSERT_TRUE(caret);
+    const int64_t cx = X.x + int64_t(caret->x);
+    const int64_t cy = top_of(L) + int64_t(caret->top) + 1;
+    EXPECT_EQ(px(cx, cy), kAccent);
+    EXPECT_EQ(px(cx + 1, cy), kAccent);
+    EXPECT_NE(px(cx + 2, cy), kAccent);
+    EXPECT_NE(px(cx - 1, cy), kAccent);
+}
+
+// A code band or quote bar reaches exactly to the next line's top: the
+// segments end with their line break, which lays each out one line taller
+// than the distance to the next.
+TEST_F(TextAreaTest, BandsEndWhereTheNextLineStarts) {
+    set_text(doc(), "```\ncode\n```\nplain text\n> quoted\nafter quote\n");
+    doc().buffer.cursor = doc().buffer.anchor = doc().buffer.text.len_chars();
+    frame();
+    const Rect X = view().rect;
+    const int64_t right = X.x + X.w - 3;
+    const LayoutLine& close = segment_with("```\n");
+    const LayoutLine& plain = segment_with("plain text\n");
+    ASSERT_TRUE(close.in_fence);
+    EXPECT_EQ(px(right, top_of(close) + 2), kDarkCode);
+    EXPECT_EQ(px(right, top_of(plain) - 1), kDarkCode);
+    EXPECT_EQ(px(right, top_of(plain)), kDarkBg);
+    EXPECT_EQ(px(right, top_of(plain) + 5), kDarkBg);
+
+    const LayoutLine& quote = segment_with("> quoted\n");
+    const LayoutLine& after = segment_with("after quote\n");
+    ASSERT_TRUE(quote.styled.block_quote);
+    EXPECT_EQ(px(X.x - 7, top_of(quote) + 2), kAccent);
+    EXPECT_EQ(px(X.x - 7, top_of(after) - 1), kAccent);
+    EXPECT_EQ(px(X.x - 7, top_of(after) + 2), kDarkBg);
+}
+
+// The composition box takes the text's own size: at scale 2 a long
+// composition reaches far past 300 pixels and is as tall as its font.
+TEST_F(TextAreaTest, CompositionBoxFitsItsText) {
+    app().screen.scale_override = 2.0f;
+    set_text(doc(), "x");
+    doc().buffer.cursor = doc().buffer.anchor = 1;
+    frame();
+    auto caret = active_caret(app());
+    ASSERT_TRUE(caret);
+    app().input.ime_preedit = "composition under way in the editor";
+    frame();
+    const int64_t x0 = int64_t(caret->x), y0 = int64_t(caret->y);
+    int far = 0, low = 0;
+    for (int64_t y = y0; y < y0 + 54; ++y)
+        for (int64_t x = x0; x < 1280; ++x) {
+            if (px(x, y) != kAccent) continue;
+            far += x > x0 + 300;
+            low += y >= y0 + 32;
+        }
+    EXPECT_GT(far, 0);
+    EXPECT_GT(low, 0);
+    ASSERT_TRUE(window().ime_position);
+    EXPECT_EQ(window().ime_position->x, int32_t(std::round(caret->x)));
+    EXPECT_EQ(window().ime_position->y, int32_t(std::round(caret->y)));
+
+    struct Case {
+        CaretSpot caret;
+        float width, size;
+        Rect box;
+    };
+    const Case cases[] = {
+        {{100.7, 50.2}, 400.2f, 36, {100, 50, 403, 54}},
+        {{1200, 780}, 400, 36, {878, 746, 402, 54}},
+        {{10, 10}, 5000, 36, {0, 10, 1280, 54}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(preedit_box(k.caret, k.width, k.size, 1280, 800), k.box)
+            << k.caret.x << "," << k.caret.y;
+}
+
+}  // namespace
+}  // namespace tsry::frame_test
