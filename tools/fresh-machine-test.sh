@@ -55,6 +55,7 @@ end_processes_inside() {
       pid=${link#/proc/}
       pid=${pid%/root}
       [[ "$(readlink "$link" 2>/dev/null)" == "$real" ]] || continue
+      echo "ending $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)), still running inside" >&2
       kill -s "$signal" "$pid" 2>/dev/null && found=1
     done
     [[ $found -eq 1 ]] || return 0
@@ -77,6 +78,7 @@ cleanup() {
   elif [[ "${FRESH_KEEP:-0}" == 1 ]]; then
     echo "root kept at $root"
   else
+    say "removing $root"
     rm -rf --one-file-system "$root"
   fi
   exit "$rc"
