@@ -1,8 +1,58 @@
 #include "ui/documents/documents.h"
 
+#include <algorithm>
+
+#include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/overlay/overlay.h"
+#include "ui/tasks/drop.h"
 
 namespace tsry {
+namespace {
+
+template <class F>
+void for_each_pane(SplitTree& node, F&& f) {
+    if (auto* pane = std::get_if<SplitPane>(&node.node)) {
+        f(*pane);
+        return;
+    }
+    auto& split = std::get<SplitPair>(node.node);
+    for_each_pane(*split.first, f);
+    for_each_pane(*split.second, f);
+}
+
+uint64_t first_pane_id(const SplitTree& node) {
+    const SplitTree* n = &node;
+    while (const auto* split = std::get_if<SplitPair>(&n->node)) n = split->first.get();
+    return std::get<SplitPane>(n->node).pane_id;
+}
+
+// Removes every tab of the document from the pane. The active tab stays
+// active when a tab before it goes (its index moves down with it); when the
+// active tab itself goes, the one after it (or the last) takes its place.
+void remove_tab(SplitPane& pane, uint64_t id) {
+    const auto before_active =
+        std::count(pane.tabs.begin(),
+                   pane.tabs.begin() + std::min<uint64_t>(pane.active, pane.tabs.size()), id);
+    std::erase(pane.tabs, id);
+    pane.active -= static_cast<uint64_t>(before_active);
+    pane.active = pane.tabs.empty() ? 0 : std::min<uint64_t>(pane.active, pane.tabs.size() - 1);
+}
+
+// Tells the Markdown worker to forget the document; a worker that is gone
+// has nothing to forget.
+void forget_analysis(App& app, uint64_t id) {
+    AnalysisRequest forget;
+    forget.doc_id = id;
+    app.markdown_requests.send(std::move(forget));
+}
+
+uint64_t take_id(App& app) {
+    return app.next_id++;
+}
+
+}  // namespace
 
 std::optional<uint64_t> active_document_id(const App& app) {
     const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
@@ -28,6 +78,115 @@ Document* active_document(App& app) {
 const Document* active_document(const App& app) {
     auto id = active_document_id(app);
     return id ? find_document(app, *id) : nullptr;
+}
+
+uint64_t new_document(App& app, uint64_t pane_id) {
+    const uint64_t id = take_id(app);
+    app.documents.insert_or_assign(id, init_document(id));
+    if (SplitPane* pane = find_pane(app.split_tree, pane_id)) {
+        pane->tabs.push_back(id);
+        pane->active = pane->tabs.size() - 1;
+    }
+    update_title(app);
+    request_redraw(app);
+    return id;
+}
+
+void place_tab(App& app, bool down, bool before, TabSource source) {
+    // Nothing to split, or a tab of no document: nothing changes.
+    if (find_pane(app.split_tree, app.active_pane) == nullptr) return;
+    if (const auto* tab = std::get_if<ExistingTab>(&source);
+        tab && !find_document(app, tab->document))
+        return;
+
+    const uint64_t pane_id = take_id(app);
+    uint64_t document = 0;
+    if (const auto* tab = std::get_if<ExistingTab>(&source)) {
+        document = tab->document;
+        if (SplitPane* from = find_pane(app.split_tree, tab->source_pane))
+            remove_tab(*from, document);
+    } else {
+        document = take_id(app);
+        app.documents.insert_or_assign(document, init_document(document));
+    }
+
+    SplitPane pane{{document}, pane_id, 0};
+    split_pane(app.split_tree, app.active_pane, std::move(pane), down, before);
+    app.active_pane = pane_id;
+    collapse_split(app.split_tree);
+    update_title(app);
+    request_redraw(app);
+}
+
+void close_document(App& app, uint64_t id, bool force) {
+    if (!force) {
+        const Document* d = find_document(app, id);
+        if (d != nullptr && document_dirty(*d)) {
+            app.modal.overlay = fresh_overlay(ov::UnsavedClose{id});
+            request_redraw(app);
+            return;
+        }
+    }
+
+    if (auto node = app.documents.extract(id)) {
+        forget_analysis(app, id);
+        const Document& d = node.mapped();
+        if (d.path) {
+            // The root as the document had it: after a workspace switch the
+            // tab must still reopen this file, not a namesake in the new one.
+            SessionTab tab;
+            if (d.root) tab.root = *d.root;
+            tab.path = *d.path;
+            tab.cursor = d.buffer.cursor;
+            tab.top = d.view.layout_start;
+            app.closed_tabs.push_back(std::move(tab));
+        }
+        drop_later(app, std::move(node));
+    }
+
+    for_each_pane(app.split_tree, [id](SplitPane& pane) { remove_tab(pane, id); });
+    collapse_split(app.split_tree);
+    if (find_pane(app.split_tree, app.active_pane) == nullptr)
+        app.active_pane = first_pane_id(app.split_tree);
+    if (app.documents.empty()) new_document(app, app.active_pane);
+    update_title(app);
+    request_redraw(app);
+}
+
+uint64_t reset_documents(App& app) {
+    for (const auto& [id, d] : app.documents) forget_analysis(app, id);
+    drop_later(app, std::exchange(app.documents, {}));
+    const uint64_t pane_id = take_id(app);
+    app.split_tree = SplitTree{SplitPane{{}, pane_id, 0}};
+    app.active_pane = pane_id;
+    return new_document(app, pane_id);
+}
+
+bool dirty_document_under(const App& app, const std::optional<std::string>& root,
+                          std::string_view path) {
+    return std::any_of(app.documents.begin(), app.documents.end(), [&](const auto& entry) {
+        const Document& d = entry.second;
+        return same_root(d.root, root) && d.path && path_at_or_under(*d.path, path) &&
+               document_dirty(d);
+    });
+}
+
+std::vector<uint64_t> documents_at_path(const App& app, std::string_view path,
+                                        const std::optional<std::string>& root) {
+    std::vector<uint64_t> out;
+    for (const auto& [id, d] : app.documents)
+        if (d.path && same_path(*d.path, path) && same_root(d.root, root) && !d.loading &&
+            !d.saving)
+            out.push_back(id);
+    return out;
+}
+
+std::vector<uint64_t> documents_under_path(const App& app, const std::optional<std::string>& root,
+                                           std::string_view path) {
+    std::vector<uint64_t> out;
+    for (const auto& [id, d] : app.documents)
+        if (d.path && same_root(d.root, root) && path_at_or_under(*d.path, path)) out.push_back(id);
+    return out;
 }
 
 }  // namespace tsry

@@ -1,0 +1,358 @@
+// label: documents
+// Documents and tabs: creating, moving and closing tabs, the closed-tab
+// stack, discarding every document, and finding documents by path.
+#include "ui/documents/documents.h"
+
+#include <gtest/gtest.h>
+
+#include "support/shell_harness.h"
+#include "ui/overlay/overlay_state.h"
+
+namespace tsry {
+namespace {
+
+struct Harness : ShellHarness {
+    Receiver<AnalysisRequest> analysis;
+
+    Harness() {
+        // Requests to the Markdown worker land here instead.
+        auto [to_worker, requests] = make_channel<AnalysisRequest>();
+        app.markdown_requests = std::move(to_worker);
+        analysis = std::move(requests);
+    }
+
+    // A document with a file in the pane (the active pane by default).
+    uint64_t add(std::optional<std::string> root, std::optional<std::string> path,
+                 std::optional<uint64_t> pane = std::nullopt) {
+        uint64_t id = new_document(app, pane.value_or(app.active_pane));
+        Document& d = app.documents.at(id);
+        d.root = std::move(root);
+        d.path = std::move(path);
+        return id;
+    }
+    Document& doc(uint64_t id) { return app.documents.at(id); }
+    const SplitPane& pane(uint64_t id) const {
+        const SplitPane* p = find_pane(app.split_tree, id);
+        EXPECT_NE(p, nullptr) << "pane " << id;
+        static const SplitPane none;
+        return p ? *p : none;
+    }
+    // Pane ids in layout order.
+    std::vector<uint64_t> panes() const {
+        std::vector<PaneRect> rects;
+        layout_splits(app.split_tree, Rect{0, 0, 1, 1}, rects);
+        std::vector<uint64_t> ids;
+        for (const PaneRect& r : rects) ids.push_back(r.pane_id);
+        return ids;
+    }
+    // Ids the worker was told to forget, in order.
+    std::vector<uint64_t> forgotten() {
+        std::vector<uint64_t> ids;
+        for (AnalysisRequest& r : analysis.take_all())
+            if (!r.text) ids.push_back(r.doc_id);
+        return ids;
+    }
+};
+
+void make_dirty(Document& d) {
+    buffer_replace(d.buffer, 0, 0, Rope::from_text("edit"));
+}
+
+TEST(CloseDocument, TheOnlyTabMakesWayForANewUntitledOne) {
+    Harness h;
+    close_document(h.app, 1, false);
+    // The old document is freed on a drop thread, not here.
+    EXPECT_EQ(h.services.tasks.size(), 1u);
+    EXPECT_EQ(h.forgotten(), std::vector<uint64_t>{1});
+    ASSERT_EQ(h.app.documents.size(), 1u);
+    const uint64_t fresh = h.app.documents.begin()->first;
+    EXPECT_EQ(fresh, 3u);
+    EXPECT_TRUE(is_untitled(h.doc(fresh)));
+    EXPECT_TRUE(h.doc(fresh).buffer.text.empty());
+    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
+    EXPECT_EQ(h.pane(2).tabs, std::vector<uint64_t>{fresh});
+    EXPECT_EQ(h.app.active_pane, 2u);
+    EXPECT_EQ(active_document_id(h.app), fresh);
+    EXPECT_EQ(h.app.next_id, 4u);
+    EXPECT_TRUE(h.app.closed_tabs.empty());
+    h.services.run_tasks();
+}
+
+TEST(CloseDocument, TabsWithAFileGoOntoTheClosedTabStack) {
+    const std::string workspace = "/home/u/notes";
+    struct Case {
+        const char* name;
+        std::optional<std::string> root;
+        std::optional<std::string> path;
+        bool stacked;
+    };
+    const Case cases[] = {
+        {"workspace file keeps the workspace folder", workspace, "a/b.md", true},
+        {"file of another folder keeps its folder", "/elsewhere", "c.md", true},
+        {"file without a folder stays without one", std::nullopt, "d.md", true},
+        {"untitled note leaves nothing", std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.app.workspace.workspace_root = workspace;
+        uint64_t id = h.add(c.root, c.path);
+        Document& d = h.doc(id);
+        d.buffer = new_buffer(Rope::from_text("line one\nline two\n"));
+        d.buffer.cursor = 12;
+        d.buffer.anchor = 12;
+        d.view.layout_start = 9;
+        close_document(h.app, id, false);
+        EXPECT_FALSE(h.app.documents.count(id)) << c.name;
+        if (!c.stacked) {
+            EXPECT_TRUE(h.app.closed_tabs.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(h.app.closed_tabs.size(), 1u) << c.name;
+        const SessionTab& tab = h.app.closed_tabs.back();
+        EXPECT_EQ(tab.path.string(), *c.path) << c.name;
+        EXPECT_EQ(tab.root.has_value(), c.root.has_value()) << c.name;
+        if (c.root && tab.root) {
+            EXPECT_EQ(tab.root->string(), *c.root) << c.name;
+        }
+        EXPECT_EQ(tab.cursor, 12u) << c.name;
+        EXPECT_EQ(tab.top, 9u) << c.name;
+    }
+}
+
+// A tab closed before a workspace switch names its own folder, so
+// reopening it afterwards cannot resolve it against the new workspace.
+TEST(CloseDocument, ClosedTabKeepsItsFolderAcrossAWorkspaceSwitch) {
+    Harness h;
+    h.app.workspace.workspace_root = "/home/u/work";
+    uint64_t id = h.add("/home/u/work", "todo.md");
+    close_document(h.app, id, false);
+    reset_documents(h.app);
+    h.app.workspace.workspace_root = "/home/u/private";
+    ASSERT_EQ(h.app.closed_tabs.size(), 1u);
+    ASSERT_TRUE(h.app.closed_tabs[0].root.has_value());
+    EXPECT_EQ(h.app.closed_tabs[0].root->string(), "/home/u/work");
+    EXPECT_EQ(h.app.closed_tabs[0].path.string(), "todo.md");
+}
+
+TEST(CloseDocument, DirtyDocumentAsksFirst) {
+    Harness h;
+    uint64_t id = h.add("/w", "a.md");
+    make_dirty(h.doc(id));
+    h.app.modal.overlay = fresh_overlay(ov::CommandPalette{}, "old");
+    close_document(h.app, id, false);
+    EXPECT_TRUE(h.app.documents.count(id));
+    EXPECT_EQ(active_document_id(h.app), id);
+    ASSERT_TRUE(h.app.modal.overlay);
+    const Overlay& o = *h.app.modal.overlay;
+    EXPECT_TRUE(overlay_kind_eq(o.kind, ov::UnsavedClose{id}));
+    EXPECT_TRUE(o.query.empty());
+    EXPECT_TRUE(o.items.empty());
+    EXPECT_TRUE(o.message.empty());
+    EXPECT_FALSE(o.select_all);
+    EXPECT_TRUE(h.app.closed_tabs.empty());
+    EXPECT_TRUE(h.forgotten().empty());
+
+    // "Don't save" closes it with force.
+    close_overlay(h.app);
+    close_document(h.app, id, true);
+    EXPECT_FALSE(h.app.documents.count(id));
+    EXPECT_EQ(h.app.closed_tabs.size(), 1u);
+    EXPECT_EQ(active_document_id(h.app), 1u);
+}
+
+TEST(CloseDocument, UnknownIdChangesNothing) {
+    Harness h;
+    close_document(h.app, 99, false);
+    EXPECT_EQ(h.app.documents.size(), 1u);
+    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
+    EXPECT_EQ(h.app.next_id, 3u);
+    EXPECT_TRUE(h.services.tasks.empty());
+}
+
+TEST(CloseDocument, LastTabOfAPaneWithASiblingRemovesThePane) {
+    for (bool closed_pane_active : {true, false}) {
+        Harness h;
+        place_tab(h.app, false, false, NewUntitledTab{});  // pane 3 with document 4
+        ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3}));
+        place_tab(h.app, true, false, NewUntitledTab{});  // pane 5 below 3, document 6
+        ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3, 5}));
+        if (closed_pane_active) h.app.active_pane = 3;
+        close_document(h.app, 4, false);
+        EXPECT_EQ(h.panes(), (std::vector<uint64_t>{2, 5})) << closed_pane_active;
+        // The focus moves to the first pane only when its own pane went.
+        EXPECT_EQ(h.app.active_pane, closed_pane_active ? 2u : 5u) << closed_pane_active;
+    }
+}
+
+TEST(CloseDocument, ActivePaneGoneMovesFocusToTheFirstPane) {
+    Harness h;
+    place_tab(h.app, false, true, NewUntitledTab{});  // pane 3 left of pane 2
+    ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 2}));
+    place_tab(h.app, true, false, NewUntitledTab{});  // pane 5 below 3
+    ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 5, 2}));
+    ASSERT_EQ(h.app.active_pane, 5u);
+    close_document(h.app, 6, false);
+    EXPECT_EQ(h.panes(), (std::vector<uint64_t>{3, 2}));
+    EXPECT_EQ(h.app.active_pane, 3u);
+    EXPECT_EQ(active_document_id(h.app), 4u);
+}
+
+TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
+    // Tabs a b c d with c active.
+    struct Case {
+        const char* name;
+        size_t closed;  // index of the closed tab
+        size_t active;  // index of the tab active afterwards, among the original ones
+    };
+    const Case cases[] = {
+        {"left of the active tab", 0, 2},
+        {"right of the active tab", 3, 2},
+        {"the active tab: the next one", 2, 3},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        std::vector<uint64_t> tabs;
+        for (const char* name : {"a.md", "b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
+        close_document(h.app, 1, true);  // the start-up tab
+        SplitPane* pane = find_pane(h.app.split_tree, 2);
+        ASSERT_EQ(pane->tabs, tabs);
+        pane->active = 2;
+        close_document(h.app, tabs[c.closed], false);
+        EXPECT_EQ(active_document_id(h.app), tabs[c.active]) << c.name;
+    }
+
+    // Closing the active last tab activates the one before it.
+    Harness h;
+    uint64_t a = h.add("/w", "a.md");
+    uint64_t b = h.add("/w", "b.md");
+    ASSERT_EQ(active_document_id(h.app), b);
+    close_document(h.app, b, false);
+    EXPECT_EQ(active_document_id(h.app), a);
+}
+
+TEST(PlaceTab, SplitWithANewUntitledTab) {
+    struct Case {
+        bool down;
+        bool before;
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        Harness h;
+        place_tab(h.app, c.down, c.before, NewUntitledTab{});
+        // Pane id first, then the document id, from the one counter.
+        EXPECT_EQ(h.app.next_id, 5u);
+        EXPECT_EQ(h.app.active_pane, 3u);
+        EXPECT_EQ(h.pane(3).tabs, std::vector<uint64_t>{4});
+        EXPECT_TRUE(h.app.documents.count(4));
+        const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
+        ASSERT_NE(split, nullptr);
+        EXPECT_EQ(split->down, c.down);
+        EXPECT_EQ(h.panes(),
+                  c.before ? (std::vector<uint64_t>{3, 2}) : (std::vector<uint64_t>{2, 3}));
+    }
+}
+
+TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
+    Harness h;
+    place_tab(h.app, false, false, NewUntitledTab{});  // pane 3 [4] right of pane 2 [1]
+    // Drag document 4 out of pane 3 onto the bottom edge of pane 2.
+    h.app.active_pane = 2;
+    place_tab(h.app, true, false, ExistingTab{4, 3});
+    EXPECT_EQ(h.panes(), (std::vector<uint64_t>{2, 5}));
+    EXPECT_EQ(h.pane(5).tabs, std::vector<uint64_t>{4});
+    EXPECT_EQ(h.pane(2).tabs, std::vector<uint64_t>{1});
+    EXPECT_EQ(h.app.active_pane, 5u);
+    EXPECT_EQ(h.app.documents.size(), 2u);
+    const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
+    ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(split->down);
+}
+
+TEST(PlaceTab, DraggedTabFromAPaneThatKeepsTabs) {
+    // Tabs a b c d in pane 2, c active; a is dragged to the right edge.
+    Harness h;
+    close_document(h.app, 1, true);
+    const uint64_t start = h.app.documents.begin()->first;
+    std::vector<uint64_t> tabs{start};
+    for (const char* name : {"b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
+    find_pane(h.app.split_tree, 2)->active = 2;
+    place_tab(h.app, false, false, ExistingTab{tabs[0], 2});
+    const uint64_t moved_to = h.app.active_pane;
+    EXPECT_EQ(h.pane(moved_to).tabs, std::vector<uint64_t>{tabs[0]});
+    EXPECT_EQ(h.pane(2).tabs, (std::vector<uint64_t>{tabs[1], tabs[2], tabs[3]}));
+    // The pane it left still shows c.
+    EXPECT_EQ(h.pane(2).tabs[h.pane(2).active], tabs[2]);
+}
+
+TEST(PlaceTab, TabOfNoDocumentChangesNothing) {
+    Harness h;
+    place_tab(h.app, false, false, ExistingTab{77, 2});
+    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
+    EXPECT_EQ(h.app.next_id, 3u);
+}
+
+TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
+    Harness h;
+    uint64_t a = h.add("/w", "a.md");
+    close_document(h.app, a, false);
+    place_tab(h.app, false, false, NewUntitledTab{});
+    h.add("/w", "b.md");
+    h.forgotten();
+    h.services.run_tasks();
+    const std::vector<uint64_t> before = [&] {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, d] : h.app.documents) ids.push_back(id);
+        return ids;
+    }();
+    const uint64_t highest = h.app.next_id - 1;
+
+    uint64_t fresh = reset_documents(h.app);
+    EXPECT_GT(fresh, highest);
+    EXPECT_EQ(h.app.documents.size(), 1u);
+    EXPECT_TRUE(is_untitled(h.doc(fresh)));
+    ASSERT_EQ(h.panes().size(), 1u);
+    EXPECT_EQ(h.app.active_pane, h.panes()[0]);
+    EXPECT_GT(h.app.active_pane, highest);
+    EXPECT_EQ(h.pane(h.app.active_pane).tabs, std::vector<uint64_t>{fresh});
+    EXPECT_EQ(active_document_id(h.app), fresh);
+    ASSERT_EQ(h.app.closed_tabs.size(), 1u);
+    EXPECT_EQ(h.app.closed_tabs[0].path.string(), "a.md");
+    EXPECT_EQ(h.forgotten(), before);
+    // The whole old map goes to one drop thread.
+    EXPECT_EQ(h.services.tasks.size(), 1u);
+}
+
+TEST(DocumentsByPath, RootAndWholeComponents) {
+    Harness h;
+    const std::string ws = "/home/u/notes";
+    const uint64_t in_folder = h.add(ws, "proj/a.md");
+    const uint64_t namesake = h.add(ws, "projects/b.md");
+    const uint64_t loading = h.add(ws, "proj/a.md");
+    h.doc(loading).loading = true;
+    const uint64_t saving = h.add(ws + "/", "proj\\a.md");
+    h.doc(saving).saving = true;
+    const uint64_t other_root = h.add("/elsewhere", "proj/a.md");
+    const uint64_t rootless = h.add(std::nullopt, "proj/a.md");
+    make_dirty(h.doc(namesake));
+
+    using Ids = std::vector<uint64_t>;
+    EXPECT_EQ(documents_at_path(h.app, "proj/a.md", ws), Ids{in_folder});
+    EXPECT_EQ(documents_at_path(h.app, "./proj//a.md", ws + "/"), Ids{in_folder});
+    EXPECT_EQ(documents_at_path(h.app, "proj/a.md", std::nullopt), Ids{rootless});
+    EXPECT_EQ(documents_at_path(h.app, "proj", ws), Ids{});
+
+    EXPECT_EQ(documents_under_path(h.app, ws, "proj"), (Ids{in_folder, loading, saving}));
+    EXPECT_EQ(documents_under_path(h.app, ws, "proj/a.md"), (Ids{in_folder, loading, saving}));
+    EXPECT_EQ(documents_under_path(h.app, ws, "pro"), Ids{});
+    EXPECT_EQ(documents_under_path(h.app, "/elsewhere", "."), Ids{other_root});
+
+    EXPECT_TRUE(dirty_document_under(h.app, ws, "projects"));
+    EXPECT_TRUE(dirty_document_under(h.app, ws, "."));
+    EXPECT_FALSE(dirty_document_under(h.app, ws, "proj"));
+    EXPECT_FALSE(dirty_document_under(h.app, "/elsewhere", "projects"));
+    make_dirty(h.doc(rootless));
+    EXPECT_TRUE(dirty_document_under(h.app, std::nullopt, "proj"));
+    EXPECT_FALSE(dirty_document_under(h.app, ws, "proj"));
+}
+
+}  // namespace
+}  // namespace tsry
