@@ -112,9 +112,9 @@ struct None {
 }  // namespace act
 
 // What accepting a row does; alternatives in the numbering 0-7.
-using OverlayAction = std::variant<act::RunCommand, act::OpenFile, act::JumpTo, act::SearchHit,
-                                   act::OpenRecentFolder, act::SetFont, act::EditShortcut,
-                                   act::None>;
+using OverlayAction =
+    std::variant<act::RunCommand, act::OpenFile, act::JumpTo, act::SearchHit, act::OpenRecentFolder,
+                 act::SetFont, act::EditShortcut, act::None>;
 
 struct OverlayEntry {
     std::string label;     // the row's main text
@@ -158,5 +158,7 @@ std::string_view overlay_title(const OverlayKind& kind);
 std::string_view overlay_placeholder(const OverlayKind& kind);
 // Whether typed text goes into a field of this kind.
 bool overlay_has_text_field(const OverlayKind& kind);
+// The placeholder of find and replace's second field.
+inline constexpr std::string_view kReplacePlaceholder = "Replace with…";
 
 }  // namespace tsry

@@ -1,0 +1,104 @@
+#include "ui/overlay/overlay.h"
+
+#include <array>
+
+#include "core/storage/workspace_path.h"
+
+namespace tsry {
+namespace {
+
+// Title, placeholder (empty: none) and whether typed text has a field, in
+// the kinds' numbering.
+struct KindInfo {
+    std::string_view title;
+    std::string_view placeholder;
+    bool text_field;
+};
+constexpr std::array<KindInfo, std::variant_size_v<OverlayKind>> kKinds{{
+    {"Command palette", "Type a command…", true},
+    {"Go to file", "Type a file name…", true},
+    {"Jump to heading", "Type a heading…", true},
+    {"Go to line", "Line number", true},
+    {"Heading level", "", true},
+    {"Find in this file", "Find…", true},
+    {"Find and replace", "Find…", true},
+    {"Search the workspace", "Search all notes…", true},
+    {"Open recent folder", "Type a folder name…", true},
+    {"Settings", "", false},
+    {"Keyboard shortcuts", "Filter commands…", true},
+    {"Choose a font", "Type to filter fonts…", true},
+    {"Change shortcut", "", false},
+    {"New Markdown file", "folder/name.md", true},
+    {"New folder", "folder/name.md", true},
+    {"Rename", "folder/name.md", true},
+    {"Move to Recycle Bin", "", false},
+    {"Unsaved changes", "", false},
+    {"Unsaved changes", "", false},
+    {"Unsaved changes", "", false},
+}};
+
+// Payload equality per kind; kinds without a payload are equal by kind.
+template <class K>
+bool same_payload(const K&, const K&) {
+    return true;
+}
+bool same_payload(const ov::ChooseFont& a, const ov::ChooseFont& b) {
+    return a.key == b.key;
+}
+bool same_payload(const ov::ChangeShortcut& a, const ov::ChangeShortcut& b) {
+    return a.command_id == b.command_id;
+}
+bool same_payload(const ov::RenameEntry& a, const ov::RenameEntry& b) {
+    return same_path(a.path, b.path);
+}
+bool same_payload(const ov::DeleteEntry& a, const ov::DeleteEntry& b) {
+    return same_path(a.path, b.path);
+}
+bool same_payload(const ov::UnsavedClose& a, const ov::UnsavedClose& b) {
+    return a.document_id == b.document_id;
+}
+bool same_payload(const ov::UnsavedSwitch& a, const ov::UnsavedSwitch& b) {
+    return same_path(a.folder, b.folder);
+}
+
+}  // namespace
+
+Overlay fresh_overlay(OverlayKind kind, std::string query) {
+    Overlay o;
+    o.kind = std::move(kind);
+    o.query = std::move(query);
+    return o;
+}
+
+bool overlay_kind_eq(const OverlayKind& a, const OverlayKind& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&b](const auto& x) {
+            using K = std::decay_t<decltype(x)>;
+            return same_payload(x, std::get<K>(b));
+        },
+        a);
+}
+
+// The records own all their texts, so a copy is a deep copy.
+OverlayKind clone_overlay_kind(const OverlayKind& kind) {
+    return kind;
+}
+OverlayAction clone_overlay_action(const OverlayAction& action) {
+    return action;
+}
+OverlayEntry clone_overlay_entry(const OverlayEntry& entry) {
+    return entry;
+}
+
+std::string_view overlay_title(const OverlayKind& kind) {
+    return kKinds[kind.index()].title;
+}
+std::string_view overlay_placeholder(const OverlayKind& kind) {
+    return kKinds[kind.index()].placeholder;
+}
+bool overlay_has_text_field(const OverlayKind& kind) {
+    return kKinds[kind.index()].text_field;
+}
+
+}  // namespace tsry
