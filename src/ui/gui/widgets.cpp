@@ -171,17 +171,14 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
 
 std::string text_field_display(DrawContext& c, std::string_view text,
                                std::optional<uint64_t> cursor, bool focused, int64_t usable) {
-    const size_t text_chars = char_starts(text).size() - 1;
+    const std::vector<size_t> t = char_starts(text);
+    const size_t text_chars = t.size() - 1;
     const size_t caret =
         cursor && *cursor <= text_chars ? static_cast<size_t>(*cursor) : text_chars;
 
-    std::string display;
-    {
-        const std::vector<size_t> t = char_starts(text);
-        display.assign(text.substr(0, t[caret]));
-        if (focused) display += kCaret;
-        display += text.substr(t[caret]);
-    }
+    std::string display(text.substr(0, t[caret]));
+    if (focused) display += kCaret;
+    display += text.substr(t[caret]);
     const std::vector<size_t> d = char_starts(display);
     const size_t n = d.size() - 1;
     const auto fits = [&](size_t from, size_t to) {
