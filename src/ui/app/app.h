@@ -24,6 +24,7 @@
 #include "core/config/command_table.h"
 #include "core/config/session.h"
 #include "core/config/settings.h"
+#include "core/config_threads/write_order.h"
 #include "core/markdown/markdown_worker.h"
 #include "core/storage/storage_backend.h"
 #include "platform/clipboard/clipboard.h"
@@ -179,6 +180,11 @@ struct App {
     Settings settings = default_settings();       // settings.system_light is the system theme flag
     CompiledKeymap key_map = compile_keymap({});  // settings.keymap, compiled on install
     std::optional<WatchHandle> settings_watch;    // watch on the configuration folder
+    // settings.toml failed to read or validate; changes stay in memory until
+    // a valid read, so the user's file is never overwritten with defaults.
+    bool settings_file_invalid = false;
+    std::shared_ptr<WriteOrder> settings_writes =
+        std::make_shared<WriteOrder>();  // keeps settings.toml writes in order
 
     // --- channels
     AppProxy proxy;                    // posts AppMessages to the UI thread from any thread

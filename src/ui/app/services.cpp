@@ -6,6 +6,7 @@
 
 #include "core/base/check.h"
 #include "core/storage/folder_storage.h"
+#include "platform/launch/launch.h"
 #include "render/fonts/ui_fonts.h"
 #include "ui/app/startup_options.h"
 
@@ -35,7 +36,7 @@ AppServices system_services(const TimeSource& clock) {
     s.file_dialog = [](FileDialogKind) -> Result<std::optional<std::string>, std::string> {
         return Err{std::string("no file dialog on this system")};
     };
-    s.open_url = [](const std::string&) { return false; };
+    s.open_url = open_url_with_desktop;
     return s;
 }
 

@@ -1,8 +1,33 @@
 #include "ui/input/timers.h"
 
+#include <vector>
+
 #include "ui/app/app.h"
+#include "ui/documents/save.h"
+#include "ui/session/session_state.h"
 
 namespace tsry {
+namespace {
+
+constexpr auto kAutosaveDelay = std::chrono::milliseconds(700);
+constexpr auto kTooltipDelay = std::chrono::milliseconds(450);
+
+// Documents an open unsaved-changes dialog asks about are the user's to
+// decide on: an autosave would write the edits that "Don't save" is about to
+// discard. The exit and switch dialogs concern every dirty document.
+bool held_by_dialog(const App& app, uint64_t id) {
+    if (!app.modal.overlay) return false;
+    const OverlayKind& k = app.modal.overlay->kind;
+    if (const auto* close = std::get_if<ov::UnsavedClose>(&k)) return close->document_id == id;
+    return is_kind<ov::UnsavedExit>(k) || is_kind<ov::UnsavedSwitch>(k);
+}
+
+bool autosave_candidate(const App& app, const Document& d) {
+    return !d.loading && !d.load_failed && !d.saving && d.path && !d.disk_version &&
+           document_dirty(d) && d.last_edit && !held_by_dialog(app, d.id);
+}
+
+}  // namespace
 
 void tick(App& app, LoopControl& loop) {
     Instant t = now(app);
@@ -10,16 +35,31 @@ void tick(App& app, LoopControl& loop) {
     auto candidate = [&](Instant due) {
         if (!next || due < *next) next = due;
     };
+
+    std::vector<uint64_t> due_ids;
+    if (app.settings.autosave) {
+        for (const auto& [id, doc] : app.documents) {
+            if (!autosave_candidate(app, doc)) continue;
+            Instant due = *doc.last_edit + kAutosaveDelay;
+            if (due <= t)
+                due_ids.push_back(id);
+            else
+                candidate(due);
+        }
+    }
     if (app.timers.hover_start) {
-        Instant due = *app.timers.hover_start + std::chrono::milliseconds(450);
+        Instant due = *app.timers.hover_start + kTooltipDelay;
         if (due > t) candidate(due);
     }
     if (app.timers.session_deadline) {
-        if (*app.timers.session_deadline <= t)
+        if (*app.timers.session_deadline <= t) {
             app.timers.session_deadline.reset();
-        else
+            save_session(app, false);
+        } else {
             candidate(*app.timers.session_deadline);
+        }
     }
+    for (uint64_t id : due_ids) save_document(app, id, false);
     loop.set_control_flow(ControlFlow{next});
 }
 

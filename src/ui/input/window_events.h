@@ -2,6 +2,8 @@
 // pointer, wheel, buttons, theme changes and redraw requests.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/window/window.h"
 
 namespace tsry {
@@ -12,5 +14,17 @@ void window_event(App& app, LoopControl& loop, const WindowEvent& event);
 
 // Session deadline: now + 3 s unless already set.
 void arm_session_deadline(App& app);
+
+// A wheel turn: scrolls whatever lies under the pointer.
+void on_wheel(App& app, const wev::MouseWheel& wheel);
+
+// The whole steps of a wheel turn of `rows` with the remainder carried from
+// earlier turns; the remainder is updated. At most 10,000 steps either way,
+// so one event never loops or overflows whatever it scrolls.
+int32_t wheel_steps(float& remainder, double rows);
+
+// IME input: the composition and committed text.
+void on_ime_preedit(App& app, std::string text);
+void on_ime_commit(App& app, const std::string& text);
 
 }  // namespace tsry

@@ -1,6 +1,9 @@
 // Accepting the selected row of an overlay or answering a dialog.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "ui/gui/hit_region.h"
 
 namespace tsry {
@@ -12,5 +15,10 @@ void overlay_accept(App& app);
 
 // A dialog button: as Enter, as Escape, or an unsaved-changes answer.
 void dialog_button(App& app, DialogAction action);
+
+// Binds shortcut text (empty: unbound) to a command: the other commands on
+// the same key combination are unbound, the settings are saved and the
+// shortcut list opens again.
+void assign_shortcut(App& app, std::string_view command_id, std::string text);
 
 }  // namespace tsry

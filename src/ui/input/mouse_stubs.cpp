@@ -1,20 +1,8 @@
-// Not built yet: keyboard routing and the mouse.
+// Not built yet: the mouse.
 #include "ui/app/app.h"
-#include "ui/input/keys.h"
 #include "ui/input/mouse.h"
 
 namespace tsry {
-
-void route_key(App&, const KeyEvent&) {}
-std::string key_name(const KeyEvent&) {
-    return {};
-}
-bool menu_key(App&, const Key&) {
-    return false;
-}
-bool on_key(App&, const KeyEvent&) {
-    return false;
-}
 
 void on_mouse_button(App&, MouseButton) {}
 void on_cursor_moved(App& app, double x, double y) {

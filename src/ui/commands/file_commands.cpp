@@ -1,0 +1,174 @@
+// File commands: dialogs, saving, reloading from disk, new and closed tabs,
+// export and quitting.
+#include <filesystem>
+
+#include "core/export/export_html.h"
+#include "ui/app/app.h"
+#include "ui/commands/command_families.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/documents.h"
+#include "ui/documents/save.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/overlay/overlay_state.h"
+#include "ui/session/session_state.h"
+#include "ui/tasks/analysis.h"
+#include "ui/tasks/drop.h"
+
+namespace tsry {
+namespace {
+
+// Path components with either separator, without empty and "." parts.
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find_first_of("/\\", i);
+        if (j == std::string_view::npos) j = path.size();
+        std::string_view part = path.substr(i, j - i);
+        if (!part.empty() && part != ".") out.emplace_back(part);
+        i = j + 1;
+    }
+    return out;
+}
+
+bool same_path(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b) return !a && !b;
+    return components(*a) == components(*b);
+}
+
+// The open document of a closed tab's file, if any. A tab without a root was
+// a workspace file.
+Document* open_document_of(App& app, const SessionTab& tab) {
+    std::optional<std::string> root =
+        tab.root ? std::optional<std::string>(tab.root->string()) : app.workspace.workspace_root;
+    std::optional<std::string> path = tab.path.string();
+    for (auto& [id, doc] : app.documents)
+        if (same_path(doc.path, path) && same_path(doc.root, root)) return &doc;
+    return nullptr;
+}
+
+// Makes the tab of the document the active tab of its pane, and that pane
+// the active pane.
+void activate_tab(App& app, uint64_t id) {
+    std::vector<PaneRect> panes;
+    layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
+    for (const PaneRect& p : panes) {
+        SplitPane* pane = find_pane(app.split_tree, p.pane_id);
+        if (pane == nullptr) continue;
+        for (size_t i = 0; i < pane->tabs.size(); ++i) {
+            if (pane->tabs[i] != id) continue;
+            pane->active = i;
+            app.active_pane = pane->pane_id;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void cmd_open_folder(App& app, const CommandCall&) {
+    run_file_dialog(app, FileDialogKind::ChooseFolder, 0);
+}
+
+void cmd_open_file(App& app, const CommandCall&) {
+    run_file_dialog(app, FileDialogKind::OpenFile, 0);
+}
+
+void cmd_save(App& app, const CommandCall& call) {
+    if (call.document && find_document(app, *call.document))
+        save_document(app, *call.document, false);
+}
+
+void cmd_save_as(App& app, const CommandCall& call) {
+    if (call.document && find_document(app, *call.document))
+        save_document(app, *call.document, true);
+}
+
+void cmd_reload(App& app, const CommandCall& call) {
+    Document* doc = call_document(app, call);
+    if (doc == nullptr || !doc->disk_version) return;
+    Rope disk = std::move(*doc->disk_version);
+    doc->disk_version.reset();
+    doc->load_generation += 1;
+    uint64_t cursor = doc->buffer.cursor;
+    TextBuffer old = std::exchange(doc->buffer, new_buffer(disk, next_revision_base(doc->buffer)));
+    drop_later(app, std::move(old));
+    uint64_t len = doc->buffer.text.len_chars();
+    doc->buffer.cursor = doc->buffer.anchor = std::min(cursor, len);
+    clear_layout_cache(doc->view);
+    doc->last_edit.reset();
+    request_analysis(app, doc->id, true);
+}
+
+void cmd_new(App& app, const CommandCall&) {
+    new_document(app, app.active_pane);
+}
+
+void cmd_close_tab(App& app, const CommandCall& call) {
+    if (call.document && find_document(app, *call.document))
+        close_document(app, *call.document, false);
+}
+
+void cmd_reopen(App& app, const CommandCall&) {
+    if (app.closed_tabs.empty()) return;
+    SessionTab tab = std::move(app.closed_tabs.back());
+    app.closed_tabs.pop_back();
+
+    // The file may have been opened again since its tab closed; a second
+    // document on it would autosave over the first one's edits.
+    if (Document* open = open_document_of(app, tab)) {
+        uint64_t id = open->id;
+        if (open->loading) {
+            open->pending_cursor = tab.cursor;
+        } else {
+            uint64_t len = open->buffer.text.len_chars();
+            open->buffer.cursor = open->buffer.anchor = std::min(tab.cursor, len);
+            clear_goal_x(open->view);
+            ensure_cursor_visible(open->view, open->buffer);
+        }
+        activate_tab(app, id);
+        return;
+    }
+
+    SessionSplit stored{SessionPane{{std::move(tab)}, 0}};
+    SplitTree rebuilt = restore_split(app, std::move(stored));
+    const auto* built = std::get_if<SplitPane>(&rebuilt.node);
+    SplitPane* pane = find_pane(app.split_tree, app.active_pane);
+    if (built == nullptr || pane == nullptr || built->tabs.empty()) return;
+    pane->tabs.insert(pane->tabs.end(), built->tabs.begin(), built->tabs.end());
+    pane->active = pane->tabs.size() - 1;
+}
+
+void cmd_export_html(App& app, const CommandCall& call) {
+    Document* doc = call_document(app, call);
+    if (doc == nullptr) return;
+    if (doc->loading || doc->load_failed) {
+        app.status = "Wait for the whole file to load, then export it.";
+        return;
+    }
+    if (!doc->storage || !doc->path) {
+        app.status = "Save the file first, then export it.";
+        return;
+    }
+    auto target = export_target_path(std::filesystem::path(*doc->path));
+    if (!target) {
+        app.status = "Cannot export: " + target.error();
+        return;
+    }
+    ExportJob job{doc->buffer.text, doc->storage, *target, std::filesystem::path(*doc->path)};
+    spawn(app, [job = std::move(job), proxy = app.proxy] {
+        export_html_thread(job, [&proxy](msg::Status m) { proxy.post(std::move(m)); });
+    });
+}
+
+void cmd_quit(App& app, const CommandCall&) {
+    for (const auto& [id, doc] : app.documents) {
+        if (document_dirty(doc)) {
+            open_overlay(app, ov::UnsavedExit{});
+            return;
+        }
+    }
+    save_session(app, true);
+}
+
+}  // namespace tsry

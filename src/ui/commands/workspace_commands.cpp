@@ -1,0 +1,67 @@
+// Workspace file commands: new note, new folder, rename and delete open their
+// dialogs once there is a workspace and a target.
+#include <algorithm>
+
+#include "ui/app/app.h"
+#include "ui/commands/command_families.h"
+#include "ui/documents/documents.h"
+#include "ui/documents/save.h"
+#include "ui/overlay/overlay_state.h"
+#include "ui/workspace/workspace.h"
+
+namespace tsry {
+namespace {
+
+constexpr std::string_view kNoTarget = "Click a file or folder in the tree first.";
+
+// A dialog filled by its opener: the query preset, the caret at its end, no
+// rows and no refresh.
+void open_dialog(App& app, OverlayKind kind, std::string query) {
+    app.modal.overlay = fresh_overlay(std::move(kind), std::move(query));
+    app.modal.overlay->select_all = false;
+}
+
+void new_entry(App& app, OverlayKind kind) {
+    if (!app.workspace.workspace_root) {
+        app.status = "Choose a folder to keep your notes in first.";
+        run_file_dialog(app, FileDialogKind::ChooseFolder, 0);
+        return;
+    }
+    open_dialog(app, std::move(kind), display_path(app));
+}
+
+}  // namespace
+
+void cmd_create_file(App& app, const CommandCall&) {
+    new_entry(app, ov::NewNote{});
+}
+
+void cmd_create_folder(App& app, const CommandCall&) {
+    new_entry(app, ov::NewFolder{});
+}
+
+void cmd_rename_file(App& app, const CommandCall&) {
+    std::optional<std::string> target = current_document_path(app);
+    if (!target) {
+        app.status = kNoTarget;
+        return;
+    }
+    std::string query = *target;
+    std::replace(query.begin(), query.end(), '\\', '/');
+    open_dialog(app, ov::RenameEntry{*target}, std::move(query));
+}
+
+void cmd_delete_file(App& app, const CommandCall&) {
+    std::optional<std::string> target = current_document_path(app);
+    if (!target) {
+        app.status = kNoTarget;
+        return;
+    }
+    if (dirty_document_under(app, app.workspace.workspace_root, *target)) {
+        app.status = "Save or close your edits before deleting this file or folder.";
+        return;
+    }
+    open_dialog(app, ov::DeleteEntry{*target}, {});
+}
+
+}  // namespace tsry

@@ -1,0 +1,92 @@
+// The editor keys of the active pane's document: Enter, caret motion with
+// Shift extending the selection, paging, deleting and typing.
+#include "core/editing/editing.h"
+#include "ui/app/app.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/documents.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/input/keys.h"
+
+namespace tsry {
+namespace {
+
+// Every line break of the rope: LF, VT, FF, CR (CR LF is one), NEL, LS, PS.
+bool is_line_break(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// The end of the cursor's line: before whatever break ends it, never before
+// the line's first character.
+uint64_t line_end(const Rope& text, uint64_t cursor) {
+    size_t line = text.char_to_line(cursor);
+    uint64_t start = text.line_to_char(line);
+    uint64_t end = line + 1 < text.len_lines() ? text.line_to_char(line + 1) : text.len_chars();
+    while (end > start && is_line_break(text.char_at(end - 1))) --end;
+    return end;
+}
+
+void place_caret(Document& doc, uint64_t cursor, bool extend) {
+    doc.buffer.cursor = cursor;
+    if (!extend) doc.buffer.anchor = cursor;
+    clear_goal_x(doc.view);
+    ensure_cursor_visible(doc.view, doc.buffer);
+}
+
+void edited(App& app, Document& doc) {
+    clear_goal_x(doc.view);
+    document_edited(app, doc.id);
+}
+
+void named_key(App& app, Document& doc, const std::string& name) {
+    uint32_t mods = app.input.modifiers;
+    bool shift = mods & kModShift, ctrl = mods & kModCtrl;
+    TextBuffer& buf = doc.buffer;
+    if (name == "Enter") {
+        continue_list(buf);
+        edited(app, doc);
+    } else if (name == "ArrowUp" || name == "ArrowDown") {
+        // The view lays out at the frame's scale; so does its motion.
+        Settings settings = app.settings;
+        settings.font_size = app.settings.font_size * app.screen.scale;
+        move_vertical(doc.view, buf, doc.markdown, settings, app.screen.font_system,
+                      name == "ArrowUp" ? VerticalDirection::Up : VerticalDirection::Down, shift);
+        ensure_cursor_visible(doc.view, buf);
+    } else if (name == "ArrowLeft" || name == "ArrowRight") {
+        move_cursor(buf, name == "ArrowRight", shift, ctrl);
+        clear_goal_x(doc.view);
+        ensure_cursor_visible(doc.view, buf);
+    } else if (name == "Home") {
+        place_caret(doc, ctrl ? 0 : buf.text.line_to_char(buf.text.char_to_line(buf.cursor)),
+                    shift);
+    } else if (name == "End") {
+        place_caret(doc, ctrl ? buf.text.len_chars() : line_end(buf.text, buf.cursor), shift);
+    } else if (name == "PageUp" || name == "PageDown") {
+        scroll_by_lines(doc.view, buf, name == "PageUp" ? -18 : 18);
+        buf.cursor = std::min<uint64_t>(doc.view.layout_start, buf.text.len_chars());
+        if (!shift) buf.anchor = buf.cursor;
+        clear_goal_x(doc.view);
+    } else if (name == "Backspace" || name == "Delete") {
+        delete_char(buf, name == "Backspace");
+        edited(app, doc);
+    }
+}
+
+}  // namespace
+
+void editor_key(App& app, const KeyEvent& event) {
+    Document* doc = active_document(app);
+    if (doc == nullptr) return;
+    if (const auto* named = std::get_if<NamedKey>(&event.key)) {
+        named_key(app, *doc, named->name);
+        return;
+    }
+    uint32_t mods = app.input.modifiers;
+    if (!std::holds_alternative<CharacterKey>(event.key) || (mods & (kModCtrl | kModAlt)) ||
+        !app.input.ime_preedit.empty() || !event.text || event.text->empty() ||
+        !printable_text(*event.text))
+        return;
+    auto_pair(doc->buffer, *event.text);
+    edited(app, *doc);
+}
+
+}  // namespace tsry

@@ -1,0 +1,110 @@
+// Keyboard navigation in an open menu.
+#include <vector>
+
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/commands/commands.h"
+#include "ui/input/keys.h"
+#include "ui/paint/menus.h"
+
+namespace tsry {
+namespace {
+
+// The frame's title region of bar menu i.
+const HitRegion* title_region(const App& app, size_t menu) {
+    for (const HitRegion& r : app.frame.hit_regions) {
+        const auto* c = std::get_if<hit::Chrome>(&r.action);
+        if (c == nullptr) continue;
+        const auto* t = std::get_if<chrome::MenuTitle>(&c->action);
+        if (t != nullptr && t->menu == menu) return &r;
+    }
+    return nullptr;
+}
+
+std::vector<size_t> enabled_rows(const App& app, const OpenMenu& menu) {
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < menu.items.size(); ++i)
+        if (menu.items[i].command && command_enabled(app, menu.items[i].command->kind))
+            rows.push_back(i);
+    return rows;
+}
+
+// The next (or previous) enabled row with wrap-around; the first (or last)
+// when the highlight is on none of them.
+std::optional<size_t> step(const std::vector<size_t>& rows, std::optional<size_t> at,
+                           bool forward) {
+    if (rows.empty()) return std::nullopt;
+    for (size_t k = 0; at && k < rows.size(); ++k) {
+        if (rows[k] != *at) continue;
+        return forward ? rows[(k + 1) % rows.size()] : rows[(k + rows.size() - 1) % rows.size()];
+    }
+    return forward ? rows.front() : rows.back();
+}
+
+bool menu_named_key(App& app, const std::string& name) {
+    OpenMenu& menu = *app.modal.menu;
+    if (name == "Alt" || name == "AltGraph" || name == "Control" || name == "Shift" ||
+        name == "Super")
+        return true;
+    if (name == "Enter") {
+        std::optional<MenuItem> item;
+        if (menu.highlight && *menu.highlight < menu.items.size())
+            item = menu.items[*menu.highlight];
+        app.modal.menu.reset();
+        if (item && item->command) run_command(app, item->command->kind, item->command->level);
+        return true;
+    }
+    if (name == "ArrowDown" || name == "ArrowUp") {
+        menu.highlight = step(enabled_rows(app, menu), menu.highlight, name == "ArrowDown");
+        return true;
+    }
+    if (name == "ArrowLeft" || name == "ArrowRight") {
+        const auto* bar = std::get_if<BarMenu>(&menu.origin);
+        if (bar == nullptr) {
+            app.modal.menu.reset();
+            return false;
+        }
+        size_t count = menu_bar().size();
+        size_t next =
+            name == "ArrowLeft" ? (bar->index + count - 1) % count : (bar->index + 1) % count;
+        open_bar_menu(app, next, first_enabled_item(app, next));
+        return true;
+    }
+    if (name == "Escape") {
+        app.modal.menu.reset();
+        return true;
+    }
+    app.modal.menu.reset();
+    return false;
+}
+
+}  // namespace
+
+bool open_bar_menu(App& app, size_t menu, std::optional<size_t> highlight) {
+    auto bar = menu_bar();
+    const HitRegion* title = menu < bar.size() ? title_region(app, menu) : nullptr;
+    if (title == nullptr) return false;
+    OpenMenu open;
+    open.origin = BarMenu{static_cast<uint8_t>(menu)};
+    open.highlight = highlight;
+    open.items = bar[menu].items;
+    open.x = title->rect.x;
+    open.y = clamp_coord(rect_bottom(title->rect));
+    app.modal.menu = open;
+    return true;
+}
+
+bool menu_key(App& app, const Key& key) {
+    if (!app.modal.menu) return false;
+    bool taken = false;
+    if (const auto* named = std::get_if<NamedKey>(&key)) {
+        taken = menu_named_key(app, named->name);
+    } else {
+        // A character goes on to the rest of the chain.
+        app.modal.menu.reset();
+    }
+    request_redraw(app);
+    return taken;
+}
+
+}  // namespace tsry

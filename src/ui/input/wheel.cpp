@@ -1,0 +1,89 @@
+// Wheel turns: the open list, a tab strip, the side panels or the pane under
+// the pointer.
+#include <algorithm>
+#include <cmath>
+
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/documents.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/gui/rows.h"
+#include "ui/input/window_events.h"
+
+namespace tsry {
+namespace {
+
+constexpr int32_t kMaxWheelSteps = 10'000;
+
+// The pane a wheel over a tab switches: the tab's own pane, or for a close
+// button the active pane when it lists that document.
+std::optional<uint64_t> tab_pane_under(const App& app, double x, double y) {
+    const HitRegion* r = region_at(app.frame.hit_regions, x, y);
+    if (r == nullptr) return std::nullopt;
+    if (const auto* tab = std::get_if<hit::SelectTab>(&r->action)) return tab->pane_id;
+    if (const auto* close = std::get_if<hit::CloseTab>(&r->action)) {
+        const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
+        if (pane &&
+            std::find(pane->tabs.begin(), pane->tabs.end(), close->document) != pane->tabs.end())
+            return app.active_pane;
+    }
+    return std::nullopt;
+}
+
+uint64_t add_clamped(uint64_t value, int64_t steps, uint64_t max) {
+    int64_t v = static_cast<int64_t>(std::min<uint64_t>(value, INT64_MAX - kMaxWheelSteps)) + steps;
+    return std::min<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(v, 0)), max);
+}
+
+bool inside(const std::optional<Rect>& r, double x, double y) {
+    return r && rect_contains(*r, x, y);
+}
+
+}  // namespace
+
+int32_t wheel_steps(float& remainder, double rows) {
+    double total = rows + double{remainder};
+    if (!std::isfinite(total)) {
+        remainder = 0;
+        return std::isnan(total) ? 0 : (total > 0 ? kMaxWheelSteps : -kMaxWheelSteps);
+    }
+    double whole = std::trunc(total);
+    remainder = static_cast<float>(total - whole);
+    return static_cast<int32_t>(std::clamp<double>(whole, -kMaxWheelSteps, kMaxWheelSteps));
+}
+
+void on_wheel(App& app, const wev::MouseWheel& wheel) {
+    double rows = wheel.pixels ? -wheel.dy / (double{app.settings.font_size} * app.screen.scale)
+                               : wheel.dy * -3.0;
+    int32_t steps = wheel_steps(app.input.wheel_remainder, rows);
+    if (steps == 0) return;
+    double x = app.input.mouse_x, y = app.input.mouse_y;
+    std::optional<uint64_t> tab_pane = tab_pane_under(app, x, y);
+
+    if (app.modal.overlay && !is_find_kind(app.modal.overlay->kind)) {
+        Overlay& o = *app.modal.overlay;
+        if (!is_kind<ov::SettingsPage>(o.kind)) {
+            uint64_t max = o.items.size() > o.visible_rows ? o.items.size() - o.visible_rows : 0;
+            o.top = add_clamped(o.top, steps, max);
+        }
+    } else if (tab_pane) {
+        app.active_pane = *tab_pane;
+        run_command(app, steps > 0 ? CommandKind::NextTab : CommandKind::PreviousTab, 0);
+    } else if (inside(app.frame.tree_rect, x, y)) {
+        app.panels.tree_scroll = add_clamped(app.panels.tree_scroll, steps, UINT64_MAX);
+    } else if (inside(app.frame.outline_rect, x, y)) {
+        static const MarkdownIndex kEmpty;
+        const Document* doc = active_document(app);
+        scroll_outline(app.panels.outline_scroll, doc ? doc->markdown : kEmpty, steps);
+    } else if (auto pane_id = find_rect_containing(app.frame.pane_rects, x, y)) {
+        const SplitPane* pane = find_pane(app.split_tree, *pane_id);
+        if (pane && pane->active < pane->tabs.size()) {
+            if (Document* doc = find_document(app, pane->tabs[pane->active]))
+                scroll_by_lines(doc->view, doc->buffer, steps);
+        }
+    }
+    request_redraw(app);
+}
+
+}  // namespace tsry

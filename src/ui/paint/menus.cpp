@@ -1,0 +1,216 @@
+#include "ui/paint/menus.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/base/utf8.h"
+#include "ui/commands/commands.h"
+#include "ui/gui/palette.h"
+#include "ui/gui/widgets.h"
+
+namespace tsry {
+namespace {
+
+using K = CommandKind;
+
+constexpr MenuItem cmd(K kind, uint8_t level = 0) {
+    return MenuItem{CommandRef{kind, level}};
+}
+constexpr MenuItem kSeparator{};
+
+constexpr std::array kFile{
+    cmd(K::New),        cmd(K::OpenFile),     cmd(K::OpenFolder), cmd(K::Recent),
+    cmd(K::QuickOpen),  kSeparator,           cmd(K::Save),       cmd(K::SaveAs),
+    cmd(K::Reload),     kSeparator,           cmd(K::ExportHtml), kSeparator,
+    cmd(K::CreateFile), cmd(K::CreateFolder), kSeparator,         cmd(K::CloseTab),
+    cmd(K::Reopen),     kSeparator,           cmd(K::Quit),
+};
+constexpr std::array kEdit{
+    cmd(K::Undo),         cmd(K::Redo),      kSeparator,       cmd(K::Cut),    cmd(K::Copy),
+    cmd(K::Paste),        cmd(K::SelectAll), kSeparator,       cmd(K::Find),   cmd(K::Replace),
+    cmd(K::FolderSearch), kSeparator,        cmd(K::Settings), cmd(K::Keymap),
+};
+constexpr std::array kFormat{
+    cmd(K::Bold),       cmd(K::Italic),     cmd(K::Strike),     cmd(K::InlineCode),
+    cmd(K::CodeBlock),  cmd(K::Link),       kSeparator,         cmd(K::Bullet),
+    cmd(K::Numbered),   kSeparator,         cmd(K::Heading, 1), cmd(K::Heading, 2),
+    cmd(K::Heading, 3), cmd(K::Heading, 4), cmd(K::Heading, 5), cmd(K::Heading, 6),
+    kSeparator,         cmd(K::Indent),     cmd(K::Outdent),
+};
+constexpr std::array kView{
+    cmd(K::ToggleTree), cmd(K::ToggleOutline), cmd(K::ToggleMarkers), cmd(K::Focus),
+    kSeparator,         cmd(K::SplitRight),    cmd(K::SplitDown),     cmd(K::CloseSplit),
+    kSeparator,         cmd(K::NextTab),       cmd(K::PreviousTab),   cmd(K::JumpHeading),
+    cmd(K::GotoLine),   cmd(K::WordCount),
+};
+constexpr std::array kHelp{cmd(K::Palette), cmd(K::Keymap)};
+
+constexpr std::array kContext{
+    cmd(K::Cut),    cmd(K::Copy), cmd(K::Paste),      cmd(K::SelectAll), kSeparator,   cmd(K::Bold),
+    cmd(K::Italic), cmd(K::Link), cmd(K::InlineCode), kSeparator,        cmd(K::Find),
+};
+constexpr std::array kTab{
+    cmd(K::Save),       cmd(K::CloseTab),  kSeparator,
+    cmd(K::SplitRight), cmd(K::SplitDown), cmd(K::CloseSplit),
+};
+constexpr std::array kTree{
+    cmd(K::CreateFile), cmd(K::CreateFolder), kSeparator, cmd(K::RenameFile), cmd(K::DeleteFile),
+};
+constexpr std::array kHeadings{
+    cmd(K::Heading, 1), cmd(K::Heading, 2), cmd(K::Heading, 3),
+    cmd(K::Heading, 4), cmd(K::Heading, 5), cmd(K::Heading, 6),
+};
+
+const std::array<BarMenuInfo, 5> kBar{{
+    {"File", "f", kFile},
+    {"Edit", "e", kEdit},
+    {"Format", "o", kFormat},
+    {"View", "v", kView},
+    {"Help", "h", kHelp},
+}};
+
+std::string_view label_of(const MenuItem& item) {
+    const CommandInfo* row =
+        item.command ? command_info(item.command->kind, item.command->level) : nullptr;
+    return row != nullptr ? row->label : std::string_view{};
+}
+
+// Whether the toggle command shows its check mark.
+bool checked(const App& app, CommandKind kind) {
+    switch (kind) {
+        case K::ToggleTree:
+            return app.panels.show_tree;
+        case K::ToggleOutline:
+            return app.panels.show_outline;
+        case K::ToggleMarkers:
+            return app.settings.show_markers;
+        case K::Focus:
+            return app.screen.window && app.screen.window->is_fullscreen();
+        default:
+            return false;
+    }
+}
+
+uint32_t popup_width(App& app, DrawContext& c, std::span<const MenuItem> items) {
+    double widest = 0;
+    for (const MenuItem& item : items) {
+        if (!item.command) continue;
+        double w = double{text_width(c, label_of(item), 13)} +
+                   double{text_width(c, menu_shortcut_text(app, item), 13)} +
+                   static_cast<double>(len(c, 70));
+        widest = std::max(widest, std::ceil(w));
+    }
+    return std::max(clamp_len(static_cast<int64_t>(std::min(widest, 4e9))), len(c, 200));
+}
+
+uint32_t popup_height(DrawContext& c, std::span<const MenuItem> items) {
+    int64_t h = 2 * int64_t{len(c, 5)};
+    for (const MenuItem& item : items) h += item.command ? len(c, 28) : len(c, 9);
+    return clamp_len(h);
+}
+
+}  // namespace
+
+std::span<const BarMenuInfo> menu_bar() {
+    return kBar;
+}
+std::span<const MenuItem> context_menu_items() {
+    return kContext;
+}
+std::span<const MenuItem> tab_menu_items() {
+    return kTab;
+}
+std::span<const MenuItem> tree_menu_items() {
+    return kTree;
+}
+std::span<const MenuItem> heading_menu_items() {
+    return kHeadings;
+}
+
+std::string_view menu_shortcut_text(const App& app, const MenuItem& item) {
+    if (!item.command) return {};
+    const CommandInfo* row = command_info(item.command->kind, item.command->level);
+    return row != nullptr ? effective_binding(*row, app.settings.keymap) : std::string_view{};
+}
+
+void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t window_height) {
+    if (!app.modal.menu) return;
+    const OpenMenu& menu = *app.modal.menu;
+    c.frame.popup_painting = true;
+    push(c, Rect{0, 0, window_width, window_height}, hit::Chrome{chrome::Dismiss{}});
+
+    const Palette& pal = c.palette;
+    uint32_t w = popup_width(app, c, menu.items);
+    uint32_t h = popup_height(c, menu.items);
+    int64_t x = std::max<int64_t>(0, std::min<int64_t>(menu.x, int64_t{window_width} - w - 4));
+    int64_t y = std::max<int64_t>(0, std::min<int64_t>(menu.y, int64_t{window_height} - h - 4));
+    Rect box{clamp_coord(x), clamp_coord(y), w, h};
+    uint32_t radius = len(c, 7);
+    draw_shadow(c, box);
+    fill_rounded_rect(c.canvas, box, radius, mix(pal.text, pal.border, 0.15f, 0.85f));
+    fill_rounded_rect(
+        c.canvas, Rect{box.x + 1, box.y + 1, clamp_len(int64_t{w} - 2), clamp_len(int64_t{h} - 2)},
+        radius > 0 ? radius - 1 : 0, pal.card);
+    push(c, box, hit::Chrome{chrome::Absorb{}});
+
+    int64_t yc = y + len(c, 5);
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        const MenuItem& item = menu.items[i];
+        if (!item.command) {
+            fill_rect(c.canvas,
+                      Rect{clamp_coord(x + len(c, 10)), clamp_coord(yc + len(c, 9) / 2),
+                           clamp_len(int64_t{w} - len(c, 20)), 1},
+                      pal.border);
+            yc += len(c, 9);
+            continue;
+        }
+        Rect b{clamp_coord(x + len(c, 4)), clamp_coord(yc), clamp_len(int64_t{w} - len(c, 8)),
+               len(c, 28)};
+        CommandKind kind = item.command->kind;
+        bool enabled = command_enabled(app, kind);
+        bool lit = enabled && (menu.highlight ? *menu.highlight == i : hovered(c, b));
+        if (lit) fill_rounded_rect(c.canvas, b, len(c, 5), selected_fill(pal, pal.card));
+        uint32_t colour = enabled ? pal.text : mix(pal.muted, pal.card, 0.60f, 0.40f);
+        if (checked(app, kind))
+            draw_label_in_band(c, "\u2713", b.x + off(c, 6), b.y, b.h, len(c, 18), 12, pal.accent);
+        int64_t space = int64_t{b.w} - len(c, 40);
+        int32_t text_x = clamp_coord(int64_t{b.x} + len(c, 28));
+        draw_label_in_band(c, label_of(item), text_x, b.y, b.h, space, 13, colour);
+        std::string_view shortcut = menu_shortcut_text(app, item);
+        if (!shortcut.empty()) {
+            float sw = text_width(c, shortcut, 12);
+            int64_t dx = static_cast<int64_t>(std::max(0.0, static_cast<double>(space) - sw));
+            draw_label_in_band(c, shortcut, clamp_coord(text_x + dx), b.y, b.h,
+                               static_cast<int64_t>(std::ceil(sw)), 12, pal.muted);
+        }
+        if (enabled)
+            push(c, b, hit::Chrome{chrome::MenuCommand{kind, item.command->level}});
+        else
+            push(c, b, hit::Chrome{chrome::Absorb{}});
+        yc += len(c, 28);
+    }
+    c.frame.popup_painting = false;
+}
+
+void paint_access_key_underline(DrawContext& c, const BarMenuInfo& menu, Rect item) {
+    std::string lower = std::string(menu.title);
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    size_t p = menu.access_key.empty() ? std::string::npos : lower.find(menu.access_key);
+    if (p == std::string::npos) p = 0;
+    if (p >= menu.title.size()) return;
+    size_t n = utf8_seq_len(static_cast<unsigned char>(menu.title[p]));
+    float title_w = text_width(c, menu.title, 13);
+    float before_w = text_width(c, menu.title.substr(0, p), 13);
+    float char_w = text_width(c, menu.title.substr(p, n), 13);
+    int64_t x = int64_t{item.x} +
+                static_cast<int64_t>(before_w + (static_cast<float>(item.w) - title_w) / 2);
+    int64_t y = int64_t{item.y} + off(c, 1) + (3 * int64_t{item.h}) / 4;
+    fill_rect(
+        c.canvas,
+        Rect{clamp_coord(x), clamp_coord(y), clamp_len(static_cast<int64_t>(std::ceil(char_w))), 1},
+        c.palette.text);
+}
+
+}  // namespace tsry

@@ -1,0 +1,22 @@
+#include "ui/tasks/analysis.h"
+
+#include "ui/app/app.h"
+#include "ui/documents/documents.h"
+
+namespace tsry {
+
+void request_analysis(App& app, uint64_t id, bool full) {
+    const Document* doc = find_document(app, id);
+    if (doc == nullptr) return;
+    const TextBuffer& buf = doc->buffer;
+    AnalysisRequest r;
+    r.from_line = full ? 0 : buf.changed_from;
+    r.to_line = full ? buf.text.len_lines() : buf.changed_to;
+    r.doc_id = id;
+    r.load_generation = doc->load_generation;
+    r.revision = buf.revision;
+    r.text = buf.text;  // a snapshot: shares the rope's storage
+    app.markdown_requests.send(std::move(r));
+}
+
+}  // namespace tsry
