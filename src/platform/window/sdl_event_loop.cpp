@@ -12,6 +12,8 @@
 
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_window.h"
+#include "platform/window/theme_watch.h"
+#include "platform/window/x11_keyboard.h"
 
 namespace tsry {
 namespace {
@@ -43,20 +45,17 @@ class SdlWaker final : public Waker {
     bool closed_ = false;
 };
 
-uint32_t sdl_modifier_bits(SDL_Keymod mod) {
-    uint32_t bits = 0;
-    if (mod & KMOD_SHIFT) bits |= kModShift;
-    if (mod & KMOD_CTRL) bits |= kModCtrl;
-    if (mod & KMOD_ALT) bits |= kModAlt;
-    return bits;
-}
-
 class SdlEventLoop final : public EventLoop {
   public:
+    // Two registered event types: wake_type for the proxy, wake_type + 1
+    // for the theme watch.
     SdlEventLoop(uint32_t wake_type)
-        : wake_type_(wake_type), waker_(std::make_shared<SdlWaker>(wake_type)) {}
+        : wake_type_(wake_type),
+          theme_type_(wake_type + 1),
+          waker_(std::make_shared<SdlWaker>(wake_type)) {}
 
     ~SdlEventLoop() override {
+        theme_watch_.reset();
         waker_->close();
         window_.reset();
         SDL_Quit();
@@ -91,6 +90,8 @@ class SdlEventLoop final : public EventLoop {
         SDL_ShowWindow(w);
         auto win = std::make_shared<SdlWindow>(w);
         window_ = win;
+        right_alt_is_altgr_ = x11_right_alt_is_altgr(w);
+        pixel_density_ = win->scale_factor();
         return std::shared_ptr<Window>(win);
     }
 
@@ -105,6 +106,16 @@ class SdlEventLoop final : public EventLoop {
     std::shared_ptr<Waker> waker() override { return waker_; }
 
     void run(LoopHandler& handler) override {
+        // SDL2 has no theme-change event; the portal's signal arrives on the
+        // watch's thread and is posted into SDL's queue (SDL_PushEvent is
+        // safe from any thread).
+        uint32_t theme_type = theme_type_;
+        theme_watch_ = ThemeWatch::start([theme_type](bool light) {
+            SDL_Event e{};
+            e.type = theme_type;
+            e.user.code = light ? 1 : 0;
+            SDL_PushEvent(&e);
+        });
         handler.new_events(*this, StartCause::Init);
         handler.resumed(*this);
         while (!exit_) {
@@ -125,6 +136,7 @@ class SdlEventLoop final : public EventLoop {
                 while (!exit_ && SDL_PollEvent(&e)) handle(handler, e);
             }
         }
+        theme_watch_.reset();
         waker_->close();
     }
 
@@ -151,7 +163,7 @@ class SdlEventLoop final : public EventLoop {
     void emit(LoopHandler& handler, const WindowEvent& ev) { handler.window_event(*this, ev); }
 
     void update_modifiers(LoopHandler& handler) {
-        uint32_t bits = sdl_modifier_bits(SDL_GetModState());
+        uint32_t bits = sdl_modifier_bits(SDL_GetModState(), right_alt_is_altgr_);
         if (bits != modifiers_) {
             modifiers_ = bits;
             emit(handler, wev::ModifiersChanged{bits});
@@ -164,6 +176,10 @@ class SdlEventLoop final : public EventLoop {
             handler.user_wake(*this);
             return;
         }
+        if (e.type == theme_type_) {
+            emit(handler, wev::ThemeChanged{e.user.code != 0});
+            return;
+        }
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 handle_window(handler, e.window);
@@ -172,7 +188,7 @@ class SdlEventLoop final : public EventLoop {
             case SDL_KEYUP: {
                 update_modifiers(handler);
                 KeyEvent k;
-                k.key = sdl_key(e.key.keysym);
+                k.key = sdl_key(e.key.keysym, right_alt_is_altgr_);
                 k.physical = sdl_physical_key(e.key.keysym.scancode);
                 k.pressed = e.type == SDL_KEYDOWN;
                 k.repeat = e.key.repeat != 0;
@@ -221,6 +237,10 @@ class SdlEventLoop final : public EventLoop {
             case SDL_QUIT:
                 emit(handler, wev::CloseRequested{});
                 break;
+            case SDL_KEYMAPCHANGED:
+                if (auto win = window_.lock())
+                    right_alt_is_altgr_ = x11_right_alt_is_altgr(win->sdl());
+                break;
             default:
                 break;
         }
@@ -232,6 +252,10 @@ class SdlEventLoop final : public EventLoop {
         switch (we.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 emit(handler, wev::Resized{win->inner_size()});
+                check_pixel_density(handler, *win);
+                break;
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                check_pixel_density(handler, *win);
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 emit(handler, wev::Moved{{we.data1, we.data2}});
@@ -253,8 +277,21 @@ class SdlEventLoop final : public EventLoop {
         }
     }
 
+    // SDL2 reports no scale change: a move to another display or a resize
+    // that changed the window's pixels per logical pixel is one.
+    void check_pixel_density(LoopHandler& handler, const SdlWindow& win) {
+        double density = win.scale_factor();
+        if (density == pixel_density_) return;
+        pixel_density_ = density;
+        emit(handler, wev::ScaleFactorChanged{density});
+    }
+
     uint32_t wake_type_;
+    uint32_t theme_type_;
     std::shared_ptr<SdlWaker> waker_;
+    std::unique_ptr<ThemeWatch> theme_watch_;
+    bool right_alt_is_altgr_ = false;
+    double pixel_density_ = 1.0;
     std::weak_ptr<SdlWindow> window_;
     SystemTime time_;
     ControlFlow flow_;
@@ -297,7 +334,7 @@ Result<std::unique_ptr<EventLoop>, PlatformError> create_sdl_event_loop() {
             return Err{PlatformError{"no desktop display"}};
         }
     }
-    uint32_t wake = SDL_RegisterEvents(1);
+    uint32_t wake = SDL_RegisterEvents(2);
     if (wake == static_cast<uint32_t>(-1)) {
         SDL_Quit();
         return Err{PlatformError{"no user event type left"}};

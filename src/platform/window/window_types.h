@@ -57,6 +57,9 @@ struct WindowAttributes {
 inline constexpr uint32_t kModShift = 0x4;
 inline constexpr uint32_t kModCtrl = 0x20;
 inline constexpr uint32_t kModAlt = 0x100;
+// The third-level shift (AltGr on most European layouts) is a modifier of
+// its own: text typed with it is ordinary text, not an Alt shortcut.
+inline constexpr uint32_t kModAltGraph = 0x1000;
 
 // A key as the layer reports it: a named key ("Enter", "ArrowLeft", "F5", …)
 // or a character key with the character it produces without modifiers.

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/export/export_html.h"
+#include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
@@ -17,33 +18,14 @@
 namespace tsry {
 namespace {
 
-// Path components with either separator, without empty and "." parts.
-std::vector<std::string> components(std::string_view path) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i <= path.size()) {
-        size_t j = path.find_first_of("/\\", i);
-        if (j == std::string_view::npos) j = path.size();
-        std::string_view part = path.substr(i, j - i);
-        if (!part.empty() && part != ".") out.emplace_back(part);
-        i = j + 1;
-    }
-    return out;
-}
-
-bool same_path(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (!a || !b) return !a && !b;
-    return components(*a) == components(*b);
-}
-
 // The open document of a closed tab's file, if any. A tab without a root was
 // a workspace file.
 Document* open_document_of(App& app, const SessionTab& tab) {
     std::optional<std::string> root =
         tab.root ? std::optional<std::string>(tab.root->string()) : app.workspace.workspace_root;
-    std::optional<std::string> path = tab.path.string();
     for (auto& [id, doc] : app.documents)
-        if (same_path(doc.path, path) && same_path(doc.root, root)) return &doc;
+        if (doc.path && same_path(*doc.path, tab.path.string()) && same_root(doc.root, root))
+            return &doc;
     return nullptr;
 }
 
