@@ -20,6 +20,8 @@ class FolderStorage final : public StorageBackend {
     Status<> write_atomically(std::string_view relative, const Rope& text) const override;
     Result<std::vector<FolderEntry>> list_dir(std::string_view relative) const override;
     Result<WatchHandle> watch(WatchCallback on_change) const override;
+    Result<WatchHandle> watch_folder(std::string_view relative_folder,
+                                     WatchCallback on_change) const override;
     Status<> rename(std::string_view from, std::string_view to) const override;
     Status<> delete_path(std::string_view relative) const override;
     Status<> create(std::string_view relative, bool is_folder) const override;

@@ -78,6 +78,11 @@ class StorageBackend {
     virtual Result<std::vector<FolderEntry>> list_dir(std::string_view relative) const = 0;
     // Watches the whole root recursively.
     virtual Result<WatchHandle> watch(WatchCallback on_change) const = 0;
+    // Watches one folder under the root ("." for the root), not the folders
+    // below it; paths reach on_change relative to the root. A storage that
+    // cannot watch single folders fails with Other.
+    virtual Result<WatchHandle> watch_folder(std::string_view relative_folder,
+                                             WatchCallback on_change) const;
     // Renames or moves an item; never replaces an existing one.
     virtual Status<> rename(std::string_view from, std::string_view to) const = 0;
     // Moves a file or folder to the trash (the operation called "delete").

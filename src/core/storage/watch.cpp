@@ -2,6 +2,7 @@
 #include "core/storage/watch.h"
 
 #include "core/storage/folder_storage.h"
+#include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 
 namespace tsry {
@@ -34,6 +35,28 @@ Result<WatchHandle> FolderStorage::watch(WatchCallback on_change) const {
     if (!root) return Err{std::move(root).error()};
     auto watcher = watch_recursively(
         *root, [root = *root, on_change = std::move(on_change)](const WatchNotice& notice) {
+            watch_event_filter(root, on_change, notice);
+        });
+    if (!watcher) return Err{std::move(watcher).error()};
+    return WatchHandle(std::move(*watcher));
+}
+
+Result<WatchHandle> StorageBackend::watch_folder(std::string_view, WatchCallback) const {
+    return Err{IoError::make(IoErrorKind::Other, "This storage cannot watch a single folder")};
+}
+
+Result<WatchHandle> FolderStorage::watch_folder(std::string_view relative_folder,
+                                                WatchCallback on_change) const {
+    auto root = canonical_path(root_);
+    if (!root) return Err{std::move(root).error()};
+    std::string folder = *root;
+    if (!names_root(relative_folder)) {
+        auto resolved = resolve_workspace_path(root_, relative_folder);
+        if (!resolved) return Err{std::move(resolved).error()};
+        folder = std::move(*resolved);
+    }
+    auto watcher = watch_one_folder(
+        folder, [root = *root, on_change = std::move(on_change)](const WatchNotice& notice) {
             watch_event_filter(root, on_change, notice);
         });
     if (!watcher) return Err{std::move(watcher).error()};

@@ -52,4 +52,10 @@ class RecursiveWatcher {
 Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& root,
                                                             WatchHandler handler);
 
+// Watches the one folder (an existing absolute folder path) and none below
+// it: changes of its own entries are reported, folders created in it are not
+// watched. Costs one watch however much lies below the folder.
+Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& folder,
+                                                           WatchHandler handler);
+
 }  // namespace tsry

@@ -40,6 +40,7 @@ struct WatchState {
     int inotify_fd = -1;
     int stop_fd = -1;
     std::atomic<bool> stopping{false};
+    bool recursive = true;  // false: the root folder alone
     WatchHandler handler;
     std::unordered_map<int, std::string> folders;  // watch descriptor -> absolute folder path
     std::vector<WatchNotice> pending;              // notices waiting to be handed out
@@ -86,6 +87,7 @@ struct WatchState {
                 continue;
             }
             folders[wd] = folder;
+            if (!recursive && !report_contents) continue;  // nothing below is watched
             DIR* dir = ::opendir(folder.c_str());
             if (!dir) continue;
             while (struct dirent* ent = ::readdir(dir)) {
@@ -98,7 +100,7 @@ struct WatchState {
                     struct stat st;
                     is_dir = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
                 }
-                if (is_dir) todo.push_back(std::move(path));
+                if (is_dir && recursive) todo.push_back(std::move(path));
             }
             ::closedir(dir);
         }
@@ -144,7 +146,7 @@ struct WatchState {
             bool is_dir = ev->mask & IN_ISDIR;
             if (ev->mask & (IN_CREATE | IN_MOVED_TO)) {
                 emit(WatchEventKind::Create, path);
-                if (is_dir) add_tree(path, true);
+                if (is_dir && recursive) add_tree(path, true);
             }
             if (ev->mask & IN_MOVED_FROM) {
                 emit(WatchEventKind::Remove, path);
@@ -234,9 +236,12 @@ class InotifyWatcher final : public RecursiveWatcher {
 
 }  // namespace
 
-Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& root,
-                                                            WatchHandler handler) {
+namespace {
+
+Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root, bool recursive,
+                                                      WatchHandler handler) {
     auto state = std::make_shared<WatchState>();
+    state->recursive = recursive;
     state->handler = std::move(handler);
     state->inotify_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (state->inotify_fd < 0) {
@@ -253,6 +258,18 @@ Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& r
             IoError::make(IoErrorKind::Other, "Cannot watch " + root + ": " + errno_text(err))};
     }
     return std::unique_ptr<RecursiveWatcher>(new InotifyWatcher(std::move(state)));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& root,
+                                                            WatchHandler handler) {
+    return start_watch(root, true, std::move(handler));
+}
+
+Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& folder,
+                                                           WatchHandler handler) {
+    return start_watch(folder, false, std::move(handler));
 }
 
 }  // namespace tsry
