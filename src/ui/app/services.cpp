@@ -6,6 +6,7 @@
 
 #include "core/base/check.h"
 #include "core/storage/folder_storage.h"
+#include "platform/dialogs/file_dialogs.h"
 #include "platform/launch/launch.h"
 #include "render/fonts/ui_fonts.h"
 #include "ui/app/startup_options.h"
@@ -33,8 +34,16 @@ AppServices system_services(const TimeSource& clock) {
     s.config_folder = program_folder();
     if (const char* v = std::getenv("TSRY_SCALE")) s.scale_env = std::string(v);
     s.make_clipboard = make_sdl_clipboard;
-    s.file_dialog = [](FileDialogKind) -> Result<std::optional<std::string>, std::string> {
-        return Err{std::string("no file dialog on this system")};
+    s.file_dialog = [](FileDialogKind kind) {
+        switch (kind) {
+            case FileDialogKind::ChooseFolder:
+                return show_file_dialog(NativeDialog::ChooseFolder);
+            case FileDialogKind::OpenFile:
+                return show_file_dialog(NativeDialog::OpenFile);
+            case FileDialogKind::SaveAs:
+                break;
+        }
+        return show_file_dialog(NativeDialog::SaveAs);
     };
     s.open_url = open_url_with_desktop;
     return s;
