@@ -121,6 +121,7 @@ struct ModalState {
     std::optional<Overlay> overlay;          // the open modal overlay or find bar
     std::optional<OpenMenu> menu;            // the open menu
     std::optional<OverlayKind> after_save;   // step to finish once requested saves succeed
+    uint32_t file_dialogs = 0;               // file dialogs open now; the window ignores input
     std::vector<std::string> font_families;  // system font families, once loaded
     // Raised by every overlay search that starts; searches stop once it moves on.
     std::shared_ptr<std::atomic<uint64_t>> search_counter =

@@ -15,6 +15,14 @@
 
 namespace tsry {
 
+// The document's checks of its file after outside changes: one runs at a
+// time, one more may wait, and only the newest check's result is applied.
+struct DiskChecks {
+    uint64_t newest = 0;   // number of the newest check started
+    bool running = false;  // a check thread is out
+    bool pending = false;  // another change came meanwhile; check again after it
+};
+
 struct Document {
     uint64_t id = 0;                                // key in App::documents
     TextBuffer buffer;                              // text, undo history, selection, saved text
@@ -32,6 +40,7 @@ struct Document {
     bool load_failed = false;                // the load ended with an error
     bool saving = false;                     // a save thread runs for this document
     bool disk_text_known = false;            // saved text is known to equal the file on disk
+    DiskChecks disk_checks;                  // outside-change checks of the file
 };
 
 // The record with its initial values: an untitled, empty note.

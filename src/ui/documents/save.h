@@ -17,9 +17,16 @@ struct App;
 void save_document(App& app, uint64_t id, bool save_as);
 
 // Shows a file dialog on a thread; the answer arrives as FileDialogClosed.
+// Until it does, the window ignores the user's input.
 void run_file_dialog(App& app, FileDialogKind kind, uint64_t document);
 
-// The path a save dialog answer names, made canonical where it exists.
+// The path a save dialog answer names, with its folder made canonical; none
+// when it has no folder or name, or the folder cannot be resolved.
 std::optional<std::string> canonical_save_path(std::string_view path);
+
+// Gives the document the file chosen in its save-as dialog (an absolute,
+// canonical path) and saves it there. Refused while the document's save
+// runs, and when another open document already is that file.
+void save_as_chosen(App& app, uint64_t id, const std::string& path);
 
 }  // namespace tsry

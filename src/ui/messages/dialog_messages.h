@@ -17,7 +17,8 @@ namespace tsry::msg {
 struct FileDialogClosed {
     FileDialogKind kind = FileDialogKind::OpenFile;
     uint64_t document = 0;            // the document a save-as dialog is for
-    std::optional<std::string> path;  // absolute path chosen; none when cancelled
+    std::optional<std::string> path;   // absolute path chosen; none when cancelled
+    std::optional<std::string> error;  // why the dialog could not be shown at all
 };
 
 struct SearchResults {

@@ -1,24 +1,160 @@
 #include "ui/messages/document_handlers.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ui/app/app.h"
+#include "ui/documents/disk_check.h"
+#include "ui/documents/documents.h"
+#include "ui/session/session_state.h"
+#include "ui/tasks/analysis.h"
+#include "ui/tasks/drop.h"
+#include "ui/workspace/workspace.h"
 
 namespace tsry {
 
-// Not handled yet: the load, save and disk-change messages come with opening
-// and saving documents.
-void handle(App&, LoopControl&, msg::DocumentWatchStarted) {}
-void handle(App&, LoopControl&, msg::DocumentFileChanged) {}
-void handle(App&, LoopControl&, msg::DocumentLoad) {}
-void handle(App&, LoopControl&, msg::DocumentSaved) {}
-void handle(App&, LoopControl&, msg::DiskVersion) {}
+namespace {
+
+bool any_dirty(const App& app) {
+    return std::any_of(app.documents.begin(), app.documents.end(),
+                       [](const auto& entry) { return document_dirty(entry.second); });
+}
+
+void set_caret(TextBuffer& buf, uint64_t at) {
+    at = std::min<uint64_t>(at, buf.text.len_chars());
+    buf.cursor = at;
+    buf.anchor = at;
+}
+
+// The pending close, exit or switch of an unsaved-changes dialog, once the
+// saves it waited for have made its documents clean.
+void continue_after_save(App& app) {
+    if (!app.modal.after_save) return;
+    if (const auto* close = std::get_if<ov::UnsavedClose>(&*app.modal.after_save)) {
+        uint64_t target = close->document_id;
+        const Document* d = find_document(app, target);
+        if (d && document_dirty(*d)) return;
+        app.modal.after_save.reset();
+        app.modal.overlay.reset();
+        close_document(app, target, true);
+    } else if (std::holds_alternative<ov::UnsavedExit>(*app.modal.after_save)) {
+        if (any_dirty(app)) return;
+        app.modal.after_save.reset();
+        app.modal.overlay.reset();
+        save_session(app, true);
+    } else if (const auto* sw = std::get_if<ov::UnsavedSwitch>(&*app.modal.after_save)) {
+        if (any_dirty(app)) return;
+        std::string folder = sw->folder;
+        app.modal.after_save.reset();
+        app.modal.overlay.reset();
+        reset_documents(app);
+        open_workspace(app, std::move(folder));
+    }
+}
+
+// The disk now holds `written`, which is none of the buffer's own states (its
+// text was replaced while the save ran): the document stays dirty until its
+// own text is saved, whatever undo does.
+void record_foreign_disk_text(TextBuffer& buf, const Rope& written) {
+    buf.saved_text = written;
+    buf.saved_content_id = std::numeric_limits<uint64_t>::max();
+}
+
+}  // namespace
+
+void handle(App& app, LoopControl&, msg::DocumentWatchStarted m) {
+    // A watch for a document that is gone ends here, as m is dropped.
+    if (Document* d = find_document(app, m.document)) d->file_watch = std::move(m.watcher);
+}
+
+void handle(App& app, LoopControl&, msg::DocumentFileChanged m) {
+    request_disk_check(app, m.document);
+}
+
+void handle(App& app, LoopControl&, msg::DocumentLoad m) {
+    Document* d = find_document(app, m.document);
+    if (!d) return;
+    TextBuffer& buf = d->buffer;
+    if (auto* chunk = std::get_if<LoadEvent::Chunk>(&m.event.value)) {
+        if (buf.text.len_chars() == 0)
+            buf.line_ending = std::string(choose_line_ending(chunk->text));
+        append_loaded_chunk(buf, chunk->text);
+        if (d->pending_cursor && *d->pending_cursor <= buf.text.len_chars()) {
+            set_caret(buf, *d->pending_cursor);
+            d->pending_cursor.reset();
+        }
+    } else if (std::holds_alternative<LoadEvent::Done>(m.event.value)) {
+        d->loading = false;
+        if (auto p = std::exchange(d->pending_cursor, std::nullopt)) set_caret(buf, *p);
+        request_analysis(app, m.document, true);
+    } else {
+        const IoError& error = std::get<LoadEvent::Failed>(m.event.value).error;
+        d->loading = false;
+        d->load_failed = true;
+        app.status = "Cannot load " + tab_title(*d) + ": " + error.display();
+    }
+}
+
+void handle(App& app, LoopControl&, msg::DocumentSaved m) {
+    Document* d = find_document(app, m.document);
+    if (!d) return;
+    d->saving = false;
+    if (m.error) {
+        app.status = "Save failed: " + *m.error;
+        app.modal.after_save.reset();
+        d->last_edit.reset();
+    } else {
+        // The revision names a state of this buffer only while the buffer
+        // is the one the save started from; a reload meanwhile replaced it.
+        if (m.load_generation == d->load_generation) {
+            mark_saved(d->buffer, m.revision, m.text);
+        } else {
+            record_foreign_disk_text(d->buffer, m.text);
+        }
+        d->disk_text_known = true;
+        d->load_generation += 1;
+        d->disk_version.reset();
+        if (document_dirty(*d)) d->last_edit = now(app);
+        app.status = "Saved";
+    }
+    request_analysis(app, m.document, false);
+    if (!m.error) continue_after_save(app);
+}
+
+void handle(App& app, LoopControl&, msg::DiskVersion m) {
+    if (m.check) {
+        if (!finish_disk_check(app, m.document, *m.check)) return;
+        if (m.error) {
+            app.status = "External file change: " + *m.error;
+            return;
+        }
+        if (m.unchanged) return;
+    }
+    Document* d = find_document(app, m.document);
+    if (!d || d->load_generation != m.load_generation) return;
+    if (document_dirty(*d) || d->buffer.revision != m.revision) {
+        // The user's text stays; the disk text waits for Ctrl+R.
+        d->disk_version = std::move(m.text);
+        d->last_edit.reset();
+        return;
+    }
+    d->load_generation = m.load_generation + 1;
+    uint64_t caret = d->buffer.cursor;
+    TextBuffer old = std::move(d->buffer);
+    d->buffer = new_buffer(m.text, next_revision_base(old));
+    drop_later(app, std::move(old));
+    set_caret(d->buffer, caret);
+    clear_layout_cache(d->view);
+    request_analysis(app, m.document, true);
+}
 
 void handle(App& app, LoopControl&, MarkdownAnalyzed m) {
     // Kept only while it still describes the document's text.
-    auto it = app.documents.find(m.document);
-    if (it == app.documents.end()) return;
-    Document& d = it->second;
-    if (d.buffer.revision != m.revision || d.load_generation != m.load_generation) return;
-    d.markdown = std::move(m.index);
+    Document* d = find_document(app, m.document);
+    if (!d) return;
+    if (d->buffer.revision != m.revision || d->load_generation != m.load_generation) return;
+    MarkdownIndex old = std::exchange(d->markdown, std::move(m.index));
+    drop_later(app, std::move(old));
 }
 
 }  // namespace tsry

@@ -33,7 +33,8 @@ struct DocumentSaved {
     std::optional<std::string> error;  // unset on success
     Rope text;                         // the snapshot that was written
     uint64_t document = 0;
-    uint64_t revision = 0;  // buffer revision of the snapshot
+    uint64_t revision = 0;         // buffer revision of the snapshot
+    uint64_t load_generation = 0;  // the document's load generation when the save began
 };
 
 // The file's text as it now is on disk, after an outside change.
@@ -42,6 +43,13 @@ struct DiskVersion {
     uint64_t document = 0;
     uint64_t load_generation = 0;
     uint64_t revision = 0;
+    // Set when a disk check posted it: that check's number for the document.
+    // A check always reports, also when the disk still held the saved text
+    // (`unchanged`) or could not be read (`error`), so that the document's
+    // next check can start; none when a save found the disk changed.
+    std::optional<uint64_t> check;
+    bool unchanged = false;
+    std::optional<std::string> error;
 };
 
 }  // namespace tsry::msg

@@ -1,0 +1,46 @@
+#include "ui/documents/disk_check.h"
+
+#include "ui/app/app.h"
+#include "ui/tasks/document_tasks.h"
+
+namespace tsry {
+
+namespace {
+
+void start_check(App& app, uint64_t id, Document& d) {
+    d.disk_checks.running = true;
+    d.disk_checks.pending = false;
+    DiskCheckJob job{app.proxy, *d.path,           d.storage,         d.buffer.saved_text,
+                     id,        d.load_generation, d.buffer.revision, ++d.disk_checks.newest};
+    spawn(app, [job = std::move(job)] { check_disk_change_thread(job); });
+}
+
+}  // namespace
+
+void request_disk_check(App& app, uint64_t id) {
+    auto it = app.documents.find(id);
+    if (it == app.documents.end()) return;
+    Document& d = it->second;
+    if (d.loading || d.saving || !d.storage || !d.path) return;
+    if (d.disk_checks.running) {
+        d.disk_checks.pending = true;
+        return;
+    }
+    start_check(app, id, d);
+}
+
+bool finish_disk_check(App& app, uint64_t id, uint64_t check) {
+    auto it = app.documents.find(id);
+    if (it == app.documents.end()) return false;
+    Document& d = it->second;
+    if (check != d.disk_checks.newest) return false;
+    d.disk_checks.running = false;
+    if (!d.disk_checks.pending) return true;
+    // The file changed again while this check read it: its text may be a
+    // half-written one. Read again; this result is dropped.
+    d.disk_checks.pending = false;
+    if (!d.loading && !d.saving && d.storage && d.path) start_check(app, id, d);
+    return false;
+}
+
+}  // namespace tsry

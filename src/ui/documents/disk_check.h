@@ -1,0 +1,24 @@
+// Checking a document's file after an outside change. Writers that work in
+// place fire several change events per save; the checks they cause run one
+// at a time per document, with at most one more waiting, and only the result
+// of the newest check started is applied, so an early read of a half-written
+// file never replaces the text.
+#pragma once
+
+#include <cstdint>
+
+namespace tsry {
+
+struct App;
+struct Document;
+
+// Starts a check of the document's file, or marks one as waiting when a
+// check already runs. Nothing for a missing document, one that is loading or
+// saving, or one without a file.
+void request_disk_check(App& app, uint64_t id);
+
+// Called with a check's result: true when it is to be applied (it is the
+// newest check and no change came while it ran). Starts the waiting check.
+bool finish_disk_check(App& app, uint64_t id, uint64_t check);
+
+}  // namespace tsry

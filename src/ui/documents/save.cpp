@@ -1,0 +1,129 @@
+// Saving documents and the file dialogs.
+#include "ui/documents/save.h"
+
+#include "platform/files/files.h"
+#include "ui/app/app.h"
+#include "ui/documents/documents.h"
+#include "ui/documents/open.h"
+#include "ui/tasks/dialog_tasks.h"
+#include "ui/tasks/document_tasks.h"
+#include "ui/workspace/workspace.h"
+
+namespace tsry {
+
+namespace {
+
+std::string file_name_of(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The document (other than self) whose file is that absolute path.
+const Document* document_on_file(const App& app, uint64_t self, const std::string& path) {
+    for (const auto& [id, d] : app.documents) {
+        if (id == self || !d.root || !d.path) continue;
+        std::string file = join_path(*d.root, *d.path);
+        if (file == path) return &d;
+        // A root written differently (through a link, with "./") names the
+        // same file when the canonical forms agree; only worth asking the
+        // file system when the names match.
+        if (file_name_of(file) != file_name_of(path)) continue;
+        auto canonical = canonical_path(file);
+        if (canonical && *canonical == path) return &d;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void save_document(App& app, uint64_t id, bool save_as) {
+    Document* d = find_document(app, id);
+    if (!d || d->saving) return;
+    if (d->loading || d->load_failed) {
+        app.status = "Saving is disabled until the complete UTF-8 file has loaded.";
+        return;
+    }
+    if (save_as || !d->path) {
+        d->last_edit.reset();
+        run_file_dialog(app, FileDialogKind::SaveAs, id);
+        return;
+    }
+    if (!d->storage) return;
+    std::optional<Rope> expected;
+    // A held disk version means the user chose to keep the edits: write anyway.
+    if (d->disk_text_known && !d->disk_version) expected = d->buffer.saved_text;
+    d->saving = true;
+    d->last_edit.reset();
+    SaveJob job{app.proxy,           *d->path, d->storage,         d->buffer.text,
+                std::move(expected), id,       d->load_generation, d->buffer.revision};
+    spawn(app, [job = std::move(job)] { save_document_thread(job); });
+}
+
+void run_file_dialog(App& app, FileDialogKind kind, uint64_t document) {
+    // Linux dialogs are separate processes: the window has no owner to
+    // disable, so it ignores its input itself until the answer comes.
+    ++app.modal.file_dialogs;
+    FileDialogJob job{kind, document, app.proxy, app.services.file_dialog};
+    spawn(app, [job = std::move(job)] { file_dialog_thread(job); });
+}
+
+std::optional<std::string> canonical_save_path(std::string_view path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos || slash + 1 >= path.size()) return std::nullopt;
+    std::string folder = slash == 0 ? "/" : std::string(path.substr(0, slash));
+    auto canonical = canonical_path(folder);
+    if (!canonical) return std::nullopt;
+    return join_path(*canonical, path.substr(slash + 1));
+}
+
+void save_as_chosen(App& app, uint64_t id, const std::string& path) {
+    Document* d = find_document(app, id);
+    if (d && d->saving) {
+        app.status = "A save is in progress. Please retry Save as when it finishes.";
+        app.modal.after_save.reset();
+        return;
+    }
+    if (const Document* other = document_on_file(app, id, path)) {
+        // Two documents on one file would overwrite each other's saves.
+        app.status =
+            tab_title(*other) + " is open in another tab. Close that tab to save over its file.";
+        app.modal.after_save.reset();
+        if (d && document_dirty(*d)) d->last_edit = now(app);
+        return;
+    }
+
+    std::string root;
+    std::string relative;
+    const auto& workspace = app.workspace.workspace_root;
+    if (workspace && path_is_within(path, *workspace) && path.size() > workspace->size()) {
+        root = *workspace;
+        relative =
+            path.substr(workspace->ends_with('/') ? workspace->size() : workspace->size() + 1);
+    } else {
+        size_t slash = path.rfind('/');
+        root = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        relative = file_name_of(path);
+    }
+    // The folder of the first file saved becomes the workspace.
+    if (!workspace) open_workspace(app, root);
+
+    std::shared_ptr<const StorageBackend> storage;
+    if (app.workspace.workspace_root && *app.workspace.workspace_root == root &&
+        app.workspace.workspace_storage) {
+        storage = app.workspace.workspace_storage;
+    } else {
+        storage = app.services.open_storage(root);
+    }
+    d = find_document(app, id);  // open_workspace may have changed the documents
+    if (!d) return;
+    d->path = relative;
+    d->root = root;
+    d->file_watch.reset();
+    d->storage = std::move(storage);
+    d->disk_text_known = false;
+    d->load_generation += 1;
+    save_document(app, id, false);
+    watch_document_file(app, id);
+}
+
+}  // namespace tsry

@@ -1,0 +1,26 @@
+#include "ui/tasks/dialog_tasks.h"
+
+#include "ui/documents/open.h"
+#include "ui/documents/save.h"
+
+namespace tsry {
+
+void file_dialog_thread(const FileDialogJob& job) {
+    msg::FileDialogClosed m;
+    m.kind = job.kind;
+    m.document = job.document;
+    auto answer = job.show(job.kind);
+    if (!answer) {
+        m.error = std::move(answer).error();
+    } else if (answer->has_value()) {
+        m.path =
+            job.kind == FileDialogKind::SaveAs ? canonical_save_path(**answer) : std::move(*answer);
+    }
+    job.proxy.post(std::move(m));
+}
+
+void resolve_outside_file_thread(const ResolveOutsideJob& job) {
+    job.proxy.post(msg::OutsideFileResolved{resolve_outside_path(job.path)});
+}
+
+}  // namespace tsry

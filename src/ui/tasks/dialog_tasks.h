@@ -1,0 +1,35 @@
+// The threads behind the file dialogs and files opened from outside the
+// workspace.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/app/services.h"
+#include "ui/messages/app_message.h"
+
+namespace tsry {
+
+struct FileDialogJob {
+    FileDialogKind kind = FileDialogKind::OpenFile;
+    uint64_t document = 0;  // the document a save-as dialog is for
+    AppProxy proxy;
+    // The dialog service (a copy): shows the dialog and waits for its answer.
+    std::function<Result<std::optional<std::string>, std::string>(FileDialogKind)> show;
+};
+
+// Shows the dialog and posts FileDialogClosed with the path chosen (for save
+// as made canonical; none when that fails), none when cancelled, or the
+// reason it could not be shown.
+void file_dialog_thread(const FileDialogJob& job);
+
+struct ResolveOutsideJob {
+    AppProxy proxy;
+    std::string path;  // absolute
+};
+
+// Posts OutsideFileResolved with the file's folder and name, or none.
+void resolve_outside_file_thread(const ResolveOutsideJob& job);
+
+}  // namespace tsry

@@ -1,0 +1,78 @@
+#include "ui/tasks/workspace_tasks.h"
+
+#include <algorithm>
+
+#include "core/workspace/markdown_path.h"
+#include "core/workspace/path_order.h"
+#include "core/workspace/scan.h"
+
+namespace tsry {
+
+namespace {
+
+std::string_view file_name(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool shown_in_tree(const FolderEntry& e) {
+    if (file_name(e.path).starts_with('.')) return false;
+    return e.is_dir || is_markdown_path(e.path);
+}
+
+}  // namespace
+
+void scan_workspace_thread(const WorkspaceJob& job) {
+    auto files = std::make_shared<const std::vector<std::string>>(scan_workspace(*job.storage));
+    job.proxy.post(msg::WorkspaceScanned{std::move(files), job.generation});
+}
+
+void list_folder_thread(const WorkspaceJob& job, const std::string& folder) {
+    auto listed = job.storage->list_dir(folder);
+    if (!listed) {
+        job.proxy.post(msg::Status{listed.error().display()});
+        return;
+    }
+    std::vector<FolderEntry> entries = std::move(*listed);
+    std::erase_if(entries, [](const FolderEntry& e) { return !shown_in_tree(e); });
+    std::stable_sort(entries.begin(), entries.end(), compare_tree_entries);
+    job.proxy.post(msg::FolderListed{folder, std::move(entries), job.generation});
+}
+
+void watch_workspace_thread(const WorkspaceJob& job) {
+    auto watch = job.storage->watch(watch_callback(job.proxy, job.generation));
+    if (!watch) {
+        job.proxy.post(msg::Status{"File watching unavailable: " + watch.error().display()});
+        return;
+    }
+    job.proxy.post(msg::WorkspaceWatchStarted{std::move(*watch), job.generation});
+}
+
+void file_operation_thread(const WorkspaceJob& job, const FileOperation& operation) {
+    const StorageBackend& s = *job.storage;
+    Status<> done = std::visit(
+        [&](const auto& op) -> Status<> {
+            using Op = std::decay_t<decltype(op)>;
+            if constexpr (std::is_same_v<Op, fileop::CreateNote>) {
+                return s.create(op.path, false);
+            } else if constexpr (std::is_same_v<Op, fileop::CreateFolder>) {
+                return s.create(op.path, true);
+            } else if constexpr (std::is_same_v<Op, fileop::Rename>) {
+                return s.rename(op.from, op.to);
+            } else {
+                return s.delete_path(op.path);
+            }
+        },
+        operation);
+    std::optional<std::string> error;
+    if (!done) error = done.error().display();
+    job.proxy.post(msg::FileOperationDone{std::move(error), operation, job.generation});
+}
+
+WatchCallback watch_callback(AppProxy proxy, uint64_t generation) {
+    return [proxy = std::move(proxy), generation](const std::string& path) {
+        proxy.post(msg::WorkspaceChanged{path, generation});
+    };
+}
+
+}  // namespace tsry
