@@ -54,10 +54,13 @@ std::string_view last_component(std::string_view path) {
 // file about to be replaced is asked about here. True: replace it.
 Result<bool, std::string> confirm_replace(const std::string& path) {
     std::string name(last_component(path));
-    auto answer = ask({"zenity", "--question", "--no-markup", "--title=Save as",
-                       "--text=" + name + " already exists.\nDo you want to replace it?"});
+    auto run = run_program({"zenity", "--question", "--no-markup", "--title=Save as",
+                            "--text=" + name + " already exists.\nDo you want to replace it?"});
+    if (!run) return Err{std::move(run).error()};
+    // A question prints nothing: its exit status is the answer.
+    auto answer = zenity_answer(*run);
     if (!answer) return Err{std::move(answer).error()};
-    return answer->has_value();
+    return run->exit_status == 0;
 }
 
 }  // namespace

@@ -79,12 +79,13 @@ uint64_t replace_untitled_tab(App& app, TabPlace place) {
     return id;
 }
 
-// Folder paths compared by components ("/a/b/" is "/a//b").
+// The components of a path, empty and "." ones skipped; both separators
+// count, as in path_at_or_under.
 std::vector<std::string_view> components(std::string_view path) {
     std::vector<std::string_view> out;
     size_t start = 0;
     while (start <= path.size()) {
-        size_t end = std::min(path.find('/', start), path.size());
+        size_t end = std::min(path.find_first_of("/\\", start), path.size());
         std::string_view part = path.substr(start, end - start);
         if (!part.empty() && part != ".") out.push_back(part);
         start = end + 1;
@@ -92,12 +93,20 @@ std::vector<std::string_view> components(std::string_view path) {
     return out;
 }
 
-bool same_root(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (!a || !b) return !a && !b;
-    return a->starts_with('/') == b->starts_with('/') && components(*a) == components(*b);
-}
-
 }  // namespace
+
+std::optional<std::string> path_below(std::string_view path, std::string_view folder) {
+    if (!path_at_or_under(path, folder)) return std::nullopt;
+    std::vector<std::string_view> p = components(path);
+    size_t skip = components(folder).size();
+    if (p.size() <= skip) return std::nullopt;
+    std::string out;
+    for (size_t i = skip; i < p.size(); ++i) {
+        if (!out.empty()) out.push_back('/');
+        out.append(p[i]);
+    }
+    return out;
+}
 
 bool open_document(App& app, std::string path, uint64_t cursor) {
     RelativePath parsed = parse_relative_path(path);
@@ -138,9 +147,9 @@ bool open_document(App& app, std::string path, uint64_t cursor) {
 
 void open_file_path(App& app, std::string path) {
     const auto& root = app.workspace.workspace_root;
-    if (root && path_is_within(path, *root) && path.size() > root->size()) {
-        size_t skip = root->ends_with('/') ? root->size() : root->size() + 1;
-        open_document(app, path.substr(skip), 0);
+    if (root && path_at_or_under(path, *root)) {
+        // The root itself is refused there as an invalid relative path.
+        open_document(app, path_below(path, *root).value_or(""), 0);
         return;
     }
     for (const auto& [id, d] : app.documents) {

@@ -26,4 +26,9 @@ std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::str
 // Starts watching the file of a document that lies outside the workspace.
 void watch_document_file(App& app, uint64_t id);
 
+// The part of an absolute path below folder, compared by whole components
+// ("/w/notes/a.md" under "/w" is "notes/a.md"); none when the path is not
+// below it (or is the folder itself).
+std::optional<std::string> path_below(std::string_view path, std::string_view folder);
+
 }  // namespace tsry

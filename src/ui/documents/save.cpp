@@ -1,6 +1,7 @@
 // Saving documents and the file dialogs.
 #include "ui/documents/save.h"
 
+#include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
@@ -67,6 +68,17 @@ void run_file_dialog(App& app, FileDialogKind kind, uint64_t document) {
     spawn(app, [job = std::move(job)] { file_dialog_thread(job); });
 }
 
+bool input_waits_for_dialog(const App& app, const WindowEvent& event) {
+    if (app.modal.file_dialogs == 0) return false;
+    return std::holds_alternative<wev::KeyboardInput>(event) ||
+           std::holds_alternative<wev::ImePreedit>(event) ||
+           std::holds_alternative<wev::ImeCommit>(event) ||
+           std::holds_alternative<wev::CursorMoved>(event) ||
+           std::holds_alternative<wev::MouseWheel>(event) ||
+           std::holds_alternative<wev::MouseInput>(event) ||
+           std::holds_alternative<wev::DroppedFile>(event);
+}
+
 std::optional<std::string> canonical_save_path(std::string_view path) {
     size_t slash = path.rfind('/');
     if (slash == std::string_view::npos || slash + 1 >= path.size()) return std::nullopt;
@@ -108,8 +120,7 @@ void save_as_chosen(App& app, uint64_t id, const std::string& path) {
     if (!workspace) open_workspace(app, root);
 
     std::shared_ptr<const StorageBackend> storage;
-    if (app.workspace.workspace_root && *app.workspace.workspace_root == root &&
-        app.workspace.workspace_storage) {
+    if (app.workspace.workspace_storage && same_root(app.workspace.workspace_root, root)) {
         storage = app.workspace.workspace_storage;
     } else {
         storage = app.services.open_storage(root);

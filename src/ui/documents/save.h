@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window/window_types.h"
 #include "ui/app/services.h"
 
 namespace tsry {
@@ -19,6 +20,10 @@ void save_document(App& app, uint64_t id, bool save_as);
 // Shows a file dialog on a thread; the answer arrives as FileDialogClosed.
 // Until it does, the window ignores the user's input.
 void run_file_dialog(App& app, FileDialogKind kind, uint64_t document);
+
+// True for the user's input to the window (keys, IME text, pointer, drops)
+// while a file dialog is open: the dialog is modal, the window only paints.
+bool input_waits_for_dialog(const App& app, const WindowEvent& event);
 
 // The path a save dialog answer names, with its folder made canonical; none
 // when it has no folder or name, or the folder cannot be resolved.

@@ -4,6 +4,7 @@
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/open.h"
+#include "ui/documents/save.h"
 #include "ui/input/keys.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/frame.h"
@@ -36,6 +37,7 @@ void arm_session_deadline(App& app) {
 }
 
 void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
+    if (input_waits_for_dialog(app, event)) return;
     std::visit(
         [&](const auto& e) {
             using E = std::decay_t<decltype(e)>;

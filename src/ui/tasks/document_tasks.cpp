@@ -6,13 +6,6 @@ namespace tsry {
 
 namespace {
 
-// The same plain names in the same order ("./a//b.md" is "a/b.md").
-bool same_names(std::string_view a, std::string_view b) {
-    RelativePath pa = parse_relative_path(a);
-    RelativePath pb = parse_relative_path(b);
-    return pa.relative && pb.relative && pa.names == pb.names;
-}
-
 // The folder holding a relative path's item ("." for a name alone).
 std::string parent_of(std::string_view relative) {
     RelativePath parsed = parse_relative_path(relative);
@@ -75,7 +68,7 @@ void watch_document_thread(const DocumentWatchJob& job) {
 WatchCallback file_watch_filter(AppProxy proxy, std::string path, uint64_t document) {
     return
         [proxy = std::move(proxy), path = std::move(path), document](const std::string& changed) {
-            if (same_names(changed, path)) proxy.post(msg::DocumentFileChanged{document});
+            if (same_path(changed, path)) proxy.post(msg::DocumentFileChanged{document});
         };
 }
 
