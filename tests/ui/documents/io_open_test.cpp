@@ -1,0 +1,350 @@
+// label: documents_io
+// Opening documents: workspace paths, the untitled note's tab, streamed
+// loads arriving in pieces, files from outside the workspace, per-document
+// watches.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "io_harness.h"
+#include "ui/messages/dialog_messages.h"
+
+namespace tsry {
+namespace {
+
+TEST(OpenDocument, RefusesPathsThatAreNotPlainWorkspacePaths) {
+    for (const char* path : {"", ".", "./.", "../a.md", "notes/../a.md", "/etc/passwd", "C:\\a.md",
+                             "C:a.md", "\\\\server\\share\\a.md"}) {
+        IoHarness h;
+        auto storage = h.use_double_workspace();
+        storage->put_file("a.md", "x");
+        EXPECT_FALSE(open_document(h.app, path, 0)) << path;
+        EXPECT_EQ(h.app.status, "Invalid workspace-relative path") << path;
+        EXPECT_EQ(storage->count(StorageOp::Load), 0u) << path;
+        EXPECT_EQ(h.app.documents.size(), 1u) << path;
+    }
+}
+
+TEST(OpenDocument, WithoutWorkspaceOpensNothingAndSaysNothing) {
+    IoHarness h;
+    EXPECT_FALSE(open_document(h.app, "a.md", 0));
+    EXPECT_EQ(h.app.status, "");
+    EXPECT_EQ(h.app.documents.size(), 1u);
+}
+
+TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
+    IoHarness h;
+    auto storage = h.use_double_workspace();
+    storage->put_file("a.md", "alpha");
+    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    h.deliver_messages();
+
+    // Same pane, same place; the note's record is gone and its id unused.
+    EXPECT_FALSE(h.app.documents.count(1));
+    const SplitPane* pane = find_pane(h.app.split_tree, 2);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->tabs.size(), 1u);
+    uint64_t id = pane->tabs[0];
+    EXPECT_NE(id, 1u);
+    EXPECT_EQ(active_document_id(h.app), id);
+    EXPECT_EQ(h.doc(id).path, "a.md");
+    EXPECT_EQ(h.doc(id).buffer.text.to_string(), "alpha");
+
+    // A save-as answer that was still under way for the note must not
+    // rename and overwrite the file that took its place.
+    msg::FileDialogClosed late;
+    late.kind = FileDialogKind::SaveAs;
+    late.document = 1;
+    late.path = "/elsewhere/other.md";
+    h.app.proxy.post(std::move(late));
+    h.settle();
+    EXPECT_EQ(h.doc(id).path, "a.md");
+    EXPECT_EQ(h.doc(id).root, "/ws");
+    EXPECT_EQ(storage->count(StorageOp::WriteAtomically), 0u);
+    EXPECT_EQ(storage->file("a.md"), "alpha");
+}
+
+TEST(OpenDocument, SecondOpenFocusesTheTabAndClampsTheCaret) {
+    IoHarness h;
+    auto storage = h.use_double_workspace();
+    storage->put_file("notes/a.md", "abc");
+    ASSERT_TRUE(open_document(h.app, "notes/a.md", 0));
+    h.deliver_messages();
+    uint64_t a = *active_document_id(h.app);
+
+    // A second pane shows another note and has the focus.
+    h.app.documents.emplace(7, init_document(7));
+    h.type(7, "other");
+    h.app.split_tree = SplitTree{
+        SplitPair(SplitTree{SplitPane{{a}, 2, 0}}, SplitTree{SplitPane{{7}, 8, 0}}, 0.5f, false)};
+    h.app.active_pane = 8;
+
+    for (const char* same : {"notes/a.md", "./notes/a.md", "notes//a.md", "notes\\a.md"}) {
+        h.app.active_pane = 8;
+        ASSERT_TRUE(open_document(h.app, same, 99)) << same;
+        EXPECT_EQ(h.app.active_pane, 2u) << same;
+        EXPECT_EQ(h.doc(a).buffer.cursor, 3u) << same;
+        EXPECT_EQ(h.doc(a).buffer.anchor, 3u) << same;
+    }
+    ASSERT_TRUE(open_document(h.app, "notes/a.md", 1));
+    EXPECT_EQ(h.doc(a).buffer.cursor, 1u);
+    EXPECT_EQ(storage->count(StorageOp::Load), 1u);
+    EXPECT_EQ(h.app.documents.size(), 2u);
+}
+
+TEST(OpenDocument, SamePathOfAnotherStorageIsAnotherDocument) {
+    IoHarness h;
+    auto storage = h.use_double_workspace();
+    storage->put_file("a.md", "new");
+    Document old = init_document(5);
+    old.path = "a.md";
+    old.root = "/old";
+    old.storage = std::make_shared<StorageDouble>();
+    h.app.documents.emplace(5, std::move(old));
+    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    EXPECT_EQ(storage->count(StorageOp::Load), 1u);
+    EXPECT_NE(active_document_id(h.app), 5u);
+}
+
+// The loaded pieces as separate messages, the storage holding the load until
+// the test lets it go.
+struct PieceLoad {
+    IoHarness h;
+    std::shared_ptr<StorageDouble> storage = h.use_double_workspace();
+    uint64_t id = 0;
+
+    PieceLoad(const std::string& text, size_t piece, uint64_t cursor) {
+        storage->put_file("a.md", text);
+        storage->set_load_piece_bytes(piece);
+        storage->hold(StorageOp::Load);
+        EXPECT_TRUE(open_document(h.app, "a.md", cursor));
+        id = *active_document_id(h.app);
+        storage->release(StorageOp::Load);  // posts every event now
+    }
+    // Hands over the next posted message; false when none is left.
+    bool next() {
+        auto pending = h.messages.take_all();
+        for (AppMessage& m : pending) queue.push_back(std::move(m));
+        if (queue.empty()) return false;
+        AppMessage m = std::move(queue.front());
+        queue.pop_front();
+        user_event(h.app, h.loop, std::move(m));
+        return true;
+    }
+    std::deque<AppMessage> queue;
+};
+
+TEST(DocumentLoad, PiecesAppendWhileTheTabIsAlreadyThere) {
+    PieceLoad l(std::string(25, 'a'), 10, 0);
+    const Document& d = l.h.doc(l.id);
+    EXPECT_TRUE(d.loading);
+    EXPECT_EQ(d.buffer.text.len_chars(), 0u);
+    std::vector<size_t> seen;
+    while (d.loading && l.next()) seen.push_back(d.buffer.text.len_chars());
+    EXPECT_EQ(seen, (std::vector<size_t>{10, 20, 25, 25}));
+    EXPECT_FALSE(d.loading);
+    EXPECT_FALSE(document_dirty(d));
+    EXPECT_EQ(d.buffer.saved_text.to_string(), std::string(25, 'a'));
+}
+
+TEST(DocumentLoad, CaretWaitsForThePieceThatReachesIt) {
+    struct Case {
+        size_t length;
+        uint64_t cursor;
+        std::vector<uint64_t> caret_after_each;  // after each piece, then after Done
+    };
+    for (const Case& c : std::vector<Case>{
+             {25, 15, {0, 15, 15, 15}},   // applied by the second piece
+             {25, 10, {10, 10, 10, 10}},  // the first piece reaches it exactly
+             {25, 99, {0, 0, 0, 25}},     // beyond the end: the end, at Done
+         }) {
+        PieceLoad l(std::string(c.length, 'a'), 10, c.cursor);
+        const Document& d = l.h.doc(l.id);
+        std::vector<uint64_t> carets;
+        while (d.loading && l.next()) {
+            carets.push_back(d.buffer.cursor);
+            EXPECT_EQ(d.buffer.anchor, d.buffer.cursor);
+        }
+        EXPECT_EQ(carets, c.caret_after_each) << c.cursor;
+        EXPECT_FALSE(d.pending_cursor.has_value());
+    }
+}
+
+TEST(DocumentLoad, LineEndingComesFromTheFirstPiece) {
+    struct Case {
+        std::string text;
+        size_t piece;
+        std::string ending;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a\r\nb\r\n", 0, "\r\n"},
+             {"a\nb\n", 0, "\n"},
+             {std::string(8191, 'x') + "\r\n", 0, "\r\n"},  // the 8192nd character
+             {std::string(8192, 'x') + "\r\n", 0, "\n"},    // after the first 8192
+             {"abc\r\n", 3, "\n"},                          // decided by the first piece alone
+         }) {
+        PieceLoad l(c.text, c.piece, 0);
+        while (l.h.doc(l.id).loading && l.next()) {
+        }
+        EXPECT_EQ(l.h.doc(l.id).buffer.line_ending, c.ending) << c.text.size();
+    }
+}
+
+TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
+    IoHarness h;
+    auto storage = h.use_double_workspace();
+    storage->fail(StorageOp::Load, IoError::from_errno(ENOENT));
+    ASSERT_TRUE(open_document(h.app, "gone.md", 0));
+    uint64_t id = *active_document_id(h.app);
+    h.settle();
+    const Document& d = h.doc(id);
+    EXPECT_FALSE(d.loading);
+    EXPECT_TRUE(d.load_failed);
+    EXPECT_EQ(h.app.status, "Cannot load gone.md: No such file or directory (os error 2)");
+    save_document(h.app, id, false);
+    EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
+    EXPECT_FALSE(d.saving);
+    h.settle();
+    EXPECT_EQ(storage->count(StorageOp::WriteAtomically), 0u);
+    EXPECT_EQ(storage->count(StorageOp::SaveIfUnchanged), 0u);
+}
+
+TEST(DocumentLoad, InvalidUtf8HalfwayLeavesAnUnsavableDocument) {
+    // A real file of a few megabytes, broken in its middle: the loader has
+    // sent several pieces by then.
+    TempFolder dir;
+    std::string text;
+    for (int i = 0; text.size() < 3'000'000; ++i) text += "line " + std::to_string(i) + "\n";
+    std::string broken = text + "\xff" + text;
+    dir.write("big.md", broken);
+    IoHarness h;
+    h.use_workspace(dir.path, std::make_shared<FolderStorage>(dir.path));
+    ASSERT_TRUE(open_document(h.app, "big.md", 0));
+    uint64_t id = *active_document_id(h.app);
+    ASSERT_TRUE(h.wait_for([&] { return !h.doc(id).loading; }));
+    const Document& d = h.doc(id);
+    EXPECT_TRUE(d.load_failed);
+    EXPECT_GT(d.buffer.text.len_bytes(), 1'000'000u);
+    EXPECT_LE(d.buffer.text.len_bytes(), text.size());
+    EXPECT_EQ(h.app.status, "Cannot load big.md: This file is not UTF-8");
+
+    // Typing is allowed, saving is not, by hand or by autosave.
+    h.type(id, "more");
+    save_document(h.app, id, false);
+    EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
+    EXPECT_FALSE(h.doc(id).saving);
+    EXPECT_EQ(dir.read("big.md"), broken);
+}
+
+TEST(OpenFilePath, InsideTheWorkspaceOpensTheRelativePath) {
+    IoHarness h;
+    auto storage = h.use_double_workspace("/home/u/ws");
+    storage->put_file("notes/a.md", "a");
+    open_file_path(h.app, "/home/u/ws/notes/a.md");
+    h.settle();
+    ASSERT_NE(h.doc_at("notes/a.md"), nullptr);
+    EXPECT_EQ(h.doc_at("notes/a.md")->buffer.text.to_string(), "a");
+
+    // Whole components: a sibling folder that shares the prefix is outside
+    // and goes to the resolving thread.
+    open_file_path(h.app, "/home/u/ws2/b.md");
+    ASSERT_EQ(h.services.tasks.size(), 1u);
+    h.services.run_tasks();
+    EXPECT_EQ(h.take_posted<msg::OutsideFileResolved>().size(), 1u);
+}
+
+TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
+    TempFolder dir;
+    dir.make_folder("far");
+    dir.write("far/b.md", "b");
+    IoHarness h;
+    h.use_double_workspace();
+    h.type(1, "unsaved");
+    open_file_path(h.app, dir.at("far/b.md"));
+    EXPECT_EQ(h.app.status, "Save your edits before changing workspace.");
+    EXPECT_TRUE(h.services.tasks.empty());
+
+    mark_saved(h.doc(1).buffer, h.doc(1).buffer.revision, h.doc(1).buffer.text);
+    h.app.status.clear();
+    open_file_path(h.app, dir.path + "/./far/b.md");
+    ASSERT_EQ(h.services.tasks.size(), 1u);
+    h.services.run_tasks();
+    auto resolved = h.take_posted<msg::OutsideFileResolved>();
+    ASSERT_EQ(resolved.size(), 1u);
+    ASSERT_TRUE(resolved[0].location.has_value());
+    EXPECT_EQ(resolved[0].location->first, dir.at("far"));
+    EXPECT_EQ(resolved[0].location->second, "b.md");
+}
+
+TEST(ResolveOutsidePath, CanonicalFolderAndName) {
+    TempFolder dir;
+    dir.make_folder("real");
+    dir.write("real/n.md", "n");
+    dir.link(dir.at("real"), "via");
+    using Loc = std::optional<std::pair<std::string, std::string>>;
+    EXPECT_EQ(resolve_outside_path(dir.at("real/n.md")), Loc({dir.at("real"), "n.md"}));
+    EXPECT_EQ(resolve_outside_path(dir.at("via/n.md")), Loc({dir.at("real"), "n.md"}));
+    EXPECT_EQ(resolve_outside_path(dir.at("real/../real/n.md")), Loc({dir.at("real"), "n.md"}));
+    EXPECT_EQ(resolve_outside_path(dir.at("missing.md")), std::nullopt);
+    EXPECT_EQ(resolve_outside_path("/"), std::nullopt);
+}
+
+// inotify watches held by this process, from /proc/self/fdinfo.
+size_t inotify_watches() {
+    size_t n = 0;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return 0;
+    while (struct dirent* e = ::readdir(fds)) {
+        char target[256] = {};
+        std::string link = std::string("/proc/self/fd/") + e->d_name;
+        ssize_t len = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (len <= 0 || std::string_view(target, len) != "anon_inode:inotify") continue;
+        std::ifstream info(std::string("/proc/self/fdinfo/") + e->d_name);
+        for (std::string line; std::getline(info, line);) n += line.starts_with("inotify wd:");
+    }
+    ::closedir(fds);
+    return n;
+}
+
+TEST(WatchDocumentFile, OutsideFileWatchesItsOwnFolderAlone) {
+    TempFolder dir;
+    // A large tree below the document's folder: none of it is watched.
+    for (int i = 0; i < 40; ++i) dir.make_folder("sub" + std::to_string(i) + "/deeper");
+    dir.write("n.md", "n");
+    IoHarness h;
+    h.use_double_workspace();
+    Document d = init_document(5);
+    d.path = "n.md";
+    d.root = dir.path;
+    d.storage = std::make_shared<FolderStorage>(dir.path);
+    h.app.documents.emplace(5, std::move(d));
+
+    size_t before = inotify_watches();
+    watch_document_file(h.app, 5);
+    ASSERT_EQ(h.services.tasks.size(), 1u);
+    h.services.run_tasks();
+    ASSERT_TRUE(h.wait_for([&] { return h.doc(5).file_watch.has_value(); }));
+    EXPECT_EQ(inotify_watches() - before, 1u);
+
+    // A change of the file is reported and starts a disk check.
+    dir.write("n.md", "changed");
+    ASSERT_TRUE(h.wait_for([&] { return h.doc(5).disk_checks.newest > 0; }));
+}
+
+TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
+    IoHarness h;
+    auto storage = h.use_double_workspace();
+    storage->put_file("a.md", "a");
+    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    h.settle();
+    watch_document_file(h.app, *active_document_id(h.app));
+    watch_document_file(h.app, 12345);  // no such document
+    h.app.documents.emplace(9, init_document(9));
+    watch_document_file(h.app, 9);  // untitled: no file
+    EXPECT_TRUE(h.services.tasks.empty());
+}
+
+}  // namespace
+}  // namespace tsry
