@@ -96,7 +96,8 @@ TEST(RopeTracked, EditsOfARopeOwnedAloneLeaveEarlierCopiesAndSlicesAlone) {
         size_t byte_a = text.char_to_byte(a);
         size_t byte_b = text.char_to_byte(a + 1);
         text.replace(a, a + 1, Rope::from_text(ins));
-        model.replace(byte_a, byte_b - byte_a, ins);
+        // Built anew: GCC 12 misreads an in-place replace here as an overlapping copy.
+        model = model.substr(0, byte_a) + ins + model.substr(byte_b);
     }
     EXPECT_EQ(text.to_string(), model);
     EXPECT_EQ(text.len_lines(), Rope::from_text(model).len_lines());
