@@ -16,6 +16,14 @@
 namespace tsry {
 namespace {
 
+// prefix followed by n. ("v" + std::to_string(n) trips GCC 12's -Wrestrict
+// false alarm inside std::string.)
+std::string tagged(char prefix, uint64_t n) {
+    std::string s(1, prefix);
+    s += std::to_string(n);
+    return s;
+}
+
 using Vec = PersistentVector<std::string>;
 using Map = PersistentMap<uint64_t, std::string>;
 
@@ -53,7 +61,7 @@ TEST(PersistentVector, MatchesModelAndKeepsSnapshots) {
         std::vector<std::pair<Vec, std::vector<std::string>>> snapshots;
         int counter = 0;
         for (int step = 0; step < 3000; ++step) {
-            std::string value = "v" + std::to_string(counter++);
+            std::string value = tagged('v', counter++);
             size_t n = model.size();
             switch (rng() % 8) {
                 case 0:
@@ -88,7 +96,7 @@ TEST(PersistentVector, MatchesModelAndKeepsSnapshots) {
                     size_t pos = rng() % (n + 1);
                     size_t remove = std::min<size_t>(n - pos, rng() % (rng() % 2 ? 8 : 400));
                     std::vector<std::string> ins(rng() % (rng() % 2 ? 8 : 400));
-                    for (auto& s : ins) s = "s" + std::to_string(counter++);
+                    for (auto& s : ins) s = tagged('s', counter++);
                     model.erase(model.begin() + pos, model.begin() + pos + remove);
                     model.insert(model.begin() + pos, ins.begin(), ins.end());
                     if (rng() % 2) {
@@ -188,7 +196,7 @@ TEST(PersistentMap, MatchesModelAndKeepsSnapshots) {
                     uint64_t hi = key + 1 + rng() % (rng() % 2 ? 5 : 300);
                     std::vector<Map::Entry> entries;
                     for (uint64_t k = key; k < hi; k += 1 + rng() % 4)
-                        entries.emplace_back(k, "r" + std::to_string(step));
+                        entries.emplace_back(k, tagged('r', step));
                     model.erase(model.lower_bound(key), model.lower_bound(hi));
                     for (const auto& e : entries) model.insert(e);
                     m.replace_range(key, hi, entries);
