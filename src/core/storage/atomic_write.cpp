@@ -1,6 +1,8 @@
 // write_atomically and save_if_unchanged.
 #include "core/storage/atomic_write.h"
 
+#include <algorithm>
+#include <memory>
 #include <thread>
 
 #include "core/storage/folder_storage.h"
@@ -31,11 +33,19 @@ Status<> give_target_attributes(const TempFile& temp, const std::string& target)
 // Steps 3 to 8 once the temporary file exists; the caller removes it on failure.
 Status<> fill_and_replace(TempFile& temp, const std::string& target, const Rope& text,
                           const AtomicWriteSteps& steps) {
+    // One write per rope chunk made a 100 MB save 65,000 system calls; the
+    // chunks go to the file in gathered batches instead.
     Status<> written = ok_unit();
+    std::vector<std::string_view> batch;
+    batch.reserve(kWriteBatchPieces);
     text.for_each_chunk([&](const RopeChunk& chunk) {
-        written = steps.write(temp, chunk.text);
+        batch.push_back(chunk.text);
+        if (batch.size() < kWriteBatchPieces) return true;
+        written = steps.write(temp, batch);
+        batch.clear();
         return written.ok();
     });
+    if (written && !batch.empty()) written = steps.write(temp, batch);
     if (!written) return written;
     if (auto st = sync_file(temp.file); !st) return st;
 
@@ -79,14 +89,49 @@ Status<> FolderStorage::write_atomically(std::string_view relative, const Rope& 
     return write_atomically_under(root_, relative, text);
 }
 
+Result<bool> file_holds(const std::string& path, const Rope& expected) {
+    auto opened = open_regular_for_reading(path);
+    if (!opened) return Err{std::move(opened).error()};
+    constexpr size_t kPiece = 1 << 20;
+    auto buf = std::make_unique_for_overwrite<char[]>(kPiece);
+    size_t at = 0;  // bytes compared so far
+    for (;;) {
+        auto got = read_some(*opened, buf.get(), kPiece);
+        if (!got) return Err{std::move(got).error()};
+        if (*got == 0) return at == expected.len_bytes();
+        if (at + *got > expected.len_bytes()) return false;
+        std::string_view read(buf.get(), *got);
+        bool same = true;
+        expected.for_each_chunk(
+            [&](const RopeChunk& chunk) {
+                size_t skip = at > chunk.byte_offset ? at - chunk.byte_offset : 0;
+                std::string_view part = chunk.text.substr(skip);
+                size_t n = std::min(part.size(), read.size());
+                same = part.substr(0, n) == read.substr(0, n);
+                read.remove_prefix(n);
+                at += n;
+                return same && !read.empty();
+            },
+            at);
+        if (!same) return false;
+    }
+}
+
 Result<SaveCheck> FolderStorage::save_if_unchanged(std::string_view relative, const Rope& new_text,
                                                    const Rope& expected) const {
     // The file read and compared is the one written: through a link, its target.
     auto resolved = resolve_save_path(root_, relative);
     if (!resolved) return Err{std::move(resolved).error()};
-    auto disk = load_blocking(*this, resolved->relative);
-    if (!disk) return Err{std::move(disk).error()};
-    if (!(*disk == expected)) return SaveCheck{std::move(*disk)};
+    // Usually the disk still holds the expected text; comparing the bytes as
+    // they are read costs little more than reading them. Only a file that
+    // differs is loaded as text, for the caller to offer.
+    auto holds = file_holds(resolved->absolute, expected);
+    if (!holds && !is_missing_error(holds.error())) return Err{std::move(holds).error()};
+    if (!holds || !*holds) {
+        auto disk = load_blocking(*this, resolved->relative);
+        if (!disk) return Err{std::move(disk).error()};
+        if (!(*disk == expected)) return SaveCheck{std::move(*disk)};
+    }
     if (auto st = write_atomically(resolved->relative, new_text); !st) {
         return Err{std::move(st).error()};
     }

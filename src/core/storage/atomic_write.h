@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,8 +21,10 @@
 
 namespace tsry {
 
-// Writes one chunk of the text into the temporary file.
-using WriteStep = std::function<Status<>(const TempFile& temp, std::string_view bytes)>;
+// Writes the next pieces of the text (consecutive rope chunks, up to
+// kWriteBatchPieces of them) into the temporary file.
+using WriteStep =
+    std::function<Status<>(const TempFile& temp, std::span<const std::string_view> pieces)>;
 // Moves the written, flushed temporary file onto the target path.
 using ReplaceStep = std::function<Status<>(const TempFile& temp, const std::string& target)>;
 // Waits between repeated replace attempts.
@@ -34,16 +37,24 @@ Status<> replace_with_temp_file(const TempFile& temp, const std::string& target)
 // The exchangeable steps of a write; the defaults are the real ones.
 struct AtomicWriteSteps {
     TempNameSource temp_names = random_temp_suffix;
-    WriteStep write = [](const TempFile& temp, std::string_view bytes) {
-        return write_all(temp.file, bytes);
+    WriteStep write = [](const TempFile& temp, std::span<const std::string_view> pieces) {
+        return write_all_gathered(temp.file, pieces);
     };
     ReplaceStep replace = replace_with_temp_file;
     RetryWait wait = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
 };
 
+// Chunks handed to one write step: a rope's chunks are small (about 1.5 KB),
+// so they are gathered into writes of about 1.5 MB.
+inline constexpr size_t kWriteBatchPieces = 1024;
+
 // Replace attempts refused with PermissionDenied are repeated this many times,
 // after waits of 10, 20, 40 and 80 ms (something may hold the file briefly).
 inline constexpr int kReplaceRepeats = 4;
+
+// Whether the file at path holds exactly the bytes of expected, compared as
+// they are read (nothing is decoded or built).
+Result<bool> file_holds(const std::string& path, const Rope& expected);
 
 // write_atomically of FolderStorage, with its steps exchangeable.
 Status<> write_atomically_under(const std::string& root, std::string_view relative,

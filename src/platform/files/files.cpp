@@ -3,8 +3,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,6 +103,37 @@ Status<> write_all(const FileHandle& file, std::string_view bytes) {
             return Err{IoError::make(IoErrorKind::Other, "failed to write whole buffer")};
         }
         bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return ok_unit();
+}
+
+Status<> write_all_gathered(const FileHandle& file, std::span<const std::string_view> pieces) {
+    constexpr size_t kMaxVectors = IOV_MAX < 1024 ? IOV_MAX : 1024;
+    struct iovec vec[kMaxVectors];
+    size_t next = 0;  // first piece not yet handed to the system
+    size_t skip = 0;  // bytes of pieces[next] already written
+    while (next < pieces.size()) {
+        size_t count = 0;
+        for (size_t i = next; i < pieces.size() && count < kMaxVectors; ++i) {
+            std::string_view p = i == next ? pieces[i].substr(skip) : pieces[i];
+            if (p.empty()) continue;
+            vec[count++] = {const_cast<char*>(p.data()), p.size()};
+        }
+        if (count == 0) break;
+        ssize_t n = ::writev(file.fd(), vec, static_cast<int>(count));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Err{IoError::from_errno(errno)};
+        }
+        if (n == 0) return Err{IoError::make(IoErrorKind::Other, "failed to write whole buffer")};
+        // Step over what was written, which may end inside a piece.
+        size_t left = static_cast<size_t>(n);
+        while (next < pieces.size() && left >= pieces[next].size() - skip) {
+            left -= pieces[next].size() - skip;
+            skip = 0;
+            ++next;
+        }
+        skip += left;
     }
     return ok_unit();
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,11 @@ Result<size_t> read_some(const FileHandle& file, char* buf, size_t len);
 // Writes all of bytes; EINTR is retried, a write that accepts nothing fails
 // with "failed to write whole buffer".
 Status<> write_all(const FileHandle& file, std::string_view bytes);
+
+// Writes all the pieces, in order, with as few system calls as the system
+// allows (writev of up to IOV_MAX pieces); partial writes and EINTR are
+// continued, a write that accepts nothing fails as write_all does.
+Status<> write_all_gathered(const FileHandle& file, std::span<const std::string_view> pieces);
 
 // Flushes the file's data and metadata to the disk (fsync).
 Status<> sync_file(const FileHandle& file);

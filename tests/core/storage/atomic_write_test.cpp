@@ -69,9 +69,9 @@ struct ModeProbe {
 
     AtomicWriteSteps steps() {
         AtomicWriteSteps s;
-        s.write = [this](const TempFile& temp, std::string_view bytes) {
+        s.write = [this](const TempFile& temp, std::span<const std::string_view> pieces) {
             while_written.insert(octal_mode(temp.file.fd()));
-            return write_all(temp.file, bytes);
+            return write_all_gathered(temp.file, pieces);
         };
         s.replace = [this](const TempFile& temp, const std::string& target) {
             at_replace = octal_mode(temp.file.fd());
@@ -129,9 +129,9 @@ TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
         struct stat st;
         owners.push_back(::fstat(temp.file.fd(), &st) == 0 ? st.st_uid : 0xFFFFFFFF);
     };
-    steps.write = [&](const TempFile& temp, std::string_view bytes) {
+    steps.write = [&](const TempFile& temp, std::span<const std::string_view> pieces) {
         owner_now(temp);
-        return write_all(temp.file, bytes);
+        return write_all_gathered(temp.file, pieces);
     };
     steps.replace = [&](const TempFile& temp, const std::string& target) {
         owner_now(temp);
