@@ -1,0 +1,86 @@
+// links: tsry_shell
+// Opening the 100 MB note as the program does (page cache warm): open_document
+// to the first frame that shows its first screen, the first loaded piece, the
+// whole streamed load against `cat file > /dev/null` of the same file in the
+// same run, the longest UI-thread step (one message plus one redraw) while it
+// loads, and the resident size once the note is open and analysed.
+#include "ui/documents/open.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "bench_note_file.h"
+#include "ui/documents/documents.h"
+
+namespace tsry {
+namespace {
+
+using bench::Clock;
+using bench::ms_since;
+
+void OpenLarge100MB(benchmark::State& state) {
+    bench::NoteFolder& f = bench::note_folder();
+    std::string cat = "cat '" + f.file() + "' > /dev/null";
+    bench::command_ms(cat);  // into the page cache
+    double cat_ms = 0, first_piece_ms = 0, first_frame_ms = 0, load_ms = 0, longest_step_ms = 0;
+    double analysed_ms = 0, rss = 0, rss_before = 0;
+    size_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cat_ms += bench::command_ms(cat);
+        auto shell = std::make_unique<bench::BenchShell>();
+        App& app = shell->app;
+        shell->use_workspace(f.path);
+        ::malloc_trim(0);
+        rss_before = bench::resident_bytes();
+        state.ResumeTiming();
+
+        auto start = Clock::now();
+        open_document(app, "big.md", 0);
+        redraw(app, shell->loop);
+        uint64_t id = *active_document_id(app);
+        const Document* d = find_document(app, id);
+        bool first = true;
+        while (d->loading) {
+            double step = shell->step();
+            longest_step_ms = std::max(longest_step_ms, step);
+            ++steps;
+            if (first && d->buffer.text.len_bytes() > 0) {
+                first = false;
+                first_frame_ms += ms_since(start);
+                first_piece_ms += ms_since(start) - step;
+            }
+        }
+        load_ms += ms_since(start);
+        if (d->buffer.text.len_bytes() != bench::kNoteBytes) state.SkipWithError("short load");
+
+        // The analysis of the whole text arrives later from the worker.
+        while (d->markdown.lines.size() != d->buffer.text.len_lines()) {
+            longest_step_ms = std::max(longest_step_ms, shell->step());
+        }
+        analysed_ms += ms_since(start);
+        state.PauseTiming();
+        ::malloc_trim(0);
+        rss = bench::resident_bytes();
+        shell.reset();
+        state.ResumeTiming();
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["first_frame_ms"] = first_frame_ms / n;
+    state.counters["first_piece_ms"] = first_piece_ms / n;
+    state.counters["load_ms"] = load_ms / n;
+    state.counters["cat_ms"] = cat_ms / n;
+    state.counters["load_per_cat"] = load_ms / cat_ms;
+    state.counters["longest_step_ms"] = longest_step_ms;
+    state.counters["steps"] = static_cast<double>(steps) / n;
+    state.counters["analysed_ms"] = analysed_ms / n;
+    state.counters["rss_MB"] = rss / 1e6;
+    state.counters["rss_per_file"] = rss / static_cast<double>(bench::kNoteBytes);
+    state.counters["note_rss_per_file"] =
+        (rss - rss_before) / static_cast<double>(bench::kNoteBytes);
+}
+BENCHMARK(OpenLarge100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+}  // namespace tsry
