@@ -29,20 +29,17 @@ bool autosave_candidate(const App& app, const Document& d) {
 
 }  // namespace
 
-void tick(App& app, LoopControl& loop) {
-    Instant t = now(app);
-    std::optional<Instant> next;
+TimerPlan plan_timers(const App& app, Instant t) {
+    TimerPlan plan;
     auto candidate = [&](Instant due) {
-        if (!next || due < *next) next = due;
+        if (!plan.wake || due < *plan.wake) plan.wake = due;
     };
-
-    std::vector<uint64_t> due_ids;
     if (app.settings.autosave) {
         for (const auto& [id, doc] : app.documents) {
             if (!autosave_candidate(app, doc)) continue;
             Instant due = *doc.last_edit + kAutosaveDelay;
             if (due <= t)
-                due_ids.push_back(id);
+                plan.autosave.push_back(id);
             else
                 candidate(due);
         }
@@ -52,15 +49,22 @@ void tick(App& app, LoopControl& loop) {
         if (due > t) candidate(due);
     }
     if (app.timers.session_deadline) {
-        if (*app.timers.session_deadline <= t) {
-            app.timers.session_deadline.reset();
-            save_session(app, false);
-        } else {
+        if (*app.timers.session_deadline <= t)
+            plan.session_due = true;
+        else
             candidate(*app.timers.session_deadline);
-        }
     }
-    for (uint64_t id : due_ids) save_document(app, id, false);
-    loop.set_control_flow(ControlFlow{next});
+    return plan;
+}
+
+void tick(App& app, LoopControl& loop) {
+    TimerPlan plan = plan_timers(app, now(app));
+    if (plan.session_due) {
+        app.timers.session_deadline.reset();
+        save_session(app, false);
+    }
+    for (uint64_t id : plan.autosave) save_document(app, id, false);
+    loop.set_control_flow(ControlFlow{plan.wake});
 }
 
 }  // namespace tsry

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "core/base/utf8.h"
 #include "ui/commands/commands.h"
 #include "ui/gui/palette.h"
 #include "ui/gui/widgets.h"
@@ -191,26 +190,6 @@ void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t 
         yc += len(c, 28);
     }
     c.frame.popup_painting = false;
-}
-
-void paint_access_key_underline(DrawContext& c, const BarMenuInfo& menu, Rect item) {
-    std::string lower = std::string(menu.title);
-    for (char& ch : lower)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    size_t p = menu.access_key.empty() ? std::string::npos : lower.find(menu.access_key);
-    if (p == std::string::npos) p = 0;
-    if (p >= menu.title.size()) return;
-    size_t n = utf8_seq_len(static_cast<unsigned char>(menu.title[p]));
-    float title_w = text_width(c, menu.title, 13);
-    float before_w = text_width(c, menu.title.substr(0, p), 13);
-    float char_w = text_width(c, menu.title.substr(p, n), 13);
-    int64_t x = int64_t{item.x} +
-                static_cast<int64_t>(before_w + (static_cast<float>(item.w) - title_w) / 2);
-    int64_t y = int64_t{item.y} + off(c, 1) + (3 * int64_t{item.h}) / 4;
-    fill_rect(
-        c.canvas,
-        Rect{clamp_coord(x), clamp_coord(y), clamp_len(static_cast<int64_t>(std::ceil(char_w))), 1},
-        c.palette.text);
 }
 
 }  // namespace tsry

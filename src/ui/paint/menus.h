@@ -33,8 +33,4 @@ std::string_view menu_shortcut_text(const App& app, const MenuItem& item);
 // whole window dismisses, the popup absorbs, enabled rows run their command.
 void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t window_height);
 
-// While Alt is held the menu bar underlines each title's access key; item is
-// the title's rectangle in the bar (its width w = title width + padding).
-void paint_access_key_underline(DrawContext& c, const BarMenuInfo& menu, Rect item);
-
 }  // namespace tsry

@@ -1,0 +1,52 @@
+// Shared setup of the dispatcher tests: the shell on the headless window
+// with helpers to give documents text and a selection.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "support/shell_harness.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/document.h"
+#include "ui/documents/documents.h"
+
+namespace tsry::commands_test {
+
+class CommandsTest : public ::testing::Test {
+  public:
+    void SetUp() override { h.open_window(); }
+
+    App& app() { return h.app; }
+    HeadlessWindow& window() { return *h.loop.window; }
+    Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
+
+    // Replaces the document's text (clean, as loaded) and sets the selection.
+    void set_text(Document& d, std::string_view text, uint64_t cursor = 0,
+                  std::optional<uint64_t> anchor = std::nullopt) {
+        d.buffer = new_buffer(Rope::from_text(text));
+        d.buffer.cursor = cursor;
+        d.buffer.anchor = anchor.value_or(cursor);
+    }
+    std::string text(uint64_t id = 1) { return doc(id).buffer.text.to_string(); }
+
+    // The active pane without tabs: no active document.
+    void no_document() {
+        h.app.documents.clear();
+        h.app.split_tree = SplitTree{SplitPane{{}, 2, 0}};
+        h.app.active_pane = 2;
+    }
+
+    // Documents 1 and 3 as tabs of the one pane, the given one active.
+    void two_tabs(uint64_t active_index) {
+        h.app.documents.emplace(3, init_document(3));
+        h.app.split_tree = SplitTree{SplitPane{{1, 3}, 2, active_index}};
+        h.app.next_id = 4;
+    }
+
+    void run(CommandKind kind, uint8_t level = 0) { run_command(h.app, kind, level); }
+
+    ShellHarness h;
+};
+
+}  // namespace tsry::commands_test

@@ -1,0 +1,127 @@
+// label: commands
+// The dispatcher: which commands are enabled in which state, and the frame
+// every command runs in (session deadline, title, redraw).
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "commands_fixture.h"
+#include "ui/app/window_services.h"
+#include "ui/overlay/overlay_state.h"
+#include "ui/paint/menus.h"
+
+namespace tsry::commands_test {
+namespace {
+
+using K = CommandKind;
+
+constexpr size_t kKinds = static_cast<size_t>(K::Quit) + 1;
+
+// The kinds whose availability depends on the state; all others are always
+// enabled.
+const std::set<K> kConditional = {K::Reload,     K::Reopen,     K::Copy,
+                                  K::Cut,        K::GotoLine,   K::WordCount,
+                                  K::ExportHtml, K::RenameFile, K::DeleteFile};
+
+class EnabledTest : public CommandsTest {};
+
+TEST_F(EnabledTest, EveryKindInEveryState) {
+    struct Case {
+        const char* name;
+        std::function<void(CommandsTest&)> setup;
+        std::set<K> enabled;  // of the conditional kinds
+    };
+    std::vector<Case> cases = {
+        {"no document", [](CommandsTest& t) { t.no_document(); }, {}},
+        {"document without selection",
+         [](CommandsTest& t) { t.set_text(t.doc(), "two words", 3); },
+         {K::GotoLine, K::WordCount, K::ExportHtml}},
+        {"selection",
+         [](CommandsTest& t) { t.set_text(t.doc(), "two words", 0, 3); },
+         {K::Copy, K::Cut, K::GotoLine, K::WordCount, K::ExportHtml}},
+        {"disk version held",
+         [](CommandsTest& t) { t.doc().disk_version = Rope::from_text("disk"); },
+         {K::Reload, K::GotoLine, K::WordCount, K::ExportHtml}},
+        {"closed tab on the stack",
+         [](CommandsTest& t) {
+             t.no_document();
+             t.app().closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 0, 0});
+         },
+         {K::Reopen}},
+        {"overlay open over a selection",
+         [](CommandsTest& t) {
+             t.set_text(t.doc(), "two words", 0, 3);
+             open_overlay(t.app(), ov::CommandPalette{});
+         },
+         {K::Copy, K::Cut, K::GotoLine, K::WordCount, K::ExportHtml}},
+    };
+    for (const Case& c : cases) {
+        // Each case starts from one empty untitled document.
+        h.app.documents.clear();
+        h.app.documents.emplace(1, init_document(1));
+        h.app.split_tree = SplitTree{SplitPane{{1}, 2, 0}};
+        h.app.active_pane = 2;
+        h.app.closed_tabs.clear();
+        h.app.modal.overlay.reset();
+        c.setup(*this);
+        for (size_t k = 0; k < kKinds; ++k) {
+            K kind = static_cast<K>(k);
+            bool want = !kConditional.count(kind) || c.enabled.count(kind);
+            EXPECT_EQ(command_enabled(app(), kind), want) << c.name << ", kind " << k;
+        }
+    }
+}
+
+TEST_F(EnabledTest, KindsBeyondTheTableAreNeverEnabledAndRunNothing) {
+    EXPECT_FALSE(command_enabled(app(), static_cast<K>(51)));
+    EXPECT_FALSE(command_enabled(app(), static_cast<K>(255)));
+    int titles = static_cast<int>(window().titles.size());
+    run(static_cast<K>(200));
+    EXPECT_EQ(static_cast<int>(window().titles.size()), titles + 1);  // the frame still runs
+}
+
+TEST_F(EnabledTest, FirstEnabledItemOfABarMenu) {
+    EXPECT_EQ(first_enabled_item(app(), 0), 0u);  // File: New file
+    EXPECT_EQ(first_enabled_item(app(), 4), 0u);  // Help: Command palette
+    EXPECT_EQ(first_enabled_item(app(), 5), std::nullopt);
+}
+
+class FrameOfCommandsTest : public CommandsTest {};
+
+TEST_F(FrameOfCommandsTest, EveryKindUpdatesTheTitleAndRedrawsEvenWithoutADocument) {
+    for (size_t k = 0; k < kKinds; ++k) {
+        no_document();
+        h.app.modal.overlay.reset();
+        window().fullscreen = false;
+        size_t titles = window().titles.size();
+        int redraws = window().redraw_requests;
+        run(static_cast<K>(k), k == static_cast<size_t>(K::Heading) ? 1 : 0);
+        EXPECT_GT(window().titles.size(), titles) << "kind " << k;
+        EXPECT_EQ(window().titles.back(), window_title(app())) << "kind " << k;
+        EXPECT_GT(window().redraw_requests, redraws) << "kind " << k;
+    }
+}
+
+TEST_F(FrameOfCommandsTest, TheFirstCommandArmsTheSessionDeadlineAndLaterOnesKeepIt) {
+    Instant start = h.loop.clock().now();
+    run(K::ToggleTree);
+    ASSERT_TRUE(app().timers.session_deadline);
+    EXPECT_EQ(*app().timers.session_deadline, start + std::chrono::seconds(3));
+    h.loop.clock().advance(std::chrono::seconds(2));
+    run(K::ToggleTree);
+    EXPECT_EQ(*app().timers.session_deadline, start + std::chrono::seconds(3));
+}
+
+TEST_F(FrameOfCommandsTest, AnEditCommandTimesTheAutosaveAndClearsTheStatus) {
+    set_text(doc(), "word", 0, 4);
+    app().status = "old message";
+    h.loop.clock().advance(std::chrono::seconds(5));
+    run(K::Bold);
+    EXPECT_EQ(doc().buffer.text.to_string(), "**word**");
+    EXPECT_EQ(doc().last_edit, h.loop.clock().now());
+    EXPECT_EQ(app().status, "");
+    EXPECT_EQ(window().titles.back(), "\u25cf Untitled.md \u2014 Tessary");
+}
+
+}  // namespace
+}  // namespace tsry::commands_test

@@ -1,0 +1,165 @@
+// label: commands
+// Editing commands: formatting, links, code blocks, headings, lists, the
+// clipboard with its line breaks, undo and redo, select all, word count.
+#include <gtest/gtest.h>
+
+#include "commands_fixture.h"
+
+namespace tsry::commands_test {
+namespace {
+
+using K = CommandKind;
+
+class EditCommandsTest : public CommandsTest {};
+
+TEST_F(EditCommandsTest, FormattingTable) {
+    struct Case {
+        const char* name;
+        K kind;
+        uint8_t level;
+        const char* text;
+        uint64_t cursor, anchor;
+        bool crlf;
+        const char* want;
+        uint64_t want_cursor, want_anchor;
+    };
+    const Case cases[] = {
+        {"bold wraps the selection", K::Bold, 0, "a word", 6, 2, false, "a **word**", 8, 4},
+        {"italic", K::Italic, 0, "word", 4, 0, false, "*word*", 5, 1},
+        {"strike", K::Strike, 0, "word", 4, 0, false, "~~word~~", 6, 2},
+        {"inline code", K::InlineCode, 0, "x", 1, 0, false, "`x`", 2, 1},
+        {"bold on an empty selection puts the caret between", K::Bold, 0, "", 0, 0, false, "****",
+         2, 2},
+        {"link selects the https placeholder", K::Link, 0, "word", 4, 0, false, "[word](https://)",
+         15, 7},
+        {"link on an empty selection leaves the caret between the brackets", K::Link, 0, "", 0, 0,
+         false, "[](https://)", 1, 1},
+        {"code block with LF", K::CodeBlock, 0, "x", 1, 0, false, "```\nx\n```", 5, 4},
+        {"code block with CR LF", K::CodeBlock, 0, "x\r\n", 1, 0, true, "```\r\nx\r\n```\r\n", 6,
+         5},
+        {"heading 2 on a plain line", K::Heading, 2, "Title", 0, 0, false, "## Title", 3, 3},
+        {"heading 1 replaces a level 3", K::Heading, 1, "### Title", 0, 0, false, "# Title", 2, 2},
+        {"bullet added", K::Bullet, 0, "item", 0, 0, false, "- item", 2, 2},
+        {"bullet removed", K::Bullet, 0, "- item", 6, 6, false, "item", 0, 0},
+        {"numbered", K::Numbered, 0, "item", 0, 0, false, "1. item", 3, 3},
+        {"indent", K::Indent, 0, "item", 2, 2, false, "    item", 6, 6},
+        {"outdent", K::Outdent, 0, "    item", 6, 6, false, "item", 2, 2},
+    };
+    for (const Case& c : cases) {
+        set_text(doc(), c.text, c.cursor, c.anchor);
+        ASSERT_EQ(doc().buffer.line_ending, c.crlf ? "\r\n" : "\n") << c.name;
+        run(c.kind, c.level);
+        EXPECT_EQ(text(), c.want) << c.name;
+        EXPECT_EQ(doc().buffer.cursor, c.want_cursor) << c.name;
+        EXPECT_EQ(doc().buffer.anchor, c.want_anchor) << c.name;
+        EXPECT_TRUE(doc().last_edit) << c.name;
+    }
+}
+
+TEST_F(EditCommandsTest, LinkPlaceholderSelectionSurvivesUndoAndRedo) {
+    set_text(doc(), "word", 4, 0);
+    run(K::Link);
+    run(K::Undo);
+    EXPECT_EQ(text(), "word");
+    run(K::Redo);
+    EXPECT_EQ(text(), "[word](https://)");
+    EXPECT_EQ(doc().buffer.text.slice_string(doc().buffer.anchor, doc().buffer.cursor), "https://");
+}
+
+TEST_F(EditCommandsTest, UndoAndRedoRunTheEditBookkeepingEvenWithNothingToDo) {
+    set_text(doc(), "abc", 3);
+    app().status = "before";
+    run(K::Undo);
+    EXPECT_EQ(text(), "abc");
+    EXPECT_TRUE(doc().last_edit);
+    EXPECT_EQ(app().status, "");
+}
+
+TEST_F(EditCommandsTest, SelectAllSelectsEveryCharacterWithoutAnEdit) {
+    set_text(doc(), "h\u00e9llo\nw", 2);
+    run(K::SelectAll);
+    EXPECT_EQ(doc().buffer.anchor, 0u);
+    EXPECT_EQ(doc().buffer.cursor, 7u);
+    EXPECT_FALSE(doc().last_edit);
+}
+
+TEST_F(EditCommandsTest, CopyCutAndPaste) {
+    set_text(doc(), "one two", 3, 0);
+    run(K::Copy);
+    EXPECT_EQ(h.services.clipboard->text, "one");
+    EXPECT_EQ(text(), "one two");
+    run(K::Cut);
+    EXPECT_EQ(text(), " two");
+    EXPECT_EQ(h.services.clipboard->text, "one");
+    doc().buffer.cursor = doc().buffer.anchor = 4;
+    run(K::Paste);
+    EXPECT_EQ(text(), " twoone");
+}
+
+TEST_F(EditCommandsTest, CopyWithoutASelectionLeavesTheClipboard) {
+    h.services.clipboard->text = "kept";
+    set_text(doc(), "one", 1);
+    run(K::Copy);
+    run(K::Cut);
+    EXPECT_EQ(h.services.clipboard->text, "kept");
+    EXPECT_EQ(text(), "one");
+}
+
+TEST_F(EditCommandsTest, ClipboardFailuresShowTheirTextAndChangeNothing) {
+    h.services.clipboard->fail =
+        "The native clipboard is not accessible due to being held by "
+        "another party.";
+    for (K kind : {K::Copy, K::Cut, K::Paste}) {
+        set_text(doc(), "one two", 3, 0);
+        app().status.clear();
+        run(kind);
+        EXPECT_EQ(app().status, *h.services.clipboard->fail);
+        EXPECT_EQ(text(), "one two");
+    }
+}
+
+TEST_F(EditCommandsTest, PasteTurnsEveryLineBreakIntoTheDocumentsLineEnding) {
+    h.services.clipboard->text = "a\r\nb\rc\nd";
+    set_text(doc(), "x\r\n", 0);
+    run(K::Paste);
+    EXPECT_EQ(text(), "a\r\nb\r\nc\r\ndx\r\n");
+    set_text(doc(), "", 0);
+    run(K::Paste);
+    EXPECT_EQ(text(), "a\nb\nc\nd");
+}
+
+TEST_F(EditCommandsTest, WordCountTexts) {
+    struct Case {
+        const char* text;
+        uint64_t cursor, anchor;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"hello world", 0, 0, "2 words \u00b7 11 characters"},
+        {"hello world", 5, 0, "1 words \u00b7 5 characters selected"},
+        {"one\ntwo", 0, 0, "2 words \u00b7 7 characters"},
+        {"", 0, 0, "0 words \u00b7 0 characters"},
+    };
+    for (const Case& c : cases) {
+        set_text(doc(), c.text, c.cursor, c.anchor);
+        run(K::WordCount);
+        EXPECT_EQ(app().status, c.want) << c.text;
+    }
+    std::string twelve = "one two three four five six seven eight nine ten eleven twelve...";
+    twelve.resize(70, 'x');
+    set_text(doc(), twelve + " more", 70, 0);
+    run(K::WordCount);
+    EXPECT_EQ(app().status, "12 words \u00b7 70 characters selected");
+}
+
+TEST_F(EditCommandsTest, DocumentCommandsDoNothingWithoutADocument) {
+    no_document();
+    for (K kind : {K::Bold, K::Paste, K::Undo, K::SelectAll, K::WordCount, K::Link}) {
+        app().status = "unchanged";
+        run(kind);
+        EXPECT_EQ(app().status, "unchanged");
+    }
+}
+
+}  // namespace
+}  // namespace tsry::commands_test

@@ -1,0 +1,249 @@
+// label: commands
+// Tab, pane, file, view and workspace commands.
+#include <gtest/gtest.h>
+
+#include "commands_fixture.h"
+#include "core/storage/folder_storage.h"
+#include "support/temp_folder.h"
+#include "ui/overlay/overlay_state.h"
+
+namespace tsry::commands_test {
+namespace {
+
+using K = CommandKind;
+
+class TabCommandsTest : public CommandsTest {
+  protected:
+    const SplitPane& pane(uint64_t id = 2) { return *find_pane(app().split_tree, id); }
+};
+
+TEST_F(TabCommandsTest, NextAndPreviousTabWrapAround) {
+    two_tabs(1);
+    run(K::NextTab);
+    EXPECT_EQ(pane().active, 0u);
+    run(K::PreviousTab);
+    EXPECT_EQ(pane().active, 1u);
+    run(K::PreviousTab);
+    EXPECT_EQ(pane().active, 0u);
+    no_document();
+    run(K::NextTab);
+    EXPECT_EQ(pane().active, 0u);
+}
+
+TEST_F(TabCommandsTest, SplitRightAndDownOpenANewUntitledPane) {
+    run(K::SplitRight);
+    ASSERT_TRUE(std::holds_alternative<SplitPair>(app().split_tree.node));
+    EXPECT_FALSE(std::get<SplitPair>(app().split_tree.node).down);
+    uint64_t right = app().active_pane;
+    EXPECT_NE(right, 2u);
+    ASSERT_EQ(pane(right).tabs.size(), 1u);
+    EXPECT_TRUE(is_untitled(doc(pane(right).tabs[0])));
+    run(K::SplitDown);
+    EXPECT_EQ(app().documents.size(), 3u);
+    EXPECT_NE(app().active_pane, right);
+}
+
+TEST_F(TabCommandsTest, CloseSplitMovesTheTabsBehindTheOtherPanesTabs) {
+    run(K::SplitRight);
+    uint64_t right = app().active_pane;
+    uint64_t moved = pane(right).tabs[0];
+    run(K::New);
+    ASSERT_EQ(pane(right).tabs.size(), 2u);
+    run(K::CloseSplit);
+    ASSERT_TRUE(std::holds_alternative<SplitPane>(app().split_tree.node));
+    EXPECT_EQ(app().active_pane, 2u);
+    ASSERT_EQ(pane().tabs.size(), 3u);
+    EXPECT_EQ(pane().tabs[0], 1u);
+    EXPECT_EQ(pane().tabs[1], moved);
+    EXPECT_EQ(pane().active, 0u);  // the remaining pane keeps its active tab
+    run(K::CloseSplit);
+    EXPECT_EQ(app().status, "There is only one pane.");
+}
+
+class FileCommandsTest : public CommandsTest {};
+
+TEST_F(FileCommandsTest, ReloadReplacesTheTextByTheDiskVersion) {
+    set_text(doc(), "my long edited text", 19);
+    doc().buffer.saved_content_id = 99;  // dirty
+    doc().disk_version = Rope::from_text("disk\r\n");
+    doc().last_edit = h.loop.clock().now();
+    uint64_t generation = doc().load_generation;
+    uint64_t revision = doc().buffer.revision;
+    size_t held = h.services.tasks.size();
+    run(K::Reload);
+    EXPECT_EQ(text(), "disk\r\n");
+    EXPECT_EQ(doc().buffer.line_ending, "\r\n");
+    EXPECT_FALSE(document_dirty(doc()));
+    EXPECT_EQ(doc().buffer.cursor, 6u);
+    EXPECT_EQ(doc().buffer.anchor, 6u);
+    EXPECT_FALSE(doc().disk_version);
+    EXPECT_FALSE(doc().last_edit);
+    EXPECT_EQ(doc().load_generation, generation + 1);
+    EXPECT_GT(doc().buffer.revision, revision);
+    EXPECT_EQ(h.services.tasks.size(), held + 1);  // the old buffer is dropped on a thread
+    run(K::Reload);                                // nothing held: nothing happens
+    EXPECT_EQ(text(), "disk\r\n");
+}
+
+TEST_F(FileCommandsTest, ReopenOfAFileThatIsOpenAgainActivatesItsTab) {
+    // Closed, then opened again from the tree: a second document on the file
+    // would autosave over the first one's edits.
+    two_tabs(0);
+    doc(3).path = "notes/a.md";
+    doc(3).root = "/work/notes-root";
+    set_text(doc(3), "0123456789", 0);
+    app().closed_tabs.push_back(
+        SessionTab{std::filesystem::path("/work/notes-root"), "notes//a.md", 7, 0});
+    run(K::Reopen);
+    EXPECT_EQ(app().documents.size(), 2u);
+    EXPECT_EQ(active_document_id(app()), 3u);
+    EXPECT_EQ(doc(3).buffer.cursor, 7u);
+    EXPECT_EQ(doc(3).buffer.anchor, 7u);
+    EXPECT_TRUE(app().closed_tabs.empty());
+}
+
+TEST_F(FileCommandsTest, ReopenOfAWorkspaceTabMatchesTheWorkspaceRoot) {
+    app().workspace.workspace_root = "/work/ws";
+    two_tabs(0);
+    doc(3).path = "a.md";
+    doc(3).root = "/work/ws";
+    doc(3).loading = true;
+    app().closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 4, 0});
+    run(K::Reopen);
+    EXPECT_EQ(app().documents.size(), 2u);
+    EXPECT_EQ(active_document_id(app()), 3u);
+    EXPECT_EQ(doc(3).pending_cursor, 4u);  // applied once the load completes
+}
+
+TEST_F(FileCommandsTest, ReopenWithAnEmptyStackDoesNothing) {
+    run(K::Reopen);
+    EXPECT_EQ(app().documents.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, ExportRefusals) {
+    set_text(doc(), "# hi", 0);
+    run(K::ExportHtml);
+    EXPECT_EQ(app().status, "Save the file first, then export it.");
+    doc().loading = true;
+    run(K::ExportHtml);
+    EXPECT_EQ(app().status, "Wait for the whole file to load, then export it.");
+    doc().loading = false;
+    doc().load_failed = true;
+    run(K::ExportHtml);
+    EXPECT_EQ(app().status, "Wait for the whole file to load, then export it.");
+}
+
+TEST_F(FileCommandsTest, ExportWritesThePageBesideTheFile) {
+    TempFolder dir;
+    dir.make_folder("notes");
+    struct Case {
+        const char* path;
+        const char* page;
+    };
+    for (Case c :
+         {Case{"notes/today.md", "notes/today.html"}, Case{"notes/plain", "notes/plain.html"}}) {
+        set_text(doc(), "# Today\n", 0);
+        doc().path = c.path;
+        doc().root = dir.path;
+        doc().storage = std::make_shared<FolderStorage>(dir.path);
+        run(K::ExportHtml);
+        h.settle();
+        EXPECT_TRUE(dir.exists(c.page)) << c.path;
+        EXPECT_NE(dir.read(c.page).find("<h1>Today</h1>"), std::string::npos) << c.path;
+    }
+}
+
+TEST_F(FileCommandsTest, QuitAsksFirstWhenAnyDocumentIsDirty) {
+    two_tabs(0);
+    set_text(doc(3), "x", 0);
+    doc(3).buffer.saved_content_id = 42;
+    run(K::Quit);
+    ASSERT_TRUE(app().modal.overlay);
+    EXPECT_TRUE(is_kind<ov::UnsavedExit>(app().modal.overlay->kind));
+}
+
+TEST_F(FileCommandsTest, OverlayCommandsOpenTheirOverlay) {
+    struct Case {
+        K kind;
+        size_t overlay;
+    };
+    const Case cases[] = {
+        {K::Palette, 0},  {K::QuickOpen, 1}, {K::JumpHeading, 2},  {K::GotoLine, 3},
+        {K::Find, 5},     {K::Replace, 6},   {K::FolderSearch, 7}, {K::Recent, 8},
+        {K::Settings, 9}, {K::Keymap, 10},
+    };
+    for (const Case& c : cases) {
+        app().modal.overlay.reset();
+        run(c.kind);
+        ASSERT_TRUE(app().modal.overlay) << int(c.kind);
+        EXPECT_EQ(overlay_kind_value(app().modal.overlay->kind), c.overlay) << int(c.kind);
+    }
+}
+
+TEST_F(FileCommandsTest, WorkspaceCommandsNeedAWorkspaceAndATarget) {
+    run(K::CreateFile);
+    EXPECT_EQ(app().status, "Choose a folder to keep your notes in first.");
+    EXPECT_FALSE(app().modal.overlay);
+    app().status.clear();
+    run(K::CreateFolder);
+    EXPECT_EQ(app().status, "Choose a folder to keep your notes in first.");
+    for (K kind : {K::RenameFile, K::DeleteFile}) {
+        app().status.clear();
+        run(kind);
+        EXPECT_EQ(app().status, "Click a file or folder in the tree first.");
+        EXPECT_FALSE(app().modal.overlay);
+    }
+}
+
+class ViewCommandsTest : public CommandsTest {};
+
+TEST_F(ViewCommandsTest, PanelsFlipWithoutTouchingTheSettings) {
+    Settings before = app().settings;
+    run(K::ToggleTree);
+    run(K::ToggleOutline);
+    EXPECT_FALSE(app().panels.show_tree);
+    EXPECT_FALSE(app().panels.show_outline);
+    EXPECT_EQ(app().settings, before);
+    EXPECT_TRUE(h.services.tasks.empty());
+}
+
+TEST_F(ViewCommandsTest, FocusModeTogglesBorderlessFullscreen) {
+    run(K::Focus);
+    EXPECT_TRUE(window().fullscreen);
+    run(K::Focus);
+    EXPECT_FALSE(window().fullscreen);
+}
+
+TEST_F(ViewCommandsTest, MarkersToggleIsWrittenToSettingsToml) {
+    TempFolder dir;
+    app().config_storage = std::make_shared<FolderStorage>(dir.path);
+    app().screen.ui_text_cache.emplace("key", TextLayout{});
+    run(K::ToggleMarkers);
+    EXPECT_TRUE(app().settings.show_markers);
+    EXPECT_TRUE(app().screen.ui_text_cache.empty());
+    h.settle();
+    EXPECT_NE(dir.read("settings.toml").find("show_markers = true"), std::string::npos);
+}
+
+TEST_F(ViewCommandsTest, WhileSettingsTomlIsInvalidAChangeStaysInMemory) {
+    // Writing would replace the user's whole file (every binding in it) with
+    // what the program holds after failing to read it.
+    TempFolder dir;
+    dir.write("settings.toml", "theme = \"dark\"\nfont_size = \"huge\"\n[keymap]\nsave = \"F9\"\n");
+    app().config_storage = std::make_shared<FolderStorage>(dir.path);
+    app().settings_file_invalid = true;
+    run(K::ToggleMarkers);
+    EXPECT_TRUE(app().settings.show_markers);
+    EXPECT_EQ(app().status, kSettingsNotSaved);
+    EXPECT_TRUE(h.services.tasks.empty());
+    h.settle();
+    EXPECT_NE(dir.read("settings.toml").find("save = \"F9\""), std::string::npos);
+
+    app().settings_file_invalid = false;  // a valid read since
+    run(K::ToggleMarkers);
+    h.settle();
+    EXPECT_NE(dir.read("settings.toml").find("show_markers = false"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tsry::commands_test
