@@ -1,0 +1,384 @@
+// label: input
+// Keyboard routing: key names, typing and the editor keys, the menu keys,
+// the menu access keys, Escape, and the keys of overlays and dialogs.
+#include <gtest/gtest.h>
+
+#include "input_fixture.h"
+#include "ui/overlay/overlay_state.h"
+#include "ui/paint/menus.h"
+
+namespace tsry::input_test {
+namespace {
+
+TEST(KeyName, NamedCharacterAndPhysicalKeys) {
+    struct Case {
+        KeyEvent event;
+        const char* want;
+    };
+    KeyEvent dead;
+    dead.key = UnidentifiedKey{};
+    const Case cases[] = {
+        {named("ArrowLeft"), "arrowleft"},
+        {named("F2"), "f2"},
+        {named("PageDown"), "pagedown"},
+        {chr("A"), "a"},
+        {chr(" "), " "},
+        {dead, ""},
+        // Keys pressed with Shift for their shortcuts are named by the key.
+        {chr("|", "|", "Backslash"), "\\"},
+        {chr("%", "%", "Digit5"), "5"},
+        {chr("/", "/", "Digit7"), "7"},
+        {chr("(", "(", "Digit8"), "8"},
+        {chr("!", "!", "Digit1"), "!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_name(c.event), c.want) << c.want;
+}
+
+class EditorKeysTest : public InputTest {};
+
+TEST_F(EditorKeysTest, TypingInsertsPrintableTextWithPairing) {
+    type("hi (");
+    EXPECT_EQ(text(), "hi ()");
+    press(chr("\x01", "\x01"));  // a control character types nothing
+    press(chr("x"), kModCtrl);   // nor does a character with Ctrl
+    press(chr("z"), kModAlt);    // nor with Alt
+    EXPECT_EQ(text(), "hi ()");
+    EXPECT_TRUE(doc().last_edit);
+}
+
+TEST_F(EditorKeysTest, AltGraphTextIsTypedNormally) {
+    // The third-level shift of German, French, Spanish and Nordic layouts:
+    // counted as Alt, none of these characters could be typed.
+    struct Case {
+        const char* key;
+        const char* typed;
+    };
+    for (Case c : {Case{"q", "@"}, Case{"e", "\u20ac"}, Case{"\u00df", "\\"}, Case{"+", "~"},
+                   Case{"<", "|"}}) {
+        set_text(doc(), "", 0);
+        press(chr(c.key, std::string(c.typed)), kModAltGraph);
+        EXPECT_EQ(text(), c.typed) << c.key;
+    }
+    EXPECT_FALSE(app().modal.menu);  // AltGr+E is no access key
+}
+
+TEST_F(EditorKeysTest, EnterContinuesAList) {
+    set_text(doc(), "- first", 7);
+    press(named("Enter"));
+    EXPECT_EQ(text(), "- first\n- ");
+    press(named("Enter"));  // an empty item ends the list
+    EXPECT_EQ(text(), "- first\n");
+}
+
+TEST_F(EditorKeysTest, BackspaceAndDelete) {
+    set_text(doc(), "abc", 1);
+    press(named("Backspace"));
+    EXPECT_EQ(text(), "bc");
+    press(named("Delete"));
+    EXPECT_EQ(text(), "c");
+}
+
+TEST_F(EditorKeysTest, HomeAndEnd) {
+    struct Case {
+        const char* name;
+        const char* text;
+        uint64_t cursor;
+        const char* key;
+        uint32_t mods;
+        uint64_t want_cursor, want_anchor;
+    };
+    const Case cases[] = {
+        {"End before LF", "abc\ndef", 1, "End", 0, 3, 3},
+        {"End before CR LF", "abc\r\ndef", 1, "End", 0, 3, 3},
+        {"End on the last line", "abc\ndef", 5, "End", 0, 7, 7},
+        {"End on an empty line stays on it", "a\n\nb", 2, "End", 0, 2, 2},
+        {"End before a lone CR", "ab\rc", 0, "End", 0, 2, 2},
+        {"End before VT", "ab\vc", 0, "End", 0, 2, 2},
+        {"End before FF", "ab\fc", 0, "End", 0, 2, 2},
+        {"End before NEL", "ab\u0085c", 0, "End", 0, 2, 2},
+        {"End before LS", "ab\u2028c", 0, "End", 0, 2, 2},
+        {"End before PS", "ab\u2029c", 0, "End", 0, 2, 2},
+        {"Shift+End extends", "abc\ndef", 1, "End", kModShift, 3, 1},
+        {"Ctrl+End goes to the end", "abc\ndef", 1, "End", kModCtrl, 7, 7},
+        {"Home", "abc\ndef", 6, "Home", 0, 4, 4},
+        {"Shift+Home extends", "abc\ndef", 6, "Home", kModShift, 4, 6},
+        {"Ctrl+Home", "abc\ndef", 6, "Home", kModCtrl, 0, 0},
+    };
+    for (const Case& c : cases) {
+        set_text(doc(), c.text, c.cursor);
+        press(named(c.key), c.mods);
+        EXPECT_EQ(doc().buffer.cursor, c.want_cursor) << c.name;
+        EXPECT_EQ(doc().buffer.anchor, c.want_anchor) << c.name;
+    }
+}
+
+TEST_F(EditorKeysTest, HorizontalMotionByCharacterAndWord) {
+    set_text(doc(), "one two", 0);
+    press(named("ArrowRight"));
+    EXPECT_EQ(doc().buffer.cursor, 1u);
+    press(named("ArrowRight"), kModCtrl);
+    EXPECT_EQ(doc().buffer.cursor, 3u);
+    press(named("ArrowLeft"), kModShift);
+    EXPECT_EQ(doc().buffer.cursor, 2u);
+    EXPECT_EQ(doc().buffer.anchor, 3u);
+}
+
+TEST_F(EditorKeysTest, VerticalMotionAndPaging) {
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "line " + std::to_string(i) + "\n";
+    set_text(doc(), many, 0);
+    frame();
+    press(named("ArrowDown"));
+    EXPECT_EQ(doc().buffer.text.char_to_line(doc().buffer.cursor), 1u);
+    press(named("ArrowUp"));
+    EXPECT_EQ(doc().buffer.cursor, 0u);
+
+    press(named("PageDown"));
+    uint64_t top = doc().view.layout_start;
+    EXPECT_GT(top, 0u);
+    EXPECT_EQ(doc().buffer.cursor, top);
+    EXPECT_EQ(doc().buffer.anchor, top);
+    frame();
+    press(named("PageDown"), kModShift);
+    EXPECT_GT(doc().view.layout_start, top);
+    EXPECT_EQ(doc().buffer.cursor, doc().view.layout_start);
+    EXPECT_EQ(doc().buffer.anchor, top);  // Shift extends the selection
+}
+
+TEST_F(EditorKeysTest, ShortcutsRunThroughTheKeyMap) {
+    type("abc");
+    press(chr("z"), kModCtrl);
+    EXPECT_EQ(text(), "ab");
+    press(chr("y"), kModCtrl);
+    EXPECT_EQ(text(), "abc");
+    press(chr("|", "|", "Backslash"), kModCtrl | kModShift);  // Ctrl+Shift+\: split down
+    EXPECT_TRUE(std::holds_alternative<SplitPair>(app().split_tree.node));
+}
+
+TEST_F(EditorKeysTest, KeyRepeatsArePressesAndReleasesAreNothing) {
+    KeyEvent e = chr("a");
+    e.repeat = true;
+    h.event(wev::KeyboardInput{e});
+    h.event(wev::KeyboardInput{e});
+    e.pressed = false;
+    h.event(wev::KeyboardInput{e});
+    EXPECT_EQ(text(), "aa");
+}
+
+TEST_F(EditorKeysTest, EscapeLeavesFocusModeAndEndsAComposition) {
+    window().fullscreen = true;
+    press(named("Escape"));
+    EXPECT_FALSE(window().fullscreen);
+    app().input.ime_preedit = "ka";
+    press(chr("x"));  // typed characters wait for the composition
+    EXPECT_EQ(text(), "");
+    press(named("Escape"));
+    EXPECT_EQ(app().input.ime_preedit, "");
+    EXPECT_FALSE(window().fullscreen);
+}
+
+class MenuKeysTest : public InputTest {};
+
+TEST_F(MenuKeysTest, AltFOpensTheFileMenuWithItsFirstEnabledRow) {
+    press(chr("f"), kModAlt);
+    ASSERT_TRUE(app().modal.menu);
+    EXPECT_EQ(std::get<BarMenu>(app().modal.menu->origin).index, 0u);
+    EXPECT_EQ(app().modal.menu->highlight, 0u);
+    EXPECT_EQ(app().modal.menu->items.data(), menu_bar()[0].items.data());
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(MenuKeysTest, AltShiftFAndFocusModeOpenNoMenu) {
+    press(chr("f"), kModAlt | kModShift);
+    EXPECT_FALSE(app().modal.menu);
+    window().fullscreen = true;
+    frame();  // focus mode paints no menu bar
+    press(chr("f"), kModAlt);
+    EXPECT_FALSE(app().modal.menu);
+}
+
+TEST_F(MenuKeysTest, ArrowsMoveAmongEnabledRowsAndBetweenBarMenus) {
+    press(chr("e"), kModAlt);  // Edit: Undo, Redo, -, Cut, Copy (disabled without selection)
+    ASSERT_TRUE(app().modal.menu);
+    EXPECT_EQ(app().modal.menu->highlight, 0u);
+    press(named("ArrowDown"));
+    EXPECT_EQ(app().modal.menu->highlight, 1u);
+    press(named("ArrowDown"));
+    EXPECT_EQ(app().modal.menu->highlight, 5u);  // over the separator and the disabled rows
+    press(named("ArrowUp"));
+    EXPECT_EQ(app().modal.menu->highlight, 1u);
+    press(named("ArrowUp"));
+    press(named("ArrowUp"));  // wraps to the last row
+    EXPECT_EQ(app().modal.menu->highlight, menu_bar()[1].items.size() - 1);
+
+    press(named("ArrowLeft"));
+    EXPECT_EQ(std::get<BarMenu>(app().modal.menu->origin).index, 0u);
+    press(named("ArrowLeft"));
+    EXPECT_EQ(std::get<BarMenu>(app().modal.menu->origin).index, 4u);
+    press(named("ArrowRight"));
+    EXPECT_EQ(std::get<BarMenu>(app().modal.menu->origin).index, 0u);
+    EXPECT_EQ(app().modal.menu->highlight, 0u);
+    press(named("Escape"));
+    EXPECT_FALSE(app().modal.menu);
+}
+
+TEST_F(MenuKeysTest, EnterRunsTheHighlightedRow) {
+    press(chr("v"), kModAlt);  // View: Toggle folder tree first
+    press(named("Enter"));
+    EXPECT_FALSE(app().modal.menu);
+    EXPECT_FALSE(app().panels.show_tree);
+}
+
+TEST_F(MenuKeysTest, AllRowsDisabledHighlightsNothingAndStaysOpen) {
+    static const MenuItem rows[] = {MenuItem{CommandRef{CommandKind::Copy, 0}}, MenuItem{},
+                                    MenuItem{CommandRef{CommandKind::Cut, 0}}};
+    app().modal.menu = OpenMenu{PopupMenu{}, std::nullopt, rows, 10, 10};
+    press(named("ArrowDown"));
+    ASSERT_TRUE(app().modal.menu);
+    EXPECT_EQ(app().modal.menu->highlight, std::nullopt);
+    press(named("ArrowLeft"));  // a popup closes and the key goes on
+    EXPECT_FALSE(app().modal.menu);
+}
+
+TEST_F(MenuKeysTest, ModifiersKeepTheMenuOpenAndOtherKeysGoOn) {
+    press(chr("f"), kModAlt);
+    press(named("Shift"), kModShift);
+    press(named("Control"), kModCtrl);
+    ASSERT_TRUE(app().modal.menu);
+    press(chr("k"));  // closes the menu and is typed
+    EXPECT_FALSE(app().modal.menu);
+    EXPECT_EQ(text(), "k");
+}
+
+TEST_F(MenuKeysTest, AShortcutClosesTheMenuAndRuns) {
+    set_text(doc(), "word", 4, 0);
+    press(chr("f"), kModAlt);
+    press(chr("b"), kModCtrl);
+    EXPECT_FALSE(app().modal.menu);
+    EXPECT_EQ(text(), "**word**");
+}
+
+class OverlayKeysTest : public InputTest {
+  public:
+    Overlay& overlay() { return *app().modal.overlay; }
+};
+
+TEST_F(OverlayKeysTest, TheFieldTakesTypingAndEditing) {
+    open_overlay(app(), ov::CommandPalette{});
+    type("abc");
+    EXPECT_EQ(overlay().query, "abc");
+    press(named("ArrowLeft"));
+    press(named("Backspace"));
+    EXPECT_EQ(overlay().query, "ac");
+    press(named("Home"));
+    press(named("Delete"));
+    EXPECT_EQ(overlay().query, "c");
+    press(named("End"));
+    type("d");
+    EXPECT_EQ(overlay().query, "cd");
+    press(chr("a"), kModCtrl);
+    EXPECT_TRUE(overlay().select_all);
+    press(chr("c"), kModCtrl);
+    EXPECT_EQ(h.services.clipboard->text, "cd");
+    press(chr("b"), kModCtrl);  // no key map while the overlay is open
+    EXPECT_EQ(text(), "");
+    press(named("Escape"));
+    EXPECT_FALSE(app().modal.overlay);
+}
+
+TEST_F(OverlayKeysTest, ArrowsMoveTheSelectedRowWithinTheList) {
+    open_overlay(app(), ov::CommandPalette{});
+    for (int i = 0; i < 4; ++i) overlay().items.push_back(OverlayEntry{"row", "", act::None{}});
+    overlay().visible_rows = 2;
+    press(named("ArrowUp"));
+    EXPECT_EQ(overlay().selected, 0u);
+    press(named("ArrowDown"));
+    press(named("ArrowDown"));
+    EXPECT_EQ(overlay().selected, 2u);
+    EXPECT_EQ(overlay().top, 1u);
+    press(named("ArrowDown"));
+    press(named("ArrowDown"));
+    EXPECT_EQ(overlay().selected, 3u);
+}
+
+TEST_F(OverlayKeysTest, FindBarWithoutFocusLetsKeysThroughButEscape) {
+    open_overlay(app(), ov::FindInFile{});
+    overlay().has_focus = false;
+    type("x");
+    EXPECT_EQ(text(), "x");
+    EXPECT_EQ(overlay().query, "");
+    press(named("Escape"));
+    EXPECT_FALSE(app().modal.overlay);
+}
+
+TEST_F(OverlayKeysTest, FindReplaceTabSwitchesFields) {
+    open_overlay(app(), ov::FindReplace{});
+    type("a");
+    press(named("Tab"));
+    type("b");
+    EXPECT_EQ(overlay().query, "a");
+    EXPECT_EQ(overlay().replacement, "b");
+}
+
+TEST_F(OverlayKeysTest, AModalOverlayWithoutFieldSwallowsEveryKey) {
+    for (OverlayKind kind : {OverlayKind{ov::SettingsPage{}}, OverlayKind{ov::UnsavedExit{}},
+                             OverlayKind{ov::DeleteEntry{"a.md"}}}) {
+        app().modal.overlay = fresh_overlay(kind);
+        type("q");
+        press(chr("b"), kModCtrl);
+        press(named("Enter"));
+        EXPECT_EQ(text(), "") << overlay_kind_value(kind);
+        ASSERT_TRUE(app().modal.overlay);
+    }
+}
+
+class ShortcutCaptureTest : public InputTest {
+  public:
+    void SetUp() override {
+        InputTest::SetUp();
+        app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"word_count"});
+    }
+    std::string binding(const char* id) {
+        auto it = app().settings.keymap.find(id);
+        return it == app().settings.keymap.end() ? "(none)" : it->second;
+    }
+};
+
+TEST_F(ShortcutCaptureTest, AFunctionKeyAloneIsBound) {
+    press(named("F5"));
+    EXPECT_EQ(binding("word_count"), "F5");
+    ASSERT_TRUE(app().modal.overlay);
+    EXPECT_TRUE(is_kind<ov::KeyboardShortcuts>(app().modal.overlay->kind));
+    EXPECT_EQ(command_for_key("f5", false, false, false, app().key_map),
+              (CommandRef{CommandKind::WordCount, 0}));
+}
+
+TEST_F(ShortcutCaptureTest, ALetterAloneAsksForCtrlOrAlt) {
+    press(chr("k"));
+    EXPECT_EQ(binding("word_count"), "(none)");
+    EXPECT_EQ(app().modal.overlay->message,
+              "Include Ctrl or Alt (or use a function key) so typing isn't affected.");
+}
+
+TEST_F(ShortcutCaptureTest, AModifierAloneKeepsWaiting) {
+    press(named("Control"), kModCtrl);
+    press(named("AltGraph"), kModAltGraph);
+    EXPECT_TRUE(is_kind<ov::ChangeShortcut>(app().modal.overlay->kind));
+    EXPECT_EQ(app().modal.overlay->message, "");
+}
+
+TEST_F(ShortcutCaptureTest, ATakenShortcutMovesOver) {
+    press(chr("k"), kModCtrl);
+    EXPECT_EQ(binding("word_count"), "Ctrl+K");
+    EXPECT_EQ(binding("link"), "");
+    EXPECT_EQ(app().status, "Shortcut taken from: Link");
+}
+
+TEST_F(ShortcutCaptureTest, EscapeReturnsToTheList) {
+    press(named("Escape"));
+    EXPECT_TRUE(is_kind<ov::KeyboardShortcuts>(app().modal.overlay->kind));
+    EXPECT_EQ(binding("word_count"), "(none)");
+}
+
+}  // namespace
+}  // namespace tsry::input_test
