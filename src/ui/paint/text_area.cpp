@@ -231,7 +231,10 @@ void paint_text_area(App& app, DrawContext& c, Document& doc, Rect P, uint32_t t
 
     if (view.laid_out) {
         const Palette& vp = view.palette;
-        fill_rect(c.canvas, Rect{X.x - 8, X.y, X.w + 8, X.h}, vp.bg);
+        // The frame was cleared in its own background just before the panes
+        // were painted; refilling the column in the same colour would only
+        // cost a pass over most of the canvas.
+        if (vp.bg != c.palette.bg) fill_rect(c.canvas, Rect{X.x - 8, X.y, X.w + 8, X.h}, vp.bg);
         const Colours col{vp.selection, mix(vp.accent, vp.bg, 0.38f, 0.62f),
                           vp.hover,     vp.muted,
                           vp.accent,    vp.bg};

@@ -1,0 +1,151 @@
+// links: tsry_shell
+// The cost of one frame on the headless window: a 1280 x 800 window (and
+// 2560 x 1600 at scale 2) showing the side panels, two panes of mixed
+// Markdown and the status bar, with warm caches; beside it a memset of the
+// same canvas, the floor of any frame that touches every pixel. Then one
+// character typed into the middle of a 100 MB note followed by its frame,
+// and the first frame of a freshly built App with its fonts loaded.
+#include "ui/paint/frame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+
+#include "bench_text.h"
+#include "core/storage/folder_storage.h"
+#include "platform/window/headless.h"
+#include "render/fonts/ui_fonts.h"
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+
+namespace tsry {
+namespace {
+
+// An App on the headless window whose background tasks are held, never run.
+struct FrameApp {
+    HeadlessEventLoop loop;
+    std::shared_ptr<std::deque<Task>> held = std::make_shared<std::deque<Task>>();
+    App app;
+
+    explicit FrameApp(std::function<FontSystem()> fonts)
+        : app(new_app(AppProxy(), loop.clock().now(), {"tessary"}, services(std::move(fonts)))) {
+        resumed(app, loop);
+        // Pointer away from every control: no hover changes between frames.
+        app.input.mouse_x = -100;
+        app.input.mouse_y = -100;
+    }
+
+    AppServices services(std::function<FontSystem()> fonts) {
+        AppServices s;
+        s.clock = &loop.clock();
+        s.spawn = [held = held](Task t) { held->push_back(std::move(t)); };
+        s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
+            return std::make_shared<FolderStorage>(root);
+        };
+        s.load_fonts = std::move(fonts);
+        s.config_folder = "/nonexistent-tessary-bench";
+        return s;
+    }
+
+    void resize(uint32_t w, uint32_t h, float scale) {
+        loop.window->size = {w, h};
+        app.screen.scale_override = scale;
+    }
+    void frame() { redraw(app, loop); }
+};
+
+void set_text(Document& d, std::string text) {
+    d.buffer = new_buffer(Rope::from_text(text));
+    d.markdown = MarkdownIndex{};
+    update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
+}
+
+// Two panes side by side, each showing 200 KB of mixed Markdown from a line
+// in its middle, with the caret on a visible line.
+void two_panes(App& app) {
+    app.documents.emplace(3, init_document(3));
+    set_text(app.documents.at(1), bench::generate_markdown(200u << 10, 1));
+    set_text(app.documents.at(3), bench::generate_markdown(200u << 10, 2));
+    for (uint64_t id : {1, 3}) {
+        Document& d = app.documents.at(id);
+        const uint64_t line = d.buffer.text.len_lines() / 2;
+        d.view.layout_start = d.buffer.text.line_to_char(line);
+        d.buffer.cursor = d.buffer.anchor = d.buffer.text.line_to_char(line + 5) + 3;
+    }
+    app.split_tree = SplitTree{
+        SplitPair(SplitTree{SplitPane{{1}, 2, 0}}, SplitTree{SplitPane{{3}, 4, 0}}, 0.5f, false)};
+    app.next_id = 5;
+}
+
+void FrameFull(benchmark::State& state) {
+    FrameApp f(load_ui_fonts);
+    const float scale = static_cast<float>(state.range(0));
+    f.resize(1280 * static_cast<uint32_t>(scale), 800 * static_cast<uint32_t>(scale), scale);
+    two_panes(f.app);
+    for (int i = 0; i < 3; ++i) f.frame();
+    for (auto _ : state) {
+        f.frame();
+        benchmark::DoNotOptimize(f.app.screen.canvas.pixels.data());
+    }
+    state.counters["regions"] = static_cast<double>(f.app.frame.hit_regions.size());
+}
+BENCHMARK(FrameFull)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void FrameMemset(benchmark::State& state) {
+    const size_t scale = static_cast<size_t>(state.range(0));
+    std::vector<uint32_t> canvas(1280 * 800 * scale * scale, 0);
+    for (auto _ : state) {
+        std::memset(canvas.data(), 0x21, canvas.size() * sizeof(uint32_t));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(FrameMemset)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Each step types into the caret's line of the 100 MB note: a six-digit
+// counter is rewritten, so every frame shows a line it never showed before.
+// The edit, the index update and the frame are all timed.
+void FrameAfterKeystroke(benchmark::State& state) {
+    FrameApp f(load_ui_fonts);
+    Document& d = f.app.documents.at(1);
+    set_text(d, bench::generate_markdown(100u << 20));
+    const uint64_t line = d.buffer.text.len_lines() / 2;
+    d.view.layout_start = d.buffer.text.line_to_char(line);
+    const uint64_t at = d.buffer.text.line_to_char(line + 5);
+    buffer_replace(d.buffer, at, at, Rope::from_text("000000"));
+    update_line_index(d.markdown, d.buffer.text, d.buffer.changed_from, d.buffer.changed_to);
+    d.buffer.cursor = d.buffer.anchor = at + 6;
+    for (int i = 0; i < 3; ++i) f.frame();
+    unsigned counter = 0;
+    char digits[8];
+    for (auto _ : state) {
+        std::snprintf(digits, sizeof digits, "%06u", ++counter % 1000000u);
+        buffer_replace(d.buffer, at, at + 6, Rope::from_text(digits));
+        d.buffer.cursor = d.buffer.anchor = at + 6;
+        update_line_index(d.markdown, d.buffer.text, d.buffer.changed_from, d.buffer.changed_to);
+        f.frame();
+        benchmark::DoNotOptimize(f.app.screen.canvas.pixels.data());
+    }
+}
+BENCHMARK(FrameAfterKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The first frame of a new App: fresh canvas and presenter memory, empty
+// text caches, nothing laid out; the fonts are loaded before the clock runs.
+void FrameCold(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto f = std::make_unique<FrameApp>(load_ui_fonts);
+        state.ResumeTiming();
+        f->frame();
+        benchmark::DoNotOptimize(f->app.screen.canvas.pixels.data());
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FrameCold)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tsry
