@@ -128,10 +128,12 @@ struct BenchShell {
     }
 
     // One UI-thread step: the next message (waiting for it) and a redraw.
-    // Returns the step's time in milliseconds, not counting the wait.
-    double step() {
+    // Returns the step's time in milliseconds, not counting the wait; the
+    // moment the message arrived goes to arrived.
+    double step(Clock::time_point* arrived = nullptr) {
         std::optional<AppMessage> m = messages.recv();
         auto t = Clock::now();
+        if (arrived) *arrived = t;
         if (m) user_event(app, loop, std::move(*m));
         redraw(app, loop);
         return ms_since(t);

@@ -4,6 +4,7 @@
 #include "core/markdown/markdown_index.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <map>
 
@@ -26,17 +27,33 @@ MarkdownIndex full(const Rope& text) {
     return index;
 }
 
+// Heap bytes in use (allocated and not freed), for the index's own size.
+double heap_in_use() {
+    struct mallinfo2 m = ::mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
 void MarkdownIndexFullAnalysis(benchmark::State& state) {
     const Rope& text = text_of(static_cast<size_t>(state.range(0)) << 20);
+    double index_bytes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        double before = heap_in_use();
+        state.ResumeTiming();
         MarkdownIndex index = full(text);
         benchmark::DoNotOptimize(index);
         state.PauseTiming();  // freeing the index is not part of the analysis
+        index_bytes = heap_in_use() - before;
         index = MarkdownIndex();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.len_bytes()));
-    state.counters["lines"] = static_cast<double>(text.len_lines());
+    double lines = static_cast<double>(text.len_lines());
+    state.counters["lines"] = lines;
+    // What the index holds: for the memory goal of a large note open.
+    state.counters["index_MB"] = index_bytes / 1e6;
+    state.counters["index_bytes_per_line"] = index_bytes / lines;
+    state.counters["index_per_text"] = index_bytes / static_cast<double>(text.len_bytes());
 }
 BENCHMARK(MarkdownIndexFullAnalysis)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,6 +1,7 @@
 // links: tsry_shell
 // Opening the 100 MB note as the program does (page cache warm): open_document
-// to the first frame that shows its first screen, the first loaded piece, the
+// to the first frame that shows its first screen, the first loaded piece's
+// arrival on the UI thread, the
 // whole streamed load against `cat file > /dev/null` of the same file in the
 // same run, the longest UI-thread step (one message plus one redraw) while it
 // loads, and the resident size once the note is open and analysed.
@@ -38,18 +39,19 @@ void OpenLarge100MB(benchmark::State& state) {
 
         auto start = Clock::now();
         open_document(app, "big.md", 0);
-        redraw(app, shell->loop);
         uint64_t id = *active_document_id(app);
         const Document* d = find_document(app, id);
         bool first = true;
         while (d->loading) {
-            double step = shell->step();
+            Clock::time_point arrived;
+            double step = shell->step(&arrived);
             longest_step_ms = std::max(longest_step_ms, step);
             ++steps;
             if (first && d->buffer.text.len_bytes() > 0) {
                 first = false;
                 first_frame_ms += ms_since(start);
-                first_piece_ms += ms_since(start) - step;
+                first_piece_ms +=
+                    std::chrono::duration<double, std::milli>(arrived - start).count();
             }
         }
         load_ms += ms_since(start);
