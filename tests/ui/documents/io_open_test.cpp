@@ -10,6 +10,7 @@
 
 #include "io_harness.h"
 #include "ui/messages/dialog_messages.h"
+#include "ui/paint/frame.h"
 
 namespace tsry {
 namespace {
@@ -64,6 +65,22 @@ TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
     EXPECT_EQ(h.doc(id).root, "/ws");
     EXPECT_EQ(storage->count(StorageOp::WriteAtomically), 0u);
     EXPECT_EQ(storage->file("a.md"), "alpha");
+}
+
+TEST(OpenDocument, NoteWithTextKeepsItsTabAndTheFileGetsANewOne) {
+    IoHarness h;
+    auto storage = h.use_double_workspace();
+    storage->put_file("a.md", "alpha");
+    h.type(1, "draft");
+    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    h.settle();
+    const SplitPane* pane = find_pane(h.app.split_tree, 2);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->tabs.size(), 2u);
+    EXPECT_EQ(pane->tabs[0], 1u);
+    EXPECT_EQ(h.doc(1).buffer.text.to_string(), "draft");
+    EXPECT_EQ(active_document_id(h.app), pane->tabs[1]);
+    EXPECT_EQ(h.doc(pane->tabs[1]).buffer.text.to_string(), "alpha");
 }
 
 TEST(OpenDocument, SecondOpenFocusesTheTabAndClampsTheCaret) {
@@ -147,6 +164,29 @@ TEST(DocumentLoad, PiecesAppendWhileTheTabIsAlreadyThere) {
     EXPECT_FALSE(d.loading);
     EXPECT_FALSE(document_dirty(d));
     EXPECT_EQ(d.buffer.saved_text.to_string(), std::string(25, 'a'));
+}
+
+TEST(DocumentLoad, FirstPiecePaintsWhileTheRestStillLoads) {
+    PieceLoad l(std::string("# Title\n\nFirst paragraph of the note.\n") + std::string(5000, 'x'),
+                20, 0);
+    l.h.open_window();
+    const Document& d = l.h.doc(l.id);
+    // Bytes of text the frame laid out.
+    auto painted = [&] {
+        redraw(l.h.app, l.h.loop);
+        size_t bytes = 0;
+        for (const LayoutLine& line : l.h.app.documents.at(l.id).view.lines)
+            bytes += line.source.size();
+        return bytes;
+    };
+    EXPECT_EQ(painted(), 0u);  // loading, nothing yet
+    ASSERT_TRUE(l.next());
+    ASSERT_TRUE(d.loading);
+    EXPECT_GT(painted(), 0u);
+    EXPECT_EQ(d.view.lines.front().source.substr(0, 7), "# Title");
+    while (d.loading && l.next()) {
+    }
+    EXPECT_GT(painted(), 0u);
 }
 
 TEST(DocumentLoad, CaretWaitsForThePieceThatReachesIt) {

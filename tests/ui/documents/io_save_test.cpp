@@ -188,6 +188,18 @@ struct SaveAll {
     }
 };
 
+TEST(SaveThenClose, TabClosesOnceItsSaveSucceeded) {
+    Saving s;
+    s.h.type(s.id, "!");
+    s.h.app.modal.after_save = ov::UnsavedClose{s.id};
+    save_document(s.h.app, s.id, false);
+    ASSERT_TRUE(s.h.app.documents.count(s.id));
+    s.h.settle();
+    EXPECT_FALSE(s.h.app.documents.count(s.id));
+    EXPECT_EQ(s.storage->file("a.md"), "old!");
+    EXPECT_FALSE(s.h.app.modal.after_save.has_value());
+}
+
 TEST(SaveAllAndExit, WaitsForEverySaveToSucceed) {
     SaveAll s;
     s.h.run_one_task();
@@ -361,17 +373,40 @@ TEST(OpenFileDialog, ChosenFileOpensInTheWorkspace) {
     EXPECT_EQ(h.doc_at("n.md")->buffer.text.to_string(), "n");
 }
 
+wev::KeyboardInput key(const std::string& ch) {
+    KeyEvent e;
+    e.key = CharacterKey{ch};
+    e.text = ch;
+    e.physical = "Key" + ch;
+    return wev::KeyboardInput{e};
+}
+
 TEST(FileDialog, WindowIgnoresInputUntilTheAnswerComes) {
     IoHarness h;
+    h.open_window();
     h.event(wev::CursorMoved{10, 20});
-    run_file_dialog(h.app, FileDialogKind::OpenFile, 0);
+    h.event(key("a"));
+    ASSERT_EQ(h.doc(1).buffer.text.to_string(), "a");
+
+    // Ctrl+S on the untitled note opens the save dialog.
+    h.event(wev::ModifiersChanged{kModCtrl});
+    h.event(key("s"));
+    h.event(wev::ModifiersChanged{0});
+    ASSERT_EQ(h.app.modal.file_dialogs, 1u);
+    h.event(key("b"));
+    h.event(wev::ImeCommit{"c"});
     h.event(wev::CursorMoved{300, 400});
     h.event(wev::MouseInput{MouseButton::Left, true});
+    h.event(wev::MouseInput{MouseButton::Left, false});
+    h.event(wev::DroppedFile{"/elsewhere/x.md"});
+    EXPECT_EQ(h.doc(1).buffer.text.to_string(), "a");
     EXPECT_EQ(h.app.input.mouse_x, 10);
     EXPECT_EQ(h.app.input.mouse_y, 20);
-    h.settle();
-    h.event(wev::CursorMoved{300, 400});
-    EXPECT_EQ(h.app.input.mouse_x, 300);
+    EXPECT_TRUE(h.services.tasks.size() == 1u) << "only the dialog's thread";
+
+    h.settle();  // cancelled
+    h.event(key("b"));
+    EXPECT_EQ(h.doc(1).buffer.text.to_string(), "ab");
 }
 
 }  // namespace
