@@ -102,6 +102,13 @@ struct WorkspaceState {
     std::optional<std::string> selected_entry;   // tree entry last clicked; rename/delete target
     std::vector<std::string> recent_folders;     // recently opened workspaces, newest first
     std::optional<WatchHandle> workspace_watch;  // keeps the workspace watch alive
+    // Background work under way for this workspace: bursts of outside changes
+    // coalesce into one scan and one listing per folder at a time, each with
+    // at most one more run waiting for it.
+    bool scan_running = false;
+    bool scan_again = false;
+    std::set<std::string> listings_running;  // folders being listed
+    std::set<std::string> listings_again;    // folders to list again once theirs ends
 };
 
 // The side panels.

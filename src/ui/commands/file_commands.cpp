@@ -14,6 +14,7 @@
 #include "ui/session/session_state.h"
 #include "ui/tasks/analysis.h"
 #include "ui/tasks/drop.h"
+#include "ui/workspace/workspace_tabs.h"
 
 namespace tsry {
 namespace {
@@ -95,6 +96,8 @@ void cmd_reopen(App& app, const CommandCall&) {
     if (app.closed_tabs.empty()) return;
     SessionTab tab = std::move(app.closed_tabs.back());
     app.closed_tabs.pop_back();
+    // Its folder may lie inside the workspace now: then it is a workspace tab.
+    adopt_workspace_root(app, tab);
 
     // The file may have been opened again since its tab closed; a second
     // document on it would autosave over the first one's edits.

@@ -47,10 +47,13 @@ struct WorkspaceChanged {
     uint64_t generation = 0;
 };
 
+// The listing of one tree folder, or why it could not be listed (the UI
+// thread keeps one listing per folder under way, so a failure must answer too).
 struct FolderListed {
     std::string folder;                // relative folder path
     std::vector<FolderEntry> entries;  // filtered and sorted
     uint64_t generation = 0;
+    std::optional<IoError> error;  // set when the folder could not be listed
 };
 
 struct WorkspaceScanned {

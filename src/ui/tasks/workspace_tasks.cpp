@@ -30,13 +30,13 @@ void scan_workspace_thread(const WorkspaceJob& job) {
 void list_folder_thread(const WorkspaceJob& job, const std::string& folder) {
     auto listed = job.storage->list_dir(folder);
     if (!listed) {
-        job.proxy.post(msg::Status{listed.error().display()});
+        job.proxy.post(msg::FolderListed{folder, {}, job.generation, listed.error()});
         return;
     }
     std::vector<FolderEntry> entries = std::move(*listed);
     std::erase_if(entries, [](const FolderEntry& e) { return !shown_in_tree(e); });
     std::stable_sort(entries.begin(), entries.end(), compare_tree_entries);
-    job.proxy.post(msg::FolderListed{folder, std::move(entries), job.generation});
+    job.proxy.post(msg::FolderListed{folder, std::move(entries), job.generation, std::nullopt});
 }
 
 void watch_workspace_thread(const WorkspaceJob& job) {

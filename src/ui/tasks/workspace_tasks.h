@@ -22,7 +22,8 @@ void scan_workspace_thread(const WorkspaceJob& job);
 
 // Lists one folder, keeps folders and Markdown files whose names do not
 // begin with ".", sorts them for the tree and posts FolderListed; a folder
-// that cannot be listed posts Status with the error text alone.
+// that cannot be listed posts FolderListed with the error (the UI thread
+// shows its text alone).
 void list_folder_thread(const WorkspaceJob& job, const std::string& folder);
 
 // Starts the recursive watch of the workspace and posts

@@ -4,22 +4,53 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/base/result.h"
 #include "ui/messages/workspace_messages.h"
 
 namespace tsry {
 
 struct App;
 
-void open_workspace(App& app, std::string folder);
-// Asks about unsaved changes first.
+// The recent-folder list holds at most this many folders.
+inline constexpr size_t kRecentFolders = 10;
+
+// Opens the folder as the workspace (made canonical first; a folder that
+// cannot be is refused with a status text): new generation, storage and
+// watch, an empty tree with only the root expanded, its first listing and
+// scan. Documents and the pane layout are left alone; the tree selection,
+// the outline state and any overlay that names a workspace path are dropped.
+// True when the folder is the workspace afterwards.
+bool open_workspace(App& app, std::string folder);
+// Asks about unsaved changes first; otherwise resets the documents and
+// opens the folder.
 void switch_workspace(App& app, std::string folder);
+// Scans the workspace for its Markdown files; while a scan runs, one more
+// is queued behind it instead.
 void start_workspace_scan(App& app);
+// Lists one tree folder; while it is being listed, one more listing is
+// queued behind it instead.
 void list_folder_async(App& app, std::string folder);
+// Runs a create, rename, move or delete on a thread, its paths cleaned.
 void file_operation_async(App& app, FileOperation operation);
-// The active document's workspace-relative path, if it lies in the workspace.
+// What rename and delete act on: the selected tree entry, else the active
+// document's path when it belongs to the workspace.
 std::optional<std::string> current_document_path(const App& app);
-// The selected entry or the active document's path, as the status bar shows it.
+// The folder prefix preset in the new-note and new-folder dialogs: the
+// selected folder, or the selected file's folder, with a trailing "/";
+// empty without a selection or at the top level.
 std::string display_path(const App& app);
+
+// The folder as the workspace names it: links resolved, no "." components
+// or trailing separator; or why it cannot be a workspace.
+Result<std::string, std::string> canonical_folder(const std::string& folder);
+
+// The tree's key for a folder: its plain names joined by "/", "." for the
+// root (also for "" and "./.").
+std::string folder_key(std::string_view folder);
+
+// The folder that holds a workspace path ("." at the top level).
+std::string parent_folder(std::string_view path);
 
 }  // namespace tsry

@@ -407,10 +407,13 @@ TEST_F(FrameTest, OutlineStartsAfreshWhenTheActiveDocumentChanges) {
 }
 
 // Every region that reaches into a pane lies wholly inside that pane (the
-// splitters' grab strips, which belong to the frame, straddle two).
+// splitters' and side panels' grab strips, which belong to the frame,
+// straddle two).
 void expect_regions_inside_panes(const App& a) {
     for (const HitRegion& r : a.frame.hit_regions)
-        if (!std::holds_alternative<hit::Splitter>(r.action))
+        if (!std::holds_alternative<hit::Splitter>(r.action) &&
+            !std::holds_alternative<hit::ResizeTree>(r.action) &&
+            !std::holds_alternative<hit::ResizeOutline>(r.action))
             for (const PaneRect& p : a.frame.pane_rects)
                 if (!is_empty(intersect(r.rect, p.rect))) {
                     EXPECT_TRUE(lies_inside(p.rect, r.rect))

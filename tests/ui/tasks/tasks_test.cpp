@@ -51,11 +51,16 @@ TEST(ListFolderThread, KeepsFoldersAndMarkdownFilesFoldersFirst) {
     EXPECT_EQ(listed.generation, 7u);
 }
 
-TEST(ListFolderThread, UnlistableFolderPostsTheErrorTextAlone) {
+TEST(ListFolderThread, UnlistableFolderAnswersWithTheError) {
     Posted p;
     auto storage = std::make_shared<StorageDouble>();
     list_folder_thread(WorkspaceJob{p.proxy, storage, 1}, "missing");
-    EXPECT_EQ(p.only<msg::Status>().text, "No such file or directory (os error 2)");
+    auto listed = p.only<msg::FolderListed>();
+    EXPECT_EQ(listed.folder, "missing");
+    EXPECT_EQ(listed.generation, 1u);
+    EXPECT_TRUE(listed.entries.empty());
+    ASSERT_TRUE(listed.error);
+    EXPECT_EQ(listed.error->display(), "No such file or directory (os error 2)");
 }
 
 TEST(WatchThreads, WorkspaceWatchPostsItsChangesUnderItsGeneration) {

@@ -1,0 +1,222 @@
+// The workspace in the shell.
+#include "ui/workspace/workspace.h"
+
+#include <algorithm>
+
+#include "core/base/utf8.h"
+#include "core/storage/workspace_path.h"
+#include "platform/files/files.h"
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/documents/documents.h"
+#include "ui/input/window_events.h"
+#include "ui/overlay/overlay_state.h"
+#include "ui/tasks/workspace_tasks.h"
+
+namespace tsry {
+
+namespace {
+
+WorkspaceJob job_of(const App& app) {
+    return WorkspaceJob{app.proxy, app.workspace.workspace_storage,
+                        app.workspace.workspace_generation};
+}
+
+void add_recent_folder(std::vector<std::string>& recent, const std::string& folder) {
+    std::erase_if(recent, [&](const std::string& r) { return same_path(r, folder); });
+    recent.insert(recent.begin(), folder);
+    if (recent.size() > kRecentFolders) recent.resize(kRecentFolders);
+}
+
+// Overlays that name a path of the old workspace: confirming one after the
+// switch would act on the same relative path in the new folder. The
+// unsaved-changes dialogs stay, with the step they wait to finish.
+bool names_workspace_path(const OverlayKind& kind) {
+    return is_kind<ov::DeleteEntry>(kind) || is_kind<ov::RenameEntry>(kind) ||
+           is_kind<ov::NewNote>(kind) || is_kind<ov::NewFolder>(kind) ||
+           is_kind<ov::GoToFile>(kind) || is_kind<ov::SearchWorkspace>(kind);
+}
+
+void clean_paths(FileOperation& operation) {
+    auto clean = [](std::string& p) { p = clean_relative_path(parse_relative_path(p)); };
+    std::visit(
+        [&](auto& op) {
+            using Op = std::decay_t<decltype(op)>;
+            if constexpr (std::is_same_v<Op, fileop::Rename>) {
+                clean(op.from);
+                clean(op.to);
+            } else {
+                clean(op.path);
+            }
+        },
+        operation);
+}
+
+// The path a rename or delete takes away, none for the creates.
+std::optional<std::string> removed_path(const FileOperation& operation) {
+    if (const auto* r = std::get_if<fileop::Rename>(&operation)) return r->from;
+    if (const auto* d = std::get_if<fileop::Delete>(&operation)) return d->path;
+    return std::nullopt;
+}
+
+// A document at or under the path whose save or load is under way: a rename
+// would let the save recreate the old name, a delete would lose it.
+bool busy_document_under(const App& app, std::string_view path) {
+    return std::any_of(app.documents.begin(), app.documents.end(), [&](const auto& entry) {
+        const Document& d = entry.second;
+        return same_root(d.root, app.workspace.workspace_root) && d.path &&
+               path_at_or_under(*d.path, path) && (d.saving || d.loading);
+    });
+}
+
+}  // namespace
+
+// One spelling per folder, so that "lies under the root" and root equality
+// hold for every way of naming the same folder.
+Result<std::string, std::string> canonical_folder(const std::string& folder) {
+    auto canonical = canonical_path(folder);
+    if (!canonical) return Err(canonical.error().display());
+    auto info = file_info(*canonical);
+    if (!info) return Err(info.error().display());
+    if (!info->is_dir) return Err(std::string("Not a folder"));
+    return *canonical;
+}
+
+std::string folder_key(std::string_view folder) {
+    std::string key = clean_relative_path(parse_relative_path(folder));
+    return key.empty() ? "." : key;
+}
+
+std::string parent_folder(std::string_view path) {
+    RelativePath p = parse_relative_path(path);
+    if (!p.names.empty()) p.names.pop_back();
+    std::string parent = clean_relative_path(p);
+    return parent.empty() ? "." : parent;
+}
+
+bool open_workspace(App& app, std::string folder) {
+    auto canonical = canonical_folder(folder);
+    if (!canonical) {
+        app.status = "Cannot open folder " + folder + ": " + canonical.error();
+        request_redraw(app);
+        return false;
+    }
+    folder = std::move(*canonical);
+    WorkspaceState& w = app.workspace;
+    add_recent_folder(w.recent_folders, folder);
+    arm_session_deadline(app);
+
+    w.workspace_generation += 1;
+    w.workspace_root = folder;
+    w.workspace_storage = app.services.open_storage(folder);
+    w.workspace_watch.reset();
+    w.folder_listings.clear();
+    w.workspace_files = std::make_shared<const std::vector<std::string>>();
+    w.expanded_folders = {"."};
+    w.scan_running = w.scan_again = false;
+    w.listings_running.clear();
+    w.listings_again.clear();
+    app.panels.tree_scroll = 0;
+    // A selection of the old tree would make rename and delete act on the
+    // same relative path here, a different file; the outline state belongs
+    // to the old documents.
+    w.selected_entry.reset();
+    app.panels.outline_scroll = 0;
+    app.panels.collapsed_headings.clear();
+    if (app.modal.overlay && names_workspace_path(app.modal.overlay->kind))
+        app.modal.overlay.reset();
+
+    list_folder_async(app, ".");
+    start_workspace_scan(app);
+    spawn(app, [job = job_of(app)] { watch_workspace_thread(job); });
+    request_redraw(app);
+    return true;
+}
+
+void switch_workspace(App& app, std::string folder) {
+    const bool dirty = std::any_of(app.documents.begin(), app.documents.end(),
+                                   [](const auto& entry) { return document_dirty(entry.second); });
+    if (dirty) {
+        open_overlay(app, ov::UnsavedSwitch{std::move(folder)});
+        return;
+    }
+    // A folder that cannot be opened must not cost the open tabs.
+    auto canonical = canonical_folder(folder);
+    if (!canonical) {
+        app.status = "Cannot open folder " + folder + ": " + canonical.error();
+        request_redraw(app);
+        return;
+    }
+    reset_documents(app);
+    open_workspace(app, std::move(*canonical));
+}
+
+void start_workspace_scan(App& app) {
+    WorkspaceState& w = app.workspace;
+    if (!w.workspace_storage) return;
+    if (w.scan_running) {
+        w.scan_again = true;
+        return;
+    }
+    w.scan_running = true;
+    spawn(app, [job = job_of(app)] { scan_workspace_thread(job); });
+}
+
+void list_folder_async(App& app, std::string folder) {
+    WorkspaceState& w = app.workspace;
+    if (!w.workspace_storage) return;
+    std::string key = folder_key(folder);
+    if (w.listings_running.count(key) != 0) {
+        w.listings_again.insert(std::move(key));
+        return;
+    }
+    w.listings_running.insert(key);
+    spawn(app, [job = job_of(app), key = std::move(key)] { list_folder_thread(job, key); });
+}
+
+void file_operation_async(App& app, FileOperation operation) {
+    if (!app.workspace.workspace_storage) {
+        app.status = "Open a workspace folder first.";
+        return;
+    }
+    // Later comparisons go by components; "./b.md" must not survive as typed.
+    clean_paths(operation);
+    if (auto removed = removed_path(operation); removed && busy_document_under(app, *removed)) {
+        app.status = "A file there is being saved or loaded. Try again in a moment.";
+        return;
+    }
+    spawn(app, [job = job_of(app), operation = std::move(operation)] {
+        file_operation_thread(job, operation);
+    });
+}
+
+std::optional<std::string> current_document_path(const App& app) {
+    if (app.workspace.selected_entry) return *app.workspace.selected_entry;
+    const Document* d = active_document(app);
+    if (d && same_root(d->root, app.workspace.workspace_root)) return d->path;
+    return std::nullopt;
+}
+
+std::string display_path(const App& app) {
+    const auto& selected = app.workspace.selected_entry;
+    if (!selected) return {};
+    std::optional<std::string> folder = *selected;
+    for (const auto& [listed, entries] : app.workspace.folder_listings) {
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const FolderEntry& e) { return same_path(e.path, *selected); });
+        if (it == entries.end()) continue;
+        if (!it->is_dir) {
+            RelativePath p = parse_relative_path(*selected);
+            if (!p.names.empty()) p.names.pop_back();
+            folder = clean_relative_path(p);
+        }
+        break;
+    }
+    if (!folder || folder->empty() || names_root(*folder)) return {};
+    std::string text = lossy_utf8(*folder);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (!text.ends_with('/')) text.push_back('/');
+    return text;
+}
+
+}  // namespace tsry

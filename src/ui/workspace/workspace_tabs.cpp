@@ -1,0 +1,42 @@
+#include "ui/workspace/workspace_tabs.h"
+
+#include "core/storage/workspace_path.h"
+#include "ui/app/app.h"
+#include "ui/documents/open.h"
+
+namespace tsry {
+
+std::optional<std::string> workspace_path_of(const App& app, std::string_view root,
+                                             std::string_view path) {
+    const auto& workspace = app.workspace.workspace_root;
+    if (!workspace || !path_at_or_under(root, *workspace)) return std::nullopt;
+    RelativePath below = parse_relative_path(path);
+    if (!below.relative || below.names.empty()) return std::nullopt;
+    std::string clean = clean_relative_path(below);
+    if (same_path(root, *workspace)) return clean;
+    std::optional<std::string> folder = path_below(root, *workspace);
+    if (!folder) return std::nullopt;
+    return *folder + "/" + clean;
+}
+
+void adopt_workspace_root(const App& app, SessionTab& tab) {
+    if (!tab.root) return;
+    auto inside = workspace_path_of(app, tab.root->string(), tab.path.string());
+    if (!inside) return;
+    tab.root.reset();  // a tab without a root is a workspace tab
+    tab.path = *inside;
+}
+
+bool adopt_workspace_root(App& app, Document& document) {
+    if (!document.root || !document.path) return false;
+    if (document.storage == app.workspace.workspace_storage) return false;
+    auto inside = workspace_path_of(app, *document.root, *document.path);
+    if (!inside) return false;
+    document.root = app.workspace.workspace_root;
+    document.path = std::move(*inside);
+    document.storage = app.workspace.workspace_storage;
+    document.file_watch.reset();
+    return true;
+}
+
+}  // namespace tsry
