@@ -123,6 +123,16 @@ struct OverlayEntry {
     friend bool operator==(const OverlayEntry&, const OverlayEntry&) = default;
 };
 
+// The text a find search ran over: the active document (none when there was
+// none), its buffer revision and its length, which also grows while a load
+// streams in without a new revision.
+struct SearchedText {
+    std::optional<uint64_t> document;
+    uint64_t revision = 0;
+    uint64_t chars = 0;
+    friend bool operator==(const SearchedText&, const SearchedText&) = default;
+};
+
 struct Overlay {
     std::optional<uint64_t> cursor;  // caret (chars) in the focused field; none: at the end
     OverlayKind kind;
@@ -139,6 +149,11 @@ struct Overlay {
     bool select_all = false;          // the focused field's text is selected as a whole
     bool match_case = false;          // find and search compare case-sensitively
     bool has_focus = true;            // keys go to the overlay (the find bar can lose it)
+
+    // Find kinds: the text the latest search ran over.
+    SearchedText searched;
+    // Go to file after a workspace scan: the path to select when new rows arrive.
+    std::optional<std::string> keep_path;
 };
 
 // The record as every opener starts it: no rows, no message, nothing selected.

@@ -1,0 +1,209 @@
+// refresh_overlay and the lists built at once on the UI thread.
+#include "ui/overlay/overlay_lists.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/storage/workspace_path.h"
+#include "core/workspace/fuzzy.h"
+#include "ui/app/app.h"
+#include "ui/documents/documents.h"
+#include "ui/overlay/search_results.h"
+#include "ui/overlay/search_threads.h"
+
+namespace tsry {
+namespace {
+
+constexpr uint8_t kNoLevel = 0;
+
+bool is_heading_kind(const CommandInfo& row) {
+    return row.kind == CommandKind::Heading;
+}
+
+// Descending score, equal scores in source order.
+void sort_by_score(std::vector<std::pair<int32_t, OverlayEntry>>& scored) {
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+}
+
+std::vector<OverlayEntry> entries(std::vector<std::pair<int32_t, OverlayEntry>> scored) {
+    std::vector<OverlayEntry> out;
+    out.reserve(scored.size());
+    for (auto& [score, entry] : scored) out.push_back(std::move(entry));
+    return out;
+}
+
+// Takes the next generation from the shared counter and marks the overlay as
+// waiting for it.
+uint64_t start_generation(App& app, Overlay& o) {
+    const uint64_t generation = app.modal.search_counter->fetch_add(1) + 1;
+    o.search_generation = generation;
+    o.searching = true;
+    return generation;
+}
+
+void start_search(App& app, Overlay& o) {
+    SearchRequest request;
+    request.proxy = app.proxy;
+    request.kind = o.kind;
+    request.query = o.query;
+    if (const Document* d = active_document(app))
+        request.document = DocumentSnapshot{d->buffer.text, d->path.value_or(std::string())};
+    request.files = app.workspace.workspace_files;
+    request.counter = app.modal.search_counter;
+    request.storage = app.workspace.workspace_storage;
+    request.match_case = o.match_case;
+    if (is_find_kind(o.kind)) {
+        // The rows will be of this text; once it changes they are searched again.
+        o.searched = searched_text_now(app);
+    }
+    request.generation = start_generation(app, o);
+    spawn(app, [request = std::move(request)] { search_workspace_thread(request); });
+}
+
+void start_heading_search(App& app, Overlay& o) {
+    const Document* d = active_document(app);
+    if (d == nullptr) return;
+    HeadingsRequest request{app.proxy, o.query, d->markdown.headings, app.modal.search_counter, 0};
+    request.generation = start_generation(app, o);
+    spawn(app, [request = std::move(request)] { search_document_thread(request); });
+}
+
+void start_recent_search(App& app, Overlay& o) {
+    RecentRequest request{app.proxy,
+                          o.query,
+                          app.workspace.recent_folders,
+                          app.workspace.workspace_root,
+                          app.modal.search_counter,
+                          0,
+                          folder_exists_on_disk};
+    request.generation = start_generation(app, o);
+    spawn(app, [request = std::move(request)] { recent_folders_thread(request); });
+}
+
+void rebuild(App& app, bool keep_selection) {
+    if (!app.modal.overlay) return;
+    Overlay& o = *app.modal.overlay;
+    if (keep_selection && is_kind<ov::GoToFile>(o.kind)) {
+        // The old rows stay until the new ones arrive; they then select the
+        // same path again (apply_search_results).
+        o.keep_path.reset();
+        if (o.selected < o.items.size())
+            if (const auto* open = std::get_if<act::OpenFile>(&o.items[o.selected].action))
+                o.keep_path = open->path;
+        start_search(app, o);
+        return;
+    }
+    o.selected = 0;
+    o.top = 0;
+    o.items.clear();
+    o.keep_path.reset();
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, ov::CommandPalette> ||
+                          std::is_same_v<K, ov::HeadingLevel> ||
+                          std::is_same_v<K, ov::KeyboardShortcuts>) {
+                o.items = command_rows(o.query, app.settings.keymap, o.kind);
+            } else if constexpr (std::is_same_v<K, ov::OpenRecent>) {
+                start_recent_search(app, o);
+            } else if constexpr (std::is_same_v<K, ov::ChooseFont>) {
+                o.items = font_rows(app.modal.font_families, o.query, k.key);
+            } else if constexpr (std::is_same_v<K, ov::GoToFile> ||
+                                 std::is_same_v<K, ov::FindInFile> ||
+                                 std::is_same_v<K, ov::FindReplace> ||
+                                 std::is_same_v<K, ov::SearchWorkspace>) {
+                start_search(app, o);
+            } else if constexpr (std::is_same_v<K, ov::JumpToHeading>) {
+                start_heading_search(app, o);
+            }
+            // Go to line, the settings page and the dialogs have no rows.
+        },
+        o.kind);
+}
+
+}  // namespace
+
+void refresh_overlay(App& app) {
+    rebuild(app, false);
+}
+
+void refresh_overlay_keeping_selection(App& app) {
+    rebuild(app, true);
+}
+
+std::optional<std::pair<int32_t, OverlayEntry>> command_row(const CommandInfo& row,
+                                                            std::string_view query,
+                                                            const Keymap& keymap,
+                                                            const OverlayKind& kind) {
+    if (is_kind<ov::HeadingLevel>(kind) && !is_heading_kind(row)) return std::nullopt;
+    std::optional<int32_t> score = fuzzy_score(query, row.label);
+    if (!score) return std::nullopt;
+    OverlayEntry entry;
+    entry.label = std::string(row.label);
+    entry.detail = std::string(effective_binding(row, keymap));
+    if (is_kind<ov::KeyboardShortcuts>(kind))
+        entry.action = act::EditShortcut{std::string(row.id)};
+    else
+        entry.action =
+            act::RunCommand{CommandRef{row.kind, is_heading_kind(row) ? row.level : kNoLevel}};
+    return std::pair{*score, std::move(entry)};
+}
+
+std::vector<OverlayEntry> command_rows(std::string_view query, const Keymap& keymap,
+                                       const OverlayKind& kind) {
+    std::vector<std::pair<int32_t, OverlayEntry>> scored;
+    for (const CommandInfo& row : command_table())
+        if (auto kept = command_row(row, query, keymap, kind)) scored.push_back(std::move(*kept));
+    if (!query.empty()) sort_by_score(scored);
+    return entries(std::move(scored));
+}
+
+std::string_view last_component(std::string_view path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
+                                       const std::optional<std::string>& workspace_root,
+                                       const FolderExists& exists) {
+    if (workspace_root && same_path(folder, *workspace_root)) return std::nullopt;
+    if (!exists(folder)) return std::nullopt;
+    if (!fuzzy_score(query, folder)) return std::nullopt;
+    std::string_view name = last_component(folder);
+    OverlayEntry entry;
+    entry.label = std::string(name.empty() ? std::string_view(folder) : name);
+    entry.detail = folder;
+    entry.action = act::OpenRecentFolder{folder};
+    return entry;
+}
+
+std::vector<OverlayEntry> recent_rows(std::span<const std::string> folders, std::string_view query,
+                                      const std::optional<std::string>& workspace_root,
+                                      const FolderExists& exists) {
+    std::vector<OverlayEntry> rows;
+    for (const std::string& folder : folders)
+        if (auto row = recent_row(folder, query, workspace_root, exists))
+            rows.push_back(std::move(*row));
+    return rows;
+}
+
+std::vector<OverlayEntry> font_rows(std::span<const std::string> families, std::string_view query,
+                                    SettingKey key) {
+    std::vector<OverlayEntry> rows;
+    const std::string_view name = setting_key_name(key);
+    if (name.size() < 4 || !name.ends_with("font")) return rows;
+    std::set<std::string_view> listed;  // a family offered twice is listed once
+    for (const std::string& family : families) {
+        if (rows.size() == kFontRows) break;
+        if (!fuzzy_score(query, family) || !listed.insert(family).second) continue;
+        OverlayEntry entry;
+        entry.label = family;
+        entry.action = act::SetFont{"font:" + std::string(name) + ":" + family};
+        rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+}  // namespace tsry

@@ -1,0 +1,60 @@
+// paint_overlays: the dimmed window, the click catcher and the surface of
+// the open overlay.
+#include "ui/paint/overlays.h"
+
+#include <algorithm>
+
+#include "ui/app/app.h"
+#include "ui/overlay/search_results.h"
+#include "ui/paint/overlays_parts.h"
+
+namespace tsry {
+namespace {
+
+bool is_dialog(const OverlayKind& k) {
+    return is_kind<ov::GoToLine>(k) || is_kind<ov::ChangeShortcut>(k) || is_kind<ov::NewNote>(k) ||
+           is_kind<ov::NewFolder>(k) || is_kind<ov::RenameEntry>(k) ||
+           is_kind<ov::DeleteEntry>(k) || is_kind<ov::UnsavedClose>(k) ||
+           is_kind<ov::UnsavedExit>(k) || is_kind<ov::UnsavedSwitch>(k);
+}
+
+constexpr uint8_t kDimLight = 70;
+constexpr uint8_t kDimDark = 120;
+
+}  // namespace
+
+void draw_centred_label(DrawContext& c, std::string_view text, Rect rect, float size,
+                        uint32_t colour, uint8_t style) {
+    const double width = text_width(c, text, size, style);
+    const int64_t shift =
+        saturating_cast<int32_t>(std::max(0.0, (static_cast<double>(rect.w) - width) / 2));
+    draw_label_in_band(c, text, clamp_coord(rect.x + shift), rect.y, rect.h,
+                       int64_t{rect.w} - shift, size, colour, style);
+}
+
+void paint_overlays(App& app, DrawContext& c, Rect window, uint32_t menu_bar_height) {
+    if (!app.modal.overlay) return;
+    const OverlayKind& kind = app.modal.overlay->kind;
+    if (is_find_kind(kind)) {
+        // The bar itself is the pane's. Its rows must be of the text shown:
+        // after a switch of document or an edit they are searched again.
+        refresh_find_if_stale(app);
+        return;
+    }
+    c.frame.popup_painting = true;
+    blend_rect(c.canvas, window, 0x000000, c.palette.is_light ? kDimLight : kDimDark);
+    const bool dialog = is_dialog(kind);
+    if (dialog)
+        push(c, window, hit::Chrome{chrome::Absorb{}});
+    else
+        push(c, window, hit::Chrome{chrome::Dismiss{}});
+    if (is_kind<ov::SettingsPage>(kind))
+        paint_settings_page(app, c, window);
+    else if (dialog)
+        paint_dialog(app, c, window);
+    else
+        paint_palette(app, c, window, menu_bar_height);
+    c.frame.popup_painting = false;
+}
+
+}  // namespace tsry

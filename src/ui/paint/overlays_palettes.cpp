@@ -1,0 +1,192 @@
+// The palettes: a card near the top of the window with the title, the
+// field, for the workspace search a status row, the visible rows and a
+// scrollbar. Only the visible rows (at most ten) are measured and drawn.
+#include <algorithm>
+
+#include "ui/app/app.h"
+#include "ui/overlay/overlay_lists.h"
+#include "ui/paint/overlays_layout.h"
+#include "ui/paint/overlays_parts.h"
+
+namespace tsry {
+namespace {
+
+constexpr uint64_t kMaxVisibleRows = 10;
+constexpr std::string_view kFontSample = "The quick brown fox 0123";
+
+enum class RowLook { OneLine, TwoLine, Font };
+
+RowLook row_look(const OverlayKind& k) {
+    if (is_kind<ov::CommandPalette>(k) || is_kind<ov::HeadingLevel>(k) ||
+        is_kind<ov::KeyboardShortcuts>(k))
+        return RowLook::OneLine;
+    if (is_kind<ov::ChooseFont>(k)) return RowLook::Font;
+    return RowLook::TwoLine;
+}
+
+// The shortcut chip at the right end of a one-line row; returns its width.
+int64_t shortcut_chip(DrawContext& c, Rect row, int64_t right, std::string_view text,
+                      bool unassigned) {
+    const Palette& p = c.palette;
+    const int64_t w = text_extent(c, text, 12) + len(c, 18);
+    const Rect chip = rect_of(right - w, row.y + off(c, 6), w, int64_t{row.h} - len(c, 12));
+    framed_box(c, chip, len(c, 4), p.border, p.bg);
+    draw_centred_label(c, text, chip, 12, unassigned ? p.muted : p.text);
+    return w;
+}
+
+void paint_row(DrawContext& c, const Overlay& o, const OverlayEntry& e, Rect row, RowLook look,
+               bool selected) {
+    const Palette& p = c.palette;
+    if (selected)
+        fill_rounded_rect(c.canvas, row, len(c, 5), selected_fill(p, p.card));
+    else if (hovered(c, row))
+        fill_rounded_rect(c.canvas, row, len(c, 5), hover_fill(p, p.card));
+    const int64_t tx = row.x + off(c, 10);
+    const int64_t t = std::max<int64_t>(0, int64_t{row.w} - len(c, 20));
+    switch (look) {
+        case RowLook::OneLine: {
+            const bool shortcuts = is_kind<ov::KeyboardShortcuts>(o.kind);
+            int64_t chip = 0;
+            if (!e.detail.empty() || shortcuts) {
+                const bool unassigned = e.detail.empty();
+                chip = shortcut_chip(c, row, tx + t, unassigned ? "unassigned" : e.detail,
+                                     unassigned) +
+                       len(c, 8);
+            }
+            draw_label_in_band(c, e.label, clamp_coord(tx), row.y, row.h,
+                               std::max<int64_t>(0, t - chip), 13, p.text);
+            break;
+        }
+        case RowLook::TwoLine: {
+            const int64_t h = row.h;
+            const float width = static_cast<float>(t);
+            draw_label_in_band(c, fit_text(c, e.label, width, 13), clamp_coord(tx),
+                               clamp_coord(row.y + off(c, 2)), 6 * h / 10, t, 13, p.text);
+            draw_label_in_band(c, fit_text(c, e.detail, width, 11), clamp_coord(tx),
+                               clamp_coord(row.y + 55 * h / 100), 4 * h / 10, t, 11, p.muted);
+            break;
+        }
+        case RowLook::Font: {
+            // Each family is shown in itself; everything else keeps the
+            // interface font.
+            std::string family = std::move(c.family);
+            c.family = e.label;
+            const int64_t half = t / 2;
+            draw_label_in_band(c, fit_text(c, e.label, static_cast<float>(half), 14),
+                               clamp_coord(tx), row.y, row.h, half, 14, p.text);
+            draw_label_in_band(c, kFontSample, clamp_coord(tx + half), row.y, row.h, half, 14,
+                               p.muted);
+            c.family = std::move(family);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string match_count_text(size_t n) {
+    if (n >= kFindRows) return "500+ matches";
+    return std::to_string(n) + (n == 1 ? " match" : " matches");
+}
+
+std::string_view empty_list_text(const Overlay& o) {
+    if (o.searching) return "Searching…";
+    if (is_kind<ov::SearchWorkspace>(o.kind) && o.query.empty()) return "Type to search";
+    return "No matches";
+}
+
+PaletteGeometry palette_geometry(const OverlayKind& kind, float scale, Rect window,
+                                 uint32_t menu_bar_height, uint64_t rows) {
+    auto s = [&](double n) { return int64_t{scaled_len(n, scale)}; };
+    PaletteGeometry g;
+    const RowLook look = row_look(kind);
+    g.row_height = clamp_len(look == RowLook::OneLine ? s(36)
+                             : look == RowLook::Font  ? s(40)
+                                                      : s(46));
+    const int64_t w = std::max<int64_t>(0, std::min<int64_t>(s(720), int64_t{window.w} - s(40)));
+    const int64_t x = window.x + (int64_t{window.w} - w) / 2;
+    const int64_t y = window.y + int64_t{menu_bar_height} + s(40);
+    int64_t header = s(46) + s(46) + s(14);
+    if (is_kind<ov::SearchWorkspace>(kind)) header += s(40);
+    g.header = clamp_len(header);
+    const int64_t room = std::max<int64_t>(0, int64_t{window.h} - (y - window.y + s(24) + header));
+    const int64_t h = g.row_height;
+    g.fit = (h == 0 || room < h) ? 1 : std::min<uint64_t>(uint64_t(room / h), kMaxVisibleRows);
+    const uint64_t shown = std::max<uint64_t>(1, std::min(g.fit, rows));
+    g.card = rect_of(x, y, w, header + h * int64_t(shown));
+    return g;
+}
+
+void paint_palette(App& app, DrawContext& c, Rect window, uint32_t menu_bar_height) {
+    Overlay& o = *app.modal.overlay;
+    const Palette& p = c.palette;
+    const uint64_t n = o.items.size();
+    const PaletteGeometry g = palette_geometry(o.kind, c.scale, window, menu_bar_height, n);
+    const Rect card = g.card;
+    const int64_t x = card.x;
+    const int64_t y = card.y;
+    const int64_t w = card.w;
+    const int64_t h = g.row_height;
+    auto S = [&](double v) { return int64_t{len(c, v)}; };
+
+    draw_shadow(c, card);
+    framed_box(c, card, len(c, 9), mix(p.text, p.border, 0.15f, 0.85f), p.card);
+    push(c, card, hit::Chrome{chrome::Absorb{}});
+
+    const int64_t inner = std::max<int64_t>(0, w - 2 * S(14));
+    draw_label_in_band(c, overlay_title(o.kind), clamp_coord(x + S(14)), clamp_coord(y), S(46),
+                       inner, 13, p.text, kBold);
+    draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)),
+                hit::Chrome{chrome::Dismiss{}}, ButtonStyle::Plain, kRegular, true);
+    if (is_kind<ov::KeyboardShortcuts>(o.kind) || is_kind<ov::ChooseFont>(o.kind))
+        draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), S(30)),
+                    hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular, true);
+    text_field(c, rect_of(x + S(14), y + S(46), inner, S(38)), o.query, overlay_placeholder(o.kind),
+               o.cursor, true, chrome::TextField{0});
+
+    int64_t r0 = y + S(46) + S(46);
+    if (is_kind<ov::SearchWorkspace>(o.kind)) {
+        std::string status;
+        if (o.searching)
+            status = "Searching…";
+        else if (!o.query.empty())
+            status = match_count_text(n);
+        const int64_t toggle_w = S(104);
+        draw_label_in_band(c, status, clamp_coord(x + S(14)), clamp_coord(r0), S(32),
+                           std::max<int64_t>(0, inner - toggle_w), 12, p.muted);
+        draw_button(c, "Match case", rect_of(x + w - S(14) - toggle_w, r0, toggle_w, S(32)),
+                    hit::Chrome{chrome::MatchCase{}},
+                    o.match_case ? ButtonStyle::Pressed : ButtonStyle::Bordered, kRegular, true);
+        r0 += S(40);
+    }
+    fill_rect(c.canvas, rect_of(x + 1, r0 + S(6) - S(4), w - 2, 1), p.border);
+    const int64_t l0 = r0 + S(6);
+
+    if (n == 0) {
+        draw_label_in_band(c, empty_list_text(o), clamp_coord(x + S(14)), clamp_coord(l0), h, inner,
+                           12.5f, p.muted);
+    }
+
+    const uint64_t fit = g.fit;
+    const uint64_t first = std::min<uint64_t>(o.top, n > fit ? n - fit : 0);
+    o.visible_rows = fit;
+    o.top = first;
+    const RowLook look = row_look(o.kind);
+    for (uint64_t i = first; i < first + fit && i < n; ++i) {
+        const Rect row = rect_of(x + S(8), l0 + int64_t(i - first) * h, w - S(16), h);
+        paint_row(c, o, o.items[i], row, look, i == o.selected);
+        push(c, row, hit::OverlayItem{i});
+    }
+
+    if (n > fit) {
+        const int64_t track = int64_t(fit) * h;
+        const int64_t thumb =
+            std::max<int64_t>(S(20), static_cast<int64_t>(double(track) * double(fit) / double(n)));
+        const int64_t ty =
+            l0 + std::max<int64_t>(0, track - thumb) * int64_t(first) / int64_t(n - fit);
+        fill_rounded_rect(c.canvas, rect_of(x + w - S(7), ty, S(4), thumb), len(c, 2), p.border);
+    }
+}
+
+}  // namespace tsry
