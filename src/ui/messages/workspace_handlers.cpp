@@ -25,26 +25,13 @@ bool any_dirty(const App& app) {
                        [](const auto& entry) { return document_dirty(entry.second); });
 }
 
-// Go to file lists from the file list that just changed; its rows are
-// rebuilt with the highlighted path kept, so Enter still opens that file.
+// Go to file lists from the file list that just changed. Its rows come
+// back from a search thread, so the highlighted path is kept until they
+// arrive and selected again then: Enter still opens that file.
 void refresh_go_to_file(App& app) {
     const auto& overlay = app.modal.overlay;
     if (!overlay || !is_kind<ov::GoToFile>(overlay->kind)) return;
-    std::optional<std::string> kept;
-    if (overlay->selected < overlay->items.size())
-        if (const auto* open =
-                std::get_if<act::OpenFile>(&overlay->items[overlay->selected].action))
-            kept = open->path;
-    refresh_overlay(app);
-    auto& o = app.modal.overlay;
-    if (!kept || !o) return;
-    for (size_t i = 0; i < o->items.size(); ++i) {
-        const auto* open = std::get_if<act::OpenFile>(&o->items[i].action);
-        if (open && open->path == *kept) {
-            o->selected = i;
-            return;
-        }
-    }
+    refresh_overlay_keeping_selection(app);
 }
 
 void renamed(App& app, const fileop::Rename& op) {

@@ -128,6 +128,22 @@ TEST(GoToFile, AScanKeepsTheSelectionOnTheSamePath) {
     EXPECT_EQ(h.app.modal.overlay->selected, 0u);
 }
 
+TEST(GoToFile, TheScanMessageKeepsTheHighlightedFile) {
+    ShellHarness h;
+    set_files(h.app, {"b.md", "c.md"});
+    open(h.app, ov::GoToFile{});
+    settle_searches(h);
+    h.app.modal.overlay->selected = 1;  // c.md
+    user_event(h.app, h.loop,
+               msg::WorkspaceScanned{std::make_shared<const std::vector<std::string>>(
+                                         std::vector<std::string>{"a.md", "b.md", "c.md"}),
+                                     h.app.workspace.workspace_generation});
+    settle_searches(h);
+    const Overlay& o = *h.app.modal.overlay;
+    ASSERT_EQ(o.items.size(), 3u);
+    EXPECT_EQ(o.items[o.selected].detail, "c.md");
+}
+
 TEST(JumpToHeading, HeadingsByScoreWithLevelAndLine) {
     ShellHarness h;
     set_text(h.app, 1, "# Intro\ntext\n## Setup guide\n```\n# not a heading\n```\n### Usage\n");
