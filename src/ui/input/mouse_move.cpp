@@ -1,0 +1,148 @@
+// Pointer moves: a drag in progress follows the pointer (selection, panel
+// widths, scrollbar thumb, split ratio); without one the hovered region is
+// tracked for the tooltip and the pointer shape, and moving along the menu
+// bar with a bar menu open switches menus.
+#include <algorithm>
+
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/documents/documents.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/input/mouse.h"
+#include "ui/input/mouse_parts.h"
+#include "ui/paint/menus.h"
+
+namespace tsry {
+namespace {
+
+constexpr float kPanelMin = 130.0f;
+constexpr float kPanelMax = 420.0f;
+
+void drag_selection(App& app, const drag::SelectText& d, double x, double y) {
+    Document* doc = find_document(app, d.document);
+    if (doc == nullptr || !doc->view.laid_out) return;
+    EditorView& v = doc->view;
+    // Past an edge the view scrolls by two lines per move.
+    if (y < v.rect.y)
+        scroll_by_lines(v, doc->buffer, -2);
+    else if (y >= rect_bottom(v.rect))
+        scroll_by_lines(v, doc->buffer, 2);
+    if (const auto c = hit_test(v, static_cast<float>(x), static_cast<float>(y))) {
+        doc->buffer.cursor = std::min<uint64_t>(*c, doc->buffer.text.len_chars());
+        clear_goal_x(v);
+    }
+}
+
+void drag_thumb(App& app, const drag::ScrollThumb& d, double y) {
+    Document* doc = find_document(app, d.document);
+    if (doc == nullptr || !doc->view.laid_out) return;
+    const Rect r = doc->view.rect;
+    const double height = std::max<double>(r.h, 1);
+    const double fraction = std::clamp((y - r.y) / height, 0.0, 1.0);
+    const Rope& text = doc->buffer.text;
+    const auto target = static_cast<uint64_t>(fraction * static_cast<double>(text.len_chars()));
+    const uint64_t line_start = text.line_to_char(text.char_to_line(target));
+    // Inside a very long line the view starts at the place itself.
+    doc->view.layout_start = target - line_start < 513 ? line_start : target;
+}
+
+void drag_splitter(App& app, const drag::SplitRatio& d, double x, double y) {
+    if (d.index >= app.frame.splitters.size()) return;
+    const SplitterHandle& h = app.frame.splitters[d.index];
+    SplitTree* node = &app.split_tree;
+    for (uint8_t step : h.path) {
+        auto* split = std::get_if<SplitPair>(&node->node);
+        if (split == nullptr) return;
+        node = step == 0 ? split->first.get() : split->second.get();
+    }
+    auto* split = std::get_if<SplitPair>(&node->node);
+    if (split == nullptr) return;
+    const Rect b = h.bounds;
+    const double start = split->down ? b.y : b.x;
+    const double size = std::max<double>(split->down ? b.h : b.w, 1);
+    const double pointer = split->down ? y : x;
+    split->ratio = static_cast<float>(std::clamp((pointer - start) / size, 0.15, 0.85));
+}
+
+void apply_drag(App& app, const Drag& drag, double x, double y) {
+    std::visit(
+        [&](const auto& d) {
+            using D = std::decay_t<decltype(d)>;
+            const float scale = app.screen.scale > 0 ? app.screen.scale : 1.0f;
+            if constexpr (std::is_same_v<D, drag::SelectText>) {
+                drag_selection(app, d, x, y);
+            } else if constexpr (std::is_same_v<D, drag::TreeWidth>) {
+                const double left = app.frame.tree_rect ? app.frame.tree_rect->x : 0;
+                app.panels.tree_width =
+                    std::clamp(static_cast<float>((x - left) / scale), kPanelMin, kPanelMax);
+            } else if constexpr (std::is_same_v<D, drag::OutlineWidth>) {
+                if (!app.screen.window) return;
+                const double width = app.screen.window->inner_size().width;
+                app.panels.outline_width =
+                    std::clamp(static_cast<float>((width - x) / scale), kPanelMin, kPanelMax);
+            } else if constexpr (std::is_same_v<D, drag::ScrollThumb>) {
+                drag_thumb(app, d, y);
+            } else if constexpr (std::is_same_v<D, drag::SplitRatio>) {
+                drag_splitter(app, d, x, y);
+            }
+            // MoveTab: the drop happens on release; the frame shows where.
+        },
+        drag);
+}
+
+// With a bar menu open, the pointer on another title opens that menu. The
+// titles lie under the menu's catcher, so every region is looked at.
+void follow_menu_bar(App& app, double x, double y) {
+    if (!app.modal.menu) return;
+    const auto* bar = std::get_if<BarMenu>(&app.modal.menu->origin);
+    if (bar == nullptr) return;
+    for (auto it = app.frame.hit_regions.rbegin(); it != app.frame.hit_regions.rend(); ++it) {
+        const auto* ch = std::get_if<hit::Chrome>(&it->action);
+        const auto* title = ch ? std::get_if<chrome::MenuTitle>(&ch->action) : nullptr;
+        if (title == nullptr || !rect_contains(it->rect, x, y)) continue;
+        if (title->menu != bar->index && title->menu < menu_bar().size()) {
+            OpenMenu menu;
+            menu.origin = BarMenu{static_cast<uint8_t>(title->menu)};
+            menu.items = menu_bar()[title->menu].items;
+            menu.x = it->rect.x;
+            menu.y = clamp_coord(rect_bottom(it->rect));
+            app.modal.menu = menu;
+            request_redraw(app);
+        }
+        return;
+    }
+}
+
+void follow_hover(App& app, double x, double y) {
+    const auto& regions = app.frame.hit_regions;
+    const HitRegion* top = region_at(regions, x, y);
+    std::optional<size_t> now_hovered;
+    if (top != nullptr) now_hovered = static_cast<size_t>(top - regions.data());
+    const bool text = over_text_area(app, x, y) && !mouse_modal(app);
+    if (now_hovered == app.frame.hovered_region) {
+        // Without a region the pointer may still cross into a text area.
+        if (!now_hovered) update_cursor_icon(app, text);
+        return;
+    }
+    app.frame.hovered_region = now_hovered;
+    app.timers.hover_start = now(app);
+    update_cursor_icon(app, text);
+    request_redraw(app);
+}
+
+}  // namespace
+
+void on_cursor_moved(App& app, double x, double y) {
+    app.input.mouse_x = x;
+    app.input.mouse_y = y;
+    if (app.input.drag) {
+        const Drag drag = *app.input.drag;
+        apply_drag(app, drag, x, y);
+        request_redraw(app);
+        return;
+    }
+    follow_menu_bar(app, x, y);
+    follow_hover(app, x, y);
+}
+
+}  // namespace tsry

@@ -1,0 +1,51 @@
+// The pieces of mouse handling that its files share: presses on regions and
+// chrome controls, the caret placement of a right press, links, and the
+// helpers they have in common.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/window/window_types.h"
+#include "ui/gui/hit_region.h"
+
+namespace tsry {
+
+struct App;
+struct Document;
+struct MenuItem;
+
+// A menu is open, or an overlay other than the find bar: presses do not
+// move the focus between panes and a right press only closes the menu.
+bool mouse_modal(const App& app);
+
+// Opens a popup menu of items with its corner at the point (saturated to
+// the signed 32-bit range), no row highlighted.
+void open_popup(App& app, std::span<const MenuItem> items, double x, double y);
+
+// A left or middle press on a region.
+void press_region(App& app, const HitRegion& region, MouseButton button);
+
+// A press on a chrome control; region is the control's rectangle.
+void press_chrome(App& app, const hit::Chrome& chrome, Rect region);
+
+// A right press over a text area: the caret goes to the character under the
+// point, the selection collapses there. Nothing else: no click count, no
+// task box, no link.
+void place_caret_at(App& app, double x, double y);
+
+// Ctrl+click on character c of the document: true when a link stood there
+// (opened, or refused with a status text).
+bool follow_link_at(App& app, const Document& doc, uint64_t c);
+
+// Where a relative link of a document lands in its workspace: target taken
+// from the document's folder (from the workspace root when it starts with a
+// separator), "." and ".." resolved by name; none when it climbs above the
+// root or names no file.
+std::optional<std::string> resolve_link_path(const std::optional<std::string>& document_path,
+                                             std::string_view target);
+
+}  // namespace tsry

@@ -1,0 +1,119 @@
+// A release ends the drag; a dragged tab lands in the tab strip under the
+// pointer, at the slot nearest to it, or on a pane's edge, which splits
+// that pane with the tab in the new half.
+#include <algorithm>
+#include <cmath>
+
+#include "render/canvas/saturate.h"
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/documents/documents.h"
+#include "ui/gui/widgets.h"
+#include "ui/input/mouse.h"
+#include "ui/input/mouse_parts.h"
+
+namespace tsry {
+namespace {
+
+struct StripDrop {};
+struct EdgeDrop {
+    bool down = false;    // stacked: the new pane above or below
+    bool before = false;  // the new pane comes first
+};
+using Drop = std::variant<std::monostate, StripDrop, EdgeDrop>;
+
+// Where in pane rectangle R a tab dropped at (x, y) goes: the tab bar, one
+// of the four edges (the top edge band lies below the toolbar), or nowhere.
+Drop drop_target(Rect R, double x, double y, float s) {
+    auto n = [s](double v) { return static_cast<double>(scaled_len(v, s)); };
+    const double left = R.x, top = R.y;
+    const double right = static_cast<double>(rect_right(R));
+    const double bottom = static_cast<double>(rect_bottom(R));
+    if (y < top + n(36)) return StripDrop{};
+    if (x > right - n(65)) return EdgeDrop{false, false};
+    if (x < left + n(65)) return EdgeDrop{false, true};
+    if (y > bottom - n(65)) return EdgeDrop{true, false};
+    if (top + n(74) < y && y < top + n(74) + n(65)) return EdgeDrop{true, true};
+    if (y < top + n(38)) return StripDrop{};
+    return std::monostate{};
+}
+
+void remove_tab_at(SplitPane& pane, size_t index) {
+    pane.tabs.erase(pane.tabs.begin() + static_cast<ptrdiff_t>(index));
+    pane.active = pane.tabs.empty() ? 0 : std::min<uint64_t>(pane.active, pane.tabs.size() - 1);
+}
+
+void drop_into_strip(App& app, const drag::MoveTab& tab, uint64_t target_id, Rect R, double x) {
+    SplitPane* target = find_pane(app.split_tree, target_id);
+    if (target == nullptr) return;
+    const uint64_t count = target->tabs.size();
+    const TabLayout tl = tab_layout(app.screen.scale, count, target->active, R.w);
+    const double slot = std::floor(std::max(0.0, x - R.x) / std::max<uint32_t>(tl.width, 1) + 0.5);
+    uint64_t position = std::min<uint64_t>(tl.first + saturating_cast<uint64_t>(slot), count);
+
+    SplitPane* source = find_pane(app.split_tree, tab.source_pane);
+    const auto from = std::find(source->tabs.begin(), source->tabs.end(), tab.document);
+    const auto from_index = static_cast<size_t>(from - source->tabs.begin());
+    if (target_id == tab.source_pane && from_index < position) --position;
+    remove_tab_at(*source, from_index);
+
+    target = find_pane(app.split_tree, target_id);
+    position = std::min<uint64_t>(position, target->tabs.size());
+    target->tabs.insert(target->tabs.begin() + static_cast<ptrdiff_t>(position), tab.document);
+    target->active = position;
+    app.active_pane = target_id;
+    collapse_split(app.split_tree);
+    update_title(app);
+    request_redraw(app);
+}
+
+// The drag still stands: its document exists and its source pane still
+// holds its tab. Otherwise something closed them while the tab was moving.
+bool tab_still_there(const App& app, const drag::MoveTab& tab) {
+    if (find_document(app, tab.document) == nullptr) return false;
+    const SplitPane* source = find_pane(app.split_tree, tab.source_pane);
+    return source != nullptr && std::ranges::find(source->tabs, tab.document) != source->tabs.end();
+}
+
+void drop_tab(App& app, const drag::MoveTab& tab) {
+    const double x = app.input.mouse_x, y = app.input.mouse_y;
+    if (!tab_still_there(app, tab)) return;
+    const PaneRect* under = nullptr;
+    for (const PaneRect& p : app.frame.pane_rects)
+        if (rect_contains(p.rect, x, y)) {
+            under = &p;
+            break;
+        }
+    if (under == nullptr) return;
+    const uint64_t target_id = under->pane_id;
+    const Rect R = under->rect;
+    const Drop drop = drop_target(R, x, y, app.screen.scale);
+    if (std::holds_alternative<StripDrop>(drop)) {
+        drop_into_strip(app, tab, target_id, R, x);
+    } else if (const auto* edge = std::get_if<EdgeDrop>(&drop)) {
+        const SplitPane* source = find_pane(app.split_tree, tab.source_pane);
+        // A pane's only tab dropped on its own edge would only move it.
+        if (target_id == tab.source_pane && source->tabs.size() == 1) return;
+        if (find_pane(app.split_tree, target_id) == nullptr) return;
+        app.active_pane = target_id;
+        place_tab(app, edge->down, edge->before, ExistingTab{tab.document, tab.source_pane});
+    }
+}
+
+}  // namespace
+
+void end_drag(App& app) {
+    std::optional<Drag> drag = std::exchange(app.input.drag, std::nullopt);
+    if (drag) {
+        if (const auto* tab = std::get_if<drag::MoveTab>(&*drag)) {
+            const double d = std::abs(app.input.mouse_x - tab->start_x) +
+                             std::abs(app.input.mouse_y - tab->start_y);
+            // A click on a tab: the press already selected it.
+            if (d < 8) return;
+            drop_tab(app, *tab);
+        }
+    }
+    request_redraw(app);
+}
+
+}  // namespace tsry

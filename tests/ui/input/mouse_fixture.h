@@ -1,0 +1,143 @@
+// Shared setup of the mouse tests: the shell on the headless window with
+// painted frames, so presses meet the regions and layouts a user would see;
+// pointer, button and modifier events go in through the window-event
+// handler as the loop delivers them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+#include "core/markdown/markdown_index.h"
+#include "render/text/text_layout.h"
+#include "support/shell_harness.h"
+#include "ui/documents/document.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/paint/frame.h"
+
+namespace tsry::mouse_test {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+inline SplitTree pane_node(std::vector<uint64_t> tabs, uint64_t id, uint64_t active = 0) {
+    return SplitTree{SplitPane{std::move(tabs), id, active}};
+}
+
+inline SplitTree split_node(SplitTree first, SplitTree second, float ratio, bool down) {
+    return SplitTree{SplitPair(std::move(first), std::move(second), ratio, down)};
+}
+
+class MouseTest : public ::testing::Test {
+  protected:
+    void SetUp() override { h.open_window(); }
+
+    App& app() { return h.app; }
+    HeadlessWindow& window() { return *h.loop.window; }
+    Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
+
+    void frame() { redraw(h.app, h.loop); }
+
+    // Replaces the document's text (as one loaded, clean) and its analysis.
+    void set_text(Document& d, std::string_view text) {
+        d.buffer = new_buffer(Rope::from_text(text));
+        d.markdown = MarkdownIndex{};
+        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
+        d.view = EditorView{};
+    }
+
+    // Documents 1 and 3 side by side in panes 2 and 4, with the given text,
+    // and a frame painted.
+    void two_panes(bool down = false, float ratio = 0.5f) {
+        h.app.documents.emplace(3, init_document(3));
+        h.app.split_tree = split_node(pane_node({1}, 2), pane_node({3}, 4), ratio, down);
+        h.app.next_id = 5;
+        frame();
+    }
+
+    // A new clean document with this id.
+    void add_document(uint64_t id, std::string_view text = "") {
+        h.app.documents.emplace(id, init_document(id));
+        set_text(doc(id), text);
+    }
+
+    void move(Point p) { h.event(wev::CursorMoved{p.x, p.y}); }
+    void press(Point p, MouseButton b = MouseButton::Left) {
+        move(p);
+        h.event(wev::MouseInput{b, true});
+    }
+    void release(MouseButton b = MouseButton::Left) { h.event(wev::MouseInput{b, false}); }
+    void click(Point p, MouseButton b = MouseButton::Left) {
+        press(p, b);
+        release(b);
+    }
+    void modifiers(uint32_t m) { h.event(wev::ModifiersChanged{m}); }
+    void later(int ms) { h.loop.clock().advance(std::chrono::milliseconds(ms)); }
+
+    // A point inside character c of the document's last layout: half a
+    // pixel right of its caret position, in the middle of its line.
+    Point point_of(const Document& d, uint64_t c) {
+        const EditorView& v = d.view;
+        const auto seg = segment_for_position(v, c);
+        if (!seg) {
+            ADD_FAILURE() << "character " << c << " not laid out";
+            return {};
+        }
+        const LayoutLine& line = v.lines[*seg];
+        const auto pos = cursor_position(line.buffer, char_to_visual_position(line, c));
+        if (!pos) {
+            ADD_FAILURE() << "no caret position for " << c;
+            return {};
+        }
+        return {v.rect.x + pos->x + 1.5, v.rect.y + line.y + pos->top + pos->height / 2};
+    }
+
+    // The centre of the topmost region whose action satisfies the test.
+    template <class A>
+    std::optional<Point> centre_of(std::function<bool(const A&)> test = nullptr) {
+        const auto& regions = h.app.frame.hit_regions;
+        for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
+            const A* a = std::get_if<A>(&it->action);
+            if (a == nullptr || (test && !test(*a))) continue;
+            return Point{it->rect.x + it->rect.w / 2.0, it->rect.y + it->rect.h / 2.0};
+        }
+        return std::nullopt;
+    }
+
+    // The same for a chrome control of kind C.
+    template <class C>
+    std::optional<Point> chrome_centre(std::function<bool(const C&)> test = nullptr) {
+        return centre_of<hit::Chrome>([&](const hit::Chrome& ch) {
+            const C* c = std::get_if<C>(&ch.action);
+            return c != nullptr && (!test || test(*c));
+        });
+    }
+
+    // A region as a panel or overlay painter would push it, on top of the
+    // painted frame.
+    Point push_on_top(Rect r, HitAction action) {
+        push_region(h.app.frame.hit_regions, r, std::move(action));
+        return Point{r.x + r.w / 2.0, r.y + r.h / 2.0};
+    }
+
+    Rect pane_rect(uint64_t pane_id) const {
+        for (const PaneRect& p : h.app.frame.pane_rects)
+            if (p.pane_id == pane_id) return p.rect;
+        ADD_FAILURE() << "pane " << pane_id << " not painted";
+        return {};
+    }
+
+    const SplitPane& pane(uint64_t id) {
+        const SplitPane* p = find_pane(h.app.split_tree, id);
+        EXPECT_NE(p, nullptr) << "pane " << id;
+        return *p;
+    }
+
+    ShellHarness h;
+};
+
+}  // namespace tsry::mouse_test
