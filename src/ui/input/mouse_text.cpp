@@ -39,9 +39,12 @@ void unfocus_find_bar(App& app) {
         app.modal.overlay->has_focus = false;
 }
 
-// The text area's document under a press: the active pane's active tab.
+// The text area's document under a press: the active pane's active tab,
+// when the press lies in that pane (a modal overlay keeps the focus where
+// it was, and another pane's view must not be hit-tested).
 Document* pressed_document(App& app, double x, double y) {
     if (!over_text_area(app, x, y)) return nullptr;
+    if (find_rect_containing(app.frame.pane_rects, x, y) != app.active_pane) return nullptr;
     unfocus_find_bar(app);
     return active_document(app);
 }

@@ -33,7 +33,7 @@ inline SplitTree split_node(SplitTree first, SplitTree second, float ratio, bool
 }
 
 class MouseTest : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override { h.open_window(); }
 
     App& app() { return h.app; }
@@ -55,13 +55,14 @@ class MouseTest : public ::testing::Test {
     void two_panes(bool down = false, float ratio = 0.5f) {
         h.app.documents.emplace(3, init_document(3));
         h.app.split_tree = split_node(pane_node({1}, 2), pane_node({3}, 4), ratio, down);
-        h.app.next_id = 5;
+        h.app.next_id = std::max<uint64_t>(h.app.next_id, 5);
         frame();
     }
 
-    // A new clean document with this id.
+    // A clean document with this id and text (made when missing).
     void add_document(uint64_t id, std::string_view text = "") {
         h.app.documents.emplace(id, init_document(id));
+        h.app.next_id = std::max(h.app.next_id, id + 1);
         set_text(doc(id), text);
     }
 
@@ -97,13 +98,17 @@ class MouseTest : public ::testing::Test {
     }
 
     // The centre of the topmost region whose action satisfies the test.
+    // With an area, only regions whose centre lies in it count.
     template <class A>
-    std::optional<Point> centre_of(std::function<bool(const A&)> test = nullptr) {
+    std::optional<Point> centre_of(std::function<bool(const A&)> test = nullptr,
+                                   std::optional<Rect> area = std::nullopt) {
         const auto& regions = h.app.frame.hit_regions;
         for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
             const A* a = std::get_if<A>(&it->action);
             if (a == nullptr || (test && !test(*a))) continue;
-            return Point{it->rect.x + it->rect.w / 2.0, it->rect.y + it->rect.h / 2.0};
+            const Point c{it->rect.x + it->rect.w / 2.0, it->rect.y + it->rect.h / 2.0};
+            if (area && !rect_contains(*area, c.x, c.y)) continue;
+            return c;
         }
         return std::nullopt;
     }

@@ -1,0 +1,493 @@
+// label: mouse
+// Presses on the regions of painted frames, by region kind and button:
+// tabs, close boxes, toolbar and banner buttons, scrollbar and splitters,
+// menus, the find bar, right presses outside every region; the side-panel,
+// overlay and settings-page regions as their painters push them, with the
+// settings changes validated and written to settings.toml.
+#include <fstream>
+#include <sstream>
+
+#include "core/editing/text_edits.h"
+#include "core/storage/folder_storage.h"
+#include "mouse_fixture.h"
+#include "support/temp_folder.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/documents.h"
+#include "ui/input/mouse.h"
+#include "ui/paint/menus.h"
+
+namespace tsry::mouse_test {
+namespace {
+
+// Documents 1 and 5 in pane 2 (left, 1 active), 3 in pane 4 (right, the
+// active pane), painted.
+class Press : public MouseTest {
+  public:  // the case tables' lambdas reach in
+    void SetUp() override {
+        MouseTest::SetUp();
+        arrange();
+    }
+
+    void arrange() {
+        app().modal.menu.reset();
+        app().modal.overlay.reset();
+        app().input.drag.reset();
+        add_document(5, "five\n");
+        add_document(1, "hello world\n");
+        app().documents.erase(3);
+        two_panes();
+        find_pane(app().split_tree, 2)->tabs = {1, 5};
+        app().active_pane = 4;
+        frame();
+    }
+
+    Point tab(uint64_t pane_id, uint64_t index) {
+        return centre_of<hit::SelectTab>(
+                   [&](const hit::SelectTab& t) { return t.pane_id == pane_id && t.tab == index; })
+            .value_or(Point{});
+    }
+
+    bool menu_is(std::span<const MenuItem> items) {
+        return app().modal.menu && app().modal.menu->items.data() == items.data();
+    }
+};
+
+TEST_F(Press, PaneRegionsByButton) {
+    using Where = std::function<Point(Press&)>;
+    using Check = std::function<void(Press&)>;
+    struct Case {
+        const char* what;
+        Where where;
+        MouseButton button;
+        Check check;
+    };
+    const Case cases[] = {
+        {"left on a tab selects it and starts a tab drag", [](Press& t) { return t.tab(2, 1); },
+         MouseButton::Left,
+         [](Press& t) {
+             EXPECT_EQ(t.pane(2).active, 1u);
+             EXPECT_EQ(t.app().active_pane, 2u);
+             ASSERT_TRUE(t.app().input.drag);
+             EXPECT_EQ(std::get<drag::MoveTab>(*t.app().input.drag).document, 5u);
+         }},
+        {"middle on a tab closes its document", [](Press& t) { return t.tab(2, 1); },
+         MouseButton::Middle,
+         [](Press& t) {
+             EXPECT_FALSE(t.app().documents.contains(5));
+             EXPECT_EQ(t.pane(2).tabs, std::vector<uint64_t>{1});
+             EXPECT_FALSE(t.app().input.drag);
+         }},
+        {"right on a tab selects it and opens the tab menu", [](Press& t) { return t.tab(2, 1); },
+         MouseButton::Right,
+         [](Press& t) {
+             EXPECT_EQ(t.pane(2).active, 1u);
+             EXPECT_TRUE(t.menu_is(tab_menu_items()));
+             EXPECT_EQ(t.app().modal.menu->x, static_cast<int32_t>(t.app().input.mouse_x));
+             EXPECT_EQ(t.app().modal.menu->y, static_cast<int32_t>(t.app().input.mouse_y));
+             EXPECT_FALSE(t.app().input.drag);
+         }},
+        {"left on a close box closes that tab",
+         [](Press& t) {
+             return *t.centre_of<hit::CloseTab>(
+                 [](const hit::CloseTab& c) { return c.document == 1; });
+         },
+         MouseButton::Left, [](Press& t) { EXPECT_FALSE(t.app().documents.contains(1)); }},
+        {"middle on a close box closes it too",
+         [](Press& t) {
+             return *t.centre_of<hit::CloseTab>(
+                 [](const hit::CloseTab& c) { return c.document == 3; });
+         },
+         MouseButton::Middle, [](Press& t) { EXPECT_FALSE(t.app().documents.contains(3)); }},
+        {"right on a close box does nothing",
+         [](Press& t) {
+             return *t.centre_of<hit::CloseTab>(
+                 [](const hit::CloseTab& c) { return c.document == 3; });
+         },
+         MouseButton::Right,
+         [](Press& t) {
+             EXPECT_TRUE(t.app().documents.contains(3));
+             EXPECT_FALSE(t.app().modal.menu);
+         }},
+        {"a dirty document's close box asks first",
+         [](Press& t) {
+             insert_text(t.doc(3).buffer, "x");
+             return *t.centre_of<hit::CloseTab>(
+                 [](const hit::CloseTab& c) { return c.document == 3; });
+         },
+         MouseButton::Left,
+         [](Press& t) {
+             EXPECT_TRUE(t.app().documents.contains(3));
+             ASSERT_TRUE(t.app().modal.overlay);
+             EXPECT_TRUE(is_kind<ov::UnsavedClose>(t.app().modal.overlay->kind));
+         }},
+        {"left on a toolbar button runs its command in the pressed pane",
+         [](Press& t) {
+             return *t.centre_of<hit::RunCommand>(
+                 [](const hit::RunCommand& r) { return r.kind == CommandKind::Bold; },
+                 t.pane_rect(2));
+         },
+         MouseButton::Left,
+         [](Press& t) {
+             EXPECT_EQ(t.app().active_pane, 2u);
+             EXPECT_NE(t.doc(1).buffer.text.to_string(), "hello world\n");
+             EXPECT_EQ(t.doc(3).buffer.text.to_string(), "");
+         }},
+        {"right on a toolbar button does nothing",
+         [](Press& t) {
+             return *t.centre_of<hit::RunCommand>(
+                 [](const hit::RunCommand& r) { return r.kind == CommandKind::Bold; });
+         },
+         MouseButton::Right,
+         [](Press& t) {
+             EXPECT_EQ(t.doc(3).buffer.text.to_string(), "");
+             EXPECT_EQ(t.doc(1).buffer.text.to_string(), "hello world\n");
+             EXPECT_FALSE(t.app().modal.menu);
+         }},
+        {"left on the scrollbar starts the thumb drag",
+         [](Press& t) {
+             return *t.centre_of<hit::Scrollbar>(
+                 [](const hit::Scrollbar& s) { return s.document == 1; });
+         },
+         MouseButton::Left,
+         [](Press& t) {
+             ASSERT_TRUE(t.app().input.drag);
+             EXPECT_EQ(std::get<drag::ScrollThumb>(*t.app().input.drag).document, 1u);
+         }},
+        {"left on the splitter starts the ratio drag",
+         [](Press& t) { return *t.centre_of<hit::Splitter>(); }, MouseButton::Left,
+         [](Press& t) {
+             ASSERT_TRUE(t.app().input.drag);
+             EXPECT_TRUE(std::holds_alternative<drag::SplitRatio>(*t.app().input.drag));
+         }},
+        {"right on the splitter does nothing",
+         [](Press& t) { return *t.centre_of<hit::Splitter>(); }, MouseButton::Right,
+         [](Press& t) {
+             EXPECT_FALSE(t.app().input.drag);
+             EXPECT_FALSE(t.app().modal.menu);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        arrange();
+        const Point p = k.where(*this);
+        press(p, k.button);
+        k.check(*this);
+        release(k.button);
+    }
+}
+
+TEST_F(Press, BannerButtonsActOnTheDocumentOfTheirPane) {
+    doc(3).disk_version = Rope::from_text("from disk\n");
+    app().active_pane = 2;
+    frame();
+    const auto load = centre_of<hit::RunCommand>([](const hit::RunCommand& r) {
+        return r.kind == CommandKind::Reload && r.pane == std::optional<uint64_t>(4);
+    });
+    ASSERT_TRUE(load);
+    click(*load);
+    EXPECT_EQ(doc(3).buffer.text.to_string(), "from disk\n");
+    EXPECT_FALSE(doc(3).disk_version);
+    EXPECT_EQ(doc(1).buffer.text.to_string(), "hello world\n");
+    EXPECT_EQ(app().active_pane, 4u);
+}
+
+TEST_F(Press, MenusOpenRunAndClose) {
+    auto title = [&](uint64_t m) {
+        return *chrome_centre<chrome::MenuTitle>(
+            [m](const chrome::MenuTitle& t) { return t.menu == m; });
+    };
+    // A title opens its menu below itself, nothing highlighted.
+    const Point file = title(0);
+    click(file, MouseButton::Middle);
+    ASSERT_TRUE(app().modal.menu);
+    EXPECT_EQ(std::get<BarMenu>(app().modal.menu->origin).index, 0);
+    EXPECT_FALSE(app().modal.menu->highlight);
+    const auto& regions = app().frame.hit_regions;
+    const HitRegion* r = region_at(regions, file.x, file.y);
+    EXPECT_EQ(app().modal.menu->x, r->rect.x);
+    EXPECT_EQ(app().modal.menu->y, rect_bottom(r->rect));
+
+    // The popup's padding absorbs; a row runs its command and closes.
+    frame();
+    const Point box{app().modal.menu->x + 20.0, app().modal.menu->y + 2.0};
+    click(box);
+    EXPECT_TRUE(app().modal.menu);
+    const auto row = chrome_centre<chrome::MenuCommand>(
+        [](const chrome::MenuCommand& m) { return m.kind == CommandKind::New; });
+    ASSERT_TRUE(row);
+    const size_t documents = app().documents.size();
+    click(*row);
+    EXPECT_FALSE(app().modal.menu);
+    EXPECT_EQ(app().documents.size(), documents + 1);
+
+    // Outside the popup: the catcher closes the menu, also over a title.
+    frame();
+    click(file);
+    frame();
+    click(title(2));
+    EXPECT_FALSE(app().modal.menu) << "the catcher lies above the titles";
+
+    // A right press while a menu is open only closes it.
+    frame();
+    click(file);
+    frame();
+    click(tab(2, 1), MouseButton::Right);
+    EXPECT_FALSE(app().modal.menu);
+    EXPECT_EQ(pane(2).active, 0u);
+
+    // The toolbar's heading button opens the heading popup below it.
+    frame();
+    const Point heading = *chrome_centre<chrome::HeadingMenu>();
+    click(heading);
+    EXPECT_TRUE(menu_is(heading_menu_items()));
+    const HitRegion* hr = region_at(app().frame.hit_regions, heading.x, heading.y);
+    EXPECT_EQ(app().modal.menu->x, hr->rect.x);
+    EXPECT_EQ(app().modal.menu->y, rect_bottom(hr->rect));
+}
+
+TEST_F(Press, RightPressOutsideRegionsOpensTheContextMenu) {
+    // Empty space: no region and no text area (the menu bar past its titles).
+    const uint32_t width = window().size.width;
+    std::optional<Point> empty;
+    for (double x = width - 5.0; x > 0 && !empty; x -= 5) {
+        const Point p{x, 10};
+        if (!region_at(app().frame.hit_regions, p.x, p.y) && !over_text_area(app(), p.x, p.y))
+            empty = p;
+    }
+    ASSERT_TRUE(empty);
+    click(*empty, MouseButton::Right);
+    EXPECT_TRUE(menu_is(context_menu_items()));
+    EXPECT_EQ(app().modal.menu->x, static_cast<int32_t>(empty->x));
+
+    // With a modal overlay open nothing opens.
+    app().modal.menu.reset();
+    app().modal.overlay = fresh_overlay(ov::CommandPalette{});
+    click(*empty, MouseButton::Right);
+    EXPECT_FALSE(app().modal.menu);
+    // Nor does a left press in another pane's text move the focus there.
+    click(point_of(doc(1), 2));
+    EXPECT_EQ(app().active_pane, 4u);
+    EXPECT_EQ(doc(1).buffer.cursor, 0u);
+}
+
+TEST_F(Press, FindBarControls) {
+    app().active_pane = 2;
+    app().modal.overlay = fresh_overlay(ov::FindReplace{}, "o");
+    Overlay& o = *app().modal.overlay;
+    for (uint64_t s : {4, 7, 9})
+        o.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", s, s + 1, 0}});
+    frame();
+    auto ov = [&]() -> Overlay& { return *app().modal.overlay; };
+
+    click(
+        *chrome_centre<chrome::TextField>([](const chrome::TextField& f) { return f.field == 1; }));
+    EXPECT_TRUE(ov().replace_focused);
+    EXPECT_TRUE(ov().has_focus);
+    // A click in the text gives the keys back to the editor.
+    click(point_of(doc(1), 1));
+    EXPECT_FALSE(ov().has_focus);
+    frame();
+    click(
+        *chrome_centre<chrome::TextField>([](const chrome::TextField& f) { return f.field == 0; }));
+    EXPECT_FALSE(ov().replace_focused);
+    EXPECT_TRUE(ov().has_focus);
+
+    click(*chrome_centre<chrome::MatchCase>());
+    EXPECT_TRUE(ov().match_case);
+
+    // ▼ and ▲ step through the matches, wrapping around.
+    const Point next = *chrome_centre<chrome::FindStep>([](auto& s) { return s.step == 1; });
+    const Point prev = *chrome_centre<chrome::FindStep>([](auto& s) { return s.step == -1; });
+    click(next);
+    EXPECT_EQ(ov().selected, 1u);
+    EXPECT_EQ(doc(1).buffer.cursor, 8u) << "the match is shown in the document";
+    later(1000);
+    click(prev);
+    later(1000);
+    click(prev);
+    EXPECT_EQ(ov().selected, 2u);
+
+    click(*chrome_centre<chrome::ToggleReplace>());
+    EXPECT_TRUE(is_kind<ov::FindInFile>(ov().kind));
+    frame();
+    click(*chrome_centre<chrome::ToggleReplace>());
+    EXPECT_TRUE(is_kind<ov::FindReplace>(ov().kind));
+
+    // The bar is not modal: a press in the other pane moves the focus there.
+    frame();
+    click(tab(4, 0));
+    EXPECT_EQ(app().active_pane, 4u);
+    frame();
+    click(*chrome_centre<chrome::Dismiss>());
+    EXPECT_FALSE(app().modal.overlay);
+}
+
+TEST_F(Press, PanelAndOverlayRegionsAsTheirPaintersPushThem) {
+    TempFolder root;
+    root.write("a.md", "# A\n");
+    app().workspace.workspace_root = root.path;
+    app().workspace.workspace_storage = std::make_shared<FolderStorage>(root.path);
+    const Rect tree = *app().frame.tree_rect;
+    const Rect row{tree.x, tree.y + 40, tree.w, 24};
+
+    // A folder row toggles; a right press selects it and opens the tree menu.
+    click(push_on_top(row, hit::TreeEntry{"notes", true}));
+    EXPECT_TRUE(app().workspace.expanded_folders.contains("notes"));
+    EXPECT_EQ(app().workspace.selected_entry, "notes");
+    click(push_on_top(row, hit::TreeEntry{"notes", true}));
+    EXPECT_FALSE(app().workspace.expanded_folders.contains("notes"));
+    click(push_on_top(row, hit::TreeEntry{"other", false}), MouseButton::Right);
+    EXPECT_EQ(app().workspace.selected_entry, "other");
+    EXPECT_TRUE(menu_is(tree_menu_items()));
+    app().modal.menu.reset();
+
+    // A file row opens the file.
+    frame();
+    click(push_on_top(row, hit::TreeEntry{"a.md", false}));
+    h.settle();
+    const SplitPane& active = pane(app().active_pane);
+    EXPECT_EQ(doc(active.tabs[active.active]).path, "a.md");
+
+    // Outline rows: the arrow collapses and expands, the row jumps.
+    set_text(doc(1), "# One\ntext\n## Two\nmore\n");
+    app().active_pane = 2;
+    find_pane(app().split_tree, 2)->active = 0;
+    frame();
+    const Rect outline = *app().frame.outline_rect;
+    const Rect orow{outline.x, outline.y + 40, outline.w, 24};
+    click(push_on_top(orow, hit::OutlineEntry{2, 1}));
+    EXPECT_TRUE(app().panels.collapsed_headings.contains(2));
+    click(push_on_top(orow, hit::OutlineEntry{2, 1}));
+    EXPECT_FALSE(app().panels.collapsed_headings.contains(2));
+    click(push_on_top(orow, hit::OutlineEntry{2, 0}));
+    EXPECT_EQ(doc(1).buffer.cursor, 11u);
+    EXPECT_EQ(doc(1).buffer.anchor, 11u);
+    EXPECT_EQ(doc(1).view.layout_start, 11u);
+
+    // Overlay rows select the pressed row (and accept it when it exists).
+    app().modal.overlay = fresh_overlay(ov::CommandPalette{});
+    for (int i = 0; i < 3; ++i) app().modal.overlay->items.push_back(OverlayEntry{});
+    frame();
+    click(push_on_top(Rect{400, 300, 300, 30}, hit::OverlayItem{7}));
+    EXPECT_EQ(app().modal.overlay->selected, 7u);
+}
+
+// The settings page's controls, as its painter pushes them, write
+// settings.toml through the same validation as a read of the file.
+class SettingsPress : public Press {
+  protected:
+    void SetUp() override {
+        Press::SetUp();
+        app().config_storage = std::make_shared<FolderStorage>(config.path);
+        app().modal.overlay = fresh_overlay(ov::SettingsPage{});
+        frame();
+    }
+    void press_control(ChromeAction action) {
+        click(push_on_top(Rect{500, 300, 40, 30}, hit::Chrome{std::move(action)}));
+    }
+    std::string file() {
+        h.settle();
+        std::ifstream in(config.path + "/settings.toml");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    TempFolder config;
+};
+
+TEST_F(SettingsPress, ControlsChangeOneSettingEachWithinItsLimits) {
+    using Change = std::function<void(Settings&)>;
+    using Check = std::function<void(const Settings&)>;
+    struct Case {
+        const char* what;
+        Change before;
+        ChromeAction control;
+        Check after;
+    };
+    const Case cases[] = {
+        {"theme", nullptr, chrome::SetTheme{ThemeChoice::Light},
+         [](const Settings& s) { EXPECT_EQ(s.theme, "light"); }},
+        {"markers", nullptr, chrome::SettingsToggle{SettingKey::ShowMarkers},
+         [](const Settings& s) { EXPECT_TRUE(s.show_markers); }},
+        {"typewriter", nullptr, chrome::SettingsToggle{SettingKey::Typewriter},
+         [](const Settings& s) { EXPECT_TRUE(s.typewriter); }},
+        {"autosave", nullptr, chrome::SettingsToggle{SettingKey::Autosave},
+         [](const Settings& s) { EXPECT_FALSE(s.autosave); }},
+        {"accent", nullptr, chrome::AccentSwatch{0x3A7BD5},
+         [](const Settings& s) { EXPECT_EQ(s.accent, "#3a7bd5"); }},
+        {"font size up", nullptr, chrome::Stepper{1, SettingKey::FontSize},
+         [](const Settings& s) { EXPECT_EQ(s.font_size, 19.0f); }},
+        {"font size at 48", [](Settings& s) { s.font_size = 48; },
+         chrome::Stepper{1, SettingKey::FontSize},
+         [](const Settings& s) { EXPECT_EQ(s.font_size, 48.0f); }},
+        {"font size at 10", [](Settings& s) { s.font_size = 10; },
+         chrome::Stepper{-1, SettingKey::FontSize},
+         [](const Settings& s) { EXPECT_EQ(s.font_size, 10.0f); }},
+        {"width up", nullptr, chrome::Stepper{1, SettingKey::MaxWidth},
+         [](const Settings& s) { EXPECT_EQ(s.max_width, 960.0f); }},
+        {"width past 3000 is unlimited", [](Settings& s) { s.max_width = 2980; },
+         chrome::Stepper{1, SettingKey::MaxWidth},
+         [](const Settings& s) { EXPECT_FALSE(s.max_width); }},
+        {"unlimited down is 3000", [](Settings& s) { s.max_width.reset(); },
+         chrome::Stepper{-1, SettingKey::MaxWidth},
+         [](const Settings& s) { EXPECT_EQ(s.max_width, 3000.0f); }},
+        {"unlimited up stays", [](Settings& s) { s.max_width.reset(); },
+         chrome::Stepper{1, SettingKey::MaxWidth},
+         [](const Settings& s) { EXPECT_FALSE(s.max_width); }},
+        {"width at least 240", [](Settings& s) { s.max_width = 260; },
+         chrome::Stepper{-1, SettingKey::MaxWidth},
+         [](const Settings& s) { EXPECT_EQ(s.max_width, 240.0f); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Settings s = default_settings();
+        if (k.before) k.before(s);
+        install_settings(app(), s);
+        app().settings.system_light = true;
+        press_control(k.control);
+        k.after(app().settings);
+        EXPECT_TRUE(app().settings.system_light) << "the runtime flag stays";
+        EXPECT_EQ(file(), settings_to_toml(app().settings));
+        EXPECT_TRUE(app().modal.overlay) << "the page stays open";
+    }
+}
+
+TEST_F(SettingsPress, AChangeThatWouldNotReadBackIsRefused) {
+    Settings s = default_settings();
+    s.keymap["bold"] = "Ctrl+";
+    install_settings(app(), s);
+    const std::string message = parse_settings(settings_to_toml(s)).error();
+    press_control(chrome::SettingsToggle{SettingKey::ShowMarkers});
+    EXPECT_FALSE(app().settings.show_markers);
+    EXPECT_EQ(app().modal.overlay->message, message);
+    EXPECT_EQ(file(), "");
+}
+
+TEST_F(SettingsPress, FontChooserAndShortcutButtons) {
+    press_control(chrome::OpenFontChooser{SettingKey::CodeFont});
+    ASSERT_TRUE(app().modal.overlay);
+    const auto* chooser = std::get_if<ov::ChooseFont>(&app().modal.overlay->kind);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->key, SettingKey::CodeFont);
+    EXPECT_EQ(app().modal.overlay->query, "");
+    EXPECT_TRUE(app().modal.overlay->has_focus);
+
+    app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"bold"});
+    press_control(chrome::ClearShortcut{});
+    EXPECT_EQ(app().settings.keymap.at("bold"), "");
+    app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"bold"});
+    press_control(chrome::ResetShortcut{});
+    EXPECT_EQ(app().settings.keymap.at("bold"), command_by_id("bold")->default_shortcut);
+    // Without the capture dialog the buttons do nothing.
+    app().settings.keymap.clear();
+    app().modal.overlay = fresh_overlay(ov::KeyboardShortcuts{});
+    press_control(chrome::ClearShortcut{});
+    EXPECT_TRUE(app().settings.keymap.empty());
+
+    // Escape on a dialog closes it.
+    press_control(chrome::DialogButton{DialogAction::Escape});
+    EXPECT_FALSE(app().modal.overlay);
+}
+
+}  // namespace
+}  // namespace tsry::mouse_test
