@@ -23,22 +23,24 @@ TEST_F(MouseTest, PanelWidthsFollowThePointerBetween130And420) {
         {1.0f, 50, 130, 420},   {1.0f, 300, 300, 420}, {1.0f, 1000, 420, 280},
         {1.0f, 1250, 420, 130}, {2.0f, 600, 300, 420}, {2.0f, 2000, 420, 280},
     };
+    // The outline has its edge strip only while it lists headings.
+    set_text(doc(), "# Heading\ntext\n");
     for (const Case& k : cases) {
         window().scale = k.scale;
         window().size = {static_cast<uint32_t>(1280 * k.scale),
                          static_cast<uint32_t>(800 * k.scale)};
         frame();
-        ASSERT_TRUE(app().frame.tree_rect);
-        const Rect t = *app().frame.tree_rect;
-        // The side panels push their edge strips.
-        press(push_on_top(Rect{static_cast<int32_t>(rect_right(t)) - 3, t.y + 50, 6, 100},
-                          hit::ResizeTree{}));
+        const auto tree_edge = centre_of<hit::ResizeTree>();
+        ASSERT_TRUE(tree_edge);
+        press(*tree_edge);
         move({k.x, 400});
         release();
         EXPECT_EQ(app().panels.tree_width, k.tree) << k.x << " at " << k.scale;
 
         frame();
-        press(push_on_top(Rect{app().frame.outline_rect->x, 300, 6, 100}, hit::ResizeOutline{}));
+        const auto outline_edge = centre_of<hit::ResizeOutline>();
+        ASSERT_TRUE(outline_edge);
+        press(*outline_edge);
         move({k.x, 400});
         release();
         EXPECT_EQ(app().panels.outline_width, k.outline) << k.x << " at " << k.scale;

@@ -4,6 +4,8 @@
 // menus, the find bar, right presses outside every region; the side-panel,
 // overlay and settings-page regions as their painters push them, with the
 // settings changes validated and written to settings.toml.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "ui/documents/documents.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/menus.h"
+#include "ui/workspace/workspace.h"
 
 namespace tsry::mouse_test {
 namespace {
@@ -322,49 +325,65 @@ TEST_F(Press, FindBarControls) {
     EXPECT_FALSE(app().modal.overlay);
 }
 
-TEST_F(Press, PanelAndOverlayRegionsAsTheirPaintersPushThem) {
+TEST_F(Press, TreeOutlineAndOverlayRows) {
     TempFolder root;
+    mkdir(root.at("notes").c_str(), 0755);
+    root.write("notes/n.md", "# N\n");
     root.write("a.md", "# A\n");
-    app().workspace.workspace_root = root.path;
-    app().workspace.workspace_storage = std::make_shared<FolderStorage>(root.path);
-    const Rect tree = *app().frame.tree_rect;
-    const Rect row{tree.x, tree.y + 40, tree.w, 24};
+    open_workspace(app(), root.path);
+    h.settle();
+    frame();
+    auto entry = [&](const char* path) {
+        return centre_of<hit::TreeEntry>([&](const hit::TreeEntry& e) { return e.path == path; });
+    };
 
-    // A folder row toggles; a right press selects it and opens the tree menu.
-    click(push_on_top(row, hit::TreeEntry{"notes", true}));
+    // A folder row toggles and lists the folder; a right press selects a
+    // row and opens the tree menu.
+    ASSERT_TRUE(entry("notes"));
+    click(*entry("notes"));
     EXPECT_TRUE(app().workspace.expanded_folders.contains("notes"));
     EXPECT_EQ(app().workspace.selected_entry, "notes");
-    click(push_on_top(row, hit::TreeEntry{"notes", true}));
+    h.settle();
+    EXPECT_TRUE(app().workspace.folder_listings.contains("notes"));
+    frame();
+    ASSERT_TRUE(entry("notes/n.md")) << "the listed folder shows its file";
+    click(*entry("notes"));
     EXPECT_FALSE(app().workspace.expanded_folders.contains("notes"));
-    click(push_on_top(row, hit::TreeEntry{"other", false}), MouseButton::Right);
-    EXPECT_EQ(app().workspace.selected_entry, "other");
+    frame();
+    click(*entry("a.md"), MouseButton::Right);
+    EXPECT_EQ(app().workspace.selected_entry, "a.md");
     EXPECT_TRUE(menu_is(tree_menu_items()));
-    app().modal.menu.reset();
 
     // A file row opens the file.
+    app().modal.menu.reset();
     frame();
-    click(push_on_top(row, hit::TreeEntry{"a.md", false}));
+    click(*entry("a.md"));
     h.settle();
     const SplitPane& active = pane(app().active_pane);
-    EXPECT_EQ(doc(active.tabs[active.active]).path, "a.md");
+    const uint64_t opened = active.tabs[active.active];
+    EXPECT_EQ(doc(opened).path, "a.md");
 
     // Outline rows: the arrow collapses and expands, the row jumps.
-    set_text(doc(1), "# One\ntext\n## Two\nmore\n");
-    app().active_pane = 2;
-    find_pane(app().split_tree, 2)->active = 0;
+    set_text(doc(opened), "# One\ntext\n## Two\nmore\n");
     frame();
-    const Rect outline = *app().frame.outline_rect;
-    const Rect orow{outline.x, outline.y + 40, outline.w, 24};
-    click(push_on_top(orow, hit::OutlineEntry{2, 1}));
+    auto heading = [&](uint64_t line, uint8_t part) {
+        return centre_of<hit::OutlineEntry>(
+            [&](const hit::OutlineEntry& e) { return e.line == line && e.part == part; });
+    };
+    ASSERT_TRUE(heading(2, 1));
+    click(*heading(2, 1));
     EXPECT_TRUE(app().panels.collapsed_headings.contains(2));
-    click(push_on_top(orow, hit::OutlineEntry{2, 1}));
+    frame();
+    click(*heading(2, 1));
     EXPECT_FALSE(app().panels.collapsed_headings.contains(2));
-    click(push_on_top(orow, hit::OutlineEntry{2, 0}));
-    EXPECT_EQ(doc(1).buffer.cursor, 11u);
-    EXPECT_EQ(doc(1).buffer.anchor, 11u);
-    EXPECT_EQ(doc(1).view.layout_start, 11u);
+    frame();
+    click(*heading(2, 0));
+    EXPECT_EQ(doc(opened).buffer.cursor, 11u);
+    EXPECT_EQ(doc(opened).buffer.anchor, 11u);
+    EXPECT_EQ(doc(opened).view.layout_start, 11u);
 
-    // Overlay rows select the pressed row (and accept it when it exists).
+    // Overlay rows, as the overlay painter pushes them, select the pressed
+    // row (and accept it when it exists).
     app().modal.overlay = fresh_overlay(ov::CommandPalette{});
     for (int i = 0; i < 3; ++i) app().modal.overlay->items.push_back(OverlayEntry{});
     frame();
