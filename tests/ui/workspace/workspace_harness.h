@@ -1,0 +1,107 @@
+// The shell harness over a real workspace folder: background tasks are held
+// until settle() (listings, scans and file operations then run on the test's
+// thread), while the real inotify watch and the loader post from threads of
+// their own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/shell_harness.h"
+#include "support/temp_folder.h"
+#include "ui/documents/documents.h"
+#include "ui/documents/open.h"
+#include "ui/gui/rows.h"
+#include "ui/workspace/workspace.h"
+
+namespace tsry {
+
+struct WorkspaceHarness : ShellHarness {
+    TempFolder dir;
+
+    // A file (its folders made) with the given text.
+    void file(const std::string& relative, const std::string& text = "") {
+        std::filesystem::path p(dir.at(relative));
+        std::filesystem::create_directories(p.parent_path());
+        dir.write(relative, text);
+    }
+    void folder(const std::string& relative) { dir.make_folder(relative); }
+
+    // Opens the folder as the workspace and lets its listing and scan land.
+    void open(const std::string& folder = {}) {
+        ASSERT_TRUE(open_workspace(app, folder.empty() ? dir.path : folder));
+        settle();
+    }
+
+    // Delivers messages and runs held tasks until pred holds.
+    template <class Pred>
+    bool wait_for(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            settle();
+            if (pred()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // The whole visible tree as paths.
+    std::vector<std::string> tree() const {
+        std::vector<TreeRow> rows;
+        uint64_t counter = 0;
+        const TreeView view{app.workspace.folder_listings, app.workspace.expanded_folders, 0};
+        tree_rows(view, ".", 0, counter, rows, 100000);
+        std::vector<std::string> out;
+        for (const TreeRow& r : rows) out.push_back(r.path);
+        return out;
+    }
+
+    // Opens a workspace file and waits for its load.
+    uint64_t open_file(const std::string& path) {
+        EXPECT_TRUE(open_document(app, path, 0));
+        Document* d = doc_at(path);
+        EXPECT_NE(d, nullptr);
+        if (!d) return 0;
+        uint64_t id = d->id;
+        EXPECT_TRUE(wait_for([&] { return !app.documents.at(id).loading; }));
+        return id;
+    }
+
+    Document& doc(uint64_t id) { return app.documents.at(id); }
+    Document* doc_at(const std::string& path) {
+        for (auto& [id, d] : app.documents)
+            if (d.path && *d.path == path) return &d;
+        return nullptr;
+    }
+
+    void type(uint64_t id, const std::string& text) {
+        TextBuffer& b = doc(id).buffer;
+        buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
+    }
+
+    // Runs the held tasks one at a time, delivering what each posts, and
+    // counts the posted messages of kind M.
+    template <class M>
+    size_t settle_counting() {
+        size_t n = 0;
+        for (int i = 0; i < 10000; ++i) {
+            auto pending = messages.take_all();
+            if (pending.empty() && services.tasks.empty()) break;
+            for (AppMessage& m : pending) {
+                if (std::holds_alternative<M>(m)) ++n;
+                user_event(app, loop, std::move(m));
+            }
+            if (!services.tasks.empty()) {
+                Task t = std::move(services.tasks.front());
+                services.tasks.pop_front();
+                t();
+            }
+        }
+        return n;
+    }
+};
+
+}  // namespace tsry
