@@ -72,8 +72,8 @@ TEST_F(FileOps, RenamedExpandedFolderTakesItsTreeStateAlong) {
     EXPECT_EQ(w.expanded_folders, (std::set<std::string>{".", "kept", "kept/sub"}));
     EXPECT_EQ(w.folder_listings.count("notes"), 0u);
     EXPECT_EQ(w.folder_listings.count("notes/sub"), 0u);
-    EXPECT_EQ(h.tree(), (std::vector<std::string>{"kept", "kept/sub", "kept/sub/b.md",
-                                                  "kept/a.md"}));
+    EXPECT_EQ(h.tree(),
+              (std::vector<std::string>{"kept", "kept/sub", "kept/sub/b.md", "kept/a.md"}));
 }
 
 TEST_F(FileOps, RenameTargetIsBuiltFromCleanedComponents) {

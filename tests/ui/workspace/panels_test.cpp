@@ -2,12 +2,13 @@
 // The folder tree and outline panels: which rows fit and are listed, the
 // clamped scroll, the buttons of each state, the regions a press finds, the
 // current heading and the outline's placeholder.
+#include "ui/paint/panels.h"
+
 #include <gtest/gtest.h>
 
 #include "support/shell_harness.h"
 #include "ui/documents/documents.h"
 #include "ui/paint/frame.h"
-#include "ui/paint/panels.h"
 
 namespace tsry {
 namespace {
@@ -25,7 +26,8 @@ struct Panels : ::testing::Test {
     void workspace(size_t count) {
         app().workspace.workspace_root = "/ws";
         std::vector<FolderEntry> entries;
-        for (size_t i = 0; i < count; ++i) entries.push_back({"f" + std::to_string(i) + ".md", false});
+        for (size_t i = 0; i < count; ++i)
+            entries.push_back({"f" + std::to_string(i) + ".md", false});
         app().workspace.folder_listings["."] = std::move(entries);
     }
 
@@ -98,14 +100,16 @@ TEST_F(Panels, SelectionTakesTheBottomForRenameAndDelete) {
     workspace(100);
     paint_tree(room_for(10));
     EXPECT_EQ(regions<hit::TreeEntry>().size(), 10u);
-    EXPECT_EQ(buttons(), (std::vector<CommandKind>{CommandKind::CreateFile, CommandKind::CreateFolder,
-                                                   CommandKind::OpenFolder}));
+    EXPECT_EQ(buttons(),
+              (std::vector<CommandKind>{CommandKind::CreateFile, CommandKind::CreateFolder,
+                                        CommandKind::OpenFolder}));
     app().workspace.selected_entry = "f3.md";
     paint_tree(room_for(10));
     EXPECT_EQ(regions<hit::TreeEntry>().size(), 8u);  // 44 pixels taken: 1.57 rows
-    EXPECT_EQ(buttons(), (std::vector<CommandKind>{CommandKind::CreateFile, CommandKind::CreateFolder,
-                                                   CommandKind::OpenFolder, CommandKind::RenameFile,
-                                                   CommandKind::DeleteFile}));
+    EXPECT_EQ(buttons(),
+              (std::vector<CommandKind>{CommandKind::CreateFile, CommandKind::CreateFolder,
+                                        CommandKind::OpenFolder, CommandKind::RenameFile,
+                                        CommandKind::DeleteFile}));
 }
 
 TEST_F(Panels, TreeRowsCarryTheirPathsFoldersAndDepths) {
@@ -127,7 +131,8 @@ TEST_F(Panels, TreeRowsCarryTheirPathsFoldersAndDepths) {
 
 TEST_F(Panels, WithoutWorkspaceTheTreeOffersToOpenSomething) {
     paint_tree(600);
-    EXPECT_EQ(buttons(), (std::vector<CommandKind>{CommandKind::OpenFolder, CommandKind::OpenFile}));
+    EXPECT_EQ(buttons(),
+              (std::vector<CommandKind>{CommandKind::OpenFolder, CommandKind::OpenFile}));
     app().workspace.recent_folders = {"/old"};
     paint_tree(600);
     EXPECT_EQ(buttons(), (std::vector<CommandKind>{CommandKind::OpenFolder, CommandKind::OpenFile,

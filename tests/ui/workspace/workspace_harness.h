@@ -82,6 +82,20 @@ struct WorkspaceHarness : ShellHarness {
         buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
     }
 
+    // Takes the posted messages of kind M, delivering the others.
+    template <class M>
+    std::vector<M> take_posted() {
+        std::vector<M> out;
+        for (AppMessage& m : messages.take_all()) {
+            if (auto* wanted = std::get_if<M>(&m)) {
+                out.push_back(std::move(*wanted));
+            } else {
+                user_event(app, loop, std::move(m));
+            }
+        }
+        return out;
+    }
+
     // Runs the held tasks one at a time, delivering what each posts, and
     // counts the posted messages of kind M.
     template <class M>

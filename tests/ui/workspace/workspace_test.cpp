@@ -8,7 +8,9 @@
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/messages/workspace_messages.h"
+#include "ui/messages/dialog_messages.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/overlay/search_results.h"
 #include "workspace_harness.h"
 
 namespace tsry {
@@ -146,8 +148,9 @@ TEST(OpenWorkspace, ClosesOverlaysThatNameWorkspacePaths) {
     h.folder("one");
     h.folder("two");
     h.open(h.dir.at("one"));
-    const OverlayKind closed[] = {ov::DeleteEntry{"a.md"}, ov::RenameEntry{"a.md"}, ov::NewNote{},
-                                  ov::NewFolder{},         ov::GoToFile{},          ov::SearchWorkspace{}};
+    const OverlayKind closed[] = {ov::DeleteEntry{"a.md"}, ov::RenameEntry{"a.md"},
+                                  ov::NewNote{},           ov::NewFolder{},
+                                  ov::GoToFile{},          ov::SearchWorkspace{}};
     for (const OverlayKind& kind : closed) {
         SCOPED_TRACE(overlay_kind_value(kind));
         h.app.modal.overlay = fresh_overlay(clone_overlay_kind(kind));
@@ -195,8 +198,8 @@ TEST(DisplayPath, FolderPrefixOfTheSelection) {
         std::string expected;
     };
     const Case cases[] = {
-        {std::nullopt, ""},         {"notes/a.md", "notes/"},     {"notes/daily", "notes/daily/"},
-        {"top.md", ""},             {"notes", "notes/"},          {"gone/never-listed", "gone/never-listed/"},
+        {std::nullopt, ""}, {"notes/a.md", "notes/"}, {"notes/daily", "notes/daily/"},
+        {"top.md", ""},     {"notes", "notes/"},      {"gone/never-listed", "gone/never-listed/"},
     };
     for (const Case& c : cases) {
         h.app.workspace.selected_entry = c.selected;
@@ -324,6 +327,47 @@ TEST(WorkspaceChanged, BurstCoalescesIntoOneScanAndListingMore) {
     EXPECT_EQ(h.app.workspace.workspace_files->size(), 401u);
     EXPECT_FALSE(h.app.workspace.scan_running);
     EXPECT_TRUE(h.app.workspace.listings_running.empty());
+}
+
+// Rebuilt rows that started again at row 0 would make Enter open another
+// file than the highlighted one.
+TEST(WorkspaceScanned, RefreshesGoToFileKeepingTheSelectedPath) {
+    WorkspaceHarness h;
+    for (const char* f : {"a.md", "b.md", "c.md"}) h.file(f);
+    h.open();
+    h.app.workspace.workspace_watch.reset();  // only the messages below
+    // The search rows land as the overlay's own handler applies them.
+    auto settle = [&] {
+        for (int i = 0; i < 100; ++i) {
+            h.services.run_tasks();
+            for (auto& m : h.take_posted<msg::SearchResults>())
+                apply_search_results(h.app, std::move(m.items), m.generation);
+            if (h.services.tasks.empty()) return;
+        }
+    };
+    open_overlay(h.app, ov::GoToFile{});
+    settle();
+    auto path_at = [&](uint64_t row) {
+        return std::get<act::OpenFile>(h.app.modal.overlay->items.at(row).action).path;
+    };
+    ASSERT_EQ(h.app.modal.overlay->items.size(), 3u);
+    overlay_move_selection(h.app, 1);
+    ASSERT_EQ(path_at(h.app.modal.overlay->selected), "b.md");
+
+    h.file("aa.md");
+    h.app.proxy.post(msg::WorkspaceChanged{"aa.md", h.app.workspace.workspace_generation});
+    settle();
+    ASSERT_EQ(h.app.modal.overlay->items.size(), 4u);
+    EXPECT_EQ(path_at(h.app.modal.overlay->selected), "b.md");
+
+    // Any other overlay keeps its rows.
+    open_overlay(h.app, ov::CommandPalette{});
+    const auto rows = h.app.modal.overlay->items;
+    h.file("ab.md");
+    h.app.proxy.post(msg::WorkspaceChanged{"ab.md", h.app.workspace.workspace_generation});
+    h.settle();
+    EXPECT_EQ(h.app.modal.overlay->items, rows);
+    EXPECT_EQ(h.app.workspace.workspace_files->size(), 5u);
 }
 
 TEST(FolderListed, FailedListingShowsItsErrorAndEndsTheListing) {
