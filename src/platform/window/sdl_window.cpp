@@ -127,6 +127,14 @@ std::span<uint32_t> SdlPresenter::buffer() {
     return pixels_;
 }
 
+std::span<uint32_t> SdlPresenter::paint_target() {
+    // The window surface itself: painting there saves a canvas-sized
+    // buffer of fresh memory and a copy per frame.
+    direct_ = direct_surface();
+    if (direct_ == nullptr) return {};
+    return {static_cast<uint32_t*>(direct_->pixels), static_cast<size_t>(width_) * height_};
+}
+
 Status<PlatformError> SdlPresenter::present(std::span<const PresentRect> damage) {
     if (damage.empty()) return ok_unit();
     if (direct_ != nullptr && direct_ == direct_surface()) {

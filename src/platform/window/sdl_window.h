@@ -49,6 +49,7 @@ class SdlPresenter final : public Presenter {
     PhysicalSize size() const override { return {width_, height_}; }
     Status<PlatformError> resize(uint32_t width, uint32_t height) override;
     std::span<uint32_t> buffer() override;
+    std::span<uint32_t> paint_target() override;
     Status<PlatformError> present(std::span<const PresentRect> damage) override;
 
   private:

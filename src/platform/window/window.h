@@ -57,6 +57,10 @@ class Presenter {
     virtual Status<PlatformError> resize(uint32_t width, uint32_t height) = 0;
     // The presenter's own pixels, width × height, row-major.
     virtual std::span<uint32_t> buffer() = 0;
+    // Pixels the canvas may be painted into directly, presented without a
+    // copy: valid until the next resize or window event; empty when the
+    // presenter has none (it then copies from buffer()).
+    virtual std::span<uint32_t> paint_target() { return {}; }
     virtual Status<PlatformError> present(std::span<const PresentRect> damage) = 0;
 };
 

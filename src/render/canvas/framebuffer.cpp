@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/check.h"
 #include "render/canvas/saturate.h"
 
 #if defined(__SSE2__)
@@ -77,10 +78,25 @@ uint32_t corner_pixel(uint32_t dst, uint32_t src, float a) {
 }  // namespace
 
 void resize_framebuffer(Framebuffer& fb, uint32_t width, uint32_t height) {
-    if (fb.width == width && fb.height == height) return;
+    if (fb.in_place) {
+        fb.in_place = nullptr;
+        fb.pixels.assign(size_t{width} * size_t{height}, canvas_new_pixel);
+    } else {
+        if (fb.width == width && fb.height == height) return;
+        fb.pixels.resize(size_t{width} * size_t{height}, canvas_new_pixel);
+    }
     fb.width = width;
     fb.height = height;
-    fb.pixels.resize(size_t{width} * size_t{height}, canvas_new_pixel);
+    fb.damage.push_back(Rect{0, 0, width, height});
+}
+
+void paint_in_place(Framebuffer& fb, uint32_t width, uint32_t height, std::span<uint32_t> target) {
+    TSRY_CHECK(target.size() == size_t{width} * size_t{height},
+               "paint_in_place needs exactly width x height pixels");
+    std::vector<uint32_t>().swap(fb.pixels);
+    fb.in_place = target.data();
+    fb.width = width;
+    fb.height = height;
     fb.damage.push_back(Rect{0, 0, width, height});
 }
 
@@ -89,7 +105,7 @@ void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour) {
     if (!s.empty()) {
         const size_t n = s.x1 - s.x0;
         for (uint32_t y = s.y0; y < s.y1; ++y) {
-            fill_row(fb.pixels.data() + size_t{y} * fb.width + s.x0, n, colour);
+            fill_row(pixel_data(fb) + size_t{y} * fb.width + s.x0, n, colour);
         }
     }
     fb.damage.push_back(rect);
@@ -110,7 +126,7 @@ void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t col
     const float rf = static_cast<float>(r);
     auto put = [&](int64_t px, int64_t py, float a) {
         if (px < 0 || py < 0 || px >= int64_t{fb.width} || py >= int64_t{fb.height}) return;
-        uint32_t& p = fb.pixels[static_cast<size_t>(px) + static_cast<size_t>(py) * fb.width];
+        uint32_t& p = pixel_data(fb)[static_cast<size_t>(px) + static_cast<size_t>(py) * fb.width];
         p = corner_pixel(p, colour, a);
     };
     for (uint32_t i = 0; i < r; ++i) {
@@ -133,7 +149,7 @@ void blend_rect(Framebuffer& fb, Rect rect, uint32_t colour, uint8_t alpha) {
     if (!s.empty() && alpha != 0) {
         const uint32_t n = s.x1 - s.x0;
         for (uint32_t y = s.y0; y < s.y1; ++y) {
-            uint32_t* row = fb.pixels.data() + size_t{y} * fb.width + s.x0;
+            uint32_t* row = pixel_data(fb) + size_t{y} * fb.width + s.x0;
             if (alpha == 255) {
                 fill_row(row, n, colour & 0xFFFFFF);
             } else {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "render/canvas/glyph_cache.h"
@@ -23,16 +24,33 @@ inline constexpr uint32_t canvas_new_pixel = 0x211E1B;
 
 struct Framebuffer {
     std::vector<uint32_t> pixels;  // row-major, index x + y * width; each 0x00RRGGBB
+                                   // (empty while painting in place)
     GlyphCache glyph_cache;        // rasterised glyph images kept between frames
     std::vector<Rect> damage;      // every rectangle touched since take_damage, unclipped
     uint32_t width = 0;            // canvas width in pixels
     uint32_t height = 0;           // canvas height in pixels
+    uint32_t* in_place = nullptr;  // set: the pixels are the window's own buffer, not `pixels`
 };
+
+// The canvas's pixels, wherever they live (width × height values).
+inline uint32_t* pixel_data(Framebuffer& fb) {
+    return fb.in_place ? fb.in_place : fb.pixels.data();
+}
+inline const uint32_t* pixel_data(const Framebuffer& fb) {
+    return fb.in_place ? fb.in_place : fb.pixels.data();
+}
 
 // Sets the size. The same size is a no-op; otherwise pixels is truncated or
 // extended to width × height (new entries canvas_new_pixel, kept entries keep
-// their index) and the whole canvas is recorded as damage.
+// their index) and the whole canvas is recorded as damage. A canvas that was
+// painted in place gets pixels of its own again, all canvas_new_pixel.
 void resize_framebuffer(Framebuffer& fb, uint32_t width, uint32_t height);
+
+// Paints into target (exactly width × height values, the window's own
+// buffer) from now on, so the frame needs no canvas of its own and no copy;
+// the own pixels are freed. Records the whole canvas as damage. The target
+// must stay valid until the next resize_framebuffer or paint_in_place.
+void paint_in_place(Framebuffer& fb, uint32_t width, uint32_t height, std::span<uint32_t> target);
 
 // Opaque fill: writes colour unchanged into the clipped rectangle.
 void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour);

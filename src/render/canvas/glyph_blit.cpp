@@ -144,8 +144,8 @@ void blit_glyph(const TextDrawContext& ctx, const GlyphImage& image, int32_t gly
     Framebuffer& fb = *ctx.fb;
     const size_t n = static_cast<size_t>(c1 - c0);
     for (int64_t r = r0; r < r1; ++r) {
-        uint32_t* dst = fb.pixels.data() + static_cast<size_t>(oy + r) * fb.width +
-                        static_cast<size_t>(ox + c0);
+        uint32_t* dst =
+            pixel_data(fb) + static_cast<size_t>(oy + r) * fb.width + static_cast<size_t>(ox + c0);
         const uint8_t* src = image.data.data() +
                              (static_cast<size_t>(r) * image.width + static_cast<size_t>(c0)) * bpp;
         if (bpp == 1) {
@@ -172,7 +172,7 @@ void blend_pixel_rect(const TextDrawContext& ctx, int32_t dx, int32_t dy, uint32
     const int64_t y0 = std::max(top, b.y0), y1 = std::min(top + h, b.y1);
     Framebuffer& fb = *ctx.fb;
     for (int64_t y = y0; y < y1; ++y) {
-        uint32_t* row = fb.pixels.data() + static_cast<size_t>(y) * fb.width;
+        uint32_t* row = pixel_data(fb) + static_cast<size_t>(y) * fb.width;
         for (int64_t x = x0; x < x1; ++x) row[x] = blend_pixel(row[x], argb, alpha);
     }
 }

@@ -39,10 +39,13 @@ void present_frame(App& app) {
         auto r = p.resize(app.screen.canvas.width, app.screen.canvas.height);
         if (!r) return fail(r.error());
     }
+    const Framebuffer& canvas = app.screen.canvas;
     std::span<uint32_t> buf = p.buffer();
-    if (buf.size() != app.screen.canvas.pixels.size())
+    if (buf.size() != size_t{canvas.width} * canvas.height)
         return fail(PlatformError{"presenter buffer has the wrong size"});
-    std::memcpy(buf.data(), app.screen.canvas.pixels.data(), buf.size() * sizeof(uint32_t));
+    // A canvas painted in place is the presenter's buffer already.
+    if (buf.data() != pixel_data(canvas))
+        std::memcpy(buf.data(), pixel_data(canvas), buf.size() * sizeof(uint32_t));
     std::vector<PresentRect> rects;
     for (const Rect& r : damage) rects.push_back({r.x, r.y, r.w, r.h});
     auto r = p.present(rects);
@@ -94,6 +97,26 @@ void follow_active_document(App& app) {
     p.outline_scroll = pos == 0 ? 0 : headings.at_pos(pos - 1).first;
 }
 
+// The canvas for this frame: the presenter's own pixels when it lets the
+// frame paint there (no second window-sized buffer, no copy), else pixels
+// of the canvas's own.
+void size_canvas(App& app, PhysicalSize size) {
+    Framebuffer& canvas = app.screen.canvas;
+    if (Presenter* p = app.screen.surface.get()) {
+        const PhysicalSize have = p->size();
+        const bool sized = (have.width == size.width && have.height == size.height) ||
+                           static_cast<bool>(p->resize(size.width, size.height));
+        std::span<uint32_t> target = sized ? p->paint_target() : std::span<uint32_t>{};
+        if (target.size() == size_t{size.width} * size.height) {
+            if (canvas.in_place != target.data() || canvas.width != size.width ||
+                canvas.height != size.height)
+                paint_in_place(canvas, size.width, size.height, target);
+            return;
+        }
+    }
+    resize_framebuffer(canvas, size.width, size.height);
+}
+
 void first_frame_work(App& app, LoopControl& loop, Instant frame_start) {
     app.first_frame_done = true;
     if (app.measure_startup) {
@@ -124,7 +147,7 @@ void redraw(App& app, LoopControl& loop) {
     Screen& screen = app.screen;
     screen.scale = screen.scale_override ? *screen.scale_override
                                          : static_cast<float>(screen.window->scale_factor());
-    resize_framebuffer(screen.canvas, size.width, size.height);
+    size_canvas(app, size);
     begin_frame_hits(app.frame);
 
     const Palette palette = palette_for(app.settings);

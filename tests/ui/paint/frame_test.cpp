@@ -350,6 +350,52 @@ TEST_F(FrameTest, PresentationFailureGoesToTheStatusLine) {
     EXPECT_EQ(h.loop.presenter->presented.size(), 1u);
 }
 
+// A presenter that lets the frame paint into its own pixels.
+class InPlacePresenter final : public Presenter {
+  public:
+    std::vector<uint32_t> pixels;
+    PhysicalSize current;
+    int presents = 0;
+    PhysicalSize size() const override { return current; }
+    Status<PlatformError> resize(uint32_t w, uint32_t h) override {
+        current = {w, h};
+        pixels.assign(size_t{w} * h, 0);
+        return ok_unit();
+    }
+    std::span<uint32_t> buffer() override { return pixels; }
+    std::span<uint32_t> paint_target() override { return pixels; }
+    Status<PlatformError> present(std::span<const PresentRect>) override {
+        ++presents;
+        return ok_unit();
+    }
+};
+
+TEST_F(FrameTest, FramePaintsIntoThePresentersOwnPixels) {
+    auto owned = std::make_unique<InPlacePresenter>();
+    InPlacePresenter& p = *owned;
+    app().screen.surface = std::move(owned);
+    frame();
+    const Framebuffer& fb = app().screen.canvas;
+    EXPECT_EQ(fb.in_place, p.pixels.data());
+    EXPECT_TRUE(fb.pixels.empty());
+    EXPECT_EQ(p.presents, 1);
+    EXPECT_EQ(p.pixels[size_t{786} * 1280 + 600], kDarkPanel);  // the status bar
+    EXPECT_EQ(p.pixels[size_t{600} * 1280 + 640], kDarkBg);
+
+    window().size = {900, 700};
+    frame();
+    EXPECT_EQ(p.pixels.size(), 900u * 700u);
+    EXPECT_EQ(fb.in_place, p.pixels.data());
+    EXPECT_EQ(p.pixels[size_t{700 - 14} * 900 + 450], kDarkPanel);
+
+    // Without a presenter the canvas has pixels of its own again.
+    app().screen.surface.reset();
+    frame();
+    EXPECT_EQ(fb.in_place, nullptr);
+    EXPECT_EQ(fb.pixels.size(), 900u * 700u);
+    EXPECT_EQ(px(450, 700 - 14), kDarkPanel);
+}
+
 TEST_F(FrameTest, MinimisedWindowPaintsNothingAndTheFirstFrameWaits) {
     window().size = {0, 0};
     frame();

@@ -146,10 +146,13 @@ TEST(FrameScreenshot, StyledNoteInBothThemesAndScales) {
         FILE* f = std::fopen(png.c_str(), "rb");
         ASSERT_NE(f, nullptr) << png;
         std::fclose(f);
-        // What the X server shows is what was painted.
+        // What the X server shows is what was painted, straight into the
+        // window's own buffer.
         const Framebuffer& fb = app.screen.canvas;
+        EXPECT_NE(fb.in_place, nullptr);
+        EXPECT_TRUE(fb.pixels.empty());
         for (auto [x, y] : {std::pair{600, 786}, std::pair{300, 400}, std::pair{5, 5}})
-            EXPECT_EQ(png_pixel(png, x, y), fb.pixels[size_t(y) * fb.width + x])
+            EXPECT_EQ(png_pixel(png, x, y), pixel_data(fb)[size_t(y) * fb.width + x])
                 << s.name << " at " << x << "," << y;
         if (s.scale == 1 && std::string(s.theme) == "dark" && !s.lower) {
             // The status bar band and the active tab's accent line.
