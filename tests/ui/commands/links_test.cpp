@@ -1,8 +1,13 @@
 // label: commands
 // Opening links and comparing texts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
 
 #include "commands_fixture.h"
+#include "platform/launch/launch.h"
+#include "support/temp_folder.h"
 
 namespace tsry::commands_test {
 namespace {
@@ -43,6 +48,24 @@ TEST_F(LinkTest, OnlyPrintableWebAndMailLinksReachTheOpener) {
 TEST_F(LinkTest, AnOpenerThatDidNotStartIsReported) {
     app().services.open_url = [](const std::string&) { return false; };
     EXPECT_FALSE(open_link(app(), "https://example.org"));
+}
+
+TEST_F(LinkTest, TheDesktopOpenerGetsTheUrlAsItsOnlyArgument) {
+    TempFolder dir;
+    dir.write("xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
+    ::chmod(dir.at("xdg-open").c_str(), 0755);
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+    app().services.open_url = open_url_with_desktop;
+
+    EXPECT_FALSE(open_link(app(), "file:///etc/passwd"));
+    EXPECT_FALSE(open_link(app(), "https://a\tb"));
+    EXPECT_TRUE(open_link(app(), "HTTPS://EXAMPLE.ORG/a b"));
+    for (int i = 0; i < 200 && !dir.exists("xdg-open.args"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(dir.read("xdg-open.args"), "HTTPS://EXAMPLE.ORG/a b|");
+    ::setenv("PATH", old_path.c_str(), 1);
 }
 
 TEST(TextMatches, CaseAndLength) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/storage/folder_storage.h"
 #include "input_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/overlay/overlay_state.h"
 
 namespace tsry::input_test {
@@ -92,6 +94,24 @@ TEST_F(TimersTest, AnOpenUnsavedChangesDialogHoldsItsDocuments) {
     }
     app().modal.overlay = fresh_overlay(ov::CommandPalette{});
     EXPECT_EQ(plan_timers(app(), now()).autosave, (std::vector<uint64_t>{1, 3}));
+}
+
+TEST_F(TimersTest, TheTickStartsTheDueSaves) {
+    TempFolder dir;
+    for (uint64_t id : {1u, 3u}) {
+        Document& d = edited_doc(id, now() - milliseconds(700));
+        d.root = dir.path;
+        d.storage = std::make_shared<FolderStorage>(dir.path);
+    }
+    edited_doc(4, now() - milliseconds(100));
+    tick(app(), h.loop);
+    EXPECT_TRUE(doc(1).saving);
+    EXPECT_TRUE(doc(3).saving);
+    EXPECT_FALSE(doc(4).saving);
+    EXPECT_EQ(h.loop.flow().wait_until, now() + milliseconds(600));
+    h.settle();
+    EXPECT_EQ(dir.exists("note1.md"), true);
+    EXPECT_EQ(dir.exists("note3.md"), true);
 }
 
 TEST_F(TimersTest, TooltipWakeUp) {
