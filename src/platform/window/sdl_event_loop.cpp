@@ -265,9 +265,14 @@ class SdlEventLoop final : public EventLoop {
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 emit(handler, wev::Focused{true});
+                update_modifiers(handler);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                // The shell forgets held modifiers here; so does the layer,
+                // or a key held across the focus change would never be
+                // reported again (Alt+E would type an "e").
                 emit(handler, wev::Focused{false});
+                modifiers_ = 0;
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 emit(handler, wev::CloseRequested{});
