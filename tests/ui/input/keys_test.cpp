@@ -288,6 +288,7 @@ TEST_F(OverlayKeysTest, TheFieldTakesTypingAndEditing) {
 
 TEST_F(OverlayKeysTest, ArrowsMoveTheSelectedRowWithinTheList) {
     open_overlay(app(), ov::CommandPalette{});
+    overlay().items.clear();
     for (int i = 0; i < 4; ++i) overlay().items.push_back(OverlayEntry{"row", "", act::None{}});
     overlay().visible_rows = 2;
     press(named("ArrowUp"));

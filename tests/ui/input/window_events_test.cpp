@@ -141,6 +141,7 @@ TEST_F(WheelTest, OverAnInactivePanesTabSwitchesThatPanesTab) {
     EXPECT_EQ(find_pane(app().split_tree, 5)->active, 1u);
 
     open_overlay(app(), ov::CommandPalette{});
+    app().modal.overlay->items.clear();
     for (int i = 0; i < 30; ++i) app().modal.overlay->items.push_back({"row", "", act::None{}});
     app().modal.overlay->visible_rows = 10;
     h.event(wev::MouseWheel{false, 0, -1});  // the palette scrolls instead
