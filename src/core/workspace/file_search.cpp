@@ -6,6 +6,9 @@
 #include <memory>
 #include <mutex>
 
+#include "core/storage/folder_storage.h"
+#include "core/workspace/folder_search.h"
+
 namespace tsry {
 namespace {
 
@@ -50,6 +53,9 @@ std::optional<std::vector<FileMatches>> search_files(const StorageBackend& stora
                                                      std::string_view query, bool case_sensitive,
                                                      size_t max,
                                                      const std::function<bool()>& cancelled) {
+    // A local folder is read directly, with no loader thread or rope per file.
+    if (const auto* folder = dynamic_cast<const FolderStorage*>(&storage))
+        return search_folder(folder->root(), paths, query, case_sensitive, max, cancelled);
     std::vector<FileMatches> found;
     if (query.empty() || max == 0) {
         if (cancelled && cancelled()) return std::nullopt;

@@ -1,9 +1,8 @@
-// Searching many files of a storage: the workspace search. Every file is
-// loaded through the storage, with a few loads in flight at once, since a
-// load (a loader thread, opening, reading) costs far more than searching a
-// note. The results still come in file order, exactly as one load after
-// another would give them. (More searching threads were tried: they only
-// contend on thread creation.)
+// Searching many files of a storage: the workspace search. A local folder
+// (FolderStorage) is searched by search_folder, which reads the files
+// itself; any other storage has every file loaded through it, with a few
+// loads in flight at once. Either way the results come in file order,
+// exactly as one load and search after another would give them.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +29,10 @@ inline constexpr size_t kSearchLoadsInFlight = 4;
 // Finds query (as find_in_rope does) in each of paths, in order, with at most
 // max matches in all; files without a match are left out, and a file that
 // cannot be loaded is skipped. An empty query gives no files. cancelled (may
-// be empty) is called on the calling thread before each file; when it
-// answers true the search ends and gives none. Loads already started then
-// finish on their own threads and are dropped.
+// be empty) is called on the calling thread: by the loading path before each
+// file, by search_folder as it starts and every 2 ms; when it answers true
+// the search ends and gives none. Loads already started then finish on
+// their own threads and are dropped.
 std::optional<std::vector<FileMatches>> search_files(const StorageBackend& storage,
                                                      const std::vector<std::string>& paths,
                                                      std::string_view query, bool case_sensitive,

@@ -52,25 +52,28 @@ size_t find_bytes(std::string_view hay, std::string_view needle, size_t from) {
 
 std::string_view fold_ascii(std::string_view src, std::string& out) {
     out.resize(src.size());
-    char* o = out.data();
+    fold_ascii_to(src.data(), src.size(), out.data());
+    return {out.data(), out.size()};
+}
+
+void fold_ascii_to(const char* src, size_t n, char* o) {
     size_t i = 0;
 #ifdef TSRY_SEARCH_SSE2
     // Shift A..Z to the bottom of the signed range, where one compare finds them.
     const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'A'));
     const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
     const __m128i bit = _mm_set1_epi8(0x20);
-    for (; i + 16 <= src.size(); i += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src.data() + i));
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(x, shift), limit);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
                          _mm_or_si128(x, _mm_and_si128(upper, bit)));
     }
 #endif
-    for (; i < src.size(); ++i) {
+    for (; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(src[i]);
         o[i] = static_cast<char>(static_cast<unsigned char>(c - 'A') < 26 ? c | 0x20 : c);
     }
-    return {out.data(), out.size()};
 }
 
 PieceSearcher::PieceSearcher(std::string_view needle, bool case_sensitive)

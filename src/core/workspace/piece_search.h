@@ -18,6 +18,8 @@ size_t find_bytes(std::string_view hay, std::string_view needle, size_t from);
 
 // ASCII-folds src into out (resized to src's length) and returns it.
 std::string_view fold_ascii(std::string_view src, std::string& out);
+// The same into n bytes at dst.
+void fold_ascii_to(const char* src, size_t n, char* dst);
 
 class PieceSearcher {
   public:

@@ -53,7 +53,7 @@ void paint_overlays(App& app, DrawContext& c, Rect window, uint32_t menu_bar_hei
     else if (dialog)
         paint_dialog(app, c, window);
     else
-        paint_palette(app, c, window, menu_bar_height);
+        paint_palette(*app.modal.overlay, c, window, menu_bar_height);
     c.frame.popup_painting = false;
 }
 

@@ -3,7 +3,6 @@
 // scrollbar. Only the visible rows (at most ten) are measured and drawn.
 #include <algorithm>
 
-#include "ui/app/app.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
@@ -118,8 +117,7 @@ PaletteGeometry palette_geometry(const OverlayKind& kind, float scale, Rect wind
     return g;
 }
 
-void paint_palette(App& app, DrawContext& c, Rect window, uint32_t menu_bar_height) {
-    Overlay& o = *app.modal.overlay;
+void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_height) {
     const Palette& p = c.palette;
     const uint64_t n = o.items.size();
     const PaletteGeometry g = palette_geometry(o.kind, c.scale, window, menu_bar_height, n);

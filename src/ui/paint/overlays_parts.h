@@ -12,6 +12,7 @@
 #include "render/canvas/saturate.h"
 #include "ui/gui/draw_context.h"
 #include "ui/gui/palette.h"
+#include "ui/overlay/overlay.h"
 
 namespace tsry {
 
@@ -19,7 +20,8 @@ struct App;
 
 void paint_settings_page(App& app, DrawContext& c, Rect window);
 void paint_dialog(App& app, DrawContext& c, Rect window);
-void paint_palette(App& app, DrawContext& c, Rect window, uint32_t menu_bar_height);
+// Writes the overlay's scroll state (top, visible_rows) back.
+void paint_palette(Overlay& overlay, DrawContext& c, Rect window, uint32_t menu_bar_height);
 
 // A Rect from 64-bit edges and lengths (negative lengths become 0).
 inline Rect rect_of(int64_t x, int64_t y, int64_t w, int64_t h) {

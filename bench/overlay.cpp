@@ -1,0 +1,268 @@
+// links: tsry_shell
+// The overlay lists, which are rebuilt on every keystroke and must be ready
+// within a frame:
+//   OverlayCommandRows          the command palette filtered on the UI thread (goal ≤ 0.2 ms)
+//   OverlayGoToFile10k          one keystroke of go to file over 10,000 paths (goal ≤ 5 ms)
+//   OverlayFindInFile100MB      the find bar's rows in a 100 MB note: the first 500 (the
+//                               screenful, goal ≤ 20 ms) and every match of a frequent word
+//                               (goal ≤ 300 ms), on the search thread; the UI thread's part
+//                               of a keystroke is the snapshot alone
+//   OverlayWorkspaceSearch10k   search the workspace over 10,000 notes of about 10 kB in the
+//                               page cache, every file read (no row cap), timed against
+//                               `grep -rF -c` and `rg -F -c` in the same run (goal ≤ 1.0 × grep)
+//   OverlayPaintPalette         painting an open command palette (10 visible rows, the most
+//                               a palette shows) (goal ≤ 0.5 ms)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "bench_text.h"
+#include "core/storage/folder_storage.h"
+#include "core/workspace/file_search.h"
+#include "core/workspace/folder_search.h"
+#include "core/workspace/scan.h"
+#include "core/workspace/text_search.h"
+#include "render/fonts/ui_fonts.h"
+#include "ui/gui/palette.h"
+#include "ui/overlay/overlay_lists.h"
+#include "ui/overlay/search_threads.h"
+#include "ui/paint/overlays_layout.h"
+#include "ui/paint/overlays_parts.h"
+
+extern char** environ;
+
+namespace tsry {
+namespace {
+
+void OverlayCommandRows(benchmark::State& state) {
+    const Keymap keymap = first_start_settings().keymap;
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto r = command_rows("sa", keymap, ov::CommandPalette{});
+        rows = r.size();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(OverlayCommandRows)->Unit(benchmark::kMicrosecond);
+
+// 10,000 workspace paths: folders two or three deep, names of a few words.
+std::shared_ptr<const std::vector<std::string>> ten_thousand_paths() {
+    bench::bench_text_detail::Random r{7};
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < 10000; ++i) {
+        // Appended piece by piece: GCC 12 warns falsely on a chain of + here.
+        std::string p = "projects/";
+        p += bench::bench_text_detail::word(r);
+        if (r.below(2)) {
+            p += '/';
+            p += bench::bench_text_detail::word(r);
+        }
+        p += '/';
+        p += bench::bench_text_detail::word(r);
+        p += '-';
+        p += bench::bench_text_detail::word(r);
+        p += '-';
+        p += std::to_string(i);
+        p += ".md";
+        paths.push_back(std::move(p));
+    }
+    std::sort(paths.begin(), paths.end());
+    return std::make_shared<const std::vector<std::string>>(std::move(paths));
+}
+
+SearchRequest request(OverlayKind kind, std::string query) {
+    SearchRequest r;
+    r.kind = std::move(kind);
+    r.query = std::move(query);
+    r.counter = std::make_shared<const std::atomic<uint64_t>>(1);
+    r.generation = 1;
+    return r;
+}
+
+void OverlayGoToFile10k(benchmark::State& state, const char* query) {
+    SearchRequest r = request(ov::GoToFile{}, query);
+    r.files = ten_thousand_paths();
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto found = search_rows(r);
+        rows = found->size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(OverlayGoToFile10k, empty, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayGoToFile10k, typed, "prnote")->Unit(benchmark::kMillisecond);
+
+const Rope& big_note() {
+    static const Rope rope = Rope::from_text(bench::generate_markdown(100u * 1000 * 1000, 11));
+    return rope;
+}
+
+// The rows a keystroke in the find bar gets: capped at 500.
+void OverlayFindInFile100MB(benchmark::State& state, const char* query) {
+    SearchRequest r = request(ov::FindInFile{}, query);
+    r.document = DocumentSnapshot{big_note(), "big.md"};
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto found = search_rows(r);
+        rows = found->size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(OverlayFindInFile100MB, first_screenful, "project")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverlayFindInFile100MB, absent, "Tessary notes")->Unit(benchmark::kMillisecond);
+
+// Every match of a frequent word, each with its line and preview.
+void OverlayFindInFile100MBAll(benchmark::State& state) {
+    size_t found = 0;
+    for (auto _ : state) {
+        auto matches = find_in_rope(big_note(), "important", false, SIZE_MAX);
+        found = matches.size();
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = static_cast<double>(found);
+}
+BENCHMARK(OverlayFindInFile100MBAll)->Unit(benchmark::kMillisecond);
+
+// 10,000 notes in 100 folders, made once per run and removed at exit.
+struct Workspace {
+    std::string path;
+    std::vector<std::string> files;
+    Workspace() {
+        std::string tmpl = std::filesystem::temp_directory_path().string() + "/tsry-bench-XXXXXX";
+        path = ::mkdtemp(tmpl.data());
+        for (size_t i = 0; i < 10000; ++i) {
+            std::string folder = path + "/folder" + std::to_string(i / 100);
+            if (i % 100 == 0) std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/note" + std::to_string(i) + ".md", std::ios::binary)
+                << bench::generate_markdown(10000, 1000 + i);
+        }
+        files = scan_workspace(FolderStorage(path));
+    }
+    ~Workspace() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+// Runs a tool with its output thrown away; seconds, or -1 when it failed.
+double time_tool(std::vector<std::string> args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    // Both exit 1 when nothing matched; only 2 means trouble.
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? seconds : -1;
+}
+
+void OverlayWorkspaceSearch10k(benchmark::State& state, const char* query, bool case_sensitive,
+                               size_t threads) {
+    Workspace& w = workspace();
+    auto search = [&] {
+        size_t found = 0;
+        auto files = search_folder(w.path, w.files, query, case_sensitive, SIZE_MAX, {}, threads);
+        for (const FileMatches& f : *files) found += f.matches.size();
+        return found;
+    };
+    size_t found = search();  // into the page cache
+    double ours = 0, grep = 0, rg = 0;
+    const std::string fold = case_sensitive ? "-F" : "-iF";
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        found = search();
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        double g = time_tool({"grep", "-r" + fold.substr(1), "-c", query, w.path});
+        double r = time_tool({"rg", fold, "-c", query, w.path});
+        state.ResumeTiming();
+        if (g < 0) {
+            state.SkipWithError("grep failed");
+            break;
+        }
+        grep += g;
+        rg += r;  // rg missing: reported as a negative time
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 10000 * 10000));
+    state.counters["matches"] = static_cast<double>(found);
+    state.counters["ours_ms"] = 1000 * ours / n;
+    state.counters["grep_ms"] = 1000 * grep / n;
+    state.counters["rg_ms"] = 1000 * rg / n;
+    state.counters["ratio_to_grep"] = grep > 0 ? ours / grep : 0;
+    state.counters["ratio_to_rg"] = rg > 0 ? ours / rg : 0;
+}
+// The program's pool, and one reading thread for comparison (grep reads
+// with one).
+BENCHMARK_CAPTURE(OverlayWorkspaceSearch10k, absent, "Tessary notes", true, folder_search_threads())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OverlayWorkspaceSearch10k, frequent, "project", true, folder_search_threads())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OverlayWorkspaceSearch10k, folded_absent, "tessary notes", false,
+                  folder_search_threads())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OverlayWorkspaceSearch10k, absent_one_thread, "Tessary notes", true, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OverlayWorkspaceSearch10k, frequent_one_thread, "project", true, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void OverlayPaintPalette(benchmark::State& state) {
+    static FontSystem fonts = load_ui_fonts();
+    Framebuffer fb;
+    resize_framebuffer(fb, 1280, 800);
+    UiTextCache texts;
+    MeasureCache measures;
+    FrameHits hits;
+    Overlay o;
+    o.kind = ov::CommandPalette{};
+    o.query = "";
+    o.items = command_rows("", first_start_settings().keymap, ov::CommandPalette{});
+    o.selected = 3;
+    const Palette palette = dark_palette(0xD9AA72);
+    size_t regions = 0;
+    for (auto _ : state) {
+        hits.hit_regions.clear();
+        DrawContext c{fb,   fonts,   texts, measures, hits,  "Segoe UI",
+                      1.0f, palette, false, true,     false, std::pair{640.0, 300.0}};
+        paint_palette(o, c, Rect{0, 0, 1280, 800}, 30);
+        regions = hits.hit_regions.size();
+    }
+    state.counters["regions"] = static_cast<double>(regions);
+    state.counters["visible_rows"] = static_cast<double>(o.visible_rows);
+}
+BENCHMARK(OverlayPaintPalette)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tsry

@@ -1,0 +1,397 @@
+// search_folder: a pool of reading threads over one canonical root.
+#include "core/workspace/folder_search.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/base/utf8.h"
+#include "core/buffer/rope_node.h"
+#include "core/storage/workspace_path.h"
+#include "core/workspace/piece_search.h"
+#include "platform/files/files.h"
+
+namespace tsry {
+namespace {
+
+// A preview reaches 24 characters back and 64 forward: at most 4 bytes
+// each, and one more character's worth back, as what is kept may begin
+// inside a character.
+constexpr size_t kBeforeBytes = (kPreviewCharsBefore + 1) * 4;
+constexpr size_t kAfterBytes = kPreviewCharsAfter * 4;
+
+bool is_cont(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The root, opened once: every file is opened beneath it.
+struct Root {
+    std::string given;  // as the storage has it, for the checked fallback
+    FileHandle dir;     // the canonical root, opened as a path
+};
+
+int openat2_beneath(int dir, const std::string& relative) {
+    struct open_how how {};
+    // Non-blocking so that a FIFO without a writer cannot hold the open;
+    // it changes nothing for the regular files read here.
+    how.flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, dir, relative.c_str(), &how, sizeof how));
+}
+
+// The file as the loader would open it, or none when the loader would fail.
+std::optional<FileHandle> open_file(const Root& root, std::string_view relative) {
+    const RelativePath parsed = parse_relative_path(relative);
+    if (!parsed.relative || parsed.names.empty()) return std::nullopt;
+    if (root.dir.is_open()) {
+        FileHandle f(openat2_beneath(root.dir.fd(), clean_relative_path(parsed)));
+        if (f.is_open()) {
+            struct stat st;
+            if (::fstat(f.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+            return f;
+        }
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EISDIR)
+            return std::nullopt;
+        // A link out of the root, an absolute link that stays inside, a
+        // kernel without openat2: the loader's own checks decide.
+    }
+    auto target = resolve_workspace_path(root.given, relative);
+    if (!target) return std::nullopt;
+    auto opened = open_regular_for_reading(*target);
+    if (!opened) return std::nullopt;
+    return std::move(*opened);
+}
+
+// Characters and line breaks of the bytes before a position, counted as
+// the rope counts them.
+struct Position {
+    uint64_t at = 0;  // absolute offset counted up to
+    uint64_t chars = 0;
+    uint64_t lines = 0;
+};
+
+// A cut at or before p (absolute, within the buffer) that splits neither a
+// UTF-8 sequence nor a CR LF pair, so the rope's chunk scan counts exactly.
+uint64_t safe_cut(const char* buf, uint64_t base, uint64_t len, uint64_t p, uint64_t floor) {
+    while (p > floor && p < base + len && is_cont(buf[p - base])) --p;
+    if (p > floor && p < base + len && buf[p - base] == '\n' && buf[p - 1 - base] == '\r') --p;
+    return p;
+}
+
+void count_to(Position& pos, const char* buf, uint64_t base, uint64_t p) {
+    if (p <= pos.at) return;
+    rope_detail::Summary s = rope_detail::scan_chunk(
+        std::string_view(buf + (pos.at - base), static_cast<size_t>(p - pos.at)));
+    pos.chars += s.chars;
+    pos.lines += s.breaks;
+    pos.at = p;
+}
+
+struct Scratch {
+    std::unique_ptr<char[]> raw;   // the file's bytes [base, base + len)
+    std::unique_ptr<char[]> fold;  // the same, ASCII-folded, when matching without case
+    size_t capacity = 0;
+
+    void reserve(size_t n, bool folding) {
+        if (n <= capacity && (!folding || fold)) return;
+        size_t cap = std::max(n, capacity);
+        auto r = std::make_unique_for_overwrite<char[]>(cap);
+        if (capacity > 0) std::memcpy(r.get(), raw.get(), capacity);
+        raw = std::move(r);
+        if (folding) {
+            auto f = std::make_unique_for_overwrite<char[]>(cap);
+            if (fold && capacity > 0) std::memcpy(f.get(), fold.get(), capacity);
+            fold = std::move(f);
+        }
+        capacity = cap;
+    }
+};
+
+struct Needle {
+    std::string bytes;  // folded when !case_sensitive
+    bool fold = false;
+    uint64_t chars = 0;
+};
+
+Needle make_needle(std::string_view query, bool case_sensitive) {
+    Needle needle;
+    needle.fold = !case_sensitive;
+    needle.chars = utf8_char_count(query);
+    needle.bytes = std::string(query);
+    if (needle.fold) fold_ascii_to(query.data(), query.size(), needle.bytes.data());
+    return needle;
+}
+
+// How often a waiting search asks whether it was superseded.
+constexpr auto kCancelPoll = std::chrono::milliseconds(2);
+
+enum class Outcome { NoMatch, Matches, Skip, Stopped, Restart };
+
+// One file, read piece by piece. Lazily (eager false) nothing but the match
+// search runs until the first match; when that comes after the first piece,
+// the file is read again eagerly, checking and counting from its start.
+Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
+                  const std::atomic<bool>& stop, bool eager, std::vector<TextMatch>& out) {
+    const size_t n = needle.bytes.size();
+    uint64_t base = 0;  // absolute offset of raw[0]
+    uint64_t len = 0;   // bytes held
+    uint64_t scan = 0;  // where the next match may start
+    uint64_t checked = 0;
+    bool checking = eager;
+    bool full = false;
+    bool eof = false;
+    Position pos;
+    for (bool first = true;; first = false) {
+        if (!first && stop.load(std::memory_order_relaxed)) return Outcome::Stopped;
+        s.reserve(static_cast<size_t>(len) + kFolderSearchPiece, needle.fold);
+        ssize_t got;
+        do {
+            got = ::read(fd, s.raw.get() + len, kFolderSearchPiece);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) return Outcome::Skip;
+        if (got == 0) eof = true;
+        if (needle.fold && got > 0)
+            fold_ascii_to(s.raw.get() + len, static_cast<size_t>(got), s.fold.get() + len);
+        len += static_cast<uint64_t>(got);
+        const char* raw = s.raw.get();
+        const std::string_view hay(needle.fold ? s.fold.get() : raw, static_cast<size_t>(len));
+
+        if (!full) {
+            // Starts from here on wait for the next piece: the match or its
+            // preview may go on there.
+            const int64_t reserve = eof ? 0 : static_cast<int64_t>(n - 1 + kAfterBytes);
+            const uint64_t limit =
+                base + static_cast<uint64_t>(std::max<int64_t>(0, int64_t(len) - reserve));
+            size_t from = static_cast<size_t>(std::max(scan, base) - base);
+            for (;;) {
+                const size_t at = find_bytes(hay, needle.bytes, from);
+                if (at == std::string_view::npos || base + at >= limit) break;
+                if (!checking) {
+                    if (base > 0) return Outcome::Restart;
+                    checking = true;
+                }
+                const uint64_t a = base + at;
+                // The line of a match that starts on the LF of a CR LF does
+                // not count that break yet.
+                const uint64_t cut = safe_cut(raw, base, len, a, pos.at);
+                count_to(pos, raw, base, cut);
+                const uint64_t start = pos.chars + (a - cut);  // only a CR lies between
+                size_t b = at;
+                for (size_t k = 0; k < kPreviewCharsBefore && b > 0;) {
+                    --b;
+                    if (!is_cont(raw[b])) ++k;
+                }
+                size_t e = at + n;
+                for (size_t k = 0; k < kPreviewCharsAfter && e < len; ++k) {
+                    ++e;
+                    while (e < len && is_cont(raw[e])) ++e;
+                }
+                std::string preview(raw + b, e - b);
+                std::replace_if(
+                    preview.begin(), preview.end(), [](char c) { return c == '\r' || c == '\n'; },
+                    ' ');
+                out.push_back(
+                    TextMatch{start, start + needle.chars, pos.lines, std::move(preview)});
+                scan = a + n;
+                from = at + n;
+                if (out.size() >= cap) {
+                    full = true;
+                    break;
+                }
+            }
+            if (!full) scan = std::max(scan, limit);
+        }
+
+        if (checking) {
+            Utf8Check c = check_utf8(std::string_view(raw + (checked - base),
+                                                      static_cast<size_t>(base + len - checked)));
+            if (c.state == Utf8State::Invalid) return Outcome::Skip;
+            checked += c.valid_len;
+        }
+        if (eof) {
+            if (!checking) return Outcome::NoMatch;
+            if (checked != base + len) return Outcome::Skip;  // ends inside a character
+            return out.empty() ? Outcome::NoMatch : Outcome::Matches;
+        }
+
+        // A file that fits one piece is searched whole. Beyond that, keep
+        // what the next piece still needs: the context before the next
+        // possible match and any bytes not yet checked.
+        if (len < kFolderSearchPiece) continue;
+        uint64_t keep = full ? checked : (scan > kBeforeBytes ? scan - kBeforeBytes : 0);
+        if (checking) keep = std::min(keep, checked);
+        keep = std::max(keep, base);
+        if (checking && !full) {
+            keep = safe_cut(raw, base, len, keep, std::max(base, pos.at));
+            if (keep > pos.at) count_to(pos, raw, base, keep);
+            keep = std::min(keep, pos.at);
+        }
+        if (keep > base) {
+            const size_t drop = static_cast<size_t>(keep - base);
+            const size_t rest = static_cast<size_t>(len) - drop;
+            std::memmove(s.raw.get(), s.raw.get() + drop, rest);
+            if (needle.fold) std::memmove(s.fold.get(), s.fold.get() + drop, rest);
+            base = keep;
+            len = rest;
+        }
+    }
+}
+
+// What one file gave.
+struct FileResult {
+    bool done = false;
+    std::vector<TextMatch> matches;  // empty: none, or the file was skipped
+};
+
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable work;   // workers wait for room ahead
+    std::condition_variable ready;  // the caller waits for the end
+    size_t next = 0;                // next file to claim
+    size_t taken = 0;               // files before this one are all done
+    size_t total = 0;               // matches in those files
+    size_t idle = 0;                // workers waiting for room ahead
+    bool finished = false;          // every file done, or the cap reached
+    std::vector<FileResult> results;
+    std::atomic<bool> stop{false};
+};
+
+std::vector<TextMatch> search_one(const Root& root, const std::string& path, const Needle& needle,
+                                  size_t cap, Scratch& scratch, const std::atomic<bool>& stop) {
+    std::vector<TextMatch> matches;
+    std::optional<FileHandle> f = open_file(root, path);
+    if (!f) return matches;
+    Outcome o = scan_file(f->fd(), needle, cap, scratch, stop, false, matches);
+    if (o == Outcome::Restart) {
+        matches.clear();
+        o = ::lseek(f->fd(), 0, SEEK_SET) == 0
+                ? scan_file(f->fd(), needle, cap, scratch, stop, true, matches)
+                : Outcome::Skip;
+    }
+    if (o != Outcome::Matches) matches.clear();
+    return matches;
+}
+
+void worker(const Root& root, const std::vector<std::string>& paths, const Needle& needle,
+            size_t max, Shared& sh) {
+    Scratch scratch;
+    for (;;) {
+        size_t i = 0;
+        size_t cap = 0;
+        {
+            std::unique_lock lock(sh.mutex);
+            ++sh.idle;
+            sh.work.wait(lock, [&] {
+                return sh.stop.load() || sh.next >= paths.size() ||
+                       sh.next < sh.taken + kFolderSearchAhead;
+            });
+            --sh.idle;
+            if (sh.stop.load() || sh.next >= paths.size()) return;
+            i = sh.next++;
+            cap = max - std::min(max, sh.total);
+        }
+        std::vector<TextMatch> matches;
+        if (cap > 0) matches = search_one(root, paths[i], needle, cap, scratch, sh.stop);
+        std::lock_guard lock(sh.mutex);
+        sh.results[i].matches = std::move(matches);
+        sh.results[i].done = true;
+        // The files done in order from the first: they decide the cap. The
+        // caller is woken only at the end (a switch of threads per file would
+        // cost more than searching a note).
+        const size_t before = sh.taken;
+        while (sh.taken < paths.size() && sh.results[sh.taken].done)
+            sh.total += sh.results[sh.taken++].matches.size();
+        if (!sh.finished && (sh.taken == paths.size() || sh.total >= max)) {
+            sh.finished = true;
+            sh.stop.store(true);
+            sh.ready.notify_all();
+            sh.work.notify_all();
+        } else if (sh.taken > before && sh.idle > 0) {
+            sh.work.notify_all();
+        }
+    }
+}
+
+}  // namespace
+
+size_t folder_search_threads() {
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+std::optional<std::vector<TextMatch>> search_open_file(int fd, std::string_view query,
+                                                       bool case_sensitive, size_t max,
+                                                       const std::atomic<bool>& stop) {
+    std::vector<TextMatch> matches;
+    if (query.empty() || max == 0 || check_utf8(query).state != Utf8State::Complete) return matches;
+    Needle needle = make_needle(query, case_sensitive);
+    Scratch scratch;
+    Outcome o = scan_file(fd, needle, max, scratch, stop, false, matches);
+    if (o == Outcome::Restart) {
+        matches.clear();
+        if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+        o = scan_file(fd, needle, max, scratch, stop, true, matches);
+    }
+    if (o == Outcome::Stopped || o == Outcome::Skip) return std::nullopt;
+    return matches;
+}
+
+std::optional<std::vector<FileMatches>> search_folder(
+    const std::string& root, const std::vector<std::string>& paths, std::string_view query,
+    bool case_sensitive, size_t max, const std::function<bool()>& cancelled, size_t threads) {
+    std::vector<FileMatches> found;
+    auto asked = [&] { return cancelled && cancelled(); };
+    if (asked()) return std::nullopt;
+    if (paths.empty() || query.empty() || max == 0 ||
+        check_utf8(query).state != Utf8State::Complete)
+        return found;
+    const Needle needle = make_needle(query, case_sensitive);
+    Root r{root, FileHandle()};
+    if (auto canonical = canonical_path(root))
+        r.dir = FileHandle(::open(canonical->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+
+    Shared sh;
+    sh.results.resize(paths.size());
+    std::vector<std::thread> pool;
+    const size_t count = std::clamp<size_t>(threads, 1, paths.size());
+    for (size_t t = 0; t < count; ++t)
+        pool.emplace_back([&] { worker(r, paths, needle, max, sh); });
+
+    bool gave_up = false;
+    {
+        std::unique_lock lock(sh.mutex);
+        while (!sh.ready.wait_for(lock, kCancelPoll, [&] { return sh.finished; })) {
+            lock.unlock();
+            gave_up = asked();
+            lock.lock();
+            if (gave_up) break;
+        }
+        sh.stop.store(true);
+    }
+    sh.work.notify_all();
+    for (std::thread& t : pool) t.join();
+    if (gave_up) return std::nullopt;
+
+    size_t total = 0;
+    for (size_t i = 0; i < sh.taken && total < max; ++i) {
+        std::vector<TextMatch>& matches = sh.results[i].matches;
+        if (matches.empty()) continue;
+        if (matches.size() > max - total) matches.resize(max - total);
+        total += matches.size();
+        found.push_back(FileMatches{paths[i], std::move(matches)});
+    }
+    return found;
+}
+
+}  // namespace tsry
