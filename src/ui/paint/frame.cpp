@@ -9,6 +9,7 @@
 #include "ui/gui/palette.h"
 #include "ui/paint/chrome.h"
 #include "ui/paint/menus.h"
+#include "ui/overlay/search_results.h"
 #include "ui/paint/overlays.h"
 #include "ui/paint/pane.h"
 #include "ui/paint/panels.h"
@@ -158,6 +159,9 @@ void redraw(App& app, LoopControl& loop) {
     app.frame.tree_rect.reset();
     app.frame.outline_rect.reset();
     follow_active_document(app);
+    // Find rows of another document or an older text are searched again
+    // before any pane shows them.
+    refresh_find_if_stale(app);
 
     if (!focus) paint_menu_bar(app, c, f);
     if (f.tree_width > 0) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "ui/app/app.h"
-#include "ui/overlay/search_results.h"
 #include "ui/paint/overlays_parts.h"
 
 namespace tsry {
@@ -35,12 +34,7 @@ void draw_centred_label(DrawContext& c, std::string_view text, Rect rect, float 
 void paint_overlays(App& app, DrawContext& c, Rect window, uint32_t menu_bar_height) {
     if (!app.modal.overlay) return;
     const OverlayKind& kind = app.modal.overlay->kind;
-    if (is_find_kind(kind)) {
-        // The bar itself is the pane's. Its rows must be of the text shown:
-        // after a switch of document or an edit they are searched again.
-        refresh_find_if_stale(app);
-        return;
-    }
+    if (is_find_kind(kind)) return;  // the find bar is the pane's
     c.frame.popup_painting = true;
     blend_rect(c.canvas, window, 0x000000, c.palette.is_light ? kDimLight : kDimDark);
     const bool dialog = is_dialog(kind);

@@ -11,6 +11,7 @@
 #include "lists_fixture.h"
 #include "support/temp_folder.h"
 #include "ui/documents/documents.h"
+#include "ui/paint/frame.h"
 
 namespace tsry {
 namespace {
@@ -243,6 +244,53 @@ TEST(FindBar, RowsAreSearchedAgainForAnotherDocumentOrRevision) {
     // Other kinds are never stale.
     open(h.app, ov::CommandPalette{});
     EXPECT_FALSE(refresh_find_if_stale(h.app));
+}
+
+TEST(FindBar, AFrameSearchesTheNewActiveDocumentBeforeItsPaneShowsMatches) {
+    ShellHarness h;
+    h.open_window();
+    settle_searches(h);
+    two_panes(h.app);
+    set_text(h.app, 1, "cat cat cat");
+    set_text(h.app, 5, "no match here at all");
+    open(h.app, ov::FindInFile{}, "cat");
+    settle_searches(h);
+    ASSERT_EQ(h.app.modal.overlay->items.size(), 3u);
+
+    h.app.active_pane = 6;
+    redraw(h.app, h.loop);
+    // A's offsets were never laid over B.
+    EXPECT_TRUE(find_document(h.app, 5)->view.find_ranges.empty());
+    EXPECT_TRUE(h.app.modal.overlay->searching);
+    settle_searches(h);
+    EXPECT_TRUE(h.app.modal.overlay->items.empty());
+    EXPECT_FALSE(h.app.modal.overlay->searching);
+    EXPECT_TRUE(find_rows_current(h.app));
+}
+
+TEST(FindBar, AppliedRowsPreviewTheSelectedMatchAndStaleOnesDoNot) {
+    ShellHarness h;
+    Document& d = set_text(h.app, 1, "one cat two cat");
+    open(h.app, ov::FindInFile{}, "cat");
+    const uint64_t first = h.app.modal.overlay->search_generation;
+    auto posted = run_searches(h);
+    ASSERT_EQ(posted.size(), 1u);
+    std::vector<OverlayEntry> old_rows = posted[0].items;
+    EXPECT_TRUE(apply_search_results(h.app, std::move(posted[0].items), first));
+    EXPECT_EQ(d.buffer.anchor, 4u);
+    EXPECT_EQ(d.buffer.cursor, 7u);
+
+    // The user clicks back into the text and types on; a late copy of the
+    // old search's rows must not take the selection again.
+    d.buffer.anchor = d.buffer.cursor = 0;
+    h.app.modal.overlay->query = "two";
+    refresh_overlay(h.app);
+    EXPECT_FALSE(apply_search_results(h.app, std::move(old_rows), first));
+    EXPECT_EQ(d.buffer.anchor, 0u);
+    EXPECT_EQ(d.buffer.cursor, 0u);
+    settle_searches(h);
+    EXPECT_EQ(d.buffer.anchor, 8u);
+    EXPECT_EQ(d.buffer.cursor, 11u);
 }
 
 TEST(FindBar, ResultsOfAnotherTextArriveWithoutPreviewing) {
