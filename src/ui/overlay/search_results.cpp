@@ -57,7 +57,8 @@ bool find_rows_current(const App& app) {
 
 bool refresh_find_if_stale(App& app) {
     if (!app.modal.overlay || !is_find_kind(app.modal.overlay->kind)) return false;
-    if (find_rows_current(app)) return false;
+    // Rows that no search produced (generation 0) were not found in any text.
+    if (app.modal.overlay->search_generation == 0 || find_rows_current(app)) return false;
     refresh_overlay(app);
     return true;
 }

@@ -30,7 +30,8 @@ bool find_rows_current(const App& app);
 
 // When a find overlay's rows belong to another document or an older
 // revision, searches the active document again (its rows empty until the new
-// ones arrive). True when it did.
+// ones arrive). True when it did. Rows no search has produced yet (search
+// generation 0) are left alone.
 bool refresh_find_if_stale(App& app);
 
 }  // namespace tsry
