@@ -161,6 +161,49 @@ TEST_F(FrameTest, ChromePixelsOfTheLightTheme) {
     EXPECT_EQ(px(pane_rect(2).x + 3, 30), kAccent);
 }
 
+TEST_F(FrameTest, AltUnderlinesTheMenuAccessKeys) {
+    constexpr uint32_t kDarkText = 0xE9E2D6;
+    const int64_t row = 3 + 1 + (3 * 23) / 4;  // 3·s + 1·s + 3/4 of the item height
+    auto title_rect = [&](uint64_t menu) {
+        for (const HitRegion& r : app().frame.hit_regions)
+            if (auto* c = std::get_if<hit::Chrome>(&r.action))
+                if (auto* t = std::get_if<chrome::MenuTitle>(&c->action); t && t->menu == menu)
+                    return r.rect;
+        ADD_FAILURE() << "no menu title " << menu;
+        return Rect{};
+    };
+    // The text-coloured run on the underline row inside a title: its first
+    // column and length, none when nothing is underlined.
+    auto underline = [&](Rect item) -> std::optional<std::pair<int64_t, int64_t>> {
+        int64_t first = -1, n = 0;
+        for (int64_t x = item.x; x < rect_right(item); ++x)
+            if (px(x, row) == kDarkText) {
+                if (first < 0) first = x;
+                ++n;
+            }
+        if (first < 0) return std::nullopt;
+        return std::pair{first - item.x, n};
+    };
+    frame();
+    const Rect file = title_rect(0), format = title_rect(2);
+    EXPECT_FALSE(underline(file));
+    EXPECT_FALSE(underline(format));
+
+    app().input.modifiers = kModAlt;
+    frame();
+    DrawContext c = draw_context(app(), dark_palette(kAccent));
+    auto expect_under = [&](Rect item, std::string_view title, size_t at) {
+        const float tw = text_width(c, title, 13);
+        const int64_t x = int64_t(text_width(c, title.substr(0, at), 13) + (item.w - tw) / 2);
+        auto u = underline(item);
+        ASSERT_TRUE(u) << title;
+        EXPECT_EQ(u->first, x) << title;
+        EXPECT_EQ(u->second, int64_t(std::ceil(text_width(c, title.substr(at, 1), 13)))) << title;
+    };
+    expect_under(file, "File", 0);
+    expect_under(format, "Format", 1);
+}
+
 TEST_F(FrameTest, HoverTooltipTexts) {
     const CommandInfo* bold = command_info(CommandKind::Bold, 0);
     struct Case {
