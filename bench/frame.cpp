@@ -80,8 +80,28 @@ void two_panes(App& app) {
     app.next_id = 5;
 }
 
-void FrameFull(benchmark::State& state) {
+// A presenter that lets the frame paint into its own pixels, as the window
+// surface does in the program: no copy at the end of the frame.
+class InPlacePresenter final : public Presenter {
+  public:
+    PhysicalSize size() const override { return current_; }
+    Status<PlatformError> resize(uint32_t w, uint32_t h) override {
+        current_ = {w, h};
+        pixels_.assign(size_t{w} * h, 0);
+        return ok_unit();
+    }
+    std::span<uint32_t> buffer() override { return pixels_; }
+    std::span<uint32_t> paint_target() override { return pixels_; }
+    Status<PlatformError> present(std::span<const PresentRect>) override { return ok_unit(); }
+
+  private:
+    std::vector<uint32_t> pixels_;
+    PhysicalSize current_;
+};
+
+void full_frame(benchmark::State& state, bool in_place) {
     FrameApp f(load_ui_fonts);
+    if (in_place) f.app.screen.surface = std::make_unique<InPlacePresenter>();
     const float scale = static_cast<float>(state.range(0));
     f.resize(1280 * static_cast<uint32_t>(scale), 800 * static_cast<uint32_t>(scale), scale);
     two_panes(f.app);
@@ -92,7 +112,17 @@ void FrameFull(benchmark::State& state) {
     }
     state.counters["regions"] = static_cast<double>(f.app.frame.hit_regions.size());
 }
+
+// With the headless presenter: the finished canvas is copied into it.
+void FrameFull(benchmark::State& state) {
+    full_frame(state, false);
+}
 BENCHMARK(FrameFull)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void FrameFullInPlace(benchmark::State& state) {
+    full_frame(state, true);
+}
+BENCHMARK(FrameFullInPlace)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void FrameMemset(benchmark::State& state) {
     const size_t scale = static_cast<size_t>(state.range(0));
