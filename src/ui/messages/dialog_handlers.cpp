@@ -4,6 +4,7 @@
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"
+#include "ui/overlay/search_results.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -34,7 +35,11 @@ void handle(App& app, LoopControl&, msg::FileDialogClosed m) {
 }
 
 // Not handled yet: they come with the searches and replace-all.
-void handle(App&, LoopControl&, msg::SearchResults) {}
+// Rows of the open overlay's latest search; stale ones are dropped without
+// touching the document (apply_search_results).
+void handle(App& app, LoopControl&, msg::SearchResults m) {
+    apply_search_results(app, std::move(m.items), m.generation);
+}
 void handle(App&, LoopControl&, msg::ReplaceAllDone) {}
 
 void handle(App& app, LoopControl&, msg::Status m) {

@@ -84,6 +84,17 @@ TEST(SearchGeneration, OnlyTheLastKeystrokesRowsAreShown) {
     EXPECT_FALSE(apply_search_results(h.app, {}, second));
 }
 
+TEST(SearchResults, TheMessageLoopAppliesOnlyTheLatestRows) {
+    ShellHarness h;
+    set_files(h.app, {"alpha.md", "beta.md"});
+    open(h.app, ov::GoToFile{}, "a");
+    h.app.modal.overlay->query = "be";
+    refresh_overlay(h.app);
+    h.settle();  // through the SearchResults handler
+    EXPECT_EQ(labels(h.app.modal.overlay->items), (std::vector<std::string>{"beta.md"}));
+    EXPECT_FALSE(h.app.modal.overlay->searching);
+}
+
 TEST(SearchResults, SelectionIsClampedWhenFewerRowsArrive) {
     ShellHarness h;
     set_files(h.app, {"a.md", "b.md", "c.md"});
