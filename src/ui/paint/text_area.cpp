@@ -224,6 +224,10 @@ void paint_text_area(App& app, DrawContext& c, Document& doc, Rect P, uint32_t t
                     view.find_ranges.emplace_back(hit->start, hit->end);
     }
 
+    // Segments shaped in another palette (the theme changed) carry their
+    // old text colours: shape them afresh.
+    if (view.laid_out && !(view.palette == c.palette)) clear_layout_cache(view);
+
     Settings scaled = app.settings;
     scaled.font_size *= c.scale;
     const float fs = scaled.font_size;

@@ -144,6 +144,24 @@ TEST_F(TextAreaTest, BandsEndWhereTheNextLineStarts) {
     EXPECT_EQ(px(X.x - 7, top_of(after) + 2), kDarkBg);
 }
 
+// A theme change that reached no other code still gives the text the new
+// palette's colours: segments shaped in the old one are shaped afresh.
+TEST_F(TextAreaTest, SegmentsFollowTheThemeOfTheFrame) {
+    set_text(doc(), "plain words\n");
+    frame();
+    auto uses = [&](uint32_t argb) {
+        for (const TextAttrs& a : view().lines.at(0).buffer.attrs)
+            if (a.color == argb) return true;
+        return false;
+    };
+    EXPECT_TRUE(uses(0xFFE9E2D6));
+    app().settings.theme = "light";
+    frame();
+    EXPECT_TRUE(uses(0xFF302B26));
+    EXPECT_FALSE(uses(0xFFE9E2D6));
+    EXPECT_TRUE(view().palette.is_light);
+}
+
 // The composition box takes the text's own size: at scale 2 a long
 // composition reaches far past 300 pixels and is as tall as its font.
 TEST_F(TextAreaTest, CompositionBoxFitsItsText) {
