@@ -64,7 +64,7 @@ void set_text(Document& d, std::string text) {
 }
 
 // Two panes side by side, each showing 200 KB of mixed Markdown from a line
-// in its middle, with the caret on a visible line.
+// in its middle, with the caret on a visible line, and a workspace tree.
 void two_panes(App& app) {
     app.documents.emplace(3, init_document(3));
     set_text(app.documents.at(1), bench::generate_markdown(200u << 10, 1));
@@ -78,6 +78,18 @@ void two_panes(App& app) {
     app.split_tree = SplitTree{
         SplitPair(SplitTree{SplitPane{{1}, 2, 0}}, SplitTree{SplitPane{{3}, 4, 0}}, 0.5f, false)};
     app.next_id = 5;
+    // A workspace whose tree fills the panel: a few folders, one open, and
+    // notes in both.
+    app.workspace.workspace_root = "/notes";
+    auto& root = app.workspace.folder_listings["."];
+    auto& open = app.workspace.folder_listings["journal"];
+    for (const char* dir : {"archive", "journal", "projects", "reading"})
+        root.push_back(FolderEntry{dir, true});
+    for (int i = 0; i < 20; ++i) {
+        root.push_back(FolderEntry{"note-" + std::to_string(i) + ".md", false});
+        open.push_back(FolderEntry{"journal/day-" + std::to_string(i) + ".md", false});
+    }
+    app.workspace.expanded_folders.insert("journal");
 }
 
 // A presenter that lets the frame paint into its own pixels, as the window
