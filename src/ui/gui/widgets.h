@@ -32,8 +32,11 @@ inline constexpr uint8_t kItalic = 2;
 void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction action,
                  ButtonStyle style, uint8_t text_style, bool centred);
 
-// The shadow under a card; drawn before the card.
-void draw_shadow(DrawContext& c, Rect rect);
+// The shadow under a card; drawn before the card. covered: an opaque card
+// (rounded by at most 9·s) is drawn over rect right after, so the layers
+// are not blended where it hides them: nine blends of a palette-sized card
+// cost more than the rest of its frame.
+void draw_shadow(DrawContext& c, Rect rect, bool covered = false);
 
 // A card centred in the window (preferred width logical, height in pixels);
 // pushes an Absorb region over it and returns its rectangle.

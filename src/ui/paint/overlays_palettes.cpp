@@ -128,7 +128,7 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
     const int64_t h = g.row_height;
     auto S = [&](double v) { return int64_t{len(c, v)}; };
 
-    draw_shadow(c, card);
+    draw_shadow(c, card, true);
     framed_box(c, card, len(c, 9), mix(p.text, p.border, 0.15f, 0.85f), p.card);
     push(c, card, hit::Chrome{chrome::Absorb{}});
 

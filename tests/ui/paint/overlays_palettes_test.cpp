@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "overlays_fixture.h"
+#include "ui/gui/widgets.h"
 #include "ui/overlay/overlay_lists.h"
 
 namespace tsry {
@@ -138,6 +139,28 @@ TEST_F(OverlayPaint, HoveredRowAndScrollbar) {
     const int64_t l0 = regions<hit::OverlayItem>().at(0).y;
     EXPECT_EQ(px(rect_right(card) - 6, l0 + 10), palette.border);
     EXPECT_EQ(px(rect_right(card) - 6, l0 + 10 * 46 - 10), palette.card);
+}
+
+// The shadow of a card that covers it skips the layers under the card:
+// the frame must come out the same to the pixel, corners included.
+TEST_F(OverlayPaint, ACoveredShadowLeavesTheSamePixels) {
+    for (float scale : {1.0f, 1.5f, 3.0f}) {
+        std::vector<uint32_t> frames[2];
+        for (bool covered : {false, true}) {
+            resize_framebuffer(fb, 500, 400);
+            fill_rect(fb, Rect{0, 0, 500, 400}, palette.bg);
+            blend_rect(fb, Rect{0, 0, 500, 400}, 0x000000, 120);
+            DrawContext c{fb,    *fonts,  texts, measures, hits,  "Segoe UI",
+                          scale, palette, false, true,     false, std::nullopt};
+            const Rect card{60, 50, 380, 260};
+            draw_shadow(c, card, covered);
+            const uint32_t r = len(c, 9);
+            fill_rounded_rect(fb, card, r, mix(palette.text, palette.border, 0.15f, 0.85f));
+            fill_rounded_rect(fb, inset(card, 1), len_minus(r, 1), palette.card);
+            frames[covered] = fb.pixels;
+        }
+        EXPECT_TRUE(frames[0] == frames[1]) << scale;
+    }
 }
 
 TEST_F(OverlayPaint, ClicksBesideAPaletteDismissIt) {
