@@ -16,6 +16,8 @@
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/input/mouse.h"
+#include "ui/overlay/overlay_state.h"
+#include "ui/overlay/search_results.h"
 #include "ui/paint/menus.h"
 #include "ui/workspace/workspace.h"
 
@@ -275,10 +277,13 @@ TEST_F(Press, RightPressOutsideRegionsOpensTheContextMenu) {
 
 TEST_F(Press, FindBarControls) {
     app().active_pane = 2;
+    // The three matches of "o" in "hello wor ok\n", as the search lists them.
+    set_text(doc(1), "hello wor ok\n");
     app().modal.overlay = fresh_overlay(ov::FindReplace{}, "o");
-    Overlay& o = *app().modal.overlay;
-    for (uint64_t s : {4, 7, 9})
-        o.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", s, s + 1, 0}});
+    for (uint64_t at : {4, 7, 10})
+        app().modal.overlay->items.push_back(
+            OverlayEntry{"", "", act::SearchHit{"", "", at, at + 1, 0}});
+    app().modal.overlay->searched = searched_text_now(app());
     frame();
     auto ov = [&]() -> Overlay& { return *app().modal.overlay; };
 
@@ -295,20 +300,23 @@ TEST_F(Press, FindBarControls) {
     EXPECT_FALSE(ov().replace_focused);
     EXPECT_TRUE(ov().has_focus);
 
-    click(*chrome_centre<chrome::MatchCase>());
-    EXPECT_TRUE(ov().match_case);
-
     // ▼ and ▲ step through the matches, wrapping around.
     const Point next = *chrome_centre<chrome::FindStep>([](auto& s) { return s.step == 1; });
     const Point prev = *chrome_centre<chrome::FindStep>([](auto& s) { return s.step == -1; });
     click(next);
     EXPECT_EQ(ov().selected, 1u);
-    EXPECT_EQ(doc(1).buffer.cursor, 8u) << "the match is shown in the document";
+    EXPECT_EQ(doc(1).buffer.anchor, 7u) << "the match is selected in the document";
+    EXPECT_EQ(doc(1).buffer.cursor, 8u);
     later(1000);
     click(prev);
     later(1000);
     click(prev);
     EXPECT_EQ(ov().selected, 2u);
+
+    // Match case searches again.
+    click(*chrome_centre<chrome::MatchCase>());
+    EXPECT_TRUE(ov().match_case);
+    EXPECT_TRUE(ov().searching);
 
     click(*chrome_centre<chrome::ToggleReplace>());
     EXPECT_TRUE(is_kind<ov::FindInFile>(ov().kind));
@@ -382,17 +390,25 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
     EXPECT_EQ(doc(opened).buffer.anchor, 11u);
     EXPECT_EQ(doc(opened).view.layout_start, 11u);
 
-    // Overlay rows, as the overlay painter pushes them, select the pressed
-    // row (and accept it when it exists).
-    app().modal.overlay = fresh_overlay(ov::CommandPalette{});
-    for (int i = 0; i < 3; ++i) app().modal.overlay->items.push_back(OverlayEntry{});
+    // A palette row is selected by a press (and accepted).
+    open_overlay(app(), ov::CommandPalette{});
     frame();
-    click(push_on_top(Rect{400, 300, 300, 30}, hit::OverlayItem{7}));
-    EXPECT_EQ(app().modal.overlay->selected, 7u);
+    const auto third =
+        centre_of<hit::OverlayItem>([](const hit::OverlayItem& i) { return i.row == 2; });
+    ASSERT_TRUE(third);
+    click(*third);
+    // Accepting may close the palette; while it is open, the row is selected.
+    if (app().modal.overlay) EXPECT_EQ(app().modal.overlay->selected, 2u);
+    // A row index past the list only selects.
+    open_overlay(app(), ov::CommandPalette{});
+    frame();
+    click(push_on_top(Rect{400, 300, 300, 30}, hit::OverlayItem{900}));
+    ASSERT_TRUE(app().modal.overlay);
+    EXPECT_EQ(app().modal.overlay->selected, 900u);
 }
 
-// The settings page's controls, as its painter pushes them, write
-// settings.toml through the same validation as a read of the file.
+// The settings page's controls write settings.toml through the same
+// validation as a read of the file.
 class SettingsPress : public Press {
   protected:
     void SetUp() override {
@@ -401,8 +417,15 @@ class SettingsPress : public Press {
         app().modal.overlay = fresh_overlay(ov::SettingsPage{});
         frame();
     }
+    // Presses the control of the painted page (or dialog) with this action.
     void press_control(ChromeAction action) {
-        click(push_on_top(Rect{500, 300, 40, 30}, hit::Chrome{std::move(action)}));
+        frame();
+        const HitAction wanted = hit::Chrome{std::move(action)};
+        const auto at =
+            centre_of<hit::Chrome>([&](const hit::Chrome& c) { return HitAction{c} == wanted; });
+        ASSERT_TRUE(at) << "control " << std::get<hit::Chrome>(wanted).action.index()
+                        << " not painted";
+        click(*at);
     }
     std::string file() {
         h.settle();
@@ -432,8 +455,8 @@ TEST_F(SettingsPress, ControlsChangeOneSettingEachWithinItsLimits) {
          [](const Settings& s) { EXPECT_TRUE(s.typewriter); }},
         {"autosave", nullptr, chrome::SettingsToggle{SettingKey::Autosave},
          [](const Settings& s) { EXPECT_FALSE(s.autosave); }},
-        {"accent", nullptr, chrome::AccentSwatch{0x3A7BD5},
-         [](const Settings& s) { EXPECT_EQ(s.accent, "#3a7bd5"); }},
+        {"accent", nullptr, chrome::AccentSwatch{0x5B9BD5},
+         [](const Settings& s) { EXPECT_EQ(s.accent, "#5b9bd5"); }},
         {"font size up", nullptr, chrome::Stepper{1, SettingKey::FontSize},
          [](const Settings& s) { EXPECT_EQ(s.font_size, 19.0f); }},
         {"font size at 48", [](Settings& s) { s.font_size = 48; },
@@ -497,15 +520,18 @@ TEST_F(SettingsPress, FontChooserAndShortcutButtons) {
     app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"bold"});
     press_control(chrome::ResetShortcut{});
     EXPECT_EQ(app().settings.keymap.at("bold"), command_by_id("bold")->default_shortcut);
+
+    // Cancel closes the dialog.
+    app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"bold"});
+    press_control(chrome::DialogButton{DialogAction::Escape});
+    EXPECT_FALSE(app().modal.overlay);
+
     // Without the capture dialog the buttons do nothing.
     app().settings.keymap.clear();
     app().modal.overlay = fresh_overlay(ov::KeyboardShortcuts{});
-    press_control(chrome::ClearShortcut{});
+    frame();
+    click(push_on_top(Rect{500, 300, 40, 30}, hit::Chrome{chrome::ClearShortcut{}}));
     EXPECT_TRUE(app().settings.keymap.empty());
-
-    // Escape on a dialog closes it.
-    press_control(chrome::DialogButton{DialogAction::Escape});
-    EXPECT_FALSE(app().modal.overlay);
 }
 
 }  // namespace
