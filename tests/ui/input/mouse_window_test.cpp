@@ -1,0 +1,218 @@
+// label: window
+// The real program on the test run's X server, driven by xdotool: a click
+// places the caret at the clicked column of a wrapped line, a double click
+// selects a word, a drag selects across lines, a click toggles a task box.
+// Where to click is worked out by the same layout on the headless window of
+// the same size, which follows every step; the program's saved file shows
+// what each step did.
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "main/process.h"
+#include "mouse_fixture.h"
+#include "support/temp_folder.h"
+
+namespace tsry::mouse_test {
+namespace {
+
+using tsry::testing::Child;
+using tsry::testing::program_path;
+using tsry::testing::read_all;
+using tsry::testing::run_output;
+using tsry::testing::wait_exit;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Polls until the file holds the text (or 15 s passed); the file's last text.
+std::string wait_for_text(const std::string& path, const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::string now;
+    while (std::chrono::steady_clock::now() < until) {
+        now = read_file(path);
+        if (now == text) return now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return now;
+}
+
+void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    run_output(args);
+}
+
+void write_script(const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+const std::string kParagraph =
+    "the quick brown fox jumps over the lazy dog while the careful reader checks every "
+    "wrapped line of this long paragraph for the caret that a click should place exactly "
+    "where it lands today.";
+
+class MouseJourney : public MouseTest {
+  public:
+    void SetUp() override {
+        MouseTest::SetUp();
+        // The program keeps its settings and session beside itself; stand-ins
+        // for the save dialog (it names the note) and the link opener come
+        // first on PATH.
+        std::filesystem::create_directories(dir.at("bin"));
+        std::filesystem::create_directories(dir.at("stand-ins"));
+        std::filesystem::copy_file(program_path(), dir.at("bin/tessary"));
+        write_script(dir.at("stand-ins/zenity"), "echo '" + note + "'\n");
+        write_script(dir.at("stand-ins/xdg-open"), "echo \"$@\" >> '" + dir.at("opened") + "'\n");
+        const char* path = std::getenv("PATH");
+        child = tsry::testing::spawn(
+            {dir.at("bin/tessary")},
+            {"HOME=" + dir.path, "PATH=" + dir.at("stand-ins") + ":" + (path ? path : "")});
+        int rc = 0;
+        win = run_output({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync",
+                          "--onlyvisible", "--pid", std::to_string(child.pid)},
+                         &rc);
+        win = win.substr(0, win.find('\n'));
+        ASSERT_EQ(rc, 0) << "window not found";
+        xdotool({"windowfocus", "--sync", win});
+        // Keys typed with Shift get lost or keep Shift for the next key
+        // (Ctrl+S becoming Save as) on this X server: the typed text needs
+        // no Shift. Typing starts once the window has settled.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    void TearDown() override {
+        if (child.pid > 0) {
+            kill(child.pid, SIGTERM);
+            EXPECT_NE(wait_exit(child.pid, std::chrono::seconds(5)), -1);
+            read_all(child.out_fd);
+            read_all(child.err_fd);
+        }
+    }
+
+    // Both the program and the headless copy receive the same input; the
+    // copy paints after every key, as the program does between keys.
+    void type_both(const std::string& text) {
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            if (end > start)
+                xdotool({"type", "--delay", "15", "--", text.substr(start, end - start)});
+            if (end < text.size()) xdotool({"key", "Return"});
+            start = end + 1;
+        }
+        for (char ch : text) {
+            const std::string s(1, ch);
+            if (ch == '\n')
+                h.event(wev::KeyboardInput{KeyEvent{NamedKey{"Enter"}, true, false, {}, "Enter"}});
+            else
+                h.event(wev::KeyboardInput{KeyEvent{CharacterKey{s}, true, false, s, ""}});
+            frame();
+        }
+    }
+    // Ctrl with a named key, in both.
+    void ctrl_key_both(const std::string& x_name, const std::string& name) {
+        xdotool({"key", "ctrl+" + x_name});
+        modifiers(kModCtrl);
+        h.event(wev::KeyboardInput{KeyEvent{NamedKey{name}, true, false, {}, name}});
+        modifiers(0);
+        frame();
+    }
+    static Point whole(Point p) { return {std::floor(p.x), std::floor(p.y)}; }
+    void pointer_to(Point p) {
+        xdotool({"mousemove", "--window", win, std::to_string(int(p.x)), std::to_string(int(p.y))});
+    }
+    void click_both(Point p, int times = 1) {
+        p = whole(p);
+        pointer_to(p);
+        xdotool({"click", "--repeat", std::to_string(times), "--delay", "60", "1"});
+        for (int i = 0; i < times; ++i) click(p);
+        frame();
+    }
+    void drag_both(Point from, Point to) {
+        from = whole(from);
+        to = whole(to);
+        const Point mid = whole({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        pointer_to(from);
+        xdotool({"mousedown", "1"});
+        pointer_to(mid);
+        pointer_to(to);
+        xdotool({"mouseup", "1"});
+        press(from);
+        move(mid);
+        move(to);
+        release();
+        frame();
+    }
+    // Saves in the program; its file must hold the headless copy's text,
+    // which must be the expected one.
+    void expect_saved(const std::string& expected) {
+        EXPECT_EQ(doc().buffer.text.to_string(), expected) << "the headless copy";
+        xdotool({"key", "ctrl+s"});
+        EXPECT_EQ(wait_for_text(note, expected), expected) << "the program";
+    }
+
+    TempFolder dir;
+    const std::string note = dir.at("note.md");
+    Child child;
+    std::string win;
+};
+
+TEST_F(MouseJourney, ClicksDoubleClicksDragsAndATaskBox) {
+    frame();
+    type_both(kParagraph + "\nsecond line with words here\nthird line ends\n- [ ] task");
+    std::string text = kParagraph + "\nsecond line with words here\nthird line ends\n- [ ] task";
+    // Enter at the end of the text leaves the view starting at the new line;
+    // the caret to the start brings the whole text back into view.
+    ctrl_key_both("Home", "Home");
+    ASSERT_EQ(doc().view.layout_start, 0u);
+    expect_saved(text);
+
+    // A click on the second visual line of the wrapped paragraph.
+    const double first_top = point_of(doc(), 0).y;
+    uint64_t c = 0;
+    while (c < kParagraph.size() && point_of(doc(), c).y < first_top + 5) ++c;
+    ASSERT_LT(c + 10, kParagraph.size()) << "the paragraph does not wrap";
+    c += 10;
+    click_both(point_of(doc(), c));
+    ASSERT_EQ(doc().buffer.cursor, c);
+    type_both("7");
+    text.insert(c, "7");
+    expect_saved(text);
+    run_output({"/usr/bin/import", "-window", win,
+                std::string(TSRY_BINARY_DIR) + "/window-mouse-caret.png"});
+
+    // A double click selects the word; typing replaces it.
+    const uint64_t words = text.find("words");
+    click_both(point_of(doc(), words + 2), 2);
+    type_both("8");
+    text.replace(words, 5, "8");
+    expect_saved(text);
+
+    // A drag from "with" to "ends" selects across the line break.
+    const uint64_t from = text.find("with") + 1, to = text.find("ends") + 2;
+    drag_both(point_of(doc(), from), point_of(doc(), to));
+    type_both("9");
+    text.replace(from, to - from, "9");
+    EXPECT_NE(text.find("second line w9ds\n- [ ] task"), std::string::npos) << text;
+    expect_saved(text);
+
+    // A click on the box checks it.
+    const uint64_t mark = text.find("[ ]") + 1;
+    click_both(point_of(doc(), mark));
+    text[mark] = 'x';
+    expect_saved(text);
+    run_output({"/usr/bin/import", "-window", win,
+                std::string(TSRY_BINARY_DIR) + "/window-mouse-task.png"});
+    EXPECT_FALSE(std::filesystem::exists(dir.at("opened"))) << "no link was opened";
+}
+
+}  // namespace
+}  // namespace tsry::mouse_test
