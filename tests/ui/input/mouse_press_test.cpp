@@ -398,7 +398,9 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
     ASSERT_TRUE(third);
     click(*third);
     // Accepting may close the palette; while it is open, the row is selected.
-    if (app().modal.overlay) EXPECT_EQ(app().modal.overlay->selected, 2u);
+    if (app().modal.overlay) {
+        EXPECT_EQ(app().modal.overlay->selected, 2u);
+    }
     // A row index past the list only selects.
     open_overlay(app(), ov::CommandPalette{});
     frame();
