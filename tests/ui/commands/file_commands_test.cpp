@@ -195,6 +195,43 @@ TEST_F(FileCommandsTest, WorkspaceCommandsNeedAWorkspaceAndATarget) {
     }
 }
 
+TEST_F(FileCommandsTest, WorkspaceCommandsOpenTheirDialogs) {
+    app().workspace.workspace_root = "/work/ws";
+    app().workspace.folder_listings["."] = {FolderEntry{"notes", true}};
+    app().workspace.folder_listings["notes"] = {FolderEntry{"notes/a.md", false}};
+    app().workspace.selected_entry = "notes\\a.md";
+    EXPECT_TRUE(command_enabled(app(), K::RenameFile));
+    EXPECT_TRUE(command_enabled(app(), K::DeleteFile));
+
+    run(K::RenameFile);
+    ASSERT_TRUE(app().modal.overlay);
+    EXPECT_TRUE(overlay_kind_eq(app().modal.overlay->kind, ov::RenameEntry{"notes\\a.md"}));
+    EXPECT_EQ(app().modal.overlay->query, "notes/a.md");
+    EXPECT_FALSE(app().modal.overlay->select_all);
+
+    app().workspace.selected_entry = "notes/a.md";
+    run(K::CreateFile);
+    EXPECT_TRUE(is_kind<ov::NewNote>(app().modal.overlay->kind));
+    EXPECT_EQ(app().modal.overlay->query, "notes/");
+    EXPECT_TRUE(app().modal.overlay->items.empty());
+
+    run(K::DeleteFile);
+    EXPECT_TRUE(overlay_kind_eq(app().modal.overlay->kind, ov::DeleteEntry{"notes/a.md"}));
+    EXPECT_EQ(app().modal.overlay->query, "");
+}
+
+TEST_F(FileCommandsTest, DeleteIsRefusedWhileEditsUnderTheFolderAreUnsaved) {
+    app().workspace.workspace_root = "/work/ws";
+    app().workspace.selected_entry = "notes";
+    two_tabs(0);
+    doc(3).root = "/work/ws";
+    doc(3).path = "notes/deep/a.md";
+    doc(3).buffer.saved_content_id = 5;  // dirty
+    run(K::DeleteFile);
+    EXPECT_EQ(app().status, "Save or close your edits before deleting this file or folder.");
+    EXPECT_FALSE(app().modal.overlay);
+}
+
 class ViewCommandsTest : public CommandsTest {};
 
 TEST_F(ViewCommandsTest, PanelsFlipWithoutTouchingTheSettings) {
