@@ -251,6 +251,11 @@ TEST_F(MenuKeysTest, ModifiersKeepTheMenuOpenAndOtherKeysGoOn) {
 }
 
 TEST_F(MenuKeysTest, AShortcutClosesTheMenuAndRuns) {
+    press(chr("f"), kModAlt);
+    press(chr("s"), kModCtrl);  // saving the untitled note asks for a name
+    EXPECT_FALSE(app().modal.menu);
+    EXPECT_EQ(app().modal.file_dialogs, 1u);
+    h.settle();
     set_text(doc(), "word", 4, 0);
     press(chr("f"), kModAlt);
     press(chr("b"), kModCtrl);
