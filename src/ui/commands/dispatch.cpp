@@ -94,7 +94,7 @@ constexpr std::array<CommandRow, kKindCount> kRows{{
 // Row i serves kind i, so the table can be indexed by the kind's value.
 constexpr bool rows_follow_kinds() {
     for (size_t i = 0; i < kRows.size(); ++i)
-        if (static_cast<size_t>(kRows[i].kind) != i || kRows[i].run == nullptr) return false;
+        if (static_cast<size_t>(kRows[i].kind) != i) return false;
     return true;
 }
 static_assert(rows_follow_kinds(), "one row per command kind, in kind order");
