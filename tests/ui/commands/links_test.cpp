@@ -41,7 +41,9 @@ TEST_F(LinkTest, OnlyPrintableWebAndMailLinksReachTheOpener) {
         h.services.opened_urls.clear();
         EXPECT_EQ(open_link(app(), c.url), c.opened) << c.url;
         EXPECT_EQ(h.services.opened_urls.size(), c.opened ? 1u : 0u) << c.url;
-        if (c.opened) EXPECT_EQ(h.services.opened_urls[0], c.url);
+        if (c.opened) {
+            EXPECT_EQ(h.services.opened_urls[0], c.url);
+        }
     }
 }
 
