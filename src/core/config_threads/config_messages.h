@@ -44,6 +44,7 @@ struct SettingsFileChanged {};
 // The result of re-reading settings.toml after an outside change.
 struct SettingsReloaded {
     SettingsResult settings;  // the settings, or why there are none
+    uint64_t sequence = 0;    // start order of the reload, numbered by the UI thread
 };
 
 // The answer to one session.toml write.

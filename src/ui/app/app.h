@@ -166,6 +166,17 @@ struct InputState {
     uint8_t click_count = 0;  // 1, 2 or 3
 };
 
+// session.toml writes, and the exit that waits for one of them.
+struct SessionWrites {
+    std::shared_ptr<WriteOrder> order = std::make_shared<WriteOrder>();  // keeps writes in order
+    uint64_t exit_ticket = 0;  // ticket of the exit write under way; 0: none
+    uint64_t failed_exit = 0;  // ticket of an exit write that failed: the next quit skips writing
+    std::string left_out;      // paths last reported as left out of the file (not UTF-8)
+    // (document id, revision) when the exit was asked for: an edit after it
+    // stops the exit.
+    std::vector<std::pair<uint64_t, uint64_t>> exit_revisions;
+};
+
 struct Timers {
     std::optional<Instant> session_deadline;  // when session.toml is to be written
     std::optional<Instant> hover_start;       // when the hovered region last changed
@@ -192,7 +203,9 @@ struct App {
     // a valid read, so the user's file is never overwritten with defaults.
     bool settings_file_invalid = false;
     std::shared_ptr<WriteOrder> settings_writes =
-        std::make_shared<WriteOrder>();  // keeps settings.toml writes in order
+        std::make_shared<WriteOrder>();     // keeps settings.toml writes in order
+    uint64_t settings_reloads_started = 0;  // reloads of settings.toml started, numbered from 1
+    uint64_t settings_reload_applied = 0;   // number of the newest reload installed or skipped
 
     // --- channels
     AppProxy proxy;                    // posts AppMessages to the UI thread from any thread
@@ -211,6 +224,7 @@ struct App {
     std::string status;               // the status-line message
     bool first_frame_done = false;    // the first frame was painted
     bool exit_after_session = false;  // the loop ends once the session write under way succeeds
+    SessionWrites session_writes;     // session.toml writes under way and their outcome
     bool measure_startup = false;     // the first frame prints its timing line and ends the loop
     bool fatal_error = false;         // a fatal start-up failure ended the loop
     std::vector<std::string> args;    // command line, program path first

@@ -1,0 +1,114 @@
+// Rebuilding stored panes and tabs, and the start-up restore of a session.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/storage/workspace_path.h"
+#include "ui/app/app.h"
+#include "ui/documents/documents.h"
+#include "ui/documents/open.h"
+#include "ui/session/session_state.h"
+#include "ui/tasks/document_tasks.h"
+#include "ui/tasks/drop.h"
+#include "ui/workspace/workspace.h"
+
+namespace tsry {
+namespace {
+
+SplitTree restore_pane(App& app, SessionPane pane);
+
+// One stored tab as a loading document; none when its path is unusable.
+std::optional<uint64_t> restore_tab(App& app, const SessionTab& tab) {
+    const std::string stored = tab.path.string();
+    const RelativePath parsed = parse_relative_path(stored);
+    // Only plain names: an absolute path or ".." would reach outside the root.
+    if (!parsed.relative || parsed.names.empty()) return std::nullopt;
+
+    const WorkspaceState& ws = app.workspace;
+    const uint64_t id = app.next_id++;
+    Document d = init_document(id);
+    d.path = clean_relative_path(parsed);
+    d.root = tab.root ? std::optional<std::string>(tab.root->string()) : ws.workspace_root;
+    if (same_root(d.root, ws.workspace_root)) {
+        d.storage = ws.workspace_storage;
+    } else {
+        d.storage = app.services.open_storage(*d.root);
+    }
+    d.pending_cursor = tab.cursor;
+    d.view.layout_start = tab.top;
+    d.disk_text_known = true;
+    if (d.storage) {
+        d.loading = true;
+        d.storage->load(*d.path, load_result_callback(app.proxy, id));
+    } else {
+        // A workspace tab without a workspace has nothing to load from; an
+        // empty note in its place would look like an emptied file.
+        d.load_failed = true;
+        app.status = "Cannot load " + tab_title(d) + ": no workspace folder is open";
+    }
+    app.documents.insert_or_assign(id, std::move(d));
+    watch_document_file(app, id);
+    return id;
+}
+
+SplitTree restore_pane(App& app, SessionPane pane) {
+    const uint64_t pane_id = app.next_id++;
+    std::vector<uint64_t> tabs;
+    for (const SessionTab& tab : pane.tabs) {
+        if (auto id = restore_tab(app, tab)) tabs.push_back(*id);
+    }
+    if (tabs.empty()) {
+        const uint64_t id = app.next_id++;
+        app.documents.emplace(id, init_document(id));
+        tabs.push_back(id);
+    }
+    const uint64_t active = std::min<uint64_t>(pane.active, tabs.size() - 1);
+    return SplitTree{SplitPane{std::move(tabs), pane_id, active}};
+}
+
+uint64_t first_pane(const SplitTree& node) {
+    const SplitTree* n = &node;
+    while (const auto* pair = std::get_if<SplitPair>(&n->node)) n = pair->first.get();
+    return std::get<SplitPane>(n->node).pane_id;
+}
+
+}  // namespace
+
+SplitTree restore_split(App& app, SessionSplit split) {
+    if (auto* pane = std::get_if<SessionPane>(&split.node))
+        return restore_pane(app, std::move(*pane));
+    auto& pair = std::get<SessionSplitPair>(split.node);
+    SplitTree first = restore_split(app, std::move(*pair.first));
+    SplitTree second = restore_split(app, std::move(*pair.second));
+    const float ratio = std::isfinite(pair.ratio) ? std::clamp(pair.ratio, 0.15f, 0.85f) : 0.5f;
+    return SplitTree{SplitPair(std::move(first), std::move(second), ratio, pair.down)};
+}
+
+float stored_panel_width(float width, float fallback) {
+    // NaN fails both comparisons and takes the fallback.
+    return width >= 130.0f && width <= 420.0f ? width : fallback;
+}
+
+void apply_session(App& app, Session session) {
+    if (session.workspace) open_workspace(app, session.workspace->string());
+    app.panels.tree_width = stored_panel_width(session.tree_width, 218.0f);
+    app.panels.outline_width = stored_panel_width(session.outline_width, 200.0f);
+    app.workspace.recent_folders.clear();
+    for (const auto& folder : session.recent)
+        app.workspace.recent_folders.push_back(folder.string());
+    app.panels.show_tree = session.show_tree;
+    app.panels.show_outline = session.show_outline;
+    if (!session.split) return;  // the pane layout and its untitled tab stay
+
+    for (const auto& [id, d] : app.documents) {
+        AnalysisRequest forget;
+        forget.doc_id = id;
+        app.markdown_requests.send(std::move(forget));
+    }
+    drop_later(app, std::exchange(app.documents, {}));
+    app.split_tree = restore_split(app, std::move(*session.split));
+    app.active_pane = first_pane(app.split_tree);
+}
+
+}  // namespace tsry
