@@ -12,14 +12,16 @@
 #include "ui/tasks/document_tasks.h"
 #include "ui/tasks/drop.h"
 #include "ui/workspace/workspace.h"
+#include "ui/workspace/workspace_tabs.h"
 
 namespace tsry {
 namespace {
 
-SplitTree restore_pane(App& app, SessionPane pane);
-
 // One stored tab as a loading document; none when its path is unusable.
-std::optional<uint64_t> restore_tab(App& app, const SessionTab& tab) {
+std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
+    // A file whose folder now lies inside the workspace is a workspace file:
+    // an own storage would let the tree open a second document on it.
+    adopt_workspace_root(app, tab);
     const std::string stored = tab.path.string();
     const RelativePath parsed = parse_relative_path(stored);
     // Only plain names: an absolute path or ".." would reach outside the root.
@@ -55,8 +57,8 @@ std::optional<uint64_t> restore_tab(App& app, const SessionTab& tab) {
 SplitTree restore_pane(App& app, SessionPane pane) {
     const uint64_t pane_id = app.next_id++;
     std::vector<uint64_t> tabs;
-    for (const SessionTab& tab : pane.tabs) {
-        if (auto id = restore_tab(app, tab)) tabs.push_back(*id);
+    for (SessionTab& tab : pane.tabs) {
+        if (auto id = restore_tab(app, std::move(tab))) tabs.push_back(*id);
     }
     if (tabs.empty()) {
         const uint64_t id = app.next_id++;

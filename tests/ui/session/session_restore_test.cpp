@@ -83,16 +83,23 @@ TEST(RestoreSplit, WorkspaceTabsShareItsStorageOthersGetTheirOwnAndAWatch) {
     SessionHarness h;
     TempFolder ws, other;
     ws.write("a.md", "in");
+    ws.make_folder("notes");
+    ws.write("notes/c.md", "below");
     other.write("b.md", "out");
     auto storage = std::make_shared<FolderStorage>(ws.path);
     h.use_workspace(ws.path, storage);
     SplitTree t = restore_split(
         h.app, stored_pane({stored_tab("a.md"), stored_tab("a.md", 0, 0, ws.path + "/"),
-                            stored_tab("b.md", 0, 0, other.path)}));
+                            stored_tab("b.md", 0, 0, other.path),
+                            stored_tab("c.md", 0, 0, ws.at("notes"))}));
     const auto& pane = std::get<SplitPane>(t.node);
-    ASSERT_EQ(pane.tabs.size(), 3u);
+    ASSERT_EQ(pane.tabs.size(), 4u);
     EXPECT_EQ(h.doc(pane.tabs[0]).storage, storage);
     EXPECT_EQ(h.doc(pane.tabs[1]).storage, storage) << "the same folder written differently";
+    // Opened from a folder the workspace now holds: a workspace tab.
+    EXPECT_EQ(h.doc(pane.tabs[3]).storage, storage);
+    EXPECT_EQ(h.doc(pane.tabs[3]).root, ws.path);
+    EXPECT_EQ(h.doc(pane.tabs[3]).path, "notes/c.md");
     const Document& outside = h.doc(pane.tabs[2]);
     ASSERT_TRUE(outside.storage);
     EXPECT_NE(outside.storage, storage);
