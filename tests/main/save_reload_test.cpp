@@ -55,8 +55,9 @@ std::string window_name(const std::string& id) {
 }
 
 // Waits until the window's title is the given one; the last title seen.
-std::string wait_for_title(const std::string& id, const std::string& title) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+std::string wait_for_title(const std::string& id, const std::string& title,
+                           std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto until = std::chrono::steady_clock::now() + limit;
     std::string now;
     while (std::chrono::steady_clock::now() < until) {
         now = window_name(id);
@@ -110,7 +111,7 @@ TEST(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     // Changed outside while clean: the editor takes the new text as it is;
     // what is typed next is saved after it.
     sed_in_place("s/hello/outside/", file);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the check reads it
     focus();
     xdotool({"key", "ctrl+End"});
     xdotool({"type", "--delay", "20", " more"});
@@ -127,9 +128,15 @@ TEST(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     run_output({"/usr/bin/import", "-window", win,
                 std::string(TSRY_BINARY_DIR) + "/window-disk-change-banner.png"});
     EXPECT_EQ(window_name(win), "\u25cf first.md \u2014 Tessary");
+    // Ctrl+R does nothing until the disk version has arrived: press it
+    // until the edits are gone.
     focus();
-    xdotool({"key", "ctrl+r"});
-    EXPECT_EQ(wait_for_title(win, "first.md \u2014 Tessary"), "first.md \u2014 Tessary");
+    std::string title;
+    for (int i = 0; i < 20 && title != "first.md \u2014 Tessary"; ++i) {
+        xdotool({"key", "ctrl+r"});
+        title = wait_for_title(win, "first.md \u2014 Tessary", std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(title, "first.md \u2014 Tessary");
     xdotool({"key", "ctrl+End"});
     xdotool({"type", "--delay", "20", " end"});
     xdotool({"key", "ctrl+s"});

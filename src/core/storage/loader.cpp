@@ -6,8 +6,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "core/base/check.h"
 #include "core/base/utf8.h"
@@ -29,6 +31,137 @@ void report_failure(const LoadCallback& on_event, IoError error) {
 
 }  // namespace
 
+namespace {
+
+// One checked read waiting for its rope: the buffer and its valid prefix.
+struct CheckedRead {
+    std::unique_ptr<char[]> buf;
+    size_t valid = 0;
+};
+
+// Large files are read and checked on the loader thread while a second
+// thread builds the ropes of the reads before and reports them, so the two
+// passes over the bytes (the UTF-8 check, then cutting and counting the
+// rope's chunks) overlap. Reads travel in order through a queue of a few
+// buffers, which come back to the reader for reuse.
+class ChunkBuilder {
+  public:
+    explicit ChunkBuilder(const LoadCallback& on_event) : on_event_(on_event) {
+        for (size_t i = 0; i < kBuffers; ++i)
+            free_.push_back(std::make_unique_for_overwrite<char[]>(kReadBytes + kCarryRoom));
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            TSRY_CHECK(false, "cannot start a file loader thread");
+        }
+    }
+    ChunkBuilder(const ChunkBuilder&) = delete;
+    ChunkBuilder& operator=(const ChunkBuilder&) = delete;
+    // Reports the reads still queued and the end, then stops the thread.
+    ~ChunkBuilder() { finish(std::nullopt); }
+
+    // A buffer to read into (waits while every buffer is queued).
+    std::unique_ptr<char[]> take_buffer() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !free_.empty(); });
+        auto buf = std::move(free_.back());
+        free_.pop_back();
+        return buf;
+    }
+
+    void push(CheckedRead read) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(read));
+        changed_.notify_all();
+    }
+
+    // The last event, after every queued read: Done, or Failed with error.
+    void finish(std::optional<IoError> error) {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            end_ = std::move(error);
+            ended_ = true;
+            changed_.notify_all();
+        }
+        thread_.join();
+    }
+
+  private:
+    static constexpr size_t kBuffers = 3;
+
+    void run() {
+        for (;;) {
+            CheckedRead read;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return !queue_.empty() || ended_; });
+                if (queue_.empty()) break;
+                read = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            if (read.valid > 0) {
+                Rope text = Rope::from_valid_text(std::string_view(read.buf.get(), read.valid));
+                on_event_(LoadEvent{LoadEvent::Chunk{std::move(text)}});
+            }
+            std::lock_guard lock(mutex_);
+            free_.push_back(std::move(read.buf));
+            changed_.notify_all();
+        }
+        if (end_) {
+            report_failure(on_event_, std::move(*end_));
+        } else {
+            on_event_(LoadEvent{LoadEvent::Done{}});
+        }
+    }
+
+    const LoadCallback& on_event_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<CheckedRead> queue_;
+    std::vector<std::unique_ptr<char[]>> free_;
+    bool ended_ = false;
+    std::optional<IoError> end_;
+    std::thread thread_;
+};
+
+// What one read found: the bytes read, how many of them (after the carried
+// ones) are valid and complete, or the failure that ends the load.
+struct ReadOutcome {
+    size_t got = 0;    // 0: the end of the file
+    size_t valid = 0;  // complete characters at the front of the buffer
+    size_t total = 0;  // carried plus read bytes in the buffer
+    std::optional<IoError> error;
+};
+
+ReadOutcome read_and_check(const FileHandle& file, char* buf, size_t carried, size_t size) {
+    ReadOutcome out;
+    auto got = read_some(file, buf + carried, size);
+    if (!got) {
+        // A pipe-like source that closed counts as the end of the file.
+        if (got.error().kind != IoErrorKind::BrokenPipe) out.error = std::move(got).error();
+        out.total = carried;
+        return out;
+    }
+    out.got = *got;
+    out.total = carried + *got;
+    if (out.got == 0) return out;
+    Utf8Check check = check_utf8(std::string_view(buf, out.total));
+    if (check.state == Utf8State::Invalid) {
+        out.error = IoError::make(IoErrorKind::InvalidData, "This file is not UTF-8");
+        return out;
+    }
+    out.valid = check.valid_len;
+    TSRY_CHECK(out.total - out.valid < kCarryRoom, "a cut UTF-8 sequence is at most 3 bytes");
+    return out;
+}
+
+IoError incomplete_end() {
+    return IoError::make(IoErrorKind::InvalidData, "File ends with incomplete UTF-8");
+}
+
+}  // namespace
+
 void loader_thread(const std::string& root, const std::string& relative,
                    const LoadCallback& on_event) {
     auto target = resolve_workspace_path(root, relative);
@@ -37,50 +170,42 @@ void loader_thread(const std::string& root, const std::string& relative,
     if (!opened) return report_failure(on_event, std::move(opened).error());
     FileHandle file = std::move(*opened);
 
-    size_t read_size = kFirstReadBytes;
-    auto buf = std::make_unique_for_overwrite<char[]>(read_size + kCarryRoom);
-    size_t pending = 0;  // carried bytes at buf[0..pending)
+    // The first reads are small and reported at once, so the beginning of a
+    // large file shows quickly; most notes end within the first one. A full
+    // read means a large file: the rest goes through the builder.
+    char first[kFirstReadBytes + kCarryRoom];
+    size_t carried = 0;
+    ReadOutcome r;
     for (;;) {
-        auto got = read_some(file, buf.get() + pending, read_size);
-        if (!got) {
-            // A pipe-like source that closed counts as the end of the file.
-            if (got.error().kind == IoErrorKind::BrokenPipe) break;
-            file.close();
-            return report_failure(on_event, std::move(got).error());
+        r = read_and_check(file, first, carried, kFirstReadBytes);
+        if (r.error) return report_failure(on_event, std::move(*r.error));
+        if (r.got == 0) {
+            if (carried > 0) return report_failure(on_event, incomplete_end());
+            return on_event(LoadEvent{LoadEvent::Done{}});
         }
-        if (*got == 0) break;
-        size_t total = pending + *got;
-        Utf8Check check = check_utf8(std::string_view(buf.get(), total));
-        if (check.state == Utf8State::Invalid) {
-            file.close();
-            return report_failure(
-                on_event, IoError::make(IoErrorKind::InvalidData, "This file is not UTF-8"));
-        }
-        if (check.valid_len > 0) {
-            // Just validated: the rope need not check it again.
-            Rope text = Rope::from_valid_text(std::string_view(buf.get(), check.valid_len));
+        if (r.valid > 0) {
+            Rope text = Rope::from_valid_text(std::string_view(first, r.valid));
             on_event(LoadEvent{LoadEvent::Chunk{std::move(text)}});
         }
-        pending = total - check.valid_len;
-        TSRY_CHECK(pending < kCarryRoom, "a cut UTF-8 sequence is at most 3 bytes");
-        // The big buffer only once the first read came back full: most notes
-        // end within it, and a zeroed megabyte per small file was most of
-        // the cost of searching a workspace.
-        if (read_size < kReadBytes && *got == read_size) {
-            auto bigger = std::make_unique_for_overwrite<char[]>(kReadBytes + kCarryRoom);
-            std::memcpy(bigger.get(), buf.get() + check.valid_len, pending);
-            buf = std::move(bigger);
-            read_size = kReadBytes;
-        } else if (pending > 0) {
-            std::memmove(buf.get(), buf.get() + check.valid_len, pending);
-        }
+        carried = r.total - r.valid;
+        std::memmove(first, first + r.valid, carried);
+        if (r.got == kFirstReadBytes) break;
     }
-    file.close();
-    if (pending > 0) {
-        return report_failure(
-            on_event, IoError::make(IoErrorKind::InvalidData, "File ends with incomplete UTF-8"));
+
+    ChunkBuilder builder(on_event);
+    std::unique_ptr<char[]> buf = builder.take_buffer();
+    std::memcpy(buf.get(), first, carried);
+    for (;;) {
+        r = read_and_check(file, buf.get(), carried, kReadBytes);
+        if (r.error) return builder.finish(std::move(*r.error));
+        if (r.got == 0)
+            return builder.finish(carried > 0 ? std::optional(incomplete_end()) : std::nullopt);
+        carried = r.total - r.valid;
+        std::unique_ptr<char[]> next = builder.take_buffer();
+        std::memcpy(next.get(), buf.get() + r.valid, carried);
+        builder.push(CheckedRead{std::move(buf), r.valid});
+        buf = std::move(next);
     }
-    on_event(LoadEvent{LoadEvent::Done{}});
 }
 
 void start_loader(std::string root, std::string relative, LoadCallback on_event) {
