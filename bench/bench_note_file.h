@@ -127,14 +127,16 @@ struct BenchShell {
         app.workspace.workspace_storage = std::make_shared<FolderStorage>(root);
     }
 
-    // One UI-thread step: the next message (waiting for it) and a redraw.
-    // Returns the step's time in milliseconds, not counting the wait; the
-    // moment the message arrived goes to arrived.
+    // One UI-thread step as the event loop makes it: the messages that have
+    // arrived (waiting for the first), then one redraw. Returns the step's
+    // time in milliseconds, not counting the wait; the moment the first
+    // message arrived goes to arrived.
     double step(Clock::time_point* arrived = nullptr) {
         std::optional<AppMessage> m = messages.recv();
         auto t = Clock::now();
         if (arrived) *arrived = t;
         if (m) user_event(app, loop, std::move(*m));
+        for (AppMessage& more : messages.take_all()) user_event(app, loop, std::move(more));
         redraw(app, loop);
         return ms_since(t);
     }

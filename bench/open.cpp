@@ -3,8 +3,9 @@
 // to the first frame that shows its first screen, the first loaded piece's
 // arrival on the UI thread, the
 // whole streamed load against `cat file > /dev/null` of the same file in the
-// same run, the longest UI-thread step (one message plus one redraw) while it
-// loads, and the resident size once the note is open and analysed.
+// same run, the longest UI-thread step (the messages that arrived plus one
+// redraw, as the event loop handles them) while it loads and when its
+// analysis lands, and the resident size once the note is open and analysed.
 #include "ui/documents/open.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ void OpenLarge100MB(benchmark::State& state) {
     std::string cat = "cat '" + f.file() + "' > /dev/null";
     bench::command_ms(cat);  // into the page cache
     double cat_ms = 0, first_piece_ms = 0, first_frame_ms = 0, load_ms = 0, longest_step_ms = 0;
-    double analysed_ms = 0, rss = 0, rss_before = 0;
+    double analysed_ms = 0, rss = 0, rss_before = 0, loader_ms = 0;
     size_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -47,6 +48,8 @@ void OpenLarge100MB(benchmark::State& state) {
             double step = shell->step(&arrived);
             longest_step_ms = std::max(longest_step_ms, step);
             ++steps;
+            if (!d->loading)
+                loader_ms += std::chrono::duration<double, std::milli>(arrived - start).count();
             if (first && d->buffer.text.len_bytes() > 0) {
                 first = false;
                 first_frame_ms += ms_since(start);
@@ -72,6 +75,7 @@ void OpenLarge100MB(benchmark::State& state) {
     state.counters["first_frame_ms"] = first_frame_ms / n;
     state.counters["first_piece_ms"] = first_piece_ms / n;
     state.counters["load_ms"] = load_ms / n;
+    state.counters["done_arrived_ms"] = loader_ms / n;
     state.counters["cat_ms"] = cat_ms / n;
     state.counters["load_per_cat"] = load_ms / cat_ms;
     state.counters["longest_step_ms"] = longest_step_ms;

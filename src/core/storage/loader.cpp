@@ -43,7 +43,9 @@ struct CheckedRead {
 // thread builds the ropes of the reads before and reports them, so the two
 // passes over the bytes (the UTF-8 check, then cutting and counting the
 // rope's chunks) overlap. Reads travel in order through a queue of a few
-// buffers, which come back to the reader for reuse.
+// buffers, which come back to the reader for reuse. Files of a megabyte or
+// less (nearly every note, and the files a workspace search reads) never
+// start it.
 class ChunkBuilder {
   public:
     explicit ChunkBuilder(const LoadCallback& on_event) : on_event_(on_event) {
@@ -192,19 +194,34 @@ void loader_thread(const std::string& root, const std::string& relative,
         if (r.got == kFirstReadBytes) break;
     }
 
-    ChunkBuilder builder(on_event);
-    std::unique_ptr<char[]> buf = builder.take_buffer();
+    // Reads of 1 MiB from here. The first one is handled here too; once one
+    // comes back full the file is large, and the builder takes over the ropes.
+    std::optional<ChunkBuilder> builder;
+    auto end = [&](std::optional<IoError> error) {
+        if (builder) return builder->finish(std::move(error));
+        if (error) return report_failure(on_event, std::move(*error));
+        on_event(LoadEvent{LoadEvent::Done{}});
+    };
+    auto buf = std::make_unique_for_overwrite<char[]>(kReadBytes + kCarryRoom);
     std::memcpy(buf.get(), first, carried);
     for (;;) {
         r = read_and_check(file, buf.get(), carried, kReadBytes);
-        if (r.error) return builder.finish(std::move(*r.error));
-        if (r.got == 0)
-            return builder.finish(carried > 0 ? std::optional(incomplete_end()) : std::nullopt);
+        if (r.error) return end(std::move(r.error));
+        if (r.got == 0) return end(carried > 0 ? std::optional(incomplete_end()) : std::nullopt);
         carried = r.total - r.valid;
-        std::unique_ptr<char[]> next = builder.take_buffer();
-        std::memcpy(next.get(), buf.get() + r.valid, carried);
-        builder.push(CheckedRead{std::move(buf), r.valid});
-        buf = std::move(next);
+        if (builder) {
+            std::unique_ptr<char[]> next = builder->take_buffer();
+            std::memcpy(next.get(), buf.get() + r.valid, carried);
+            builder->push(CheckedRead{std::move(buf), r.valid});
+            buf = std::move(next);
+            continue;
+        }
+        if (r.valid > 0) {
+            Rope text = Rope::from_valid_text(std::string_view(buf.get(), r.valid));
+            on_event(LoadEvent{LoadEvent::Chunk{std::move(text)}});
+        }
+        std::memmove(buf.get(), buf.get() + r.valid, carried);
+        if (r.got == kReadBytes) builder.emplace(on_event);
     }
 }
 

@@ -111,6 +111,16 @@ TEST(Load, InvalidOrUnfinishedUtf8FailsAfterTheValidReadsBeforeIt) {
         {"last byte starts a two-byte char", "abc\xC3", {3}, kIncomplete},
         {"cut four-byte char after a full read", a8192 + "\xF0\x9F\x98", {8192}, kIncomplete},
         {"only a lead byte", "\xE2", {}, kIncomplete},
+        // Past the first megabyte the reads overlap with building their
+        // ropes; the order of what is reported stays the same.
+        {"0xFF in the fourth megabyte",
+         std::string(3 * 1048576 + 100, 'b') + "\xFF",
+         {8192, 1048576, 1048576},
+         kNotUtf8},
+        {"cut char ending a large file",
+         std::string(2 * 1048576 + 10, 'c') + "\xF0\x9F\x98",
+         {8192, 1048576, 1048576 - 8192 + 10},
+         kIncomplete},
     };
     TempFolder dir;
     FolderStorage storage(dir.path);
