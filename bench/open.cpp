@@ -26,7 +26,8 @@ void OpenLarge100MB(benchmark::State& state) {
     std::string cat = "cat '" + f.file() + "' > /dev/null";
     bench::command_ms(cat);  // into the page cache
     double cat_ms = 0, first_piece_ms = 0, first_frame_ms = 0, load_ms = 0, longest_step_ms = 0;
-    double analysed_ms = 0, rss = 0, rss_before = 0, loader_ms = 0;
+    double analysed_ms = 0, rss = 0, rss_before = 0, loader_ms = 0, analysis_step_ms = 0;
+    double first_step_ms = 0;
     size_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -52,6 +53,7 @@ void OpenLarge100MB(benchmark::State& state) {
                 loader_ms += std::chrono::duration<double, std::milli>(arrived - start).count();
             if (first && d->buffer.text.len_bytes() > 0) {
                 first = false;
+                first_step_ms = std::max(first_step_ms, step);
                 first_frame_ms += ms_since(start);
                 first_piece_ms +=
                     std::chrono::duration<double, std::milli>(arrived - start).count();
@@ -62,7 +64,9 @@ void OpenLarge100MB(benchmark::State& state) {
 
         // The analysis of the whole text arrives later from the worker.
         while (d->markdown.lines.size() != d->buffer.text.len_lines()) {
-            longest_step_ms = std::max(longest_step_ms, shell->step());
+            double step = shell->step();
+            longest_step_ms = std::max(longest_step_ms, step);
+            analysis_step_ms = std::max(analysis_step_ms, step);
         }
         analysed_ms += ms_since(start);
         state.PauseTiming();
@@ -79,6 +83,8 @@ void OpenLarge100MB(benchmark::State& state) {
     state.counters["cat_ms"] = cat_ms / n;
     state.counters["load_per_cat"] = load_ms / cat_ms;
     state.counters["longest_step_ms"] = longest_step_ms;
+    state.counters["first_step_ms"] = first_step_ms;        // the first piece and its frame
+    state.counters["analysis_step_ms"] = analysis_step_ms;  // the analysis and its frame
     state.counters["steps"] = static_cast<double>(steps) / n;
     state.counters["analysed_ms"] = analysed_ms / n;
     state.counters["rss_MB"] = rss / 1e6;
