@@ -162,8 +162,13 @@ class SdlEventLoop final : public EventLoop {
 
     void emit(LoopHandler& handler, const WindowEvent& ev) { handler.window_event(*this, ev); }
 
-    void update_modifiers(LoopHandler& handler) {
-        uint32_t bits = sdl_modifier_bits(SDL_GetModState(), right_alt_is_altgr_);
+    // mod: the modifier state that goes with the event at hand. For a key
+    // event that is the state SDL recorded with it, not SDL_GetModState():
+    // SDL's state is already that of the last event it queued, so a Shift
+    // released a few events later would be missing from the key typed with
+    // it, and Ctrl from a Ctrl+S read from a full queue.
+    void update_modifiers(LoopHandler& handler, uint16_t mod) {
+        uint32_t bits = sdl_modifier_bits(mod, right_alt_is_altgr_);
         if (bits != modifiers_) {
             modifiers_ = bits;
             emit(handler, wev::ModifiersChanged{bits});
@@ -186,7 +191,7 @@ class SdlEventLoop final : public EventLoop {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                update_modifiers(handler);
+                update_modifiers(handler, e.key.keysym.mod);
                 KeyEvent k;
                 k.key = sdl_key(e.key.keysym, right_alt_is_altgr_);
                 k.physical = sdl_physical_key(e.key.keysym.scancode);
@@ -194,9 +199,13 @@ class SdlEventLoop final : public EventLoop {
                 k.repeat = e.key.repeat != 0;
                 if (k.pressed) {
                     // SDL reports the typed text as a separate event right
-                    // behind the key; it belongs to this key press.
+                    // behind the key; it belongs to this key press only when
+                    // it is the very next event. A text further back in the
+                    // queue is a later key's (Shift pressed for "T" would
+                    // otherwise take the "T" of the key behind it).
                     SDL_Event t;
-                    if (SDL_PeepEvents(&t, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 &&
+                    if (SDL_PeepEvents(&t, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                        t.type == SDL_TEXTINPUT &&
                         SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
                         k.text = std::string(t.text.text);
                 }
@@ -265,7 +274,7 @@ class SdlEventLoop final : public EventLoop {
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 emit(handler, wev::Focused{true});
-                update_modifiers(handler);
+                update_modifiers(handler, SDL_GetModState());
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // The shell forgets held modifiers here; so does the layer,
