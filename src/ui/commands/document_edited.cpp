@@ -3,6 +3,7 @@
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/editor/editor_view.h"
 #include "ui/input/window_events.h"
 #include "ui/tasks/analysis.h"
 
@@ -12,6 +13,16 @@ void document_edited(App& app, uint64_t id) {
     arm_session_deadline(app);
     if (Document* doc = find_document(app, id)) {
         doc->last_edit = now(app);
+        // The caret is looked for among the laid-out lines: lay them out
+        // from the edited text first, as the next frame will, or a line just
+        // added below the last one is taken for one off the screen and the
+        // view jumps to put it at the top. The frame then reuses these lines.
+        if (doc->view.laid_out) {
+            Settings scaled = app.settings;
+            scaled.font_size *= app.screen.scale;
+            layout_visible_lines(doc->view, doc->buffer, doc->markdown, scaled,
+                                 app.screen.font_system, doc->view.rect);
+        }
         ensure_cursor_visible(doc->view, doc->buffer);
     }
     request_analysis(app, id, false);
