@@ -39,6 +39,7 @@ struct Document {
     bool loading = false;                    // a streamed load is under way
     bool load_failed = false;                // the load ended with an error
     bool saving = false;                     // a save thread runs for this document
+    bool replacing_all = false;              // a replace-all thread runs for this document
     bool disk_text_known = false;            // saved text is known to equal the file on disk
     DiskChecks disk_checks;                  // outside-change checks of the file
 };

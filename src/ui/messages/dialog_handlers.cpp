@@ -1,10 +1,17 @@
 #include "ui/messages/dialog_handlers.h"
 
+#include <algorithm>
+
 #include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"
+#include "ui/overlay/overlay_lists.h"
+#include "ui/overlay/replace.h"
 #include "ui/overlay/search_results.h"
+#include "ui/overlay/unsaved_dialogs.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -30,17 +37,52 @@ void handle(App& app, LoopControl&, msg::FileDialogClosed m) {
             break;
         case FileDialogKind::SaveAs:
             save_as_chosen(app, m.document, *m.path);
+            // "Save all" names its untitled notes one dialog at a time.
+            ask_next_untitled(app);
             break;
     }
 }
 
-// Not handled yet: they come with the searches and replace-all.
-// Rows of the open overlay's latest search; stale ones are dropped without
-// touching the document (apply_search_results).
 void handle(App& app, LoopControl&, msg::SearchResults m) {
+    // After a replace, the rows of its search select the first match after
+    // the inserted text (its index is not the old row's any more).
+    if (app.modal.overlay && app.modal.overlay->search_generation == m.generation) {
+        Overlay& o = *app.modal.overlay;
+        if (auto from = std::exchange(o.select_from, std::nullopt);
+            from && from->generation == m.generation) {
+            o.selected = first_match_from(m.items, from->from);
+        }
+    }
+    // Previews only rows it applied, and only in the text they were found in.
     apply_search_results(app, std::move(m.items), m.generation);
 }
-void handle(App&, LoopControl&, msg::ReplaceAllDone) {}
+
+void handle(App& app, LoopControl&, msg::ReplaceAllDone m) {
+    Document* d = find_document(app, m.document);
+    if (!d) return;
+    d->replacing_all = false;
+    TextBuffer& buf = d->buffer;
+    if (buf.revision != m.revision || d->load_generation != m.load_generation) {
+        app.status = "The document changed during replace-all. Please run it again.";
+        request_redraw(app);
+        return;
+    }
+    if (!m.text) {
+        if (app.status == kReplacingAll) app.status.clear();
+        set_message(app, "No matches to replace.");
+        request_redraw(app);
+        return;
+    }
+    // One undo step; the caret keeps its place instead of jumping to the end
+    // of the new text.
+    const uint64_t caret = buf.cursor;
+    buffer_replace(buf, 0, buf.text.len_chars(), *m.text);
+    buf.cursor = buf.anchor = std::min<uint64_t>(caret, buf.text.len_chars());
+    buf.undo_stack.back().cursor_after = buf.cursor;
+    buf.undo_stack.back().anchor_after = buf.anchor;
+    document_edited(app, m.document);
+    if (app.modal.overlay && is_find_kind(app.modal.overlay->kind)) refresh_overlay(app);
+}
 
 void handle(App& app, LoopControl&, msg::Status m) {
     app.status = std::move(m.text);

@@ -16,7 +16,7 @@ namespace tsry::msg {
 
 struct FileDialogClosed {
     FileDialogKind kind = FileDialogKind::OpenFile;
-    uint64_t document = 0;            // the document a save-as dialog is for
+    uint64_t document = 0;             // the document a save-as dialog is for
     std::optional<std::string> path;   // absolute path chosen; none when cancelled
     std::optional<std::string> error;  // why the dialog could not be shown at all
 };
@@ -27,7 +27,7 @@ struct SearchResults {
 };
 
 struct ReplaceAllDone {
-    Rope text;  // the whole new text
+    std::optional<Rope> text;  // the whole new text; none when nothing matched
     uint64_t document = 0;
     uint64_t load_generation = 0;
     uint64_t revision = 0;

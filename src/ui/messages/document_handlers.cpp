@@ -6,50 +6,18 @@
 #include "ui/app/app.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
-#include "ui/session/session_state.h"
+#include "ui/overlay/unsaved_dialogs.h"
 #include "ui/tasks/analysis.h"
 #include "ui/tasks/drop.h"
-#include "ui/workspace/workspace.h"
 
 namespace tsry {
 
 namespace {
 
-bool any_dirty(const App& app) {
-    return std::any_of(app.documents.begin(), app.documents.end(),
-                       [](const auto& entry) { return document_dirty(entry.second); });
-}
-
 void set_caret(TextBuffer& buf, uint64_t at) {
     at = std::min<uint64_t>(at, buf.text.len_chars());
     buf.cursor = at;
     buf.anchor = at;
-}
-
-// The pending close, exit or switch of an unsaved-changes dialog, once the
-// saves it waited for have made its documents clean.
-void continue_after_save(App& app) {
-    if (!app.modal.after_save) return;
-    if (const auto* close = std::get_if<ov::UnsavedClose>(&*app.modal.after_save)) {
-        uint64_t target = close->document_id;
-        const Document* d = find_document(app, target);
-        if (d && document_dirty(*d)) return;
-        app.modal.after_save.reset();
-        app.modal.overlay.reset();
-        close_document(app, target, true);
-    } else if (std::holds_alternative<ov::UnsavedExit>(*app.modal.after_save)) {
-        if (any_dirty(app)) return;
-        app.modal.after_save.reset();
-        app.modal.overlay.reset();
-        save_session(app, true);
-    } else if (const auto* sw = std::get_if<ov::UnsavedSwitch>(&*app.modal.after_save)) {
-        if (any_dirty(app)) return;
-        std::string folder = sw->folder;
-        app.modal.after_save.reset();
-        app.modal.overlay.reset();
-        reset_documents(app);
-        open_workspace(app, std::move(folder));
-    }
 }
 
 // The disk now holds `written`, which is none of the buffer's own states (its

@@ -133,6 +133,12 @@ struct SearchedText {
     friend bool operator==(const SearchedText&, const SearchedText&) = default;
 };
 
+// The search started by a replace and where the inserted text ended (chars).
+struct SelectAfterReplace {
+    uint64_t generation = 0;
+    uint64_t from = 0;
+};
+
 struct Overlay {
     std::optional<uint64_t> cursor;  // caret (chars) in the focused field; none: at the end
     OverlayKind kind;
@@ -154,6 +160,9 @@ struct Overlay {
     SearchedText searched;
     // Go to file after a workspace scan: the path to select when new rows arrive.
     std::optional<std::string> keep_path;
+    // Find and replace after replacing a match: the rows of that search
+    // select the first match starting at or after the inserted text.
+    std::optional<SelectAfterReplace> select_from;
 };
 
 // The record as every opener starts it: no rows, no message, nothing selected.

@@ -10,7 +10,8 @@ namespace tsry {
 
 struct App;
 
-// Enter in the overlay: runs the selected row's action or confirms the dialog.
+// Accepting the selected row (Enter or a click on it): runs its action, then
+// updates the title and redraws.
 void overlay_accept(App& app);
 
 // A dialog button: as Enter, as Escape, or an unsaved-changes answer.

@@ -1,12 +1,27 @@
 // Find and replace: the current match or all of them.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "ui/overlay/overlay.h"
+
 namespace tsry {
 
 struct App;
 
 // Replaces the selected match (all false) or every match (all true) of the
-// find-and-replace overlay in the active document.
+// find-and-replace overlay in the active document. Refused while the
+// document is still loading (or failed to); a replace-all while one runs for
+// the same document is ignored.
 void replace_action(App& app, bool all);
+
+// The status line while a replace-all runs.
+inline constexpr std::string_view kReplacingAll = "Replacing all matches…";
+
+// The row of the first match starting at or after from, else row 0 (the
+// search wraps around).
+uint64_t first_match_from(const std::vector<OverlayEntry>& rows, uint64_t from);
 
 }  // namespace tsry

@@ -5,10 +5,12 @@
 namespace tsry {
 
 void replace_all_thread(const ReplaceAllJob& job) {
-    std::string replaced =
-        replace_all_text(job.text.to_string(), job.search, job.replacement, job.match_case);
-    job.proxy.post(msg::ReplaceAllDone{Rope::from_text(replaced), job.document, job.load_generation,
-                                       job.revision});
+    msg::ReplaceAllDone done{std::nullopt, job.document, job.load_generation, job.revision};
+    if (!find_in_rope(job.text, job.search, job.match_case, 1).empty()) {
+        done.text = Rope::from_text(
+            replace_all_text(job.text.to_string(), job.search, job.replacement, job.match_case));
+    }
+    job.proxy.post(std::move(done));
 }
 
 }  // namespace tsry

@@ -22,7 +22,8 @@ struct ReplaceAllJob {
 };
 
 // Replaces every match in the snapshot and posts ReplaceAllDone with the
-// whole new text (rebuilt even when nothing matched).
+// whole new text, or with none when nothing matched (the text stays as it
+// is: no undo step, nothing to save).
 void replace_all_thread(const ReplaceAllJob& job);
 
 }  // namespace tsry

@@ -191,6 +191,7 @@ struct SaveAll {
 TEST(SaveThenClose, TabClosesOnceItsSaveSucceeded) {
     Saving s;
     s.h.type(s.id, "!");
+    s.h.app.modal.overlay = fresh_overlay(ov::UnsavedClose{s.id});
     s.h.app.modal.after_save = ov::UnsavedClose{s.id};
     save_document(s.h.app, s.id, false);
     ASSERT_TRUE(s.h.app.documents.count(s.id));

@@ -332,7 +332,8 @@ TEST_F(OverlayKeysTest, AModalOverlayWithoutFieldSwallowsEveryKey) {
         app().modal.overlay = fresh_overlay(kind);
         type("q");
         press(chr("b"), kModCtrl);
-        press(named("Enter"));
+        // In the dialogs Enter is their confirm step.
+        if (is_kind<ov::SettingsPage>(kind)) press(named("Enter"));
         EXPECT_EQ(text(), "") << overlay_kind_value(kind);
         ASSERT_TRUE(app().modal.overlay);
     }

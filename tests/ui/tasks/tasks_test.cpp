@@ -225,16 +225,17 @@ TEST(ScanWorkspaceThread, PostsTheMarkdownFiles) {
     EXPECT_EQ(scanned.generation, 2u);
 }
 
-TEST(ReplaceAllThread, WholeNewTextEvenWithoutMatches) {
+TEST(ReplaceAllThread, WholeNewTextOrNoneWithoutMatches) {
     Posted p;
     ReplaceAllJob job{p.proxy, "cat", "dog", Rope::from_text("Cat cat"), 1, 2, 3, true};
     replace_all_thread(job);
     auto done = p.only<msg::ReplaceAllDone>();
-    EXPECT_EQ(done.text.to_string(), "Cat dog");
+    ASSERT_TRUE(done.text);
+    EXPECT_EQ(done.text->to_string(), "Cat dog");
     EXPECT_EQ(done.revision, 3u);
     job.search = "bird";
     replace_all_thread(job);
-    EXPECT_EQ(p.only<msg::ReplaceAllDone>().text.to_string(), "Cat cat");
+    EXPECT_FALSE(p.only<msg::ReplaceAllDone>().text);
 }
 
 TEST(RequestAnalysis, WholeTextOrTheLastEditedLines) {

@@ -1,0 +1,147 @@
+// The dialogs' buttons and confirm steps: go to line, the entry names of new
+// note, new folder and rename, and moving an entry to the bin.
+#include "ui/overlay/dialogs.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/storage/workspace_path.h"
+#include "core/workspace/markdown_path.h"
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/documents.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/overlay/overlay_accept.h"
+#include "ui/overlay/overlay_state.h"
+#include "ui/overlay/unsaved_dialogs.h"
+#include "ui/workspace/workspace.h"
+
+namespace tsry {
+namespace {
+
+constexpr std::string_view kEnterLine = "Enter a line number.";
+constexpr std::string_view kEnterName = "Enter a name.";
+constexpr std::string_view kKeepMarkdown = "Markdown files must keep a .md extension.";
+constexpr std::string_view kInsideWorkspace =
+    "Use a name inside the workspace: no drive letters or \"..\".";
+
+std::string_view trim(std::string_view s) {
+    constexpr std::string_view kSpace = " \t\n\r\v\f";
+    const size_t first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+// A decimal number of at most 64 bits with an optional leading "+".
+std::optional<uint64_t> line_number(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    uint64_t n = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return n;
+}
+
+bool is_unsaved_dialog(const OverlayKind& k) {
+    return is_kind<ov::UnsavedClose>(k) || is_kind<ov::UnsavedExit>(k) ||
+           is_kind<ov::UnsavedSwitch>(k);
+}
+
+void confirm(App& app, const OverlayKind& kind) {
+    Overlay& o = *app.modal.overlay;
+    if (is_kind<ov::GoToLine>(kind)) {
+        go_to_line(app, o.query);
+    } else if (is_kind<ov::NewNote>(kind) || is_kind<ov::NewFolder>(kind) ||
+               is_kind<ov::RenameEntry>(kind)) {
+        check_entry_name(app, kind, o.query);
+    } else if (const auto* del = std::get_if<ov::DeleteEntry>(&kind)) {
+        app.modal.overlay.reset();
+        file_operation_async(app, fileop::Delete{del->path});
+    } else if (is_unsaved_dialog(kind)) {
+        answer_unsaved_dialog(app, kind, false);
+    }
+    // The shortcut capture confirms with the key pressed, the lists with
+    // their rows: Enter on a dialog button means nothing more for them.
+}
+
+}  // namespace
+
+void dialog_button(App& app, DialogAction action) {
+    if (!app.modal.overlay) return;
+    // A copy: the answers replace or close the overlay that holds the kind.
+    const OverlayKind kind = clone_overlay_kind(app.modal.overlay->kind);
+    switch (action) {
+        case DialogAction::Escape:
+            close_overlay(app);
+            return;
+        case DialogAction::Enter:
+            confirm(app, kind);
+            break;
+        case DialogAction::Save:
+        case DialogAction::Discard:
+            if (!is_unsaved_dialog(kind)) return;
+            answer_unsaved_dialog(app, kind, action == DialogAction::Discard);
+            break;
+    }
+    update_title(app);
+    request_redraw(app);
+}
+
+void show_line(Document& d, uint64_t line) {
+    const Rope& text = d.buffer.text;
+    line = std::min<uint64_t>(line, text.len_lines() - 1);
+    const uint64_t c = text.line_to_char(line);
+    const uint64_t at = std::min<uint64_t>(c, text.len_chars());
+    d.buffer.cursor = at;
+    d.buffer.anchor = at;
+    clear_goal_x(d.view);
+    d.view.layout_start = c;
+}
+
+void go_to_line(App& app, std::string_view text) {
+    const std::optional<uint64_t> n = line_number(trim(text));
+    if (!n) {
+        set_message(app, std::string(kEnterLine));
+        return;
+    }
+    if (Document* d = active_document(app)) show_line(*d, *n == 0 ? 0 : *n - 1);
+    app.modal.overlay.reset();
+}
+
+void check_entry_name(App& app, const OverlayKind& kind, std::string_view text) {
+    std::string name(trim(text));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name.back() == '/') {
+        set_message(app, std::string(kEnterName));
+        return;
+    }
+    const auto* rename = std::get_if<ov::RenameEntry>(&kind);
+    const bool markdown_entry =
+        is_kind<ov::NewNote>(kind) || (rename != nullptr && is_markdown_path(rename->path));
+    if (markdown_entry && !is_markdown_path(name)) {
+        if (rename != nullptr) {
+            set_message(app, std::string(kKeepMarkdown));
+            return;
+        }
+        name += ".md";
+    }
+    const RelativePath parsed = parse_relative_path(name);
+    if (!parsed.relative) {
+        set_message(app, std::string(kInsideWorkspace));
+        return;
+    }
+    // Only "." components would name the workspace folder itself.
+    if (parsed.names.empty()) {
+        set_message(app, std::string(kEnterName));
+        return;
+    }
+    FileOperation operation = fileop::CreateFolder{name};
+    if (is_kind<ov::NewNote>(kind)) operation = fileop::CreateNote{name};
+    if (rename != nullptr) operation = fileop::Rename{rename->path, name};
+    // kind may be the overlay's own: it is read before the overlay goes.
+    app.modal.overlay.reset();
+    file_operation_async(app, std::move(operation));
+}
+
+}  // namespace tsry

@@ -1,0 +1,99 @@
+// Find and replace: the selected match at once, every match on a thread.
+#include "ui/overlay/replace.h"
+
+#include "core/base/utf8.h"
+#include "core/editing/text_edits.h"
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/documents.h"
+#include "ui/overlay/overlay_lists.h"
+#include "ui/overlay/search_results.h"
+#include "ui/tasks/replace_tasks.h"
+
+namespace tsry {
+namespace {
+
+constexpr std::string_view kLoading =
+    "Replacing is disabled until the complete UTF-8 file has loaded.";
+
+// Every match of a 100 MB note is rebuilt into a whole new text: one such
+// thread per document is plenty (a held Ctrl+Enter repeats the request).
+void replace_all(App& app, Document& d, const Overlay& o) {
+    if (d.replacing_all) return;
+    d.replacing_all = true;
+    ReplaceAllJob job{app.proxy, o.query,           o.replacement,     d.buffer.text,
+                      d.id,      d.load_generation, d.buffer.revision, o.match_case};
+    spawn(app, [job = std::move(job)] { replace_all_thread(job); });
+    app.status = std::string(kReplacingAll);
+}
+
+// The selected row's match, when it is still the find text in this text.
+const act::SearchHit* current_match(const App& app, const Document& d, const Overlay& o) {
+    if (!find_rows_current(app)) return nullptr;
+    const auto* hit = std::get_if<act::SearchHit>(&o.items[o.selected].action);
+    const Rope& text = d.buffer.text;
+    if (hit->end > text.len_chars() || hit->start > hit->end) return nullptr;
+    if (!text_matches(o.match_case, text.slice_string(hit->start, hit->end), o.query))
+        return nullptr;
+    return hit;
+}
+
+void replace_current(App& app, Document& d) {
+    Overlay& o = *app.modal.overlay;
+    if (o.selected >= o.items.size() ||
+        !std::holds_alternative<act::SearchHit>(o.items[o.selected].action)) {
+        set_message(app, "Pick a match from the list first.");
+        return;
+    }
+    const act::SearchHit* hit = current_match(app, d, o);
+    if (hit == nullptr) {
+        set_message(app, "The match changed. Search refreshed; try again.");
+        refresh_overlay(app);
+        return;
+    }
+    const uint64_t start = hit->start;
+    replace_range(d.buffer, start, hit->end, o.replacement);
+    document_edited(app, d.id);
+    refresh_overlay(app);
+    // The next match is the first one after the inserted text, never one
+    // inside it (replacing "a" by "aa" must not find its own "a" again).
+    if (app.modal.overlay) {
+        Overlay& after = *app.modal.overlay;
+        after.select_from =
+            SelectAfterReplace{after.search_generation, start + utf8_char_count(after.replacement)};
+    }
+}
+
+}  // namespace
+
+uint64_t first_match_from(const std::vector<OverlayEntry>& rows, uint64_t from) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const auto* hit = std::get_if<act::SearchHit>(&rows[i].action))
+            if (hit->start >= from) return i;
+    return 0;
+}
+
+void replace_action(App& app, bool all) {
+    if (!app.modal.overlay || !is_kind<ov::FindReplace>(app.modal.overlay->kind)) return;
+    const Overlay& o = *app.modal.overlay;
+    if (o.query.empty()) {
+        set_message(app, "Enter text to find before replacing.");
+        request_redraw(app);
+        return;
+    }
+    Document* d = active_document(app);
+    if (d == nullptr) return;
+    // Only part of the file is in the buffer: a replace-all would write the
+    // shorter text over the whole note once the rest had come in.
+    if (d->loading || d->load_failed) {
+        app.status = std::string(kLoading);
+    } else if (all) {
+        replace_all(app, *d, o);
+    } else {
+        replace_current(app, *d);
+    }
+    request_redraw(app);
+}
+
+}  // namespace tsry

@@ -1,0 +1,129 @@
+// The unsaved-changes dialogs: "Don't save" runs the step at once, "Save"
+// saves first and runs it once every document it depends on is clean.
+#include "ui/overlay/unsaved_dialogs.h"
+
+#include <vector>
+
+#include "ui/app/app.h"
+#include "ui/app/window_services.h"
+#include "ui/documents/documents.h"
+#include "ui/documents/save.h"
+#include "ui/session/session_state.h"
+#include "ui/workspace/workspace.h"
+
+namespace tsry {
+namespace {
+
+// The documents the step waits for: the one closing, or every dirty one.
+bool depends_on(const OverlayKind& step, const Document& d) {
+    if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) return close->document_id == d.id;
+    return true;
+}
+
+// Makes the tab of the document the active tab of its pane and that pane
+// the active one, so the user sees which note a save dialog is for.
+void show_tab(App& app, uint64_t id) {
+    std::vector<PaneRect> panes;
+    layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
+    for (const PaneRect& pr : panes) {
+        SplitPane* pane = find_pane(app.split_tree, pr.pane_id);
+        if (pane == nullptr) continue;
+        for (size_t i = 0; i < pane->tabs.size(); ++i) {
+            if (pane->tabs[i] != id) continue;
+            pane->active = i;
+            app.active_pane = pane->pane_id;
+            return;
+        }
+    }
+}
+
+// Saves the documents of the step that have a file and are not being saved:
+// the first "Save" and again when a save ended with the text still dirty
+// (a save already running when the answer came wrote an older text).
+void save_named(App& app, const OverlayKind& step) {
+    std::vector<uint64_t> ids;
+    for (const auto& [id, d] : app.documents)
+        if (depends_on(step, d) && document_dirty(d) && d.path && !d.saving) ids.push_back(id);
+    for (uint64_t id : ids) save_document(app, id, false);
+}
+
+bool step_waits(const App& app, const OverlayKind& step) {
+    for (const auto& [id, d] : app.documents)
+        if (depends_on(step, d) && document_dirty(d)) return true;
+    return false;
+}
+
+// The dialog's step, once nothing is left to save or the user said not to.
+void run_step(App& app, const OverlayKind& step) {
+    if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) {
+        close_document(app, close->document_id, true);
+    } else if (is_kind<ov::UnsavedExit>(step)) {
+        save_session(app, true);
+    } else if (const auto* sw = std::get_if<ov::UnsavedSwitch>(&step)) {
+        std::string folder = sw->folder;
+        reset_documents(app);
+        open_workspace(app, std::move(folder));
+    }
+}
+
+}  // namespace
+
+void answer_unsaved_dialog(App& app, const OverlayKind& kind, bool discard) {
+    const OverlayKind step = clone_overlay_kind(kind);
+    if (discard) {
+        // A "Save" given before is overruled: its saves may still finish,
+        // but nothing waits for them any more.
+        app.modal.after_save.reset();
+        app.modal.overlay.reset();
+        run_step(app, step);
+        request_redraw(app);
+        return;
+    }
+    app.modal.after_save = clone_overlay_kind(step);
+    if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) {
+        const Document* d = find_document(app, close->document_id);
+        if (d != nullptr && is_untitled(*d)) show_tab(app, d->id);
+        save_document(app, close->document_id, false);
+    } else {
+        save_named(app, step);
+        ask_next_untitled(app);
+    }
+    // Nothing may have needed a save (the document went away meanwhile).
+    continue_after_save(app);
+    request_redraw(app);
+}
+
+void ask_next_untitled(App& app) {
+    const auto& step = app.modal.after_save;
+    if (!step || is_kind<ov::UnsavedClose>(*step)) return;
+    // One save dialog at a time: the next one opens when this one closed.
+    if (app.modal.file_dialogs > 0) return;
+    for (const auto& [id, d] : app.documents) {
+        if (!is_untitled(d) || !document_dirty(d) || d.saving) continue;
+        show_tab(app, id);
+        save_document(app, id, false);
+        return;
+    }
+}
+
+void continue_after_save(App& app) {
+    if (!app.modal.after_save) return;
+    const OverlayKind step = clone_overlay_kind(*app.modal.after_save);
+    // The step belongs to its dialog: once the dialog is gone (answered
+    // otherwise, closed, replaced) a late save must not run it.
+    if (!app.modal.overlay || !overlay_kind_eq(app.modal.overlay->kind, step)) {
+        app.modal.after_save.reset();
+        return;
+    }
+    if (step_waits(app, step)) {
+        save_named(app, step);
+        return;
+    }
+    app.modal.after_save.reset();
+    app.modal.overlay.reset();
+    run_step(app, step);
+    update_title(app);
+    request_redraw(app);
+}
+
+}  // namespace tsry
