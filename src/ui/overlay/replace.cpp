@@ -30,7 +30,9 @@ void replace_all(App& app, Document& d, const Overlay& o) {
 
 // The selected row's match, when it is still the find text in this text.
 const act::SearchHit* current_match(const App& app, const Document& d, const Overlay& o) {
-    if (!find_rows_current(app)) return nullptr;
+    // Rows found in another document or an older text point elsewhere now
+    // (rows no search produced, generation 0, are taken as they are).
+    if (o.search_generation != 0 && !find_rows_current(app)) return nullptr;
     const auto* hit = std::get_if<act::SearchHit>(&o.items[o.selected].action);
     const Rope& text = d.buffer.text;
     if (hit->end > text.len_chars() || hit->start > hit->end) return nullptr;

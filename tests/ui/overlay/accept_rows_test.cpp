@@ -153,18 +153,21 @@ TEST(OverlayAccept, EditShortcutShowsTheKeyMapsEntryEvenWhenEmpty) {
 
 TEST(OverlayAccept, FindRowsOfAnotherTextAreSearchedAgainNotApplied) {
     Rows r;
-    r.show(ov::FindReplace{}, {row(act::SearchHit{"a.md", "", 8, 11, 1})}, 0, "two");
-    r.overlay().searched = searched_text_now(r.app);
-    r.type(r.a, "!");  // a new revision: the offsets may point elsewhere now
-    const uint64_t generation = r.overlay().search_generation;
+    r.show(ov::FindReplace{}, {}, 0, "two");
+    refresh_overlay(r.app);
+    r.settle();
+    ASSERT_EQ(r.overlay().items.size(), 1u);  // "two" at 12
+    // Typed before the match: the row's offsets point two characters early.
+    buffer_replace(r.doc_a().buffer, 0, 0, Rope::from_text("!!"));
+    r.doc_a().buffer.cursor = r.doc_a().buffer.anchor = 0;
     overlay_accept(r.app);
-    EXPECT_EQ(r.doc_a().buffer.cursor, r.doc_a().buffer.anchor);
-    EXPECT_GT(r.overlay().search_generation, generation);
+    EXPECT_EQ(r.doc_a().buffer.cursor, 0u);
+    EXPECT_EQ(r.doc_a().buffer.anchor, 0u);
     r.settle();
     ASSERT_EQ(r.overlay().items.size(), 1u);
     overlay_accept(r.app);
-    EXPECT_EQ(r.doc_a().buffer.anchor, 12u);
-    EXPECT_EQ(r.doc_a().buffer.cursor, 15u);
+    EXPECT_EQ(r.doc_a().buffer.anchor, 14u);
+    EXPECT_EQ(r.doc_a().buffer.cursor, 17u);
 }
 
 TEST(OverlayAccept, NoSelectedRowDoesNothing) {
