@@ -181,6 +181,7 @@ struct Timers {
     std::optional<Instant> session_deadline;  // when session.toml is to be written
     std::optional<Instant> hover_start;       // when the hovered region last changed
     Instant start_instant;                    // recorded first in main
+    std::optional<Instant> first_frame_end;   // --measure-restore: when the first frame ended
 };
 
 struct App {

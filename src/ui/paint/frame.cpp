@@ -7,13 +7,14 @@
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/palette.h"
+#include "ui/overlay/search_results.h"
 #include "ui/paint/chrome.h"
 #include "ui/paint/menus.h"
-#include "ui/overlay/search_results.h"
 #include "ui/paint/overlays.h"
 #include "ui/paint/pane.h"
 #include "ui/paint/panels.h"
 #include "ui/paint/popups.h"
+#include "ui/session/restore_timing.h"
 #include "ui/tasks/system_fonts.h"
 
 namespace tsry {
@@ -202,6 +203,7 @@ void redraw(App& app, LoopControl& loop) {
     update_ime_cursor_area(app);
     trim_ui_text_cache(screen.ui_text_cache);
     if (!app.first_frame_done) first_frame_work(app, loop, frame_start);
+    note_restore_timing(app, loop);
 }
 
 }  // namespace tsry

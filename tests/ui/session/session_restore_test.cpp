@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "session_fixture.h"
+#include "ui/paint/frame.h"
+#include "ui/session/restore_timing.h"
 
 namespace tsry {
 namespace {
@@ -258,6 +260,23 @@ TEST(ConfigLoaded, SettingsAreInstalledWithTheSystemThemeAndTheWindowTheme) {
     auto save = command_for_key("s", true, false, true, h.app.key_map);
     ASSERT_TRUE(save.has_value()) << "the key map is compiled from the new settings";
     EXPECT_EQ(save->kind, CommandKind::Save);
+}
+
+TEST(RestoreTiming, EndsAtTheFirstFrameThatShowsTheRestoredTabsText) {
+    EXPECT_EQ(restore_timing_line(std::chrono::microseconds(52125), std::chrono::milliseconds(80)),
+              "first_frame_ms=52.125,restored_frame_ms=80.000\n");
+    SessionHarness h({"tessary", "--measure-restore"});
+    auto ws = h.use_double_workspace("/w");
+    ws->put_file("a.md", "restored text");
+    h.open_window();
+    redraw(h.app, h.loop);  // the first frame, before the configuration
+    user_event(h.app, h.loop, loaded(sample_session()));
+    redraw(h.app, h.loop);  // the restored tab, its text not there yet
+    EXPECT_FALSE(h.loop.exited());
+    h.deliver_messages();
+    redraw(h.app, h.loop);
+    EXPECT_TRUE(h.loop.exited());
+    EXPECT_FALSE(h.config->file("session.toml").has_value()) << "ends without a session write";
 }
 
 }  // namespace
