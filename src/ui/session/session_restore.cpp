@@ -41,8 +41,7 @@ std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
     d.view.layout_start = tab.top;
     d.disk_text_known = true;
     if (d.storage) {
-        d.loading = true;
-        d.storage->load(*d.path, load_result_callback(app.proxy, id));
+        d.loading = true;  // restore_pane starts the load
     } else {
         // A workspace tab without a workspace has nothing to load from; an
         // empty note in its place would look like an emptied file.
@@ -52,6 +51,11 @@ std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
     app.documents.insert_or_assign(id, std::move(d));
     watch_document_file(app, id);
     return id;
+}
+
+void start_load(App& app, uint64_t id) {
+    const Document& d = app.documents.at(id);
+    if (d.loading) d.storage->load(*d.path, load_result_callback(app.proxy, id));
 }
 
 SplitTree restore_pane(App& app, SessionPane pane) {
@@ -66,6 +70,11 @@ SplitTree restore_pane(App& app, SessionPane pane) {
         tabs.push_back(id);
     }
     const uint64_t active = std::min<uint64_t>(pane.active, tabs.size() - 1);
+    // The tab shown first loads first; the others' pieces would otherwise
+    // queue ahead of its first screen.
+    start_load(app, tabs[active]);
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (i != active) start_load(app, tabs[i]);
     return SplitTree{SplitPane{std::move(tabs), pane_id, active}};
 }
 

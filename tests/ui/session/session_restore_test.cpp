@@ -114,6 +114,18 @@ TEST(RestoreSplit, WorkspaceTabsShareItsStorageOthersGetTheirOwnAndAWatch) {
     EXPECT_FALSE(h.doc(pane.tabs[0]).file_watch.has_value());
 }
 
+TEST(RestoreSplit, TheActiveTabStartsLoadingFirst) {
+    SessionHarness h;
+    auto ws = h.use_double_workspace();
+    for (const char* p : {"a.md", "b.md", "c.md"}) ws->put_file(p, p);
+    restore_split(h.app,
+                  stored_pane({stored_tab("a.md"), stored_tab("b.md"), stored_tab("c.md")}, 2));
+    std::vector<std::string> loads;
+    for (const StorageCall& c : ws->calls())
+        if (c.op == StorageOp::Load) loads.push_back(c.path);
+    EXPECT_EQ(loads, (std::vector<std::string>{"c.md", "a.md", "b.md"}));
+}
+
 TEST(RestoreSplit, WorkspaceTabWithoutAWorkspaceIsMarkedAsNotLoaded) {
     // It has nothing to load from; an empty note in its place would look like
     // the file had been emptied (and could be saved over it).
