@@ -31,6 +31,9 @@ struct Status {
 struct ConfigLoaded {
     SettingsResult settings;         // the settings, or why there are none
     std::optional<Session> session;  // unset when session.toml is missing or unusable
+    // The error is about a settings.toml that exists (unreadable or invalid):
+    // the user's file, which a settings change must not replace.
+    bool file_invalid = false;
 };
 
 // The configuration folder is being watched; dropping the handle ends it.
@@ -43,8 +46,9 @@ struct SettingsFileChanged {};
 
 // The result of re-reading settings.toml after an outside change.
 struct SettingsReloaded {
-    SettingsResult settings;  // the settings, or why there are none
-    uint64_t sequence = 0;    // start order of the reload, numbered by the UI thread
+    SettingsResult settings;    // the settings, or why there are none
+    uint64_t sequence = 0;      // start order of the reload, numbered by the UI thread
+    bool file_invalid = false;  // as in ConfigLoaded; false when the file is gone
 };
 
 // The answer to one session.toml write.

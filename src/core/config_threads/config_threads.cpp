@@ -23,11 +23,12 @@ void start_detached(F body, const char* what) {
     }
 }
 
-// settings.toml read, or created when missing.
-SettingsResult read_or_create_settings(const StorageBackend& storage) {
+// settings.toml read, or created when missing; existing: the file is there.
+SettingsResult read_or_create_settings(const StorageBackend& storage, bool& existing) {
     Result<Rope> text = load_blocking(storage, kSettingsFile);
+    existing = text.ok() || text.error().kind != IoErrorKind::NotFound;
     if (text.ok()) return parse_settings(text->to_string());
-    if (text.error().kind != IoErrorKind::NotFound) return Err{text.error().display()};
+    if (existing) return Err{text.error().display()};
     Settings fresh = first_start_settings();
     Status<> written =
         storage.write_atomically(kSettingsFile, Rope::from_text(settings_to_toml(fresh)));
@@ -52,9 +53,11 @@ bool is_settings_path(std::string_view relative) {
 }
 
 void load_config_thread(const SharedStorage& storage, const ConfigSink& post) {
-    SettingsResult settings = read_or_create_settings(*storage);
+    bool existing = false;
+    SettingsResult settings = read_or_create_settings(*storage, existing);
+    const bool file_invalid = existing && !settings.ok();
     std::optional<Session> session = read_session(*storage);
-    post(msg::ConfigLoaded{std::move(settings), std::move(session)});
+    post(msg::ConfigLoaded{std::move(settings), std::move(session), file_invalid});
 
     Result<WatchHandle> watch = storage->watch([post](const std::string& relative) {
         if (is_settings_path(relative)) post(msg::SettingsFileChanged{});
@@ -65,10 +68,13 @@ void load_config_thread(const SharedStorage& storage, const ConfigSink& post) {
 void reload_settings_thread(const SharedStorage& storage, const ConfigSink& post) {
     Result<Rope> text = load_blocking(*storage, kSettingsFile);
     if (!text.ok()) {
-        post(msg::SettingsReloaded{Err{text.error().display()}});
+        const bool gone = text.error().kind == IoErrorKind::NotFound;
+        post(msg::SettingsReloaded{Err{text.error().display()}, 0, !gone});
         return;
     }
-    post(msg::SettingsReloaded{parse_settings(text->to_string())});
+    SettingsResult parsed = parse_settings(text->to_string());
+    const bool invalid = !parsed.ok();
+    post(msg::SettingsReloaded{std::move(parsed), 0, invalid});
 }
 
 void save_settings_thread(const SharedStorage& storage, const WriteTicket& ticket, const Rope& text,

@@ -34,10 +34,11 @@ void install_read_settings(App& app, Settings settings) {
     apply_window_theme(app);
 }
 
-void settings_error(App& app, const std::string& text) {
+void settings_error(App& app, const std::string& text, bool file_invalid) {
     // Until the file reads again, changes stay in memory: writing now would
-    // replace the user's file with the settings in force.
-    app.settings_file_invalid = true;
+    // replace the user's file with the settings in force. A file that does
+    // not exist (could not be created, or was deleted) has nothing to lose.
+    app.settings_file_invalid = file_invalid;
     app.status = "Settings error: " + text;
 }
 
@@ -81,7 +82,7 @@ void handle(App& app, LoopControl&, msg::SystemFontsLoaded m) {
 
 void handle(App& app, LoopControl&, msg::ConfigLoaded m) {
     if (!m.settings.ok()) {
-        settings_error(app, m.settings.error());
+        settings_error(app, m.settings.error(), m.file_invalid);
         if (m.session) take_recent(app, *m.session);
         return;
     }
@@ -147,7 +148,7 @@ void handle(App& app, LoopControl&, msg::SettingsReloaded m) {
         app.settings_reload_applied = m.sequence;
     }
     if (!m.settings.ok()) {
-        settings_error(app, m.settings.error());
+        settings_error(app, m.settings.error(), m.file_invalid);
         return;
     }
     Settings read = std::move(m.settings).value();

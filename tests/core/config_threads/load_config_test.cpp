@@ -102,6 +102,8 @@ TEST(LoadConfigThread, SettingsFileOutcomes) {
             ASSERT_FALSE(loaded->settings.ok()) << c.name;
             EXPECT_EQ(loaded->settings.error(), c.expected_error) << c.name;
         }
+        // Only an existing file is one a settings change must not replace.
+        EXPECT_EQ(loaded->file_invalid, c.file && !c.expected_error.empty()) << c.name;
         // A file that was there, however bad, is left as it was.
         if (c.file) {
             EXPECT_EQ(folder.read("settings.toml"), *c.file) << c.name;
@@ -124,6 +126,7 @@ TEST(LoadConfigThread, MissingFolderGivesTheCreationError) {
     ASSERT_NE(loaded, nullptr);
     ASSERT_FALSE(loaded->settings.ok());
     EXPECT_EQ(loaded->settings.error(), IoError::from_errno(ENOENT).display());
+    EXPECT_FALSE(loaded->file_invalid);
     // No watch on a folder that does not exist, and nothing else is said.
     EXPECT_EQ(messages.size(), 1u);
 }
@@ -214,6 +217,7 @@ TEST(LoadConfigThread, WatchReportsSettingsChangesAndTheReloadSeesADeletion) {
     const auto& gone = std::get<msg::SettingsReloaded>(reloaded[0]);
     ASSERT_FALSE(gone.settings.ok());
     EXPECT_EQ(gone.settings.error(), IoError::from_errno(ENOENT).display());
+    EXPECT_FALSE(gone.file_invalid) << "a file that is gone has nothing to protect";
     EXPECT_FALSE(folder.exists("settings.toml"));
 
     // Dropping the handle ends the watch.
@@ -234,6 +238,7 @@ TEST(ReloadSettingsThread, ReportsTheValidationMessage) {
     const auto& r = std::get<msg::SettingsReloaded>(messages[0]);
     ASSERT_FALSE(r.settings.ok());
     EXPECT_EQ(r.settings.error(), parse_settings("font_size = 99.0\n").error());
+    EXPECT_TRUE(r.file_invalid);
 }
 
 }  // namespace

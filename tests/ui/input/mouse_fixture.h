@@ -34,7 +34,13 @@ inline SplitTree split_node(SplitTree first, SplitTree second, float ratio, bool
 
 class MouseTest : public ::testing::Test {
   public:
-    void SetUp() override { h.open_window(); }
+    void SetUp() override {
+        h.open_window();
+        // No font or configuration threads: what they bring (settings read
+        // at start, "Settings error: …" for the harness's configuration
+        // folder) would replace the settings and status a test sets.
+        h.app.first_frame_done = true;
+    }
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }

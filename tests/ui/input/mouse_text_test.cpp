@@ -6,6 +6,8 @@
 // workspace root is refused.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -233,6 +235,14 @@ class LinkClick : public TextClick {
         click(point_of(doc(), at));
         modifiers(0);
         h.settle();
+        // An opened file loads on a thread of its storage.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::any_of(app().documents.begin(), app().documents.end(),
+                           [](const auto& e) { return e.second.loading; }) &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            h.deliver_messages();
+        }
     }
 
     // The path of the active document.

@@ -88,6 +88,19 @@ TEST(SettingsReload, ErrorKeepsTheSettingsAndMarksTheFileUntilAValidRead) {
     r.settle();
     EXPECT_EQ(r.app.status.rfind("Settings error: ", 0), 0u);
     EXPECT_FALSE(r.cfg.exists("settings.toml"));
+    EXPECT_FALSE(r.app.settings_file_invalid) << "nothing on disk to protect: changes are saved";
+}
+
+TEST(SettingsAtStart, FileThatCouldNotBeCreatedDoesNotHoldChangesInMemory) {
+    // A program folder that takes no writes: there is no user file to keep.
+    SessionHarness h;
+    h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
+    load_config_thread(h.config, [&](ConfigMessage m) {
+        std::visit([&](auto&& x) { h.app.proxy.post(AppMessage{std::move(x)}); }, std::move(m));
+    });
+    h.deliver_messages();
+    EXPECT_EQ(h.app.status.rfind("Settings error: ", 0), 0u) << h.app.status;
+    EXPECT_FALSE(h.app.settings_file_invalid);
 }
 
 TEST(SystemFonts, FamiliesOnceEachInByteOrderAndEverythingMadeWithTheOldFontsDropped) {

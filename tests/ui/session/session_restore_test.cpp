@@ -27,7 +27,8 @@ Session sample_session() {
 
 msg::ConfigLoaded loaded(std::optional<Session> session,
                          SettingsResult settings = default_settings()) {
-    return msg::ConfigLoaded{std::move(settings), std::move(session)};
+    const bool invalid = !settings.ok();
+    return msg::ConfigLoaded{std::move(settings), std::move(session), invalid};
 }
 
 TEST(RestoreSplit, RatioIsClampedAndNonFiniteBecomesAHalf) {
