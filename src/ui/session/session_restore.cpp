@@ -1,6 +1,8 @@
 // Rebuilding stored panes and tabs, and the start-up restore of a session.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -53,12 +55,51 @@ std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
     return id;
 }
 
-void start_load(App& app, uint64_t id) {
-    const Document& d = app.documents.at(id);
-    if (d.loading) d.storage->load(*d.path, load_result_callback(app.proxy, id));
+// The loads of one restore. The tabs shown first load at once; the others
+// start when the first of those delivers its first piece (or fails), so
+// their threads do not compete with the first screen.
+struct RestoreLoads {
+    std::vector<uint64_t> shown;
+    std::vector<uint64_t> hidden;
+};
+
+// The loads that wait, started once from whichever thread comes first.
+struct WaitingLoads {
+    std::once_flag started;
+    std::vector<std::pair<std::shared_ptr<const StorageBackend>, std::string>> files;
+    std::vector<LoadCallback> callbacks;
+
+    void start() {
+        std::call_once(started, [this] {
+            for (size_t i = 0; i < files.size(); ++i)
+                files[i].first->load(files[i].second, std::move(callbacks[i]));
+        });
+    }
+};
+
+void start_loads(App& app, const RestoreLoads& loads) {
+    auto waiting = std::make_shared<WaitingLoads>();
+    for (uint64_t id : loads.hidden) {
+        const Document& d = app.documents.at(id);
+        if (!d.loading) continue;
+        waiting->files.emplace_back(d.storage, *d.path);
+        waiting->callbacks.push_back(load_result_callback(app.proxy, id));
+    }
+    bool any_shown = false;
+    for (uint64_t id : loads.shown) {
+        const Document& d = app.documents.at(id);
+        if (!d.loading) continue;
+        any_shown = true;
+        d.storage->load(*d.path,
+                        [post = load_result_callback(app.proxy, id), waiting](LoadEvent event) {
+                            post(std::move(event));
+                            waiting->start();
+                        });
+    }
+    if (!any_shown) waiting->start();
 }
 
-SplitTree restore_pane(App& app, SessionPane pane) {
+SplitTree restore_pane(App& app, SessionPane pane, RestoreLoads& loads) {
     const uint64_t pane_id = app.next_id++;
     std::vector<uint64_t> tabs;
     for (SessionTab& tab : pane.tabs) {
@@ -70,12 +111,19 @@ SplitTree restore_pane(App& app, SessionPane pane) {
         tabs.push_back(id);
     }
     const uint64_t active = std::min<uint64_t>(pane.active, tabs.size() - 1);
-    // The tab shown first loads first; the others' pieces would otherwise
-    // queue ahead of its first screen.
-    start_load(app, tabs[active]);
     for (size_t i = 0; i < tabs.size(); ++i)
-        if (i != active) start_load(app, tabs[i]);
+        (i == active ? loads.shown : loads.hidden).push_back(tabs[i]);
     return SplitTree{SplitPane{std::move(tabs), pane_id, active}};
+}
+
+SplitTree restore_node(App& app, SessionSplit split, RestoreLoads& loads) {
+    if (auto* pane = std::get_if<SessionPane>(&split.node))
+        return restore_pane(app, std::move(*pane), loads);
+    auto& pair = std::get<SessionSplitPair>(split.node);
+    SplitTree first = restore_node(app, std::move(*pair.first), loads);
+    SplitTree second = restore_node(app, std::move(*pair.second), loads);
+    const float ratio = std::isfinite(pair.ratio) ? std::clamp(pair.ratio, 0.15f, 0.85f) : 0.5f;
+    return SplitTree{SplitPair(std::move(first), std::move(second), ratio, pair.down)};
 }
 
 uint64_t first_pane(const SplitTree& node) {
@@ -87,13 +135,10 @@ uint64_t first_pane(const SplitTree& node) {
 }  // namespace
 
 SplitTree restore_split(App& app, SessionSplit split) {
-    if (auto* pane = std::get_if<SessionPane>(&split.node))
-        return restore_pane(app, std::move(*pane));
-    auto& pair = std::get<SessionSplitPair>(split.node);
-    SplitTree first = restore_split(app, std::move(*pair.first));
-    SplitTree second = restore_split(app, std::move(*pair.second));
-    const float ratio = std::isfinite(pair.ratio) ? std::clamp(pair.ratio, 0.15f, 0.85f) : 0.5f;
-    return SplitTree{SplitPair(std::move(first), std::move(second), ratio, pair.down)};
+    RestoreLoads loads;
+    SplitTree tree = restore_node(app, std::move(split), loads);
+    start_loads(app, loads);
+    return tree;
 }
 
 float stored_panel_width(float width, float fallback) {

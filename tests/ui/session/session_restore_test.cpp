@@ -115,16 +115,31 @@ TEST(RestoreSplit, WorkspaceTabsShareItsStorageOthersGetTheirOwnAndAWatch) {
     EXPECT_FALSE(h.doc(pane.tabs[0]).file_watch.has_value());
 }
 
-TEST(RestoreSplit, TheActiveTabStartsLoadingFirst) {
+TEST(RestoreSplit, OtherTabsStartLoadingOnceTheShownTabsFirstPieceCame) {
+    // Their threads would otherwise compete with the first screen.
     SessionHarness h;
     auto ws = h.use_double_workspace();
-    for (const char* p : {"a.md", "b.md", "c.md"}) ws->put_file(p, p);
+    for (const char* p : {"a.md", "b.md", "c.md", "d.md"}) ws->put_file(p, p);
+    ws->hold(StorageOp::Load,
+             [](const StorageCall& c) { return c.path == "c.md" || c.path == "d.md"; });
+    auto loads = [&] {
+        std::vector<std::string> out;
+        for (const StorageCall& c : ws->calls())
+            if (c.op == StorageOp::Load) out.push_back(c.path);
+        return out;
+    };
     restore_split(h.app,
-                  stored_pane({stored_tab("a.md"), stored_tab("b.md"), stored_tab("c.md")}, 2));
-    std::vector<std::string> loads;
-    for (const StorageCall& c : ws->calls())
-        if (c.op == StorageOp::Load) loads.push_back(c.path);
-    EXPECT_EQ(loads, (std::vector<std::string>{"c.md", "a.md", "b.md"}));
+                  stored_split(stored_pane({stored_tab("a.md"), stored_tab("c.md")}, 1),
+                               stored_pane({stored_tab("d.md"), stored_tab("b.md")}, 0), 0.5f));
+    EXPECT_EQ(loads(), (std::vector<std::string>{"c.md", "d.md"}));
+    for (const auto& [id, d] : h.app.documents)
+        EXPECT_TRUE(d.loading || !d.path) << d.path.value_or("");
+    ws->release(StorageOp::Load);
+    EXPECT_EQ(loads(), (std::vector<std::string>{"c.md", "d.md", "a.md", "b.md"}));
+    EXPECT_TRUE(h.settle_until([&] {
+        return std::none_of(h.app.documents.begin(), h.app.documents.end(),
+                            [](const auto& e) { return e.second.loading; });
+    }));
 }
 
 TEST(RestoreSplit, WorkspaceTabWithoutAWorkspaceIsMarkedAsNotLoaded) {
