@@ -1,0 +1,120 @@
+// Where things are on the real program's window, worked out by the program's
+// own layout code: the shell on a headless window of the same size, brought
+// into the state the journey expects, painted, and asked for its hit regions
+// and laid-out lines. Tests that use it link tsry_shell.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/markdown/markdown_index.h"
+#include "render/text/text_layout.h"
+#include "support/journey.h"
+#include "support/shell_harness.h"
+#include "ui/commands/commands.h"
+#include "ui/documents/document.h"
+#include "ui/editor/editor_navigation.h"
+#include "ui/paint/frame.h"
+
+namespace tsry::journey {
+
+struct Spot {
+    int x = 0;
+    int y = 0;
+};
+
+inline Spot centre(const Rect& r) {
+    return {int(r.x) + int(r.w) / 2, int(r.y) + int(r.h) / 2};
+}
+
+class HeadlessLayout {
+  public:
+    HeadlessLayout() : h({"tessary"}, TestServices::Tasks::Inline) {
+        h.open_window();
+        frame();
+    }
+
+    App& app() { return h.app; }
+    Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
+    void frame() {
+        h.settle();
+        redraw(h.app, h.loop);
+    }
+    void run(CommandKind kind, uint8_t arg = 0) {
+        run_command(h.app, kind, arg);
+        frame();
+    }
+
+    // The document's text as the program would hold it after loading it,
+    // with the caret at the given character.
+    void set_text(std::string_view text, uint64_t cursor = 0, uint64_t id = 1) {
+        Document& d = doc(id);
+        d.buffer = new_buffer(Rope::from_text(text));
+        d.buffer.cursor = d.buffer.anchor = cursor;
+        d.markdown = MarkdownIndex{};
+        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
+        d.view = EditorView{};
+        frame();
+    }
+
+    // The rectangle of the topmost region whose action is an A that passes
+    // the test.
+    template <class A>
+    std::optional<Rect> region(std::function<bool(const A&)> test = nullptr) const {
+        const auto& regions = h.app.frame.hit_regions;
+        for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
+            const A* a = std::get_if<A>(&it->action);
+            if (a != nullptr && (!test || test(*a))) return it->rect;
+        }
+        return std::nullopt;
+    }
+    // The same for a chrome control of kind C.
+    template <class C>
+    std::optional<Rect> chrome(std::function<bool(const C&)> test = nullptr) const {
+        return region<hit::Chrome>([&](const hit::Chrome& ch) {
+            const C* c = std::get_if<C>(&ch.action);
+            return c != nullptr && (!test || test(*c));
+        });
+    }
+
+    // The window rectangle of the laid-out segment holding the character.
+    std::optional<Rect> line_box(uint64_t c, uint64_t id = 1) {
+        const EditorView& v = doc(id).view;
+        const auto seg = segment_for_position(v, c);
+        if (!seg) return std::nullopt;
+        const LayoutLine& line = v.lines[*seg];
+        // A segment's height can reach into the next one's: the box ends
+        // where the next begins.
+        float h = line.height;
+        if (*seg + 1 < v.lines.size()) h = std::min(h, v.lines[*seg + 1].y - line.y);
+        return Rect{v.rect.x, int32_t(v.rect.y + line.y), v.rect.w, uint32_t(h)};
+    }
+    // The window point in the middle of the character's caret position.
+    std::optional<Spot> caret_spot(uint64_t c, uint64_t id = 1) {
+        const EditorView& v = doc(id).view;
+        const auto seg = segment_for_position(v, c);
+        if (!seg) return std::nullopt;
+        const LayoutLine& line = v.lines[*seg];
+        const auto pos = cursor_position(line.buffer, char_to_visual_position(line, c));
+        if (!pos) return std::nullopt;
+        return Spot{int(v.rect.x + pos->x + 1.5), int(v.rect.y + line.y + pos->top + pos->height / 2)};
+    }
+    Rect text_column(uint64_t id = 1) { return doc(id).view.rect; }
+
+    // The last painted frame, as the real window should show it.
+    Picture picture() const {
+        const HeadlessPresenter& p = *h.loop.presenter;
+        Picture out;
+        out.width = int(p.current.width);
+        out.height = int(p.current.height);
+        out.pixels.assign(p.pixels.begin(), p.pixels.end());
+        for (uint32_t& px : out.pixels) px &= 0xFFFFFF;
+        return out;
+    }
+
+    ShellHarness h;
+};
+
+}  // namespace tsry::journey
