@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,7 +124,9 @@ inline std::vector<std::string> environment(const std::vector<std::string>& chan
 }
 
 // Starts a process with its output appended to the log file (none: thrown
-// away) and, when given, a pipe's end as its descriptor 3.
+// away) and, when given, a pipe's end as its descriptor 3. It is killed when
+// the test process ends, however that happens, so no X server, window
+// manager or program outlives a journey.
 inline pid_t launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     const std::string& log, int fd3 = -1) {
     std::vector<char*> cargv, cenv;
@@ -132,17 +134,25 @@ inline pid_t launch(const std::vector<std::string>& argv, const std::vector<std:
     cargv.push_back(nullptr);
     for (const auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
     cenv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     const char* out = log.empty() ? "/dev/null" : log.c_str();
-    posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, fd3, 3);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    // The child: only async-signal-safe calls from here on.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    int in = ::open("/dev/null", O_RDONLY);
+    int o = ::open(out, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (in < 0 || o < 0) ::_exit(127);
+    if (fd3 == 3)
+        ::fcntl(3, F_SETFD, 0);
+    else if (fd3 >= 0)
+        ::dup2(fd3, 3);
+    ::dup2(in, 0);
+    ::dup2(o, 1);
+    ::dup2(o, 2);
+    ::execvpe(cargv[0], cargv.data(), cenv.data());
+    ::_exit(127);
 }
 
 // Waits for a launched process to end; its exit status (128 + signal when
@@ -177,8 +187,8 @@ inline std::string first_line(const std::string& s) {
 // when none came.
 inline std::string window_named(const std::string& pattern, int seconds = 20) {
     int rc = 0;
-    std::string id = tool({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool", "search",
-                           "--sync", "--onlyvisible", "--name", pattern},
+    std::string id = tool({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
+                           "search", "--sync", "--onlyvisible", "--name", pattern},
                           &rc);
     return rc == 0 ? first_line(id) : "";
 }
@@ -257,9 +267,9 @@ class VirtualDisplay {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        xvfb_ = launch({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                        "-noreset"},
-                       environment({}), dir_.at("xvfb.log"), fds[1]);
+        xvfb_ = launch(
+            {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+            environment({}), dir_.at("xvfb.log"), fds[1]);
         ::close(fds[1]);
         std::string number;
         const auto until = std::chrono::steady_clock::now() + 20s;
@@ -397,8 +407,8 @@ class Journey {
                                    "--onlyvisible", "--pid", std::to_string(pid_)},
                                   &rc));
         if (rc != 0 || window_.empty())
-            return fail("no window of the program mapped (xdotool search: " +
-                        std::to_string(rc) + ")");
+            return fail("no window of the program mapped (xdotool search: " + std::to_string(rc) +
+                        ")");
         // The first frame is in the window once its centre shows the
         // background instead of black.
         Picture seen;
@@ -406,8 +416,7 @@ class Journey {
                 seen = grab();
                 return !seen.empty() && seen.at(seen.width / 2, seen.height / 2) != 0;
             }))
-            return fail(seen.empty() ? "the window cannot be read"
-                                     : "the window stayed black");
+            return fail(seen.empty() ? "the window cannot be read" : "the window stayed black");
         focus();
         return true;
     }
@@ -442,10 +451,13 @@ class Journey {
 
     // --- Input, to the program's window (activated first).
 
-    void focus() { xdotool({"windowactivate", "--sync", window_, "windowfocus", "--sync", window_}); }
+    void focus() {
+        xdotool({"windowactivate", "--sync", window_, "windowfocus", "--sync", window_});
+    }
     // Key names as xdotool takes them ("ctrl+s", "Return", "shift+Tab").
     void keys(const std::vector<std::string>& names) {
-        std::vector<std::string> args = {"windowactivate", "--sync", window_, "key", "--delay", "30"};
+        std::vector<std::string> args = {"windowactivate", "--sync", window_, "key",
+                                         "--delay",        "30"};
         args.insert(args.end(), names.begin(), names.end());
         xdotool(args);
     }
@@ -524,9 +536,12 @@ class Journey {
     void set_clipboard(const std::string& text) {
         const std::string file = dir.at("logs/clipboard-in");
         write_file(file, text);
-        // xclip stays behind to serve the selection until another program
-        // takes it; it ends with the X server.
-        tool({"/usr/bin/xclip", "-selection", "clipboard", "-i", file});
+        // xclip leaves a process behind that serves the selection until
+        // another program takes it (it ends with the X server); the one
+        // started here ends at once.
+        pid_t pid =
+            launch({"/usr/bin/xclip", "-selection", "clipboard", "-i", file}, environment({}), "");
+        finish(pid, 10s);
     }
 
     // The tail of the program's output, for failure messages.
@@ -563,8 +578,8 @@ class JourneyTest : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string folder = std::string(TSRY_BINARY_DIR) + "/Testing/Temporary";
         std::filesystem::create_directories(folder);
-        const std::string saved = folder + "/journey-" + info->test_suite_name() + "." +
-                                  info->name() + ".png";
+        const std::string saved =
+            folder + "/journey-" + info->test_suite_name() + "." + info->name() + ".png";
         if (j.running() && !j.window().empty()) j.screenshot("at-failure");
         if (!j.last_screenshot().empty() && file_exists(j.last_screenshot())) {
             std::error_code ec;

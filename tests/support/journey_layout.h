@@ -47,6 +47,12 @@ class HeadlessLayout {
         frame();
     }
 
+    // Opens the folder as the workspace, as the folder picker would.
+    void open_folder(const std::string& path) {
+        h.services.dialog_answers.push_back(std::optional<std::string>(path));
+        run(CommandKind::OpenFolder);
+    }
+
     // The document's text as the program would hold it after loading it,
     // with the caret at the given character.
     void set_text(std::string_view text, uint64_t cursor = 0, uint64_t id = 1) {
@@ -99,7 +105,8 @@ class HeadlessLayout {
         const LayoutLine& line = v.lines[*seg];
         const auto pos = cursor_position(line.buffer, char_to_visual_position(line, c));
         if (!pos) return std::nullopt;
-        return Spot{int(v.rect.x + pos->x + 1.5), int(v.rect.y + line.y + pos->top + pos->height / 2)};
+        return Spot{int(v.rect.x + pos->x + 1.5),
+                    int(v.rect.y + line.y + pos->top + pos->height / 2)};
     }
     Rect text_column(uint64_t id = 1) { return doc(id).view.rect; }
 
@@ -112,6 +119,20 @@ class HeadlessLayout {
         out.pixels.assign(p.pixels.begin(), p.pixels.end());
         for (uint32_t& px : out.pixels) px &= 0xFFFFFF;
         return out;
+    }
+
+    // Whether the real window comes to show this status message, as the
+    // program's status bar paints it (its left part; the right part shows
+    // the caret's place). Waits up to the limit.
+    bool status_shown(Journey& j, const std::string& status,
+                      std::chrono::milliseconds limit = 10s) {
+        h.app.status = status;
+        redraw(h.app, h.loop);
+        const Picture want = picture();
+        const int top = want.height - 28;
+        return j
+            .wait_picture([&](const Picture& p) { return p.same(want, 0, top, 600, 28); }, limit)
+            .same(want, 0, top, 600, 28);
     }
 
     ShellHarness h;
