@@ -23,7 +23,8 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 tools="$build/startup"
 mkdir -p "$tools"
-cc -O2 -o "$tools/observe" "$here/startup/observe.c" $(pkg-config --cflags --libs x11)
+cc -O2 -Wall -Wextra -o "$tools/observe" "$here/startup/observe.c" "$here/startup/watch.c" \
+  $(pkg-config --cflags --libs x11 xdamage)
 cc -O2 -o "$tools/bare_window" "$here/startup/bare_window.c" $(pkg-config --cflags --libs sdl2)
 # A copy of the program in a folder of its own: it keeps settings.toml and
 # session.toml beside itself, so the runs start from the defaults (dark

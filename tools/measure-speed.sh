@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Speed of Tessary seen from outside, on one X server, in one run of several
+# repetitions, each figure beside its goal (medians over the runs):
+#   start-up   the first paint of `tessary` beside the bare SDL2 software
+#              window (tools/startup/bare_window.c), interleaved: ratio;
+#   key        an XTEST key press to the first change of the window's pixels
+#              (XDamage), in a small note and in a 100 MB note, 1280 x 800;
+#   open       from the start with the 100 MB note on the command line to
+#              the first paint that shows its text;
+#   memory     resident memory with the 100 MB note loaded and analysed;
+#   idle       CPU time (utime + stime) over 10 s with nothing to do.
+# The probes are tools/startup/observe.c and tools/startup/note_probe.c.
+#
+# Usage: tools/measure-speed.sh [build-folder] [runs]
+# Without a DISPLAY it starts its own virtual X server for the runs.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-5}
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$runs"
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+tools="$build/startup"
+mkdir -p "$tools"
+src="$here/startup"
+cc -O2 -Wall -Wextra -o "$tools/observe" "$src/observe.c" "$src/watch.c" \
+  $(pkg-config --cflags --libs x11 xdamage)
+cc -O2 -Wall -Wextra -o "$tools/note_probe" "$src/note_probe.c" "$src/watch.c" \
+  $(pkg-config --cflags --libs x11 xdamage xtst)
+cc -O2 -o "$tools/bare_window" "$src/bare_window.c" $(pkg-config --cflags --libs sdl2)
+
+# The program runs as a copy in a folder of its own, since it keeps
+# settings.toml and session.toml beside itself. Autosave is off: typing into
+# the 100 MB note would otherwise write it out 700 ms after the last key, in
+# the middle of the next figure.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkdir -p "$dir/bin" "$dir/small" "$dir/big"
+cp "$build/tessary" "$dir/bin/tessary"
+settings() { printf 'autosave = false\n' >"$dir/bin/settings.toml"; rm -f "$dir/bin/session.toml"; }
+
+# 100 MiB of mixed Markdown: parts and sections, paragraphs of varied length
+# with emphasis, strong text, code and links, lists, code blocks, tables and
+# quotes. The small note is its first 4 KiB.
+size=104857600
+awk -v size=$size 'BEGIN {
+  srand(7)
+  nw = split("the of and a to in is it that was for on are as with his they at be this from have or by one had not but what all were when we there can an your which their said if do will each about how up out them then she many some so these would other into has more her two like him see time could no make than first been its who now people my made over did down only way find use may water long little very after words called just where most know", w, " ")
+  total = 0
+  for (s = 1; total < size; s++) {
+    out = (s % 50 == 1) ? "# Part " int(s / 50 + 1) "\n\n" : ""
+    out = out sprintf("## Section %d: notes on %s %s\n\n", s, w[int(rand() * nw) + 1], w[int(rand() * nw) + 1])
+    for (p = 0; p < 4; p++) {
+      line = ""
+      n = 12 + int(rand() * 60)
+      for (k = 0; k < n; k++) {
+        x = w[int(rand() * nw) + 1]; r = rand()
+        if (r < 0.03) x = "*" x "*"; else if (r < 0.05) x = "**" x "**"; else if (r < 0.07) x = "`" x "`"
+        else if (r < 0.08) x = "[" x "](https://example.com/" s "/" k ")"
+        line = line (k ? " " : "") x
+      }
+      out = out line ".\n\n"
+    }
+    r = rand()
+    if (r < 0.3) { for (k = 1; k <= 5; k++) out = out "- item " k " about " w[int(rand() * nw) + 1] " and " w[int(rand() * nw) + 1] "\n"; out = out "\n" }
+    else if (r < 0.5) out = out "```c\nint section_" s "(int x) {\n    return x * " s ";\n}\n```\n\n"
+    else if (r < 0.65) { out = out "| name | value | note |\n|---|---:|---|\n"; for (k = 1; k <= 4; k++) out = out "| " w[int(rand() * nw) + 1] " | " int(rand() * 1000) " | " w[int(rand() * nw) + 1] " |\n"; out = out "\n" }
+    else if (r < 0.75) out = out "> A quoted line about " w[int(rand() * nw) + 1] " that goes on.\n\n"
+    else if (r < 0.85) { for (k = 1; k <= 3; k++) out = out k ". step " w[int(rand() * nw) + 1] "\n"; out = out "\n" }
+    printf "%s", out; total += length(out)
+  }
+}' | head -c $size >"$dir/big/big.md"
+head -c 4096 "$dir/big/big.md" >"$dir/small/small.md"
+
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+field() { sed -E "s/.*[ ^]$1=([-0-9.]+).*/\\1/" <<<" $2"; }
+declare -A seen
+note() {  # note <name> <file>: one note_probe run, its figures kept under <name>
+  local out
+  settings
+  out=$("$tools/note_probe" 211E1B 20 10 "$dir/bin/tessary" "$2") || echo "note_probe ($1): $out" >&2
+  [[ $out == window=* ]] || return 0
+  for f in shown_ms analysed_ms rss_kb idle_cpu_ms idle_run_ms key_ms key_max_ms; do
+    seen[$1.$f]+="$(field $f "$out") "
+  done
+  seen[$1.window]=$(sed -E 's/^window=([0-9x]+).*/\1/' <<<"$out")
+}
+
+settings
+"$dir/bin/tessary" --measure-startup >/dev/null  # warm the page cache
+"$tools/observe" 211E1B "$tools/bare_window" >/dev/null || true
+cat "$dir/big/big.md" >/dev/null
+echo "load before: $(uptime)"
+for ((i = 0; i < runs; i++)); do
+  for who in bare tessary; do
+    if [[ $who == bare ]]; then prog="$tools/bare_window"; else prog="$dir/bin/tessary"; fi
+    settings
+    out=$("$tools/observe" 211E1B "$prog") || continue
+    seen[$who.paint_ms]+="$(field paint_ms "$out") "
+  done
+  note small "$dir/small/small.md"
+  note big "$dir/big/big.md"
+done
+echo "load after:  $(uptime)"
+
+# shellcheck disable=SC2086
+m() { median ${seen[$1]}; }
+row() { printf '%-22s %s\n' "$1" "$2"; }
+goal() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}'; }
+bare=$(m bare.paint_ms); tess=$(m tessary.paint_ms)
+ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
+echo "runs=$runs window=${seen[big.window]} note=$((size / 1048576)) MiB"
+row startup_first_paint "tessary=${tess} ms bare=${bare} ms ratio=${ratio} (goal <= 1.10: $(goal "$ratio" 1.10))"
+for who in small big; do
+  name=$([[ $who == small ]] && echo "small note" || echo "100 MB note")
+  g=$([[ $who == small ]] && echo 8 || echo 12)
+  k=$(m $who.key_ms)
+  row "key_to_pixels_$who" "median=${k} ms (per-run largest: median $(m $who.key_max_ms) ms) in the $name (goal <= $g ms: $(goal "$k" $g))"
+done
+s=$(m big.shown_ms)
+row open_100mb_shown "median=${s} ms from start to its text on screen, analysed at $(m big.analysed_ms) ms (goal <= 200 ms: $(goal "$s" 200))"
+r=$(m big.rss_kb)
+x=$(awk -v r="$r" -v s=$size 'BEGIN {printf "%.2f", r * 1024 / s}')
+row rss_100mb_analysed "median=$((r / 1024)) MiB = ${x}x the file (goal <= 3x: $(goal "$x" 3))"
+for who in small big; do
+  c=$(m $who.idle_cpu_ms)
+  row "idle_cpu_$who" "median=${c} ms utime+stime over 10 s (threads' run time $(m $who.idle_run_ms) ms) (goal <= 10 ms: $(goal "$c" 10))"
+done

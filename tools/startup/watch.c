@@ -1,0 +1,231 @@
+/* See watch.h. */
+#define _GNU_SOURCE
+#include "watch.h"
+
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+double now_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static int ignore_error(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
+
+int watch_open(struct watch* w) {
+    memset(w, 0, sizeof *w);
+    w->d = XOpenDisplay(NULL);
+    if (!w->d) {
+        fprintf(stderr, "watch: no X display\n");
+        return -1;
+    }
+    /* The watched program's windows may go away at any moment. */
+    XSetErrorHandler(ignore_error);
+    w->root = DefaultRootWindow(w->d);
+    int error_base;
+    if (!XDamageQueryExtension(w->d, &w->damage_base, &error_base)) {
+        fprintf(stderr, "watch: the X server has no Damage extension\n");
+        return -1;
+    }
+    XSelectInput(w->d, w->root, SubstructureNotifyMask);
+    /* Every drawing on the screen, the program's window included, as its
+     * own rectangle. */
+    w->damage = XDamageCreate(w->d, w->root, XDamageReportRawRectangles);
+    XSync(w->d, False);
+    return 0;
+}
+
+int watch_spawn(struct watch* w, char** argv) {
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    w->t0 = now_ms();
+    int rc = posix_spawn(&w->pid, argv[0], &quiet, NULL, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (rc != 0) {
+        fprintf(stderr, "watch: cannot start %s: %s\n", argv[0], strerror(rc));
+        w->pid = 0;
+        return -1;
+    }
+    return 0;
+}
+
+static int wait_readable(struct watch* w, double until) {
+    while (!XPending(w->d)) {
+        double left = until - now_ms();
+        if (left <= 0) return 0;
+        struct pollfd p = {ConnectionNumber(w->d), POLLIN, 0};
+        struct timespec t = {(time_t)(left / 1e3),
+                             (long)((left - (time_t)(left / 1e3) * 1e3) * 1e6)};
+        ppoll(&p, 1, &t, NULL);
+    }
+    return 1;
+}
+
+enum watch_seen watch_next(struct watch* w, double until) {
+    if (!wait_readable(w, until)) return SEEN_NOTHING;
+    XEvent e;
+    XNextEvent(w->d, &e);
+    const double t = now_ms() - w->t0;
+    if (e.type == MapNotify && e.xmap.event == w->root && !w->win) {
+        XWindowAttributes a;
+        Window child;
+        if (!XGetWindowAttributes(w->d, e.xmap.window, &a) || a.width < 100 || a.height < 100 ||
+            !XTranslateCoordinates(w->d, e.xmap.window, w->root, 0, 0, &w->x, &w->y, &child))
+            return SEEN_OTHER;
+        w->win = e.xmap.window;
+        w->w = a.width;
+        w->h = a.height;
+        w->map_ms = t;
+        return SEEN_MAP;
+    }
+    if (e.type == ConfigureNotify && w->win && e.xconfigure.window == w->win) {
+        w->x = e.xconfigure.x;
+        w->y = e.xconfigure.y;
+        w->w = e.xconfigure.width;
+        w->h = e.xconfigure.height;
+        return SEEN_OTHER;
+    }
+    if (e.type == w->damage_base + XDamageNotify && w->win) {
+        const XRectangle a = ((XDamageNotifyEvent*)&e)->area;
+        if (a.x < w->x + w->w && a.x + a.width > w->x && a.y < w->y + w->h &&
+            a.y + a.height > w->y) {
+            w->last_damage_ms = t;
+            return SEEN_DAMAGE;
+        }
+    }
+    return SEEN_OTHER;
+}
+
+int watch_quiet(struct watch* w, double quiet, double until) {
+    double since = now_ms();
+    for (;;) {
+        double end = since + quiet < until ? since + quiet : until;
+        enum watch_seen s = watch_next(w, end);
+        if (s == SEEN_DAMAGE) since = now_ms();
+        if (s != SEEN_NOTHING) continue;
+        if (now_ms() >= since + quiet) return 0;
+        if (now_ms() >= until) return -1;
+    }
+}
+
+long watch_pixel(struct watch* w, int x, int y) {
+    XImage* img = XGetImage(w->d, w->root, w->x + x, w->y + y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return -1;
+    long p = (long)(XGetPixel(img, 0, 0) & 0xFFFFFF);
+    XDestroyImage(img);
+    return p;
+}
+
+long watch_count_other(struct watch* w, int x, int y, int width, int height, long colour) {
+    XImage* img = XGetImage(w->d, w->root, w->x + x, w->y + y, width, height, AllPlanes, ZPixmap);
+    if (!img) return -1;
+    long n = 0;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            if ((long)(XGetPixel(img, i, j) & 0xFFFFFF) != colour) ++n;
+    XDestroyImage(img);
+    return n;
+}
+
+long proc_status_kb(pid_t pid, const char* key) {
+    char path[64], line[256];
+    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    FILE* f = fopen(path, "r");
+    long v = -1;
+    if (!f) return v;
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, key, strlen(key)) == 0) v = atol(line + strlen(key));
+    fclose(f);
+    return v;
+}
+
+/* Fields 3… of /proc/pid/stat (after the command name), by their number in
+ * proc(5); 0 for the ones not read. */
+static int stat_fields(pid_t pid, long long field[24]) {
+    char path[64], buf[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* f = fopen(path, "r");
+    if (!f) return -1;
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    char* p = strrchr(buf, ')');
+    if (!p) return -1;
+    memset(field, 0, 24 * sizeof field[0]);
+    int k = 3;
+    char* save;
+    for (char* tok = strtok_r(p + 2, " ", &save); tok && k < 24; tok = strtok_r(NULL, " ", &save))
+        field[k++] = atoll(tok);
+    return 0;
+}
+
+long proc_faults(pid_t pid) {
+    long long f[24];
+    if (stat_fields(pid, f) != 0) return -1;
+    return (long)(f[10] + f[12]);
+}
+
+double proc_cpu_ms(pid_t pid) {
+    long long f[24];
+    if (stat_fields(pid, f) != 0) return -1;
+    return (double)(f[14] + f[15]) * 1e3 / (double)sysconf(_SC_CLK_TCK);
+}
+
+double proc_run_ms(pid_t pid) {
+    char path[300];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* dir = opendir(path);
+    if (!dir) return -1;
+    double sum = 0;
+    struct dirent* e;
+    while ((e = readdir(dir))) {
+        if (e->d_name[0] == '.') continue;
+        snprintf(path, sizeof path, "/proc/%d/task/%s/schedstat", (int)pid, e->d_name);
+        FILE* f = fopen(path, "r");
+        if (!f) continue;
+        unsigned long long ns = 0;
+        if (fscanf(f, "%llu", &ns) == 1) sum += (double)ns / 1e6;
+        fclose(f);
+    }
+    closedir(dir);
+    return sum;
+}
+
+void watch_freeze(struct watch* w, long* rss_kb, long* faults) {
+    *rss_kb = -1;
+    *faults = -1;
+    if (w->pid <= 0 || kill(w->pid, SIGSTOP) != 0) return;
+    int st;
+    waitpid(w->pid, &st, WUNTRACED);
+    *rss_kb = proc_status_kb(w->pid, "VmRSS:");
+    *faults = proc_faults(w->pid);
+}
+
+void watch_end(struct watch* w) {
+    if (w->pid > 0) {
+        kill(w->pid, SIGKILL);
+        kill(w->pid, SIGCONT);
+        int st;
+        waitpid(w->pid, &st, 0);
+        w->pid = 0;
+    }
+    XCloseDisplay(w->d);
+}
