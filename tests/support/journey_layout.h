@@ -16,6 +16,8 @@
 #include "ui/commands/commands.h"
 #include "ui/documents/document.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/overlay/overlay_lists.h"
+#include "ui/overlay/text_field.h"
 #include "ui/paint/frame.h"
 
 namespace tsry::journey {
@@ -38,8 +40,20 @@ class HeadlessLayout {
 
     App& app() { return h.app; }
     Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
+    // Paints a frame once every document has loaded: loads run on threads
+    // of their own even with the tasks inline.
     void frame() {
+        const auto loading = [&] {
+            for (const auto& [id, d] : h.app.documents)
+                if (d.loading) return true;
+            return false;
+        };
+        const auto until = std::chrono::steady_clock::now() + 10s;
         h.settle();
+        while (loading() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(2ms);
+            h.settle();
+        }
         redraw(h.app, h.loop);
     }
     void run(CommandKind kind, uint8_t arg = 0) {
@@ -51,6 +65,38 @@ class HeadlessLayout {
     void open_folder(const std::string& path) {
         h.services.dialog_answers.push_back(std::optional<std::string>(path));
         run(CommandKind::OpenFolder);
+    }
+
+    // The pointer moved to the spot and the button pressed and released
+    // there, as the window gets them.
+    void click(Spot s, MouseButton button = MouseButton::Left) {
+        h.event(wev::CursorMoved{double(s.x), double(s.y)});
+        h.event(wev::MouseInput{button, true});
+        h.event(wev::MouseInput{button, false});
+        frame();
+    }
+    // A press at one spot, the pointer through a few points on the way and
+    // the release at the other, as Journey::drag moves it.
+    void drag(Spot from, Spot to) {
+        h.event(wev::CursorMoved{double(from.x), double(from.y)});
+        h.event(wev::MouseInput{MouseButton::Left, true});
+        for (int i = 1; i <= 4; ++i)
+            h.event(wev::CursorMoved{double(from.x + (to.x - from.x) * i / 4),
+                                     double(from.y + (to.y - from.y) * i / 4)});
+        h.event(wev::MouseInput{MouseButton::Left, false});
+        frame();
+    }
+    // Text typed into the open overlay's field.
+    void type_in_overlay(std::string_view text) {
+        text_field_insert(*h.app.modal.overlay, text);
+        refresh_overlay(h.app);
+        frame();
+    }
+    // The window's inner size changed to this, as a window manager does.
+    void resize(uint32_t width, uint32_t height) {
+        h.loop.window->size = {width, height};
+        h.event(wev::Resized{{width, height}});
+        frame();
     }
 
     // The document's text as the program would hold it after loading it,
@@ -109,6 +155,15 @@ class HeadlessLayout {
                     int(v.rect.y + line.y + pos->top + pos->height / 2)};
     }
     Rect text_column(uint64_t id = 1) { return doc(id).view.rect; }
+
+    // Waits until the real window shows the rectangle as the last frame
+    // painted here; whether it came to.
+    bool shown(Journey& j, const Rect& r, std::chrono::milliseconds limit = 10s) {
+        const Picture want = picture();
+        return j
+            .wait_picture([&](const Picture& p) { return p.same(want, r.x, r.y, r.w, r.h); }, limit)
+            .same(want, r.x, r.y, r.w, r.h);
+    }
 
     // The last painted frame, as the real window should show it.
     Picture picture() const {
