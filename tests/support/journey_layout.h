@@ -86,6 +86,23 @@ class HeadlessLayout {
         h.event(wev::MouseInput{MouseButton::Left, false});
         frame();
     }
+    // A named key ("Enter", "End", …) pressed with these modifiers held.
+    void key(const std::string& name, uint32_t modifiers = 0) {
+        h.event(wev::ModifiersChanged{modifiers});
+        h.event(wev::KeyboardInput{KeyEvent{NamedKey{name}, true, false, {}, name}});
+        h.event(wev::ModifiersChanged{0});
+        frame();
+    }
+    // Text typed on the keyboard, one character key each.
+    void type(std::string_view text) {
+        for (char ch : text) {
+            KeyEvent e;
+            e.key = CharacterKey{std::string(1, ch)};
+            e.text = std::string(1, ch);
+            h.event(wev::KeyboardInput{e});
+        }
+        frame();
+    }
     // Text typed into the open overlay's field.
     void type_in_overlay(std::string_view text) {
         text_field_insert(*h.app.modal.overlay, text);

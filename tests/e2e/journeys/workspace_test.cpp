@@ -127,8 +127,7 @@ TEST_F(Workspace, TreeGoToFileSearchAndTheTreeMenu) {
     EXPECT_TRUE(layout.shown(j, *first)) << "the window does not list beta.md first";
     j.keys({"Return"});
     EXPECT_EQ(j.wait_title(titled("beta.md")), titled("beta.md"));
-    layout.h.event(wev::KeyboardInput{KeyEvent{NamedKey{"Enter"}, true, false, {}, "Enter"}});
-    layout.frame();
+    layout.key("Enter");
 
     // The workspace search finds the word in a note of a subfolder; its row
     // opens the note with the caret at the match.
@@ -142,8 +141,7 @@ TEST_F(Workspace, TreeGoToFileSearchAndTheTreeMenu) {
     EXPECT_TRUE(layout.shown(j, *hit_row)) << "the window does not list the match";
     j.keys({"Return"});
     EXPECT_EQ(j.wait_title(titled("gamma.md")), titled("gamma.md"));
-    layout.h.event(wev::KeyboardInput{KeyEvent{NamedKey{"Enter"}, true, false, {}, "Enter"}});
-    layout.frame();
+    layout.key("Enter");
     ASSERT_EQ(layout.doc(layout.app().documents.rbegin()->first).buffer.cursor,
               std::string("# Gamma\n\nSome words, then ").size());
     // The caret's place as the status bar shows it (its right half).
