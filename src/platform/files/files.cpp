@@ -92,6 +92,14 @@ Result<size_t> read_some(const FileHandle& file, char* buf, size_t len) {
     }
 }
 
+Result<size_t> read_some_at(const FileHandle& file, char* buf, size_t len, uint64_t at) {
+    for (;;) {
+        ssize_t n = ::pread(file.fd(), buf, len, static_cast<off_t>(at));
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno != EINTR) return Err{IoError::from_errno(errno)};
+    }
+}
+
 Status<> write_all(const FileHandle& file, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(file.fd(), bytes.data(), bytes.size());

@@ -63,6 +63,9 @@ Result<FileHandle> open_regular_for_reading(const std::string& path);
 
 // Reads up to len bytes; EINTR is retried. Returns 0 at the end of the file.
 Result<size_t> read_some(const FileHandle& file, char* buf, size_t len);
+// The same at byte offset `at` of a regular file, without moving the file
+// position, so several threads may read one file at once.
+Result<size_t> read_some_at(const FileHandle& file, char* buf, size_t len, uint64_t at);
 
 // Writes all of bytes; EINTR is retried, a write that accepts nothing fails
 // with "failed to write whole buffer".
