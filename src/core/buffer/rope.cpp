@@ -65,7 +65,11 @@ void collect_leaves(const Node* n, std::vector<std::string_view>& out) {
 }
 
 size_t node_bytes_rec(const Node* n) {
-    if (n->height == 0) return sizeof(Leaf) + as_leaf(*n).text.capacity() + 1;
+    if (n->height == 0) {
+        const Leaf& l = as_leaf(*n);
+        bool own = l.text.data() == l.own.data();
+        return sizeof(Leaf) + (own ? l.own.capacity() + 1 : l.text.size());
+    }
     const Inner& in = as_inner(*n);
     size_t total = sizeof(Inner);
     for (uint32_t i = 0; i < in.count; ++i) total += node_bytes_rec(in.child[i].get());
@@ -91,6 +95,13 @@ Rope Rope::from_text(std::string_view utf8) {
 
 Rope Rope::from_valid_text(std::string_view utf8) {
     return RopeAccess::make(build_valid(utf8));
+}
+
+std::optional<Rope> Rope::from_block(std::shared_ptr<const TextBlock> block, size_t at,
+                                     size_t len) {
+    std::optional<NodePtr> root = build_over_block(std::move(block), at, len);
+    if (!root) return std::nullopt;
+    return RopeAccess::make(std::move(*root));
 }
 
 size_t Rope::len_chars() const {

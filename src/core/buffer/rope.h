@@ -18,11 +18,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 namespace tsry {
+
+class TextBlock;
 
 namespace rope_detail {
 struct Node;
@@ -50,6 +53,11 @@ class Rope {
     // validated itself (the streaming load). Precondition: utf8 is valid
     // UTF-8; anything else breaks the rope's counts.
     static Rope from_valid_text(std::string_view utf8);
+    // A rope viewing bytes [at, at + len) of block in place (the block must
+    // not change afterwards). The bytes are checked as UTF-8 on the same pass
+    // that counts them; nullopt when they are not complete, valid UTF-8.
+    static std::optional<Rope> from_block(std::shared_ptr<const TextBlock> block, size_t at,
+                                          size_t len);
 
     // --- sizes
     size_t len_chars() const;

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "core/buffer/text_block.h"
 
 namespace tsry::rope_detail {
 
@@ -42,7 +45,24 @@ struct Node {
 using NodePtr = std::shared_ptr<const Node>;
 
 struct Leaf : Node {
-    std::string text;  // valid UTF-8, never splits a CR LF pair at its ends
+    Leaf() = default;
+    // text may point into own, so a leaf stays where it was built.
+    Leaf(const Leaf&) = delete;
+    Leaf& operator=(const Leaf&) = delete;
+
+    // Valid UTF-8, never splits a CR LF pair at its ends: own's bytes, or
+    // bytes of the text block the leaf's slab keeps alive.
+    std::string_view text;
+    std::string own;  // the bytes when the leaf holds them itself
+};
+
+// Leaves built together over one text block: one allocation for all of them
+// and one reference count (their NodePtrs alias the slab's), instead of two
+// allocations per leaf. The slab, and with it the whole block, lives while
+// any of its leaves is reached.
+struct LeafSlab {
+    std::shared_ptr<const TextBlock> block;
+    std::unique_ptr<Leaf[]> leaves;
 };
 
 struct Inner : Node {
@@ -62,6 +82,20 @@ inline const Inner& as_inner(const Node& n) {
 
 // Characters and line breaks of a whole chunk.
 Summary scan_chunk(std::string_view s);
+// The same counts when s is complete, valid UTF-8 (check_utf8's rules),
+// found on the same pass over the bytes; nullopt otherwise.
+std::optional<Summary> scan_checked_chunk(std::string_view s);
+// The loops it chooses from at run time: 32-byte AVX2 blocks
+// (rope_scan_avx2.cpp) on processors where scan_has_avx2(), else 16-byte
+// SSE2 blocks or single bytes. Both give the same answer on every text; the
+// AVX2 one is only called when scan_has_avx2(). And the end both loops
+// share: bytes [i, size) and the sequence running into them, with the counts
+// of the blocks before.
+bool scan_has_avx2();
+std::optional<Summary> scan_checked_chunk_avx2(std::string_view s);
+std::optional<Summary> scan_checked_chunk_portable(std::string_view s);
+std::optional<Summary> finish_checked_scan(std::string_view s, size_t i, size_t conts,
+                                           size_t breaks, size_t crlf);
 // Line breaks that end before byte `end` of chunk s (a CR counts only when
 // the byte after it in s is not LF).
 size_t count_breaks(std::string_view s, size_t end);
@@ -97,6 +131,11 @@ NodePtr suffix(const NodePtr& n, size_t byte_off);
 NodePtr build(std::string_view text);
 // The same for text the caller has already found valid: not checked again.
 NodePtr build_valid(std::string_view text);
+// A tree viewing bytes [at, at + len) of block in place (null when len is
+// 0). The bytes are checked as UTF-8 while each leaf is counted, in cache;
+// nullopt when they are not complete, valid UTF-8.
+std::optional<NodePtr> build_over_block(std::shared_ptr<const TextBlock> block, size_t at,
+                                        size_t len);
 // Replaces characters [a, b) with `ins` when the edit lies strictly inside one
 // leaf and the result stays small; null when that fast path does not apply.
 // a and b are character indices.

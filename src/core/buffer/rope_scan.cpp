@@ -4,6 +4,7 @@
 // available.
 #include <cstring>
 
+#include "core/base/utf8.h"
 #include "core/buffer/rope_node.h"
 
 #if defined(__SSE2__)
@@ -171,6 +172,171 @@ Summary scan_chunk(std::string_view s) {
         }
     }
     sum.chars = n - conts;
+    sum.breaks = breaks - crlf;
+    return sum;
+}
+
+namespace {
+
+// The counts of bytes [i, n) of p, one at a time, judging a pair by the
+// bytes before i as well (the tail after the block loops).
+void scan_tail(const char* p, size_t i, size_t n, size_t& conts, size_t& breaks, size_t& crlf) {
+    for (; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        conts += is_cont(c);
+        if (c >= 0x0A && c <= 0x0D) {
+            ++breaks;
+            crlf += c == 0x0A && i > 0 && p[i - 1] == '\r';
+        } else if (c == 0x85) {
+            breaks += i > 0 && static_cast<unsigned char>(p[i - 1]) == 0xC2;
+        } else if ((c & 0xFE) == 0xA8) {
+            breaks += i > 1 && static_cast<unsigned char>(p[i - 1]) == 0x80 &&
+                      static_cast<unsigned char>(p[i - 2]) == 0xE2;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+inline __m128i splat(unsigned char b) {
+    return _mm_set1_epi8(static_cast<char>(b));
+}
+
+// 0xFF in each byte of x that is at least b (unsigned).
+inline __m128i at_least(__m128i x, unsigned char b) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(x, splat(b)), x);
+}
+
+// The bytes of the 32-byte window (before, now) that lie k bytes before each
+// byte of now.
+template <int k>
+inline __m128i back_bytes(__m128i before, __m128i now) {
+    return _mm_or_si128(_mm_slli_si128(now, k), _mm_srli_si128(before, 16 - k));
+}
+
+// 0xFF in each byte of v that breaks UTF-8, given the block before it: the
+// same rules as check_utf8's block check (continuation bytes exactly where a
+// sequence needs them, no 0xC0, 0xC1 or 0xF5..0xFF, no overlong forms,
+// surrogates or values above U+10FFFF).
+inline __m128i utf8_errors(__m128i before, __m128i v) {
+    __m128i b1 = back_bytes<1>(before, v);
+    __m128i b2 = back_bytes<2>(before, v);
+    __m128i b3 = back_bytes<3>(before, v);
+    __m128i want =
+        _mm_or_si128(at_least(b1, 0xC0), _mm_or_si128(at_least(b2, 0xE0), at_least(b3, 0xF0)));
+    __m128i err = _mm_xor_si128(want, cont_bytes(v));
+    err = _mm_or_si128(err, _mm_cmpeq_epi8(_mm_and_si128(v, splat(0xFE)), splat(0xC0)));
+    err = _mm_or_si128(err, at_least(v, 0xF5));
+    __m128i below_a0 = _mm_cmplt_epi8(v, splat(0xA0));
+    __m128i below_90 = _mm_cmplt_epi8(v, splat(0x90));
+    err = _mm_or_si128(err, _mm_and_si128(_mm_cmpeq_epi8(b1, splat(0xE0)), below_a0));
+    err = _mm_or_si128(err, _mm_andnot_si128(below_a0, _mm_cmpeq_epi8(b1, splat(0xED))));
+    err = _mm_or_si128(err, _mm_and_si128(_mm_cmpeq_epi8(b1, splat(0xF0)), below_90));
+    err = _mm_or_si128(err, _mm_andnot_si128(below_90, _mm_cmpeq_epi8(b1, splat(0xF4))));
+    return err;
+}
+#endif
+
+}  // namespace
+
+// scan_chunk's counts and check_utf8's rules in one loop over the blocks, so
+// each byte is loaded once. A block of plain ASCII with no sequence running
+// into it needs neither the check nor the character count.
+std::optional<Summary> scan_checked_chunk(std::string_view s) {
+    return scan_has_avx2() ? scan_checked_chunk_avx2(s) : scan_checked_chunk_portable(s);
+}
+
+std::optional<Summary> scan_checked_chunk_portable(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    size_t i = 0;
+    size_t conts = 0;
+    size_t breaks = 0;
+    size_t crlf = 0;
+#if defined(__SSE2__)
+    __m128i cont_lanes = _mm_setzero_si128();
+    __m128i break_lanes = _mm_setzero_si128();
+    __m128i errors = _mm_setzero_si128();
+    __m128i before = _mm_setzero_si128();
+    size_t blocks = 0;
+    uint32_t prev_high = 0;
+    uint32_t prev_cr = 0, prev_c2 = 0, prev_e2 = 0, prev_80 = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = load16(p + i);
+        __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(0x0A));
+        break_lanes =
+            _mm_sub_epi8(break_lanes, _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(3)), t));
+        if (++blocks == 255) {
+            conts += sum_bytes(cont_lanes);
+            breaks += sum_bytes(break_lanes);
+            cont_lanes = break_lanes = _mm_setzero_si128();
+            blocks = 0;
+        }
+        auto mask = [](__m128i x) { return static_cast<uint32_t>(_mm_movemask_epi8(x)); };
+        __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0D));
+        uint32_t high = mask(v);
+        if (high == 0 && (prev_high >> 13) == 0) {
+            // ASCII: only CR LF pairs can need a look.
+            uint32_t m_cr = mask(cr);
+            if ((m_cr | (prev_cr >> 15)) != 0) {
+                uint32_t m_lf = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A)));
+                crlf += popcount16(m_lf & (((m_cr << 1) | (prev_cr >> 15)) & 0xFFFFu));
+            }
+            prev_cr = m_cr;
+            prev_c2 = prev_e2 = prev_80 = 0;
+            prev_high = 0;
+            before = v;
+            continue;
+        }
+        errors = _mm_or_si128(errors, utf8_errors(before, v));
+        cont_lanes = _mm_sub_epi8(cont_lanes, cont_bytes(v));
+        __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
+        __m128i e2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)));
+        uint32_t m_cr = mask(cr), m_c2 = mask(c2), m_e2 = mask(e2);
+        prev_high = high;
+        before = v;
+        if (((m_cr | m_c2 | m_e2) | ((prev_cr | prev_c2 | prev_e2) >> 14)) == 0) {
+            prev_cr = prev_c2 = prev_e2 = prev_80 = 0;
+            continue;
+        }
+        uint32_t m_80 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))));
+        uint32_t m_lf = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A)));
+        uint32_t m_85 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x85))));
+        uint32_t m_a8 =
+            mask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                _mm_set1_epi8(static_cast<char>(0xA8))));
+        auto back = [](uint32_t was, uint32_t now, unsigned k) {
+            return ((was | (now << 16)) << k) >> 16;
+        };
+        crlf += popcount16(m_lf & back(prev_cr, m_cr, 1));
+        breaks += popcount16(m_85 & back(prev_c2, m_c2, 1));
+        breaks += popcount16(m_a8 & back(prev_80, m_80, 1) & back(prev_e2, m_e2, 2));
+        prev_cr = m_cr;
+        prev_c2 = m_c2;
+        prev_e2 = m_e2;
+        prev_80 = m_80;
+    }
+    if (_mm_movemask_epi8(errors) != 0) return std::nullopt;
+    conts += sum_bytes(cont_lanes);
+    breaks += sum_bytes(break_lanes);
+#endif
+    return finish_checked_scan(s, i, conts, breaks, crlf);
+}
+
+std::optional<Summary> finish_checked_scan(std::string_view s, size_t i, size_t conts,
+                                           size_t breaks, size_t crlf) {
+    // The blocks hold valid sequences except one that may run on past them
+    // (or be cut by the end): check from the last character's start.
+    const char* p = s.data();
+    size_t at = i;
+    if (at > 0) {
+        --at;
+        while (at > 0 && is_cont(static_cast<unsigned char>(p[at]))) --at;
+    }
+    if (check_utf8(s.substr(at)).state != Utf8State::Complete) return std::nullopt;
+    scan_tail(p, i, s.size(), conts, breaks, crlf);
+    Summary sum;
+    sum.bytes = s.size();
+    sum.chars = s.size() - conts;
     sum.breaks = breaks - crlf;
     return sum;
 }

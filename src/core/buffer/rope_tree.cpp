@@ -4,6 +4,7 @@
 // change nodes in place, and only those that one rope alone owns.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "core/base/check.h"
@@ -42,8 +43,8 @@ NodePtr merge_leaves(const NodePtr& a, const NodePtr& b) {
         NodePtr pair[2] = {a, b};
         return make_inner(pair);
     }
-    const std::string& ta = as_leaf(*a).text;
-    const std::string& tb = as_leaf(*b).text;
+    std::string_view ta = as_leaf(*a).text;
+    std::string_view tb = as_leaf(*b).text;
     std::string all;
     all.reserve(ta.size() + tb.size());
     all += ta;
@@ -109,7 +110,7 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
         // 0 < a <= b < t.size() (the edit lies strictly inside the leaf), so
         // only the breaks judged from byte a - 1 on up to b can change:
         // the counts are mended there instead of scanning the whole leaf.
-        const std::string& t = as_leaf(n).text;
+        std::string_view t = as_leaf(n).text;
         size_t size = t.size() - (b - a) + ins.size();
         Summary sum = n.sum;
         sum.bytes = size;
@@ -117,8 +118,12 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
                     utf8_char_count(ins);
         sum.breaks -= breaks_between(t, a - 1, b);
         if (mutable_path && size <= kMaxLeaf) {
-            Leaf& leaf = const_cast<Leaf&>(as_leaf(n));  // made non-const by make_leaf
-            leaf.text.replace(a, b - a, ins);
+            Leaf& leaf = const_cast<Leaf&>(as_leaf(n));  // made non-const by its builder
+            // A leaf viewing a block takes its bytes along first (the block
+            // never changes).
+            if (leaf.text.data() != leaf.own.data()) leaf.own.assign(t);
+            leaf.own.replace(a, b - a, ins);
+            leaf.text = leaf.own;
             sum.breaks += breaks_between(leaf.text, a - 1, a + ins.size());
             leaf.sum = sum;
             return {nullptr, nullptr, true};
@@ -132,7 +137,8 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
             sum.breaks += breaks_between(s, a - 1, a + ins.size());
             auto leaf = std::make_shared<Leaf>();
             leaf->sum = sum;
-            leaf->text = std::move(s);
+            leaf->own = std::move(s);
+            leaf->text = leaf->own;
             return {std::move(leaf), nullptr};
         }
         size_t cut = safe_cut(s, s.size() / 2);
@@ -172,8 +178,9 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
 
 NodePtr make_leaf(std::string text) {
     auto leaf = std::make_shared<Leaf>();
-    leaf->sum = scan_chunk(text);
-    leaf->text = std::move(text);
+    leaf->own = std::move(text);
+    leaf->text = leaf->own;
+    leaf->sum = scan_chunk(leaf->text);
     return leaf;
 }
 
@@ -233,7 +240,7 @@ NodePtr join(const NodePtr& a, const NodePtr& b) {
 NodePtr prefix(const NodePtr& n, size_t byte_off) {
     if (byte_off == 0) return nullptr;
     if (byte_off >= n->sum.bytes) return n;
-    if (n->height == 0) return make_leaf(as_leaf(*n).text.substr(0, byte_off));
+    if (n->height == 0) return make_leaf(std::string(as_leaf(*n).text.substr(0, byte_off)));
     const Inner& in = as_inner(*n);
     size_t i = 0;
     size_t base = 0;
@@ -247,7 +254,7 @@ NodePtr prefix(const NodePtr& n, size_t byte_off) {
 NodePtr suffix(const NodePtr& n, size_t byte_off) {
     if (byte_off >= n->sum.bytes) return nullptr;
     if (byte_off == 0) return n;
-    if (n->height == 0) return make_leaf(as_leaf(*n).text.substr(byte_off));
+    if (n->height == 0) return make_leaf(std::string(as_leaf(*n).text.substr(byte_off)));
     const Inner& in = as_inner(*n);
     size_t i = 0;
     size_t base = 0;
@@ -260,25 +267,83 @@ NodePtr suffix(const NodePtr& n, size_t byte_off) {
 
 namespace {
 
-NodePtr build_tree(std::string_view text, bool check) {
-    if (text.empty()) return nullptr;
-    std::vector<NodePtr> level;
-    level.reserve(text.size() / kBuildLeaf + 2);
-    size_t leaves_left = (text.size() + kBuildLeaf - 1) / kBuildLeaf;
-    while (!text.empty()) {
-        size_t want = leaves_left > 1 ? text.size() / leaves_left : text.size();
-        size_t cut = want >= text.size() ? text.size() : safe_cut(text, want);
-        // Checking each piece as it is cut keeps the bytes in cache for the
-        // copy and the count; all pieces valid means the whole text is.
-        std::string_view piece = text.substr(0, cut);
-        TSRY_CHECK(!check || check_utf8(piece).state == Utf8State::Complete,
-                   "Rope::from_text: invalid UTF-8");
-        level.push_back(make_leaf(std::string(piece)));
-        text.remove_prefix(cut);
-        if (leaves_left > 1) --leaves_left;
+// Texts up to this size are cut into leaves of their own; larger ones are
+// copied into text blocks of at most kSlabBytes, each cut into one slab of
+// leaves (a slab keeps its whole block alive, so blocks stay moderate).
+constexpr size_t kSlabMinBytes = 8 * kBuildLeaf;
+constexpr size_t kSlabBytes = size_t{1} << 20;
+
+// Cuts text into leaves of about kBuildLeaf, as evenly as possible,
+// appending them to level. Without a block each leaf holds its bytes; with
+// one, text lies inside it and the leaves view it in place. With check, each
+// leaf is checked as UTF-8 on the pass that counts it; false when one is not
+// complete and valid (all leaves valid means the whole text is).
+bool add_leaves(const std::shared_ptr<const TextBlock>& block, std::string_view text, bool check,
+                std::vector<NodePtr>& level) {
+    // Each cut but the last takes a fair share of what is left, so there
+    // are at most `leaves` of them (fewer only when a cut found no
+    // character boundary, in text the check then refuses).
+    const size_t leaves = (text.size() + kBuildLeaf - 1) / kBuildLeaf;
+    std::shared_ptr<LeafSlab> slab;
+    if (block && leaves > 0) {
+        slab = std::make_shared<LeafSlab>();
+        slab->block = block;
+        slab->leaves = std::make_unique<Leaf[]>(leaves);
     }
+    for (size_t k = 0; k < leaves && !text.empty(); ++k) {
+        size_t left = leaves - k;
+        size_t cut = left == 1 ? text.size() : safe_cut(text, text.size() / left);
+        std::string_view piece = text.substr(0, cut);
+        text.remove_prefix(cut);
+        Leaf* leaf;
+        NodePtr node;
+        if (slab) {
+            leaf = &slab->leaves[k];
+            leaf->text = piece;
+            node = NodePtr(slab, leaf);
+        } else {
+            auto own = std::make_shared<Leaf>();
+            leaf = own.get();
+            leaf->own.assign(piece);
+            leaf->text = leaf->own;
+            node = std::move(own);
+        }
+        if (check) {
+            std::optional<Summary> sum = scan_checked_chunk(leaf->text);
+            if (!sum) return false;
+            leaf->sum = *sum;
+        } else {
+            leaf->sum = scan_chunk(leaf->text);
+        }
+        level.push_back(std::move(node));
+    }
+    TSRY_CHECK(text.empty(), "rope leaves left bytes out");
+    return true;
+}
+
+NodePtr build_levels(std::vector<NodePtr> level) {
+    if (level.empty()) return nullptr;
     while (level.size() > 1) level = group(level);
     return level[0];
+}
+
+NodePtr build_tree(std::string_view text, bool check) {
+    std::vector<NodePtr> level;
+    level.reserve(text.size() / kBuildLeaf + 2);
+    if (text.size() < kSlabMinBytes) {
+        bool ok = add_leaves(nullptr, text, check, level);
+        TSRY_CHECK(ok, "Rope::from_text: invalid UTF-8");
+        return build_levels(std::move(level));
+    }
+    while (!text.empty()) {
+        size_t cut = text.size() <= kSlabBytes ? text.size() : safe_cut(text, kSlabBytes);
+        auto block = TextBlock::make(cut);
+        std::memcpy(block->data(), text.data(), cut);
+        bool ok = add_leaves(block, std::string_view(block->data(), cut), check, level);
+        TSRY_CHECK(ok, "Rope::from_text: invalid UTF-8");
+        text.remove_prefix(cut);
+    }
+    return build_levels(std::move(level));
 }
 
 }  // namespace
@@ -289,6 +354,17 @@ NodePtr build(std::string_view text) {
 
 NodePtr build_valid(std::string_view text) {
     return build_tree(text, false);
+}
+
+std::optional<NodePtr> build_over_block(std::shared_ptr<const TextBlock> block, size_t at,
+                                        size_t len) {
+    TSRY_CHECK(block && at <= block->size() && len <= block->size() - at,
+               "build_over_block: range outside the block");
+    std::vector<NodePtr> level;
+    level.reserve(len / kBuildLeaf + 2);
+    if (!add_leaves(block, std::string_view(block->data() + at, len), true, level))
+        return std::nullopt;
+    return build_levels(std::move(level));
 }
 
 NodePtr edit_inside_leaf(const NodePtr& root, size_t a, size_t b, std::string_view ins,

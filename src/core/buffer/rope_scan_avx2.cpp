@@ -1,0 +1,189 @@
+// The checking chunk scan on 32-byte blocks with AVX2, chosen at run time on
+// processors that have it (the build targets plain x86-64). A load spends
+// most of its time here: this is what lets the check and the counts keep up
+// with reading the file.
+//
+// The UTF-8 check classifies each byte with the one before it through three
+// 16-entry tables (the high and low half of the previous byte and the high
+// half of this one): every error is a pair whose three classes share a bit.
+// Third and fourth bytes of a sequence are found from the bytes two and
+// three back. The counts follow scan_chunk: characters are the bytes that
+// are not continuation bytes, breaks are counted at their last byte.
+#include "core/base/utf8.h"
+#include "core/buffer/rope_node.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TSRY_SCAN_AVX2 1
+#endif
+
+namespace tsry::rope_detail {
+
+#if defined(TSRY_SCAN_AVX2)
+
+namespace {
+
+// Error classes of a byte pair (previous byte, this byte).
+constexpr uint8_t kTooShort = 1 << 0;      // a lead not followed by a continuation byte
+constexpr uint8_t kTooLong = 1 << 1;       // a continuation byte after ASCII
+constexpr uint8_t kOverlong3 = 1 << 2;     // E0 80..9F
+constexpr uint8_t kTooLarge = 1 << 3;      // F4 90..BF, F5..FF with 90..BF
+constexpr uint8_t kSurrogate = 1 << 4;     // ED A0..BF
+constexpr uint8_t kOverlong2 = 1 << 5;     // C0, C1 with a continuation byte
+constexpr uint8_t kTooLarge1000 = 1 << 6;  // F5..FF with 80..8F
+constexpr uint8_t kOverlong4 = 1 << 6;     // F0 80..8F
+constexpr uint8_t kTwoConts = 1 << 7;      // a continuation byte after one
+constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+
+#define TSRY_TARGET __attribute__((target("avx2,popcnt")))
+
+TSRY_TARGET inline __m256i table(uint8_t t0, uint8_t t1, uint8_t t2, uint8_t t3, uint8_t t4,
+                                 uint8_t t5, uint8_t t6, uint8_t t7, uint8_t t8, uint8_t t9,
+                                 uint8_t t10, uint8_t t11, uint8_t t12, uint8_t t13, uint8_t t14,
+                                 uint8_t t15) {
+    return _mm256_broadcastsi128_si256(_mm_setr_epi8(
+        static_cast<char>(t0), static_cast<char>(t1), static_cast<char>(t2), static_cast<char>(t3),
+        static_cast<char>(t4), static_cast<char>(t5), static_cast<char>(t6), static_cast<char>(t7),
+        static_cast<char>(t8), static_cast<char>(t9), static_cast<char>(t10),
+        static_cast<char>(t11), static_cast<char>(t12), static_cast<char>(t13),
+        static_cast<char>(t14), static_cast<char>(t15)));
+}
+
+TSRY_TARGET inline __m256i splat(uint8_t b) {
+    return _mm256_set1_epi8(static_cast<char>(b));
+}
+
+TSRY_TARGET inline __m256i high_nibbles(__m256i v) {
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), splat(0x0F));
+}
+
+// The bytes k places before each byte of v, the first ones from prev.
+template <int k>
+TSRY_TARGET inline __m256i before(__m256i prev, __m256i v) {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 16 - k);
+}
+
+TSRY_TARGET inline uint32_t mask(__m256i v) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+}
+
+TSRY_TARGET inline uint32_t eq_mask(__m256i v, uint8_t b) {
+    return mask(_mm256_cmpeq_epi8(v, splat(b)));
+}
+
+TSRY_TARGET inline size_t count(uint32_t m) {
+    return static_cast<size_t>(__builtin_popcount(m));
+}
+
+// The masks of the block before shifted k places into this one.
+inline uint32_t back(uint32_t was, uint32_t now, unsigned k) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(now) << k) | (was >> (32 - k)));
+}
+
+// Nonzero bytes where v, after prev, breaks UTF-8.
+TSRY_TARGET inline __m256i errors(__m256i prev, __m256i v) {
+    const __m256i prev1 = before<1>(prev, v);
+    const __m256i byte_1_high = _mm256_shuffle_epi8(
+        table(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+              kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+              kTooShort | kOverlong3 | kSurrogate,
+              kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
+        high_nibbles(prev1));
+    const __m256i byte_1_low = _mm256_shuffle_epi8(
+        table(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+              kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000,
+              kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+              kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+              kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+              kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000 | kSurrogate,
+              kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000),
+        _mm256_and_si256(prev1, splat(0x0F)));
+    const __m256i byte_2_high = _mm256_shuffle_epi8(
+        table(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+              kTooShort,
+              kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+              kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+              kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+              kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort,
+              kTooShort, kTooShort),
+        high_nibbles(v));
+    const __m256i special =
+        _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
+    // A third byte (two after E0..FF) or fourth byte (three after F0..FF)
+    // must be a continuation byte after one: exactly the kTwoConts pairs.
+    const __m256i third = _mm256_subs_epu8(before<2>(prev, v), splat(0xE0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(before<3>(prev, v), splat(0xF0 - 0x80));
+    const __m256i must = _mm256_and_si256(_mm256_or_si256(third, fourth), splat(0x80));
+    return _mm256_xor_si256(must, special);
+}
+
+}  // namespace
+
+bool scan_has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+TSRY_TARGET std::optional<Summary> scan_checked_chunk_avx2(std::string_view s) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    size_t i = 0;
+    size_t conts = 0, breaks = 0, crlf = 0;
+    __m256i prev = _mm256_setzero_si256();
+    __m256i err = _mm256_setzero_si256();
+    uint32_t prev_high = 0;
+    uint32_t prev_cr = 0, prev_c2 = 0, prev_e2 = 0, prev_80 = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i t = _mm256_sub_epi8(v, splat(0x0A));
+        breaks += count(mask(_mm256_cmpeq_epi8(_mm256_min_epu8(t, splat(3)), t)));
+        const uint32_t high = mask(v);
+        const uint32_t m_cr = eq_mask(v, 0x0D);
+        if (high == 0 && (prev_high >> 29) == 0) {
+            // ASCII with no sequence running in: only CR LF pairs need a look.
+            if ((m_cr | (prev_cr >> 31)) != 0)
+                crlf += count(eq_mask(v, 0x0A) & back(prev_cr, m_cr, 1));
+            prev_cr = m_cr;
+            prev_c2 = prev_e2 = prev_80 = 0;
+            prev_high = 0;
+            prev = v;
+            continue;
+        }
+        err = _mm256_or_si256(err, errors(prev, v));
+        conts += count(mask(_mm256_cmpgt_epi8(splat(0xC0), v)));  // signed: 0x80..0xBF
+        const uint32_t m_c2 = eq_mask(v, 0xC2);
+        const uint32_t m_e2 = eq_mask(v, 0xE2);
+        prev_high = high;
+        prev = v;
+        if ((m_cr | m_c2 | m_e2 | ((prev_cr | prev_c2 | prev_e2) >> 30)) == 0) {
+            prev_cr = prev_c2 = prev_e2 = prev_80 = 0;
+            continue;
+        }
+        const uint32_t m_80 = eq_mask(v, 0x80);
+        const uint32_t m_a8 =
+            mask(_mm256_cmpeq_epi8(_mm256_and_si256(v, splat(0xFE)), splat(0xA8)));
+        crlf += count(eq_mask(v, 0x0A) & back(prev_cr, m_cr, 1));
+        breaks += count(eq_mask(v, 0x85) & back(prev_c2, m_c2, 1));
+        breaks += count(m_a8 & back(prev_80, m_80, 1) & back(prev_e2, m_e2, 2));
+        prev_cr = m_cr;
+        prev_c2 = m_c2;
+        prev_e2 = m_e2;
+        prev_80 = m_80;
+    }
+    if (!_mm256_testz_si256(err, err)) return std::nullopt;
+    return finish_checked_scan(s, i, conts, breaks, crlf);
+}
+
+#else
+
+bool scan_has_avx2() {
+    return false;
+}
+
+std::optional<Summary> scan_checked_chunk_avx2(std::string_view) {
+    return std::nullopt;
+}
+
+#endif
+
+}  // namespace tsry::rope_detail
