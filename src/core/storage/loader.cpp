@@ -1,6 +1,7 @@
 // The loader thread and load_blocking.
 #include "core/storage/loader.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,7 @@
 
 #include "core/base/check.h"
 #include "core/base/utf8.h"
+#include "core/buffer/text_block.h"
 #include "core/storage/folder_storage.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
@@ -21,145 +23,226 @@ namespace tsry {
 
 namespace {
 
-// Room after the read for the at most 3 bytes of a sequence cut by the
-// previous read, which wait at the front of the buffer.
-constexpr size_t kCarryRoom = 4;
-
-void report_failure(const LoadCallback& on_event, IoError error) {
-    on_event(LoadEvent{LoadEvent::Failed{std::move(error)}});
+LoadEvent failed(IoError error) {
+    return LoadEvent{LoadEvent::Failed{std::move(error)}};
 }
 
-}  // namespace
-
-namespace {
-
-// One checked read waiting for its rope: the buffer and its valid prefix.
-struct CheckedRead {
-    std::unique_ptr<char[]> buf;
-    size_t valid = 0;
-};
-
-// Large files are read and checked on the loader thread while a second
-// thread builds the ropes of the reads before and reports them, so the two
-// passes over the bytes (the UTF-8 check, then cutting and counting the
-// rope's chunks) overlap. Reads travel in order through a queue of a few
-// buffers, which come back to the reader for reuse. Files of a megabyte or
-// less (nearly every note, and the files a workspace search reads) never
-// start it.
-class ChunkBuilder {
-  public:
-    explicit ChunkBuilder(const LoadCallback& on_event) : on_event_(on_event) {
-        for (size_t i = 0; i < kBuffers; ++i)
-            free_.push_back(std::make_unique_for_overwrite<char[]>(kReadBytes + kCarryRoom));
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            TSRY_CHECK(false, "cannot start a file loader thread");
-        }
-    }
-    ChunkBuilder(const ChunkBuilder&) = delete;
-    ChunkBuilder& operator=(const ChunkBuilder&) = delete;
-    // Reports the reads still queued and the end, then stops the thread.
-    ~ChunkBuilder() { finish(std::nullopt); }
-
-    // A buffer to read into (waits while every buffer is queued).
-    std::unique_ptr<char[]> take_buffer() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !free_.empty(); });
-        auto buf = std::move(free_.back());
-        free_.pop_back();
-        return buf;
-    }
-
-    void push(CheckedRead read) {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(read));
-        changed_.notify_all();
-    }
-
-    // The last event, after every queued read: Done, or Failed with error.
-    void finish(std::optional<IoError> error) {
-        if (!thread_.joinable()) return;
-        {
-            std::lock_guard lock(mutex_);
-            end_ = std::move(error);
-            ended_ = true;
-            changed_.notify_all();
-        }
-        thread_.join();
-    }
-
-  private:
-    static constexpr size_t kBuffers = 3;
-
-    void run() {
-        for (;;) {
-            CheckedRead read;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return !queue_.empty() || ended_; });
-                if (queue_.empty()) break;
-                read = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            if (read.valid > 0) {
-                Rope text = Rope::from_valid_text(std::string_view(read.buf.get(), read.valid));
-                on_event_(LoadEvent{LoadEvent::Chunk{std::move(text)}});
-            }
-            std::lock_guard lock(mutex_);
-            free_.push_back(std::move(read.buf));
-            changed_.notify_all();
-        }
-        if (end_) {
-            report_failure(on_event_, std::move(*end_));
-        } else {
-            on_event_(LoadEvent{LoadEvent::Done{}});
-        }
-    }
-
-    const LoadCallback& on_event_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<CheckedRead> queue_;
-    std::vector<std::unique_ptr<char[]>> free_;
-    bool ended_ = false;
-    std::optional<IoError> end_;
-    std::thread thread_;
-};
-
-// What one read found: the bytes read, how many of them (after the carried
-// ones) are valid and complete, or the failure that ends the load.
-struct ReadOutcome {
-    size_t got = 0;    // 0: the end of the file
-    size_t valid = 0;  // complete characters at the front of the buffer
-    size_t total = 0;  // carried plus read bytes in the buffer
-    std::optional<IoError> error;
-};
-
-ReadOutcome read_and_check(const FileHandle& file, char* buf, size_t carried, size_t size) {
-    ReadOutcome out;
-    auto got = read_some(file, buf + carried, size);
-    if (!got) {
-        // A pipe-like source that closed counts as the end of the file.
-        if (got.error().kind != IoErrorKind::BrokenPipe) out.error = std::move(got).error();
-        out.total = carried;
-        return out;
-    }
-    out.got = *got;
-    out.total = carried + *got;
-    if (out.got == 0) return out;
-    Utf8Check check = check_utf8(std::string_view(buf, out.total));
-    if (check.state == Utf8State::Invalid) {
-        out.error = IoError::make(IoErrorKind::InvalidData, "This file is not UTF-8");
-        return out;
-    }
-    out.valid = check.valid_len;
-    TSRY_CHECK(out.total - out.valid < kCarryRoom, "a cut UTF-8 sequence is at most 3 bytes");
-    return out;
+IoError not_utf8() {
+    return IoError::make(IoErrorKind::InvalidData, "This file is not UTF-8");
 }
 
 IoError incomplete_end() {
     return IoError::make(IoErrorKind::InvalidData, "File ends with incomplete UTF-8");
+}
+
+// A read that fails with BrokenPipe counts as the end of the file (a
+// pipe-like source that closed); nullopt then, or for 0 bytes.
+Result<size_t> read_at(const FileHandle& file, char* buf, size_t len, uint64_t at) {
+    auto got = read_some_at(file, buf, len, at);
+    if (!got && got.error().kind == IoErrorKind::BrokenPipe) return size_t{0};
+    return got;
+}
+
+// Where the complete characters of s end: an incomplete but valid start of
+// a sequence at the very end is left out. Anything invalid counts as
+// complete, for the check to find.
+size_t complete_prefix(std::string_view s) {
+    for (size_t k = 1; k <= 3 && k <= s.size(); ++k) {
+        unsigned char b = static_cast<unsigned char>(s[s.size() - k]);
+        if (b < 0x80) return s.size();
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        bool cut = check_utf8(s.substr(s.size() - k)).state == Utf8State::Incomplete;
+        return cut ? s.size() - k : s.size();
+    }
+    return s.size();
+}
+
+// Where a load stands between reads: the next byte to read and the start
+// of a character cut off by the last read (at most 3 bytes).
+struct LoadPosition {
+    uint64_t offset = 0;
+    std::string carried;
+};
+
+// Reads one at a time from pos on, checking each read with the bytes carried
+// before it and reporting its complete characters. The first reads ask for
+// first_size bytes until one comes back full, later ones for kReadBytes.
+// Returns the last event (not yet reported), or nullopt when stop_when_large
+// and a read of kReadBytes came back full: the file is large.
+std::optional<LoadEvent> read_in_order(const FileHandle& file, LoadPosition& pos, size_t first_size,
+                                       bool stop_when_large, const LoadCallback& on_event) {
+    // Room before the read for the carried bytes.
+    constexpr size_t kCarryRoom = 3;
+    size_t size = first_size;
+    auto buf = std::make_unique_for_overwrite<char[]>(size + kCarryRoom);
+    for (;;) {
+        size_t carried = pos.carried.size();
+        TSRY_CHECK(carried <= kCarryRoom, "a cut UTF-8 sequence is at most 3 bytes");
+        std::memcpy(buf.get(), pos.carried.data(), carried);
+        auto got = read_at(file, buf.get() + carried, size, pos.offset);
+        if (!got) return failed(std::move(got).error());
+        if (*got == 0) {
+            if (carried > 0) return failed(incomplete_end());
+            return LoadEvent{LoadEvent::Done{}};
+        }
+        pos.offset += *got;
+        std::string_view all(buf.get(), carried + *got);
+        Utf8Check check = check_utf8(all);
+        if (check.state == Utf8State::Invalid) return failed(not_utf8());
+        pos.carried.assign(all.substr(check.valid_len));
+        if (check.valid_len > 0) {
+            Rope text = Rope::from_valid_text(all.substr(0, check.valid_len));
+            on_event(LoadEvent{LoadEvent::Chunk{std::move(text)}});
+        }
+        if (*got < size) continue;
+        if (size == kReadBytes) {
+            if (stop_when_large) return std::nullopt;
+        } else {
+            size = kReadBytes;
+            buf = std::make_unique_for_overwrite<char[]>(size + kCarryRoom);
+        }
+    }
+}
+
+// What a worker found in one read of a large file: the bytes, the
+// continuation bytes at their front (the end of a character the read before
+// began), the start of a character cut off at their end, and the rope of the
+// characters between, checked.
+struct BlockRead {
+    std::optional<IoError> error;  // the read failed
+    size_t got = 0;                // bytes read; 0 at the end of the file
+    std::shared_ptr<TextBlock> block;
+    size_t lead = 0;
+    size_t tail = 0;
+    std::optional<Rope> text;  // nullopt: the bytes between are not UTF-8
+};
+
+BlockRead read_block(const FileHandle& file, uint64_t at) {
+    BlockRead r;
+    r.block = TextBlock::make(kReadBytes);
+    char* p = r.block->data();
+    auto got = read_at(file, p, kReadBytes, at);
+    if (!got) {
+        r.error = std::move(got).error();
+        return r;
+    }
+    r.got = *got;
+    while (r.lead < 3 && r.lead < r.got && (static_cast<unsigned char>(p[r.lead]) & 0xC0) == 0x80)
+        ++r.lead;
+    size_t len = complete_prefix(std::string_view(p + r.lead, r.got - r.lead));
+    r.tail = r.got - r.lead - len;
+    r.text = len > 0 ? Rope::from_block(r.block, r.lead, len) : Rope();
+    return r;
+}
+
+// The reads of a large file, megabyte by megabyte from one offset on, made
+// by a few worker threads at once: each reads its share straight into text
+// blocks, checks the bytes as UTF-8 and builds their rope over the block on
+// the same pass. Reading into fresh memory, checking and counting all cost
+// time in proportion to the bytes, and sharing them out is what brings a
+// large load near the speed of reading the file. The loader thread takes
+// the reads in order; workers run at most a few reads ahead of it.
+class ParallelReads {
+  public:
+    ParallelReads(const FileHandle& file, uint64_t from) : file_(file), from_(from) {
+        unsigned cores = std::thread::hardware_concurrency();
+        size_t workers = std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, kMaxWorkers);
+        try {
+            for (size_t w = 0; w < workers; ++w)
+                threads_.emplace_back([this, w, workers] { work(w, workers); });
+        } catch (const std::system_error&) {
+            TSRY_CHECK(false, "cannot start a file loader thread");
+        }
+    }
+    ParallelReads(const ParallelReads&) = delete;
+    ParallelReads& operator=(const ParallelReads&) = delete;
+    ~ParallelReads() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            changed_.notify_all();
+        }
+        for (std::thread& t : threads_) t.join();
+    }
+
+    // Read k (from 0), waiting for it; the reads before it are taken.
+    BlockRead take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !ready_.empty() && ready_.front().has_value(); });
+        BlockRead r = std::move(*ready_.front());
+        ready_.pop_front();
+        ++next_;
+        changed_.notify_all();
+        return r;
+    }
+
+  private:
+    static constexpr size_t kMaxWorkers = 3;
+    static constexpr size_t kAhead = 6;  // reads a worker may start past the one taken next
+
+    void work(size_t w, size_t workers) {
+        for (size_t k = w;; k += workers) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || k < next_ + kAhead; });
+                if (stop_) return;
+            }
+            BlockRead r = read_block(file_, from_ + k * kReadBytes);
+            bool last = r.error || r.got < kReadBytes;
+            {
+                std::lock_guard lock(mutex_);
+                if (ready_.size() < k - next_ + 1) ready_.resize(k - next_ + 1);
+                ready_[k - next_] = std::move(r);
+                changed_.notify_all();
+            }
+            if (last) return;  // the end of the file, or of what can be read
+        }
+    }
+
+    const FileHandle& file_;
+    const uint64_t from_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::optional<BlockRead>> ready_;  // reads next_, next_ + 1, ...
+    size_t next_ = 0;                             // the read take() returns next
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Reads a large file on from pos through the workers, reporting the reads
+// in order; each joins the character cut at its front with the bytes
+// carried before it. Returns the last event, or nullopt after a short read
+// (the end of the file as it was then; the caller reads on in order).
+std::optional<LoadEvent> read_in_parallel(const FileHandle& file, LoadPosition& pos,
+                                          const LoadCallback& on_event) {
+    ParallelReads reads(file, pos.offset);
+    for (;;) {
+        BlockRead r = reads.take();
+        if (r.error) return failed(std::move(*r.error));
+        if (r.got == 0) {
+            if (!pos.carried.empty()) return failed(incomplete_end());
+            return LoadEvent{LoadEvent::Done{}};
+        }
+        pos.offset += r.got;
+        const char* p = r.block->data();
+        std::string joint = pos.carried + std::string(p, r.lead);
+        Utf8State state = joint.empty() ? Utf8State::Complete : check_utf8(joint).state;
+        Rope chunk;
+        if (state == Utf8State::Invalid) return failed(not_utf8());
+        if (state == Utf8State::Incomplete) {
+            // Fine only while nothing else came: a read of a few bytes that
+            // still do not finish the character.
+            if (r.got > r.lead) return failed(not_utf8());
+            pos.carried = std::move(joint);
+        } else {
+            if (!r.text) return failed(not_utf8());
+            if (!joint.empty()) chunk = Rope::from_valid_text(joint);
+            pos.carried.assign(p + r.got - r.tail, r.tail);
+        }
+        chunk.append(*r.text);
+        if (!chunk.empty()) on_event(LoadEvent{LoadEvent::Chunk{std::move(chunk)}});
+        if (r.got < kReadBytes) return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -167,62 +250,21 @@ IoError incomplete_end() {
 void loader_thread(const std::string& root, const std::string& relative,
                    const LoadCallback& on_event) {
     auto target = resolve_workspace_path(root, relative);
-    if (!target) return report_failure(on_event, std::move(target).error());
+    if (!target) return on_event(failed(std::move(target).error()));
     auto opened = open_regular_for_reading(*target);
-    if (!opened) return report_failure(on_event, std::move(opened).error());
+    if (!opened) return on_event(failed(std::move(opened).error()));
     FileHandle file = std::move(*opened);
 
     // The first reads are small and reported at once, so the beginning of a
-    // large file shows quickly; most notes end within the first one. A full
-    // read means a large file: the rest goes through the builder.
-    char first[kFirstReadBytes + kCarryRoom];
-    size_t carried = 0;
-    ReadOutcome r;
-    for (;;) {
-        r = read_and_check(file, first, carried, kFirstReadBytes);
-        if (r.error) return report_failure(on_event, std::move(*r.error));
-        if (r.got == 0) {
-            if (carried > 0) return report_failure(on_event, incomplete_end());
-            return on_event(LoadEvent{LoadEvent::Done{}});
-        }
-        if (r.valid > 0) {
-            Rope text = Rope::from_valid_text(std::string_view(first, r.valid));
-            on_event(LoadEvent{LoadEvent::Chunk{std::move(text)}});
-        }
-        carried = r.total - r.valid;
-        std::memmove(first, first + r.valid, carried);
-        if (r.got == kFirstReadBytes) break;
-    }
-
-    // Reads of 1 MiB from here. The first one is handled here too; once one
-    // comes back full the file is large, and the builder takes over the ropes.
-    std::optional<ChunkBuilder> builder;
-    auto end = [&](std::optional<IoError> error) {
-        if (builder) return builder->finish(std::move(error));
-        if (error) return report_failure(on_event, std::move(*error));
-        on_event(LoadEvent{LoadEvent::Done{}});
-    };
-    auto buf = std::make_unique_for_overwrite<char[]>(kReadBytes + kCarryRoom);
-    std::memcpy(buf.get(), first, carried);
-    for (;;) {
-        r = read_and_check(file, buf.get(), carried, kReadBytes);
-        if (r.error) return end(std::move(r.error));
-        if (r.got == 0) return end(carried > 0 ? std::optional(incomplete_end()) : std::nullopt);
-        carried = r.total - r.valid;
-        if (builder) {
-            std::unique_ptr<char[]> next = builder->take_buffer();
-            std::memcpy(next.get(), buf.get() + r.valid, carried);
-            builder->push(CheckedRead{std::move(buf), r.valid});
-            buf = std::move(next);
-            continue;
-        }
-        if (r.valid > 0) {
-            Rope text = Rope::from_valid_text(std::string_view(buf.get(), r.valid));
-            on_event(LoadEvent{LoadEvent::Chunk{std::move(text)}});
-        }
-        std::memmove(buf.get(), buf.get() + r.valid, carried);
-        if (r.got == kReadBytes) builder.emplace(on_event);
-    }
+    // large file shows quickly; most notes end within the first one. Once a
+    // megabyte read comes back full the file is large, and the workers read
+    // on; after a short read of theirs the rest is read in order again.
+    LoadPosition pos;
+    std::optional<LoadEvent> last = read_in_order(file, pos, kFirstReadBytes, true, on_event);
+    if (!last) last = read_in_parallel(file, pos, on_event);
+    if (!last) last = read_in_order(file, pos, kReadBytes, false, on_event);
+    file.close();  // before the last event
+    on_event(std::move(*last));
 }
 
 void start_loader(std::string root, std::string relative, LoadCallback on_event) {

@@ -67,6 +67,12 @@ constexpr const char* kIncomplete = "File ends with incomplete UTF-8";
 TEST(Load, ChunksFollowTheReadSizesAndNeverSplitACharacter) {
     const std::string a8190(8190, 'a'), a8191(8191, 'a'), a8192(8192, 'a');
     const std::string big = std::string(3 * 1048576 + 5, 'x');
+    // "é" from an odd offset on, so that every read edge cuts one.
+    std::string many_reads = "a";
+    while (many_reads.size() < 9 * 1048576 + 1000) many_reads += "\xC3\xA9";
+    std::vector<size_t> many_sizes = {8191, 1048576};
+    for (int i = 0; i < 7; ++i) many_sizes.push_back(1048576);
+    many_sizes.push_back(many_reads.size() - 8191 - 8 * 1048576);
     struct Case {
         const char* name;
         std::string bytes;
@@ -80,6 +86,12 @@ TEST(Load, ChunksFollowTheReadSizesAndNeverSplitACharacter) {
         {"four-byte char across 8192", a8190 + "\xF0\x9F\x98\x80", {8190, 4}},
         {"byte-order mark kept", "\xEF\xBB\xBFx", {4}},
         {"three reads", big, {8192, 1048576, 1048576, 3 * 1048576 + 5 - 8192 - 2 * 1048576}},
+        // Past the first megabyte several reads run at once; a character cut
+        // at their edges still arrives whole, in order.
+        {"four-byte char across a later read",
+         std::string(8192 + 2 * 1048576 - 2, 'x') + "\xF0\x9F\x98\x80" + std::string(100, 'z'),
+         {8192, 1048576, 1048574, 104}},
+        {"many reads of two-byte chars", many_reads, many_sizes},
     };
     TempFolder dir;
     FolderStorage storage(dir.path);
@@ -113,6 +125,14 @@ TEST(Load, InvalidOrUnfinishedUtf8FailsAfterTheValidReadsBeforeIt) {
         {"only a lead byte", "\xE2", {}, kIncomplete},
         // Past the first megabyte the reads overlap with building their
         // ropes; the order of what is reported stays the same.
+        {"character cut at a later read's edge, then ASCII",
+         std::string(8192 + 2 * 1048576 - 2, 'x') + "\xF0\x9F" + "tail",
+         {8192, 1048576, 1048574},
+         kNotUtf8},
+        {"continuation byte starting a later read",
+         std::string(8192 + 2 * 1048576, 'x') + "\x80" + "tail",
+         {8192, 1048576, 1048576},
+         kNotUtf8},
         {"0xFF in the fourth megabyte",
          std::string(3 * 1048576 + 100, 'b') + "\xFF",
          {8192, 1048576, 1048576},
