@@ -43,7 +43,7 @@ settings() { printf 'autosave = false\n' >"$dir/bin/settings.toml"; rm -f "$dir/
 # with emphasis, strong text, code and links, lists, code blocks, tables and
 # quotes. The small note is its first 4 KiB.
 size=104857600
-awk -v size=$size 'BEGIN {
+LC_ALL=C awk -v size=$size 'BEGIN {
   srand(7)
   nw = split("the of and a to in is it that was for on are as with his they at be this from have or by one had not but what all were when we there can an your which their said if do will each about how up out them then she many some so these would other into has more her two like him see time could no make than first been its who now people my made over did down only way find use may water long little very after words called just where most know", w, " ")
   total = 0
@@ -67,9 +67,10 @@ awk -v size=$size 'BEGIN {
     else if (r < 0.65) { out = out "| name | value | note |\n|---|---:|---|\n"; for (k = 1; k <= 4; k++) out = out "| " w[int(rand() * nw) + 1] " | " int(rand() * 1000) " | " w[int(rand() * nw) + 1] " |\n"; out = out "\n" }
     else if (r < 0.75) out = out "> A quoted line about " w[int(rand() * nw) + 1] " that goes on.\n\n"
     else if (r < 0.85) { for (k = 1; k <= 3; k++) out = out k ". step " w[int(rand() * nw) + 1] "\n"; out = out "\n" }
+    if (total + length(out) > size) out = substr(out, 1, size - total)
     printf "%s", out; total += length(out)
   }
-}' | head -c $size >"$dir/big/big.md"
+}' >"$dir/big/big.md"
 head -c 4096 "$dir/big/big.md" >"$dir/small/small.md"
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

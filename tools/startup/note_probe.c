@@ -33,12 +33,14 @@ static int by_value(const void* a, const void* b) {
  * `still` ms (sampled every 50 ms), or until `until`; returns 0 when they
  * did. X events are handled meanwhile, so the last paint is noted. */
 static int settle(struct watch* w, double still, double until) {
-    double since = now_ms(), base = proc_run_ms(w->pid);
+    /* Clock ticks where the kernel keeps no run times. */
+    double (*cpu)(pid_t) = proc_run_ms(w->pid) >= 0 ? proc_run_ms : proc_cpu_ms;
+    double since = now_ms(), base = cpu(w->pid);
     while (now_ms() < until) {
         watch_next(w, now_ms() + 50);
         while (watch_next(w, now_ms()) != SEEN_NOTHING) {
         }
-        const double run = proc_run_ms(w->pid);
+        const double run = cpu(w->pid);
         if (run < 0) return -1;
         if (run - base >= 1.0) {
             since = now_ms();
@@ -102,10 +104,7 @@ int main(int argc, char** argv) {
     long idle_paints = 0;
     const double cpu0 = proc_cpu_ms(w.pid), run0 = proc_run_ms(w.pid);
     for (double end = now_ms() + idle_s * 1e3; now_ms() < end;)
-        if (watch_next(&w, end) == SEEN_DAMAGE) {
-            ++idle_paints;
-            if (getenv("PROBE_DEBUG")) fprintf(stderr, "idle paint at %.1f ms\n", now_ms() - w.t0);
-        }
+        if (watch_next(&w, end) == SEEN_DAMAGE) ++idle_paints;
     const double idle_cpu = proc_cpu_ms(w.pid) - cpu0, idle_run = proc_run_ms(w.pid) - run0;
 
     /* Typing into the note, with the keyboard focus on its window and the

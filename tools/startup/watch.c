@@ -79,28 +79,53 @@ static int wait_readable(struct watch* w, double until) {
     return 1;
 }
 
+/* The program's own window in the mapped top-level one: the first with a
+ * class hint, which is the mapped window itself without a window manager
+ * and the client inside the frame with a reparenting one. */
+static Window client_in(Display* d, Window top) {
+    XClassHint hint;
+    if (XGetClassHint(d, top, &hint)) {
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return top;
+    }
+    Window root, parent, *kids = NULL, found = 0;
+    unsigned n = 0;
+    if (!XQueryTree(d, top, &root, &parent, &kids, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = client_in(d, kids[i]);
+    if (kids) XFree(kids);
+    return found;
+}
+
+/* Where the window is on the root; 0 when it is gone. */
+static int place(struct watch* w, Window win) {
+    XWindowAttributes a;
+    Window child;
+    if (!XGetWindowAttributes(w->d, win, &a) ||
+        !XTranslateCoordinates(w->d, win, w->root, 0, 0, &w->x, &w->y, &child))
+        return 0;
+    w->w = a.width;
+    w->h = a.height;
+    return 1;
+}
+
 enum watch_seen watch_next(struct watch* w, double until) {
     if (!wait_readable(w, until)) return SEEN_NOTHING;
     XEvent e;
     XNextEvent(w->d, &e);
     const double t = now_ms() - w->t0;
     if (e.type == MapNotify && e.xmap.event == w->root && !w->win) {
-        XWindowAttributes a;
-        Window child;
-        if (!XGetWindowAttributes(w->d, e.xmap.window, &a) || a.width < 100 || a.height < 100 ||
-            !XTranslateCoordinates(w->d, e.xmap.window, w->root, 0, 0, &w->x, &w->y, &child))
-            return SEEN_OTHER;
-        w->win = e.xmap.window;
-        w->w = a.width;
-        w->h = a.height;
+        /* The first mapped window of a real size: the program's. */
+        Window client = client_in(w->d, e.xmap.window);
+        if (!client) client = e.xmap.window;
+        if (!place(w, client) || w->w < 100 || w->h < 100) return SEEN_OTHER;
+        w->top = e.xmap.window;
+        w->win = client;
         w->map_ms = t;
         return SEEN_MAP;
     }
-    if (e.type == ConfigureNotify && w->win && e.xconfigure.window == w->win) {
-        w->x = e.xconfigure.x;
-        w->y = e.xconfigure.y;
-        w->w = e.xconfigure.width;
-        w->h = e.xconfigure.height;
+    if (e.type == ConfigureNotify && w->win && e.xconfigure.window == w->top) {
+        place(w, w->win);
         return SEEN_OTHER;
     }
     if (e.type == w->damage_base + XDamageNotify && w->win) {
@@ -195,6 +220,7 @@ double proc_run_ms(pid_t pid) {
     DIR* dir = opendir(path);
     if (!dir) return -1;
     double sum = 0;
+    int read = 0;
     struct dirent* e;
     while ((e = readdir(dir))) {
         if (e->d_name[0] == '.') continue;
@@ -202,11 +228,14 @@ double proc_run_ms(pid_t pid) {
         FILE* f = fopen(path, "r");
         if (!f) continue;
         unsigned long long ns = 0;
-        if (fscanf(f, "%llu", &ns) == 1) sum += (double)ns / 1e6;
+        if (fscanf(f, "%llu", &ns) == 1) {
+            sum += (double)ns / 1e6;
+            read = 1;
+        }
         fclose(f);
     }
     closedir(dir);
-    return sum;
+    return read ? sum : -1;
 }
 
 void watch_freeze(struct watch* w, long* rss_kb, long* faults) {

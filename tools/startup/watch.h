@@ -16,7 +16,8 @@ struct watch {
     Damage damage;
     pid_t pid;             /* the program, 0 before it was started */
     double t0;             /* when it was started, now_ms() */
-    Window win;            /* its top-level window, 0 before it is mapped */
+    Window top;            /* its top-level window (a frame, with a window manager) */
+    Window win;            /* its own window in there, 0 before it is mapped */
     int x, y, w, h;        /* the window on the root, in pixels */
     double map_ms;         /* when it was mapped, from t0 */
     double last_damage_ms; /* when its pixels last changed, from t0 */
