@@ -5,6 +5,7 @@
 #include "render/canvas/framebuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/base/check.h"
@@ -111,18 +112,11 @@ void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour) {
     fb.damage.push_back(rect);
 }
 
-void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t colour) {
-    const uint32_t r = std::min({rect.w / 2, rect.h / 2, radius});
-    if (r < 1) {
-        fill_rect(fb, rect, colour);
-        return;
-    }
-    const int64_t x = rect.x, y = rect.y, w = rect.w, h = rect.h, r64 = r;
-    fill_rect(fb, Rect{rect.x, clamp_coord(y + r64), rect.w, clamp_len(h - 2 * r64)}, colour);
-    fill_rect(fb, Rect{clamp_coord(x + r64), rect.y, clamp_len(w - 2 * r64), r}, colour);
-    fill_rect(fb, Rect{clamp_coord(x + r64), clamp_coord(y + h - r64), clamp_len(w - 2 * r64), r},
-              colour);
+namespace {
 
+// The four anti-aliased corners (r × r squares) of a rounded rectangle.
+void rounded_corners(Framebuffer& fb, int64_t x, int64_t y, int64_t w, int64_t h, uint32_t r,
+                     uint32_t colour) {
     const float rf = static_cast<float>(r);
     auto put = [&](int64_t px, int64_t py, float a) {
         if (px < 0 || py < 0 || px >= int64_t{fb.width} || py >= int64_t{fb.height}) return;
@@ -141,6 +135,56 @@ void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t col
             put(x + w - 1 - j, y + h - 1 - i, a);
         }
     }
+}
+
+// fill_rect of an edge rectangle computed in 64 bits.
+void fill_span(Framebuffer& fb, int64_t x, int64_t y, int64_t w, int64_t h, uint32_t colour) {
+    fill_rect(fb, Rect{clamp_coord(x), clamp_coord(y), clamp_len(w), clamp_len(h)}, colour);
+}
+
+}  // namespace
+
+void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t colour) {
+    const uint32_t r = std::min({rect.w / 2, rect.h / 2, radius});
+    if (r < 1) {
+        fill_rect(fb, rect, colour);
+        return;
+    }
+    const int64_t x = rect.x, y = rect.y, w = rect.w, h = rect.h, r64 = r;
+    fill_rect(fb, Rect{rect.x, clamp_coord(y + r64), rect.w, clamp_len(h - 2 * r64)}, colour);
+    fill_rect(fb, Rect{clamp_coord(x + r64), rect.y, clamp_len(w - 2 * r64), r}, colour);
+    fill_rect(fb, Rect{clamp_coord(x + r64), clamp_coord(y + h - r64), clamp_len(w - 2 * r64), r},
+              colour);
+    rounded_corners(fb, x, y, w, h, r, colour);
+    fb.damage.push_back(rect);
+}
+
+void fill_framed_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t border,
+                              uint32_t fill) {
+    const uint32_t r = std::min({rect.w / 2, rect.h / 2, radius});
+    // Far from the limits of the coordinates the inner box's bands are the
+    // outer's less a one-pixel frame, and its corners lie within the outer's.
+    constexpr int64_t kFar = int64_t{1} << 29;
+    const int64_t x = rect.x, y = rect.y, w = rect.w, h = rect.h, r64 = r;
+    if (r < 2 || std::abs(x) > kFar || std::abs(y) > kFar || w > kFar || h > kFar) {
+        fill_rounded_rect(fb, rect, radius, border);
+        const Rect inner{clamp_coord(x + 1), clamp_coord(y + 1), clamp_len(w - 2),
+                         clamp_len(h - 2)};
+        fill_rounded_rect(fb, inner, radius > 0 ? radius - 1 : 0, fill);
+        return;
+    }
+    // The frame: the outer box's bands where the inner's do not cover them.
+    fill_span(fb, x + r64, y, w - 2 * r64, 1, border);
+    fill_span(fb, x + r64, y + h - 1, w - 2 * r64, 1, border);
+    fill_span(fb, x, y + r64, 1, h - 2 * r64, border);
+    fill_span(fb, x + w - 1, y + r64, 1, h - 2 * r64, border);
+    // The inside, once.
+    fill_span(fb, x + 1, y + r64, w - 2, h - 2 * r64, fill);
+    fill_span(fb, x + r64, y + 1, w - 2 * r64, r64 - 1, fill);
+    fill_span(fb, x + r64, y + h - r64, w - 2 * r64, r64 - 1, fill);
+    // Corners as the two boxes paint them, the outer's first.
+    rounded_corners(fb, x, y, w, h, r, border);
+    rounded_corners(fb, x + 1, y + 1, w - 2, h - 2, r - 1, fill);
     fb.damage.push_back(rect);
 }
 
@@ -158,6 +202,105 @@ void blend_rect(Framebuffer& fb, Rect rect, uint32_t colour, uint8_t alpha) {
         }
     }
     fb.damage.push_back(rect);
+}
+
+void blend_layers(Framebuffer& fb, std::span<const Rect> layers, Rect hole, uint32_t colour,
+                  uint8_t alpha) {
+    for (const Rect& l : layers) fb.damage.push_back(l);
+    if (alpha == 0) return;
+    std::vector<PixelSpan> spans;
+    std::vector<uint32_t> ys;
+    for (const Rect& l : layers) {
+        PixelSpan s = clip_to(l, fb.width, fb.height);
+        if (s.empty()) continue;
+        spans.push_back(s);
+        ys.push_back(s.y0);
+        ys.push_back(s.y1);
+    }
+    const PixelSpan h = clip_to(hole, fb.width, fb.height);
+    if (!h.empty()) {
+        ys.push_back(h.y0);
+        ys.push_back(h.y1);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    // Between two horizontal edges every row has the same runs: a column
+    // range and the number of layers over it.
+    struct Edge {
+        uint32_t x;
+        int32_t step;  // +1 where a layer begins, -1 past its end
+    };
+    struct Run {
+        uint32_t x0, x1, layers;
+    };
+    std::vector<Edge> edges;
+    std::vector<Run> runs;
+    // Where layers pile up, n blends in a row are one look-up per channel:
+    // tables[n - 2] maps each blue, green and red value to its value after
+    // n blends. (The blends of a run of pixels depend on one another, so
+    // repeating the arithmetic would wait on itself.)
+    using Table = std::array<uint8_t, 3 * 256>;
+    std::vector<Table> tables;
+    auto table_for = [&](uint32_t n) -> const Table& {
+        while (tables.size() + 2 <= n) {
+            Table t;
+            for (uint32_t ch = 0; ch < 3; ++ch) {
+                const uint32_t src = (colour >> (8 * ch)) & 0xFF;
+                for (uint32_t v = 0; v < 256; ++v) {
+                    const uint32_t before =
+                        tables.empty() ? blend_channel(v, src, alpha) : tables.back()[ch * 256 + v];
+                    t[ch * 256 + v] = static_cast<uint8_t>(blend_channel(before, src, alpha));
+                }
+            }
+            tables.push_back(t);
+        }
+        return tables[n - 2];
+    };
+    for (size_t b = 0; b + 1 < ys.size(); ++b) {
+        const uint32_t y0 = ys[b], y1 = ys[b + 1];
+        edges.clear();
+        for (const PixelSpan& s : spans) {
+            if (s.y0 > y0 || s.y1 < y1) continue;
+            edges.push_back({s.x0, +1});
+            edges.push_back({s.x1, -1});
+        }
+        std::sort(edges.begin(), edges.end(),
+                  [](const Edge& a, const Edge& e) { return a.x < e.x; });
+        const bool holed = !h.empty() && h.y0 <= y0 && h.y1 >= y1;
+        runs.clear();
+        int32_t depth = 0;
+        for (size_t i = 0; i < edges.size(); ++i) {
+            depth += edges[i].step;
+            const uint32_t x0 = edges[i].x;
+            const uint32_t x1 = i + 1 < edges.size() ? edges[i + 1].x : x0;
+            if (depth <= 0 || x0 >= x1) continue;
+            const uint32_t n = static_cast<uint32_t>(depth);
+            if (holed && x0 < h.x1 && h.x0 < x1) {
+                if (x0 < h.x0) runs.push_back({x0, h.x0, n});
+                if (h.x1 < x1) runs.push_back({h.x1, x1, n});
+            } else {
+                runs.push_back({x0, x1, n});
+            }
+        }
+        for (uint32_t y = y0; y < y1; ++y) {
+            uint32_t* row = pixel_data(fb) + size_t{y} * fb.width;
+            for (const Run& r : runs) {
+                if (alpha == 255) {
+                    fill_row(row + r.x0, r.x1 - r.x0, colour & 0xFFFFFF);
+                } else if (r.layers == 1) {
+                    blend_row(row + r.x0, r.x1 - r.x0, colour, alpha);
+                } else {
+                    const uint8_t* t = table_for(r.layers).data();
+                    for (uint32_t x = r.x0; x < r.x1; ++x) {
+                        const uint32_t v = row[x];
+                        row[x] = uint32_t{t[v & 0xFF]} | uint32_t{t[256 + ((v >> 8) & 0xFF)]} << 8 |
+                                 uint32_t{t[512 + ((v >> 16) & 0xFF)]} << 16;
+                    }
+                }
+            }
+        }
+    }
 }
 
 std::vector<Rect> take_damage(Framebuffer& fb) {

@@ -63,6 +63,18 @@ void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t col
 // Translucent fill: blends colour at alpha (0-255) over the clipped rectangle.
 void blend_rect(Framebuffer& fb, Rect rect, uint32_t colour, uint8_t alpha);
 
+// fill_rounded_rect(rect, radius, border) and then fill_rounded_rect of rect
+// shrunk by a pixel on each side, radius − 1, in fill: the same pixels, but
+// the inside is written once. Records rect as damage.
+void fill_framed_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t border,
+                              uint32_t fill);
+
+// blend_rect of every layer but the part inside hole, one after the other,
+// in one pass: a pixel under n layers is read and written once, with the
+// rounding of n blends. Records every layer as damage.
+void blend_layers(Framebuffer& fb, std::span<const Rect> layers, Rect hole, uint32_t colour,
+                  uint8_t alpha);
+
 // Moves the damage list out and returns the bounding box of its rectangles
 // clipped to the canvas; none when nothing non-empty was touched.
 std::vector<Rect> take_damage(Framebuffer& fb);

@@ -1,6 +1,7 @@
 #include "ui/gui/widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -77,8 +78,12 @@ void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction ac
             label_colour = hot ? p.text : p.muted;
             break;
     }
-    if (fill) fill_rounded_rect(c.canvas, rect, radius, *fill);
-    if (inner) fill_rounded_rect(c.canvas, inset(rect, 1), len_minus(radius, 1), *inner);
+    if (fill && inner) {
+        fill_framed_rounded_rect(c.canvas, rect, radius, *fill, *inner);
+    } else {
+        if (fill) fill_rounded_rect(c.canvas, rect, radius, *fill);
+        if (inner) fill_rounded_rect(c.canvas, inset(rect, 1), len_minus(radius, 1), *inner);
+    }
 
     int64_t x = rect.x;
     int64_t usable = 0;
@@ -97,44 +102,20 @@ void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction ac
     push(c, rect, std::move(action));
 }
 
-namespace {
-
-// Blends layer except where it overlaps hole.
-void blend_around(Framebuffer& fb, Rect layer, Rect hole, uint8_t alpha) {
-    const int64_t l = std::max<int64_t>(layer.x, hole.x),
-                  r = std::min(rect_right(layer), rect_right(hole));
-    const int64_t t = std::max<int64_t>(layer.y, hole.y),
-                  b = std::min(rect_bottom(layer), rect_bottom(hole));
-    if (l >= r || t >= b) {
-        blend_rect(fb, layer, 0x000000, alpha);
-        return;
-    }
-    auto part = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-        if (x0 < x1 && y0 < y1)
-            blend_rect(
-                fb, Rect{clamp_coord(x0), clamp_coord(y0), clamp_len(x1 - x0), clamp_len(y1 - y0)},
-                0x000000, alpha);
-    };
-    part(layer.x, layer.y, rect_right(layer), t);             // above
-    part(layer.x, b, rect_right(layer), rect_bottom(layer));  // below
-    part(layer.x, t, l, b);                                   // left
-    part(r, t, rect_right(layer), b);                         // right
-}
-
-}  // namespace
-
 void draw_shadow(DrawContext& c, Rect rect, bool covered) {
     const int64_t d = std::max<uint32_t>(len(c, 1.5), 1);
     const int64_t dy = off(c, 5);
     // What the card hides: all of it but a margin wider than its corners.
     const Rect hole = covered ? inset(rect, len(c, 12)) : Rect{};
+    // Nine layers of faint black, each a step wider, blended in one pass.
+    std::array<Rect, 9> layers;
     for (int64_t k = 9; k >= 1; --k) {
         const int64_t spread = k * d;
-        const Rect layer{
-            clamp_coord(int64_t{rect.x} - spread), clamp_coord(int64_t{rect.y} + dy - spread),
-            clamp_len(int64_t{rect.w} + 2 * spread), clamp_len(int64_t{rect.h} + 2 * spread)};
-        blend_around(c.canvas, layer, hole, 3);
+        layers[static_cast<size_t>(9 - k)] =
+            Rect{clamp_coord(int64_t{rect.x} - spread), clamp_coord(int64_t{rect.y} + dy - spread),
+                 clamp_len(int64_t{rect.w} + 2 * spread), clamp_len(int64_t{rect.h} + 2 * spread)};
     }
+    blend_layers(c.canvas, layers, hole, 0x000000, 3);
 }
 
 Rect modal_card(DrawContext& c, uint32_t window_width, uint32_t window_height,
@@ -151,8 +132,7 @@ Rect modal_card(DrawContext& c, uint32_t window_width, uint32_t window_height,
     const Palette& p = c.palette;
     const uint32_t radius = len(c, 9);
     draw_shadow(c, card, true);
-    fill_rounded_rect(c.canvas, card, radius, mix(p.text, p.border, 0.15f, 0.85f));
-    fill_rounded_rect(c.canvas, inset(card, 1), len_minus(radius, 1), p.card);
+    fill_framed_rounded_rect(c.canvas, card, radius, mix(p.text, p.border, 0.15f, 0.85f), p.card);
     push(c, card, hit::Chrome{chrome::Absorb{}});
     return card;
 }
@@ -282,9 +262,8 @@ void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_vi
                 std::optional<uint64_t> cursor, bool focused, chrome::TextField action) {
     const Palette& p = c.palette;
     const uint32_t radius = len(c, 6);
-    fill_rounded_rect(c.canvas, rect, radius,
-                      focused ? p.accent : mix(p.text, p.border, 0.12f, 0.88f));
-    fill_rounded_rect(c.canvas, inset(rect, 1), len_minus(radius, 1), p.bg);
+    fill_framed_rounded_rect(c.canvas, rect, radius,
+                             focused ? p.accent : mix(p.text, p.border, 0.12f, 0.88f), p.bg);
 
     const int32_t tx = clamp_coord(int64_t{rect.x} + len(c, 12));
     const int64_t usable = len_minus(rect.w, len(c, 24));

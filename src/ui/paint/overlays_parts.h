@@ -35,8 +35,7 @@ inline void fill_circle(DrawContext& c, int64_t x, int64_t y, uint32_t d, uint32
 
 // A box with a one-pixel border: rect in border, rect inset by 1 in fill.
 inline void framed_box(DrawContext& c, Rect rect, uint32_t radius, uint32_t border, uint32_t fill) {
-    fill_rounded_rect(c.canvas, rect, radius, border);
-    fill_rounded_rect(c.canvas, inset(rect, 1), len_minus(radius, 1), fill);
+    fill_framed_rounded_rect(c.canvas, rect, radius, border, fill);
 }
 
 // A label centred horizontally in rect (offset at least 0) and vertically

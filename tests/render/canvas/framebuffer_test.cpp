@@ -218,6 +218,104 @@ TEST(Framebuffer, BlendRectRowsMatchThePerPixelBlend) {
     }
 }
 
+TEST(Framebuffer, LayersBlendLikeOneBlendRectPerLayerAroundTheHole) {
+    // The reference: each layer in turn, every pixel of it on the canvas and
+    // outside the hole blended once.
+    auto reference = [](Framebuffer& fb, const std::vector<Rect>& layers, Rect hole,
+                        uint32_t colour, uint8_t alpha) {
+        for (const Rect& l : layers) {
+            for (int64_t y = l.y; y < rect_bottom(l); ++y) {
+                for (int64_t x = l.x; x < rect_right(l); ++x) {
+                    if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) continue;
+                    if (x >= hole.x && x < rect_right(hole) && y >= hole.y && y < rect_bottom(hole))
+                        continue;
+                    uint32_t& p = fb.pixels[x + y * fb.width];
+                    p = alpha == 255 ? colour & 0xFFFFFF : blend_pixel(p, colour, alpha);
+                }
+            }
+        }
+    };
+    // The modal shadow: nine rings a step apart, lower than the card, whose
+    // inside is a hole; near an edge of the canvas they are cut off.
+    auto rings = [](Rect card, int32_t step, int32_t dy) {
+        std::vector<Rect> layers;
+        for (int32_t k = 9; k >= 1; --k)
+            layers.push_back({card.x - k * step, card.y + dy - k * step,
+                              card.w + 2 * static_cast<uint32_t>(k * step),
+                              card.h + 2 * static_cast<uint32_t>(k * step)});
+        return layers;
+    };
+    struct Case {
+        std::vector<Rect> layers;
+        Rect hole;
+        uint8_t alpha;
+    };
+    std::mt19937 rng(11);
+    auto below = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    std::vector<Case> cases = {
+        {rings({30, 20, 60, 40}, 2, 5), {42, 32, 36, 16}, 3},
+        {rings({30, 20, 60, 40}, 1, 5), {}, 3},
+        {rings({-10, 50, 70, 40}, 3, 7), {2, 62, 46, 16}, 40},
+        {rings({30, 20, 60, 40}, 2, 5), {0, 0, 120, 90}, 3},  // all hidden
+        {rings({30, 20, 60, 40}, 2, 5), {40, 30, 40, 20}, 255},
+        {rings({30, 20, 60, 40}, 2, 5), {40, 30, 40, 20}, 0},
+        {{}, {}, 3},
+    };
+    // Layers that cross rather than nest, and holes anywhere.
+    for (int i = 0; i < 40; ++i) {
+        Case c;
+        for (int k = static_cast<int>(below(6)); k >= 0; --k)
+            c.layers.push_back({static_cast<int32_t>(below(140)) - 20,
+                                static_cast<int32_t>(below(110)) - 20, below(90), below(70)});
+        c.hole = {static_cast<int32_t>(below(120)) - 10, static_cast<int32_t>(below(90)) - 10,
+                  below(60), below(50)};
+        c.alpha = static_cast<uint8_t>(i % 5 == 0 ? 255 : below(256));
+        cases.push_back(c);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        Framebuffer fb = canvas(120, 90, 0);
+        for (uint32_t& p : fb.pixels) p = rng() & 0xFFFFFF;
+        Framebuffer want = fb;
+        const uint32_t colour = i % 3 == 0 ? 0 : rng() & 0xFFFFFF;
+        blend_layers(fb, c.layers, c.hole, colour, c.alpha);
+        reference(want, c.layers, c.hole, colour, c.alpha);
+        ASSERT_EQ(fb.pixels, want.pixels) << "case " << i;
+        EXPECT_EQ(fb.damage, c.layers) << "case " << i;
+    }
+}
+
+TEST(Framebuffer, FramedBoxPaintsLikeTheBorderBoxUnderTheInsetBox) {
+    std::mt19937 rng(5);
+    auto below = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    struct Case {
+        Rect rect;
+        uint32_t radius;
+    };
+    std::vector<Case> cases = {
+        {{10, 10, 60, 40}, 9}, {{10, 10, 60, 40}, 0}, {{10, 10, 60, 40}, 1}, {{10, 10, 60, 40}, 2},
+        {{10, 10, 4, 40}, 9},  {{10, 10, 60, 5}, 9},  {{10, 10, 1, 1}, 3},   {{10, 10, 0, 7}, 3},
+        {{-5, -3, 30, 20}, 6}, {{70, 50, 30, 20}, 6}, {{0, 0, 80, 60}, 100}, {{10, 10, 60, 40}, 20},
+    };
+    for (int i = 0; i < 60; ++i)
+        cases.push_back({{static_cast<int32_t>(below(100)) - 15,
+                          static_cast<int32_t>(below(80)) - 15, below(70), below(60)},
+                         below(16)});
+    for (const Case& c : cases) {
+        Framebuffer fb = canvas(90, 70, 0);
+        for (uint32_t& p : fb.pixels) p = rng() & 0xFFFFFF;
+        Framebuffer want = fb;
+        const uint32_t border = rng() & 0xFFFFFF, fill = rng() & 0xFFFFFF;
+        fill_framed_rounded_rect(fb, c.rect, c.radius, border, fill);
+        fill_rounded_rect(want, c.rect, c.radius, border);
+        const Rect inner{c.rect.x + 1, c.rect.y + 1, c.rect.w > 2 ? c.rect.w - 2 : 0,
+                         c.rect.h > 2 ? c.rect.h - 2 : 0};
+        fill_rounded_rect(want, inner, c.radius > 0 ? c.radius - 1 : 0, fill);
+        ASSERT_EQ(fb.pixels, want.pixels) << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x"
+                                          << c.rect.h << " r" << c.radius;
+    }
+}
+
 TEST(Framebuffer, BlendRectClipsAndRecordsEvenWhenOutside) {
     Framebuffer fb = canvas(4, 4, kBlack);
     blend_rect(fb, {-2, 2, 4, 9}, kWhite, 255);
