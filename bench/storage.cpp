@@ -8,14 +8,17 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
 #include "bench_text.h"
 #include "core/base/utf8.h"
+#include "core/buffer/text_block.h"
 #include "core/storage/folder_storage.h"
 #include "core/storage/loader.h"
+#include "platform/files/files.h"
 
 namespace tsry {
 namespace {
@@ -124,6 +127,34 @@ void LoadRopeOneRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kReadBytes));
 }
 BENCHMARK(LoadRopeOneRead)->Unit(benchmark::kMicrosecond);
+
+// What each reader thread of a large load does with one read: its rope built
+// over the block in place, checked on the same pass; and the same with the
+// read itself into a fresh block.
+void LoadRopeOverBlockOneRead(benchmark::State& state) {
+    const std::string& text = folder().text;
+    auto block = TextBlock::make(kReadBytes);
+    std::memcpy(block->data(), text.data(), kReadBytes);
+    size_t end = kReadBytes;
+    while ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    for (auto _ : state) benchmark::DoNotOptimize(Rope::from_block(block, 0, end));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kReadBytes));
+}
+BENCHMARK(LoadRopeOverBlockOneRead)->Unit(benchmark::kMicrosecond);
+
+void LoadReadIntoFreshBlock(benchmark::State& state) {
+    BenchFolder& f = folder();
+    auto file = open_regular_for_reading(f.path + "/big.md");
+    if (!file) return state.SkipWithError("cannot open");
+    uint64_t at = 0;
+    for (auto _ : state) {
+        auto block = TextBlock::make(kReadBytes);
+        benchmark::DoNotOptimize(read_some_at(*file, block->data(), kReadBytes, at));
+        at = (at + kReadBytes) % (kFileBytes - kReadBytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kReadBytes));
+}
+BENCHMARK(LoadReadIntoFreshBlock)->Unit(benchmark::kMicrosecond);
 
 void SaveAtomic100MB(benchmark::State& state) {
     BenchFolder& f = folder();

@@ -8,7 +8,8 @@
 // half of this one): every error is a pair whose three classes share a bit.
 // Third and fourth bytes of a sequence are found from the bytes two and
 // three back. The counts follow scan_chunk: characters are the bytes that
-// are not continuation bytes, breaks are counted at their last byte.
+// are not continuation bytes, breaks are counted at their last byte, in
+// per-byte lanes summed every 255 blocks.
 #include "core/base/utf8.h"
 #include "core/buffer/rope_node.h"
 
@@ -57,32 +58,20 @@ TSRY_TARGET inline __m256i high_nibbles(__m256i v) {
     return _mm256_and_si256(_mm256_srli_epi16(v, 4), splat(0x0F));
 }
 
-// The bytes k places before each byte of v, the first ones from prev.
-template <int k>
-TSRY_TARGET inline __m256i before(__m256i prev, __m256i v) {
-    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 16 - k);
+TSRY_TARGET inline __m256i eq(__m256i v, uint8_t b) {
+    return _mm256_cmpeq_epi8(v, splat(b));
 }
 
-TSRY_TARGET inline uint32_t mask(__m256i v) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+// The sum of the bytes of v, taken as unsigned.
+TSRY_TARGET inline size_t sum_bytes(__m256i v) {
+    __m256i sums = _mm256_sad_epu8(v, _mm256_setzero_si256());
+    return static_cast<size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                               _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
 }
 
-TSRY_TARGET inline uint32_t eq_mask(__m256i v, uint8_t b) {
-    return mask(_mm256_cmpeq_epi8(v, splat(b)));
-}
-
-TSRY_TARGET inline size_t count(uint32_t m) {
-    return static_cast<size_t>(__builtin_popcount(m));
-}
-
-// The masks of the block before shifted k places into this one.
-inline uint32_t back(uint32_t was, uint32_t now, unsigned k) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(now) << k) | (was >> (32 - k)));
-}
-
-// Nonzero bytes where v, after prev, breaks UTF-8.
-TSRY_TARGET inline __m256i errors(__m256i prev, __m256i v) {
-    const __m256i prev1 = before<1>(prev, v);
+// Nonzero bytes where v breaks UTF-8, given the bytes one, two and three
+// places before each of its bytes.
+TSRY_TARGET inline __m256i errors(__m256i v, __m256i prev1, __m256i prev2, __m256i prev3) {
     const __m256i byte_1_high = _mm256_shuffle_epi8(
         table(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
               kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
@@ -111,8 +100,8 @@ TSRY_TARGET inline __m256i errors(__m256i prev, __m256i v) {
         _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
     // A third byte (two after E0..FF) or fourth byte (three after F0..FF)
     // must be a continuation byte after one: exactly the kTwoConts pairs.
-    const __m256i third = _mm256_subs_epu8(before<2>(prev, v), splat(0xE0 - 0x80));
-    const __m256i fourth = _mm256_subs_epu8(before<3>(prev, v), splat(0xF0 - 0x80));
+    const __m256i third = _mm256_subs_epu8(prev2, splat(0xE0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(prev3, splat(0xF0 - 0x80));
     const __m256i must = _mm256_and_si256(_mm256_or_si256(third, fourth), splat(0x80));
     return _mm256_xor_si256(must, special);
 }
@@ -128,50 +117,49 @@ TSRY_TARGET std::optional<Summary> scan_checked_chunk_avx2(std::string_view s) {
     const char* p = s.data();
     const size_t n = s.size();
     size_t i = 0;
-    size_t conts = 0, breaks = 0, crlf = 0;
+    size_t conts = 0, breaks = 0;
     __m256i prev = _mm256_setzero_si256();
     __m256i err = _mm256_setzero_si256();
-    uint32_t prev_high = 0;
-    uint32_t prev_cr = 0, prev_c2 = 0, prev_e2 = 0, prev_80 = 0;
+    // Per-byte counters, each taking at most one per block: emptied every
+    // 255 blocks before they can wrap.
+    __m256i cont_lanes = _mm256_setzero_si256();
+    __m256i break_lanes = _mm256_setzero_si256();
+    size_t blocks = 0;
+    // No branch on the bytes: text that mixes ASCII with other characters
+    // would mispredict one at nearly every block.
     for (; i + 32 <= n; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i shifted = _mm256_permute2x128_si256(prev, v, 0x21);
+        const __m256i prev1 = _mm256_alignr_epi8(v, shifted, 15);
+        const __m256i prev2 = _mm256_alignr_epi8(v, shifted, 14);
+        const __m256i prev3 = _mm256_alignr_epi8(v, shifted, 13);
+        err = _mm256_or_si256(err, errors(v, prev1, prev2, prev3));
+        // 0x80..0xBF, compared as signed bytes
+        cont_lanes = _mm256_sub_epi8(cont_lanes, _mm256_cmpgt_epi8(splat(0xC0), v));
+        // LF, VT, FF, CR but an LF after a CR; NEL (C2 85); LS and PS
+        // (E2 80 A8, E2 80 A9).
         const __m256i t = _mm256_sub_epi8(v, splat(0x0A));
-        breaks += count(mask(_mm256_cmpeq_epi8(_mm256_min_epu8(t, splat(3)), t)));
-        const uint32_t high = mask(v);
-        const uint32_t m_cr = eq_mask(v, 0x0D);
-        if (high == 0 && (prev_high >> 29) == 0) {
-            // ASCII with no sequence running in: only CR LF pairs need a look.
-            if ((m_cr | (prev_cr >> 31)) != 0)
-                crlf += count(eq_mask(v, 0x0A) & back(prev_cr, m_cr, 1));
-            prev_cr = m_cr;
-            prev_c2 = prev_e2 = prev_80 = 0;
-            prev_high = 0;
-            prev = v;
-            continue;
-        }
-        err = _mm256_or_si256(err, errors(prev, v));
-        conts += count(mask(_mm256_cmpgt_epi8(splat(0xC0), v)));  // signed: 0x80..0xBF
-        const uint32_t m_c2 = eq_mask(v, 0xC2);
-        const uint32_t m_e2 = eq_mask(v, 0xE2);
-        prev_high = high;
+        const __m256i ends = _mm256_cmpeq_epi8(_mm256_min_epu8(t, splat(3)), t);
+        const __m256i crlf = _mm256_and_si256(eq(v, 0x0A), eq(prev1, 0x0D));
+        const __m256i nel = _mm256_and_si256(eq(v, 0x85), eq(prev1, 0xC2));
+        const __m256i ls_ps = _mm256_and_si256(
+            _mm256_and_si256(eq(_mm256_and_si256(v, splat(0xFE)), 0xA8), eq(prev1, 0x80)),
+            eq(prev2, 0xE2));
+        const __m256i brk =
+            _mm256_or_si256(_mm256_andnot_si256(crlf, ends), _mm256_or_si256(nel, ls_ps));
+        break_lanes = _mm256_sub_epi8(break_lanes, brk);
         prev = v;
-        if ((m_cr | m_c2 | m_e2 | ((prev_cr | prev_c2 | prev_e2) >> 30)) == 0) {
-            prev_cr = prev_c2 = prev_e2 = prev_80 = 0;
-            continue;
+        if (++blocks == 255) {
+            conts += sum_bytes(cont_lanes);
+            breaks += sum_bytes(break_lanes);
+            cont_lanes = break_lanes = _mm256_setzero_si256();
+            blocks = 0;
         }
-        const uint32_t m_80 = eq_mask(v, 0x80);
-        const uint32_t m_a8 =
-            mask(_mm256_cmpeq_epi8(_mm256_and_si256(v, splat(0xFE)), splat(0xA8)));
-        crlf += count(eq_mask(v, 0x0A) & back(prev_cr, m_cr, 1));
-        breaks += count(eq_mask(v, 0x85) & back(prev_c2, m_c2, 1));
-        breaks += count(m_a8 & back(prev_80, m_80, 1) & back(prev_e2, m_e2, 2));
-        prev_cr = m_cr;
-        prev_c2 = m_c2;
-        prev_e2 = m_e2;
-        prev_80 = m_80;
     }
     if (!_mm256_testz_si256(err, err)) return std::nullopt;
-    return finish_checked_scan(s, i, conts, breaks, crlf);
+    conts += sum_bytes(cont_lanes);
+    breaks += sum_bytes(break_lanes);
+    return finish_checked_scan(s, i, conts, breaks, 0);
 }
 
 #else
