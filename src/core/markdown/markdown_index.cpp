@@ -105,11 +105,11 @@ struct Walk {
             stopped = true;
             return false;
         }
-        if (info.heading) {
-            headings.emplace_back(line, *info.heading);
-            levels[info.heading->level - 1].emplace_back(line, info.heading->text);
+        if (std::optional<Heading> heading = info.heading()) {
+            levels[heading->level - 1].emplace_back(line, heading->text);
+            headings.emplace_back(line, std::move(*heading));
         }
-        state = info.fence_out;
+        state = info.fence_out();
         records.push_back(std::move(info));
         ++line;
         if (may_stop) ++old_at;
@@ -153,9 +153,37 @@ LevelMaps new_index_maps() {
     return LevelMaps{};
 }
 
+uint16_t pack_fence(const std::optional<Fence>& fence) {
+    if (!fence) return 0;
+    TSRY_CHECK(fence->len < (1u << 14), "fence run too long to pack");
+    return static_cast<uint16_t>(fence->len << 2 | (fence->ch == '~' ? 2 : 0) | 1);
+}
+
+std::optional<Fence> unpack_fence(uint16_t bits) {
+    if (bits == 0) return std::nullopt;
+    return Fence{(bits & 2) ? '~' : '`', static_cast<uint32_t>(bits >> 2)};
+}
+
+std::optional<Fence> LineInfo::fence_in() const {
+    return unpack_fence(fence_in_bits);
+}
+
+std::optional<Fence> LineInfo::fence_out() const {
+    return unpack_fence(fence_out_bits);
+}
+
+std::optional<Heading> LineInfo::heading() const {
+    if (heading_level == 0) return std::nullopt;
+    // The same cut analyse_line made: leading spaces, then the hashes.
+    std::string_view t = text.view();
+    size_t spaces = 0;
+    while (spaces < t.size() && t[spaces] == ' ') ++spaces;
+    return Heading{heading_level, heading_text(t.substr(spaces + heading_level))};
+}
+
 LineInfo analyse_line(LineText text, const std::optional<Fence>& before) {
     LineInfo info;
-    info.fence_in = before;
+    info.fence_in_bits = pack_fence(before);
     std::optional<Fence> state = before;
     std::string_view t = text.view();
     size_t spaces = 0;
@@ -177,11 +205,10 @@ LineInfo analyse_line(LineText text, const std::optional<Fence>& before) {
             size_t hashes = 0;
             while (hashes < r.size() && r[hashes] == '#') ++hashes;
             if (hashes >= 1 && hashes <= 6 && hashes < r.size() && r[hashes] == ' ')
-                info.heading =
-                    Heading{static_cast<uint8_t>(hashes), heading_text(r.substr(hashes))};
+                info.heading_level = static_cast<uint8_t>(hashes);
         }
     }
-    info.fence_out = state;
+    info.fence_out_bits = pack_fence(state);
     info.text = std::move(text);
     return info;
 }
@@ -225,7 +252,7 @@ void update_line_index(MarkdownIndex& index, const Rope& text, uint64_t from, ui
     walk.to = to;
     walk.may_stop = !was_empty;
     walk.old = index.lines;
-    if (from > 0 && from - 1 < index.lines.size()) walk.state = index.lines[from - 1].fence_out;
+    if (from > 0 && from - 1 < index.lines.size()) walk.state = index.lines[from - 1].fence_out();
     if (walk.may_stop) walk.old_at = walk.old.iter_at(from);
 
     const size_t start_byte = text.line_to_byte(from);

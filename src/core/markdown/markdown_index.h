@@ -23,8 +23,7 @@ namespace tsry {
 struct Fence {
     char ch = '`';  // '`' or '~'
     // Length of the run that opened the block (chars). The run is counted in
-    // a line's kept characters, so it never exceeds kLineInfoChars; 32 bits
-    // keep a record, which exists for every line, 24 bytes smaller.
+    // a line's kept characters, so it never exceeds kLineInfoChars.
     uint32_t len = 0;
     bool operator==(const Fence&) const = default;
 };
@@ -36,20 +35,32 @@ struct Heading {
     bool operator==(const Heading&) const = default;
 };
 
-// What the index knows about one line.
+// What the index knows about one line. A large note has millions of lines,
+// so the record is packed into 24 bytes: a heading keeps only its level (its
+// text is found again in the line's text when asked for) and each fence
+// state takes two bytes.
 struct LineInfo {
-    LineText text;                   // first 512 chars of the line, its break included if within
-    std::optional<Heading> heading;  // present when the line is an ATX heading
-    std::optional<Fence> fence_in;   // the block open before this line (absent: outside)
-    std::optional<Fence> fence_out;  // the block open after this line
+    LineText text;                // first 512 chars of the line, its break included if within
+    uint8_t heading_level = 0;    // 1 to 6 when the line is an ATX heading, else 0
+    uint16_t fence_in_bits = 0;   // pack_fence of the block open before this line
+    uint16_t fence_out_bits = 0;  // pack_fence of the block open after this line
+
+    std::optional<Heading> heading() const;
+    std::optional<Fence> fence_in() const;   // absent: outside a block
+    std::optional<Fence> fence_out() const;  // the state the next line starts from
     bool operator==(const LineInfo&) const = default;
 };
+
+// A fence state in two bytes: 0 when outside a block.
+uint16_t pack_fence(const std::optional<Fence>& fence);
+std::optional<Fence> unpack_fence(uint16_t bits);
 
 // Characters of a line that the index keeps.
 inline constexpr uint64_t kLineInfoChars = 512;
 // The most bytes those characters take in UTF-8.
 inline constexpr uint32_t kLineInfoBytes = kLineInfoChars * 4;
-static_assert(kLineInfoChars <= UINT32_MAX, "a fence run must fit Fence::len");
+static_assert(kLineInfoChars < (1u << 14), "a fence run must fit pack_fence's bits");
+static_assert(sizeof(void*) != 8 || sizeof(LineInfo) == 24, "one record per line: keep it small");
 
 using HeadingMap = PersistentMap<uint64_t, Heading>;    // line -> heading
 using LevelMap = PersistentMap<uint64_t, std::string>;  // line -> heading text

@@ -29,10 +29,10 @@ MarkdownIndex full_index(std::string_view text) {
 // One line in a compact form: "H<level>:<text>" for a heading, "in" when
 // inside a fence, "open" / "close" for fence lines, "-" otherwise.
 std::string describe(const LineInfo& l) {
-    if (l.heading) return "H" + std::to_string(l.heading->level) + ":" + l.heading->text;
-    if (!l.fence_in && l.fence_out) return "open";
-    if (l.fence_in && !l.fence_out) return "close";
-    if (l.fence_in) return "in";
+    if (l.heading()) return "H" + std::to_string(l.heading()->level) + ":" + l.heading()->text;
+    if (!l.fence_in() && l.fence_out()) return "open";
+    if (l.fence_in() && !l.fence_out()) return "close";
+    if (l.fence_in()) return "in";
     return "-";
 }
 
@@ -48,9 +48,9 @@ void expect_maps_match_lines(const MarkdownIndex& index) {
     std::vector<LevelMap::Entry> want_level[6];
     uint64_t i = 0;
     for (const LineInfo& l : index.lines) {
-        if (l.heading) {
-            want.emplace_back(i, *l.heading);
-            want_level[l.heading->level - 1].emplace_back(i, l.heading->text);
+        if (l.heading()) {
+            want.emplace_back(i, *l.heading());
+            want_level[l.heading()->level - 1].emplace_back(i, l.heading()->text);
         }
         ++i;
     }
@@ -105,14 +105,14 @@ TEST(MarkdownIndex, FenceAndHeadingRules) {
 TEST(MarkdownIndex, FenceRecordsCarryCharacterAndRun) {
     MarkdownIndex index = full_index("````\nx\n```\n````");
     ASSERT_EQ(index.lines.size(), 4u);
-    EXPECT_EQ(index.lines[0].fence_in, std::nullopt);
-    EXPECT_EQ(index.lines[0].fence_out, (Fence{'`', 4}));
-    EXPECT_EQ(index.lines[2].fence_in, (Fence{'`', 4}));
-    EXPECT_EQ(index.lines[2].fence_out, (Fence{'`', 4}));
-    EXPECT_EQ(index.lines[3].fence_out, std::nullopt);
+    EXPECT_EQ(index.lines[0].fence_in(), std::nullopt);
+    EXPECT_EQ(index.lines[0].fence_out(), (Fence{'`', 4}));
+    EXPECT_EQ(index.lines[2].fence_in(), (Fence{'`', 4}));
+    EXPECT_EQ(index.lines[2].fence_out(), (Fence{'`', 4}));
+    EXPECT_EQ(index.lines[3].fence_out(), std::nullopt);
     // fence_in of every line equals fence_out of the line before.
     for (size_t i = 1; i < index.lines.size(); ++i)
-        EXPECT_EQ(index.lines[i].fence_in, index.lines[i - 1].fence_out);
+        EXPECT_EQ(index.lines[i].fence_in(), index.lines[i - 1].fence_out());
 }
 
 TEST(MarkdownIndex, KeptTextAndLineBreaks) {
