@@ -36,6 +36,27 @@ bool x_window_manager_runs(XConnection* x) {
     return XGetSelectionOwner(x->display, XInternAtom(x->display, "WM_S0", False)) != None;
 }
 
+bool x_window_manager_maps(XConnection* x) {
+    Display* d = x->display;
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(d, w, StructureNotifyMask);
+    XMapWindow(d, w);
+    XFlush(d);
+    bool mapped = false, framed = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!(mapped && framed) && std::chrono::steady_clock::now() < until) {
+        XEvent e;
+        while (XCheckWindowEvent(d, w, StructureNotifyMask, &e)) {
+            mapped = mapped || e.type == MapNotify;
+            framed = framed || e.type == ReparentNotify;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return mapped && framed;
+}
+
 Picture x_grab(XConnection* x, unsigned long window) {
     Picture p;
     XWindowAttributes a;
