@@ -76,6 +76,14 @@ double SdlWindow::scale_factor() const {
 std::optional<PhysicalPosition> SdlWindow::outer_position() const {
     int x = 0, y = 0;
     SDL_GetWindowPosition(window_, &x, &y);
+    // SDL tells where the inner area is, but a window created at a position
+    // has its frame put there: without the frame's extents the window would
+    // come back one title bar lower at every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        x -= left;
+        y -= top;
+    }
     return PhysicalPosition{x, y};
 }
 
