@@ -36,21 +36,30 @@ bool x_window_manager_runs(XConnection* x) {
     return XGetSelectionOwner(x->display, XInternAtom(x->display, "WM_S0", False)) != None;
 }
 
-bool x_window_manager_maps(XConnection* x) {
+bool x_window_manager_maps(XConnection* x, std::chrono::milliseconds limit) {
     Display* d = x->display;
     Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
     XSelectInput(d, w, StructureNotifyMask);
-    XMapWindow(d, w);
-    XFlush(d);
     bool mapped = false, framed = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    auto asked = std::chrono::steady_clock::time_point{};
     while (!(mapped && framed) && std::chrono::steady_clock::now() < until) {
+        // A request the window manager took before it was ready is lost,
+        // and a window mapped before it took windows may stay unframed:
+        // asked again until the window manager has shown it.
+        if (!framed && std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(100)) {
+            XUnmapWindow(d, w);
+            XMapWindow(d, w);
+            mapped = false;
+            XFlush(d);
+            asked = std::chrono::steady_clock::now();
+        }
         XEvent e;
         while (XCheckWindowEvent(d, w, StructureNotifyMask, &e)) {
             mapped = mapped || e.type == MapNotify;
             framed = framed || e.type == ReparentNotify;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     XDestroyWindow(d, w);
     XSync(d, False);

@@ -255,10 +255,10 @@ XConnection* x_connect(const std::string& display);
 void x_disconnect(XConnection* x);
 // Whether a window manager runs (owns the WM_S0 selection).
 bool x_window_manager_runs(XConnection* x);
-// Whether the window manager frames and maps a new window within 0.5 s. Owning
-// WM_S0 comes before a window manager takes windows: one mapped in between
-// may never be shown (SDL then waits for it for ever).
-bool x_window_manager_maps(XConnection* x);
+// Whether the window manager frames and maps a new window within the limit.
+// Owning WM_S0 comes before a window manager takes windows: a window mapped
+// in between may never be shown (SDL then waits for it for ever).
+bool x_window_manager_maps(XConnection* x, std::chrono::milliseconds limit);
 // The window's pixels as they are on the screen now; empty when the window
 // cannot be read (not mapped, gone).
 Picture x_grab(XConnection* x, unsigned long window);
@@ -297,7 +297,7 @@ class VirtualDisplay {
                           environment({"HOME=" + dir_.at("home"), "DISPLAY=" + name_}),
                           dir_.at("openbox.log"));
         ready_ = wait_until([&] { return x_window_manager_runs(x_); }, 20s) &&
-                 wait_until([&] { return x_window_manager_maps(x_); }, 20s);
+                 x_window_manager_maps(x_, 20s);
     }
     ~VirtualDisplay() {
         if (x_ != nullptr) x_disconnect(x_);
