@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +23,10 @@
 #include "core/storage/workspace_path.h"
 #include "core/workspace/piece_search.h"
 #include "platform/files/files.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tsry {
 namespace {
@@ -90,19 +95,161 @@ uint64_t safe_cut(const char* buf, uint64_t base, uint64_t len, uint64_t p, uint
     return p;
 }
 
-void count_to(Position& pos, const char* buf, uint64_t base, uint64_t p) {
-    if (p <= pos.at) return;
-    rope_detail::Summary s = rope_detail::scan_chunk(
-        std::string_view(buf + (pos.at - base), static_cast<size_t>(p - pos.at)));
-    pos.chars += s.chars;
-    pos.lines += s.breaks;
+// Counts [pos.at, p) and checks it as UTF-8 on the same pass: false when
+// those bytes are not whole, valid sequences. Every cut is a safe_cut (or the
+// end of the file), so checking piece after piece checks the file.
+// The counts of s when it is all ASCII, as scan_chunk gives them (every
+// byte a character; LF, VT, FF and CR breaks, CR LF once); none otherwise.
+// Notes are mostly ASCII, and this is a fraction of the full check's work.
+std::optional<rope_detail::Summary> ascii_counts(std::string_view s) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    size_t i = 0;
+    size_t breaks = 0;
+    size_t crlf = 0;
+#if defined(__SSE2__)
+    __m128i lanes = _mm_setzero_si128();  // breaks per byte lane, emptied before they wrap
+    size_t blocks = 0;
+    uint32_t cr_before = 0;  // the block before ended in CR
+    auto empty_lanes = [&] {
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        breaks += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<size_t>(_mm_extract_epi16(sums, 4));
+        lanes = _mm_setzero_si128();
+        blocks = 0;
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(v) != 0) return std::nullopt;
+        const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(0x0A));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(3)), t));
+        if (++blocks == 255) empty_lanes();
+        const uint32_t cr =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        if ((cr | cr_before) != 0) {
+            const uint32_t lf =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+            crlf += static_cast<size_t>(std::popcount(((cr << 1) | cr_before) & lf));
+        }
+        cr_before = cr >> 15;
+    }
+    empty_lanes();
+#endif
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80) return std::nullopt;
+        breaks += c >= 0x0A && c <= 0x0D;
+        crlf += c == '\n' && i > 0 && p[i - 1] == '\r';
+    }
+    rope_detail::Summary sum;
+    sum.bytes = n;
+    sum.chars = n;
+    sum.breaks = breaks - crlf;
+    return sum;
+}
+
+bool count_to(Position& pos, const char* buf, uint64_t base, uint64_t p) {
+    if (p <= pos.at) return true;
+    const std::string_view bytes(buf + (pos.at - base), static_cast<size_t>(p - pos.at));
+    std::optional<rope_detail::Summary> s = ascii_counts(bytes);
+    if (!s) s = rope_detail::scan_checked_chunk(bytes);
+    if (!s) return false;
+    pos.chars += s->chars;
+    pos.lines += s->breaks;
     pos.at = p;
+    return true;
+}
+
+#if defined(__SSE2__)
+// Bit i set where byte i of the 16 at p starts a character (is not 10xxxxxx).
+uint32_t starts16(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // 0x80..0xBF are the signed bytes below -64.
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))) &
+           0xFFFF;
+}
+
+// The position of the k-th set bit (k >= 1, at most the bits set) of m.
+unsigned nth_bit(uint32_t m, unsigned k) {
+    for (; k > 1; --k) m &= m - 1;
+    return static_cast<unsigned>(std::countr_zero(m));
+}
+#endif
+
+// Where a preview begins: the k-th character start back from at (the byte
+// where a loop stepping back a byte at a time, counting starts, would stop),
+// or 0 when there are fewer.
+size_t chars_back(const char* raw, size_t at, unsigned k) {
+    size_t end = at;  // bytes [.., end) still to look at
+#if defined(__SSE2__)
+    while (end >= 16) {
+        const uint32_t m = starts16(raw + end - 16);
+        const unsigned c = static_cast<unsigned>(std::popcount(m));
+        if (c >= k) {
+            // The k-th start from the top of the block.
+            uint32_t top = m;
+            for (; k > 1; --k) top &= ~(uint32_t{1} << (31 - std::countl_zero(top)));
+            return end - 16 + static_cast<size_t>(31 - std::countl_zero(top));
+        }
+        k -= c;
+        end -= 16;
+    }
+#endif
+    for (size_t b = end; b > 0;) {
+        --b;
+        if (!is_cont(raw[b]) && --k == 0) return b;
+    }
+    return 0;
+}
+
+// Where a preview ends: the k-th character start after e (the stop of a loop
+// stepping a character at a time from e), or len when there are fewer.
+size_t chars_ahead(const char* raw, size_t len, size_t e, unsigned k) {
+    size_t from = e + 1;  // the first byte that can be such a start
+#if defined(__SSE2__)
+    while (from + 16 <= len) {
+        const uint32_t m = starts16(raw + from);
+        const unsigned c = static_cast<unsigned>(std::popcount(m));
+        if (c >= k) return from + nth_bit(m, k);
+        k -= c;
+        from += 16;
+    }
+#endif
+    for (; from < len; ++from)
+        if (!is_cont(raw[from]) && --k == 0) return from;
+    return len;
+}
+
+// The preview of the match at [at, at + n) of the len bytes held: whole
+// characters around it, CR and LF as spaces.
+std::string preview_at(const char* raw, size_t len, size_t at, size_t n) {
+    const size_t b = chars_back(raw, at, kPreviewCharsBefore);
+    const size_t e = chars_ahead(raw, len, at + n, kPreviewCharsAfter);
+    std::string preview(raw + b, e - b);
+    char* q = preview.data();
+    const size_t m = preview.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= m; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        if (_mm_movemask_epi8(ends) == 0) continue;
+        const __m128i spaced =
+            _mm_or_si128(_mm_andnot_si128(ends, v), _mm_and_si128(ends, _mm_set1_epi8(' ')));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + i), spaced);
+    }
+#endif
+    for (; i < m; ++i)
+        if (q[i] == '\r' || q[i] == '\n') q[i] = ' ';
+    return preview;
 }
 
 struct Scratch {
     std::unique_ptr<char[]> raw;   // the file's bytes [base, base + len)
     std::unique_ptr<char[]> fold;  // the same, ASCII-folded, when matching without case
     size_t capacity = 0;
+    std::vector<TextMatch> found;  // the matches of the file being read
 
     void reserve(size_t n, bool folding) {
         if (n <= capacity && (!folding || fold)) return;
@@ -142,25 +289,35 @@ enum class Outcome { NoMatch, Matches, Skip, Stopped, Restart };
 // One file, read piece by piece. Lazily (eager false) nothing but the match
 // search runs until the first match; when that comes after the first piece,
 // the file is read again eagerly, checking and counting from its start.
+// Matches gather in found (the thread's, kept between files) and go to out
+// at the end, so out is allocated once.
 Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
                   const std::atomic<bool>& stop, bool eager, std::vector<TextMatch>& out) {
+    std::vector<TextMatch>& found = s.found;
+    found.clear();
+    auto give = [&](Outcome o) {
+        if (o == Outcome::Matches)
+            out.assign(std::make_move_iterator(found.begin()),
+                       std::make_move_iterator(found.end()));
+        found.clear();
+        return o;
+    };
     const size_t n = needle.bytes.size();
     uint64_t base = 0;  // absolute offset of raw[0]
     uint64_t len = 0;   // bytes held
     uint64_t scan = 0;  // where the next match may start
-    uint64_t checked = 0;
     bool checking = eager;
     bool full = false;
     bool eof = false;
-    Position pos;
+    Position pos;  // counted and checked up to pos.at
     for (bool first = true;; first = false) {
-        if (!first && stop.load(std::memory_order_relaxed)) return Outcome::Stopped;
+        if (!first && stop.load(std::memory_order_relaxed)) return give(Outcome::Stopped);
         s.reserve(static_cast<size_t>(len) + kFolderSearchPiece, needle.fold);
         ssize_t got;
         do {
             got = ::read(fd, s.raw.get() + len, kFolderSearchPiece);
         } while (got < 0 && errno == EINTR);
-        if (got < 0) return Outcome::Skip;
+        if (got < 0) return give(Outcome::Skip);
         if (got == 0) eof = true;
         if (needle.fold && got > 0)
             fold_ascii_to(s.raw.get() + len, static_cast<size_t>(got), s.fold.get() + len);
@@ -179,34 +336,20 @@ Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
                 const size_t at = find_bytes(hay, needle.bytes, from);
                 if (at == std::string_view::npos || base + at >= limit) break;
                 if (!checking) {
-                    if (base > 0) return Outcome::Restart;
+                    if (base > 0) return give(Outcome::Restart);
                     checking = true;
                 }
                 const uint64_t a = base + at;
                 // The line of a match that starts on the LF of a CR LF does
                 // not count that break yet.
                 const uint64_t cut = safe_cut(raw, base, len, a, pos.at);
-                count_to(pos, raw, base, cut);
+                if (!count_to(pos, raw, base, cut)) return give(Outcome::Skip);
                 const uint64_t start = pos.chars + (a - cut);  // only a CR lies between
-                size_t b = at;
-                for (size_t k = 0; k < kPreviewCharsBefore && b > 0;) {
-                    --b;
-                    if (!is_cont(raw[b])) ++k;
-                }
-                size_t e = at + n;
-                for (size_t k = 0; k < kPreviewCharsAfter && e < len; ++k) {
-                    ++e;
-                    while (e < len && is_cont(raw[e])) ++e;
-                }
-                std::string preview(raw + b, e - b);
-                std::replace_if(
-                    preview.begin(), preview.end(), [](char c) { return c == '\r' || c == '\n'; },
-                    ' ');
-                out.push_back(
-                    TextMatch{start, start + needle.chars, pos.lines, std::move(preview)});
+                found.push_back(TextMatch{start, start + needle.chars, pos.lines,
+                                          preview_at(raw, static_cast<size_t>(len), at, n)});
                 scan = a + n;
                 from = at + n;
-                if (out.size() >= cap) {
+                if (found.size() >= cap) {
                     full = true;
                     break;
                 }
@@ -214,30 +357,28 @@ Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
             if (!full) scan = std::max(scan, limit);
         }
 
-        if (checking) {
-            Utf8Check c = check_utf8(std::string_view(raw + (checked - base),
-                                                      static_cast<size_t>(base + len - checked)));
-            if (c.state == Utf8State::Invalid) return Outcome::Skip;
-            checked += c.valid_len;
-        }
         if (eof) {
-            if (!checking) return Outcome::NoMatch;
-            if (checked != base + len) return Outcome::Skip;  // ends inside a character
-            return out.empty() ? Outcome::NoMatch : Outcome::Matches;
+            if (!checking) return give(Outcome::NoMatch);
+            // The rest of the file; one ending inside a character fails here.
+            if (!count_to(pos, raw, base, base + len)) return give(Outcome::Skip);
+            return give(found.empty() ? Outcome::NoMatch : Outcome::Matches);
         }
 
         // A file that fits one piece is searched whole. Beyond that, keep
         // what the next piece still needs: the context before the next
         // possible match and any bytes not yet checked.
         if (len < kFolderSearchPiece) continue;
-        uint64_t keep = full ? checked : (scan > kBeforeBytes ? scan - kBeforeBytes : 0);
-        if (checking) keep = std::min(keep, checked);
-        keep = std::max(keep, base);
-        if (checking && !full) {
-            keep = safe_cut(raw, base, len, keep, std::max(base, pos.at));
-            if (keep > pos.at) count_to(pos, raw, base, keep);
-            keep = std::min(keep, pos.at);
+        uint64_t keep = scan > kBeforeBytes ? scan - kBeforeBytes : 0;
+        if (checking) {
+            // Check what no later match will count from: everything held,
+            // or (still matching) up to the next possible start. The last
+            // byte waits, so that the cut can see what follows it.
+            const uint64_t upto = full ? base + len - 1 : std::min(scan, base + len - 1);
+            if (!count_to(pos, raw, base, safe_cut(raw, base, len, upto, pos.at)))
+                return give(Outcome::Skip);
+            keep = full ? pos.at : std::min(keep, pos.at);
         }
+        keep = std::max(keep, base);
         if (keep > base) {
             const size_t drop = static_cast<size_t>(keep - base);
             const size_t rest = static_cast<size_t>(len) - drop;

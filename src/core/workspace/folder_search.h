@@ -2,8 +2,9 @@
 // the root is made canonical and opened once per search, a few threads read
 // the files into buffers they keep and search the bytes as they come, and
 // only a file with a match is checked as UTF-8 and has its positions counted
-// in characters and lines. The results are exactly those of loading each
-// file and searching its text (search_files), in file order.
+// in characters and lines, on one pass from each match to the next. The
+// results are exactly those of loading each file and searching its text
+// (search_files), in file order.
 #pragma once
 
 #include <atomic>

@@ -74,6 +74,27 @@ TEST(SearchFolder, GivesWhatLoadingEachFileGives) {
     t.add("bad_early.md", "\xc3" + filler(2 * P) + "key");
     // Ends inside a character.
     t.add("cut.md", "key \xe2\x82");
+    // Long stretches between matches, counted many bytes at a time: CR LF,
+    // lone CRs and LFs at every offset of a block, and some that are not
+    // ASCII.
+    std::string crlf, mixed;
+    for (size_t i = 0; i < 900; ++i) {
+        crlf += std::string(i % 37, 'c') + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+        if (i % 11 == 0) crlf += "key";
+        mixed += std::string(i % 53, 'm') + (i % 7 == 0 ? "\xc3\xa9\r\n" : "\n");
+        if (i % 13 == 0) mixed += "key";
+    }
+    t.add("crlf.md", crlf);
+    t.add("mixed.md", mixed);
+    // Previews over long runs of two-, three- and four-byte characters.
+    std::string wide_long;
+    for (size_t i = 0; i < 60; ++i) {
+        for (size_t k = 0; k < i % 29; ++k) wide_long += i % 2 ? "\xe6\x97\xa5" : "\xc3\xa9";
+        wide_long += "key";
+        for (size_t k = 0; k < i % 41; ++k) wide_long += i % 3 ? "\xf0\x9f\x98\x80" : "\xc3\xa9";
+        wide_long += i % 4 ? "\n" : "";
+    }
+    t.add("wide_long.md", wide_long);
     t.add("empty.md", "");
     t.paths.push_back("missing.md");
     t.dir.make_folder("folder.md");
@@ -109,7 +130,8 @@ TEST(SearchFolder, GivesWhatLoadingEachFileGives) {
     for (const FileMatches& f : all) files.push_back(f.path);
     EXPECT_EQ(files,
               (std::vector<std::string>{"small.md", "breaks.md", "wide.md", "big.md", "late.md",
-                                        "sub/inner.md", "relative-link.md", "absolute-link.md"}));
+                                        "crlf.md", "mixed.md", "wide_long.md", "sub/inner.md",
+                                        "relative-link.md", "absolute-link.md"}));
 }
 
 TEST(SearchFolder, CapsInFileOrderOverManyFiles) {
