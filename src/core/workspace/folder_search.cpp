@@ -220,14 +220,18 @@ size_t chars_ahead(const char* raw, size_t len, size_t e, unsigned k) {
     return len;
 }
 
-// The preview of the match at [at, at + n) of the len bytes held: whole
-// characters around it, CR and LF as spaces.
-std::string preview_at(const char* raw, size_t len, size_t at, size_t n) {
+// Appends the preview of the match at [at, at + n) of the len bytes held
+// to previews: whole characters around it, CR and LF as spaces. Gives where
+// it lies there.
+Preview preview_at(const char* raw, size_t len, size_t at, size_t n, std::string& previews) {
     const size_t b = chars_back(raw, at, kPreviewCharsBefore);
     const size_t e = chars_ahead(raw, len, at + n, kPreviewCharsAfter);
-    std::string preview(raw + b, e - b);
-    char* q = preview.data();
-    const size_t m = preview.size();
+    Preview p;
+    p.from = previews.size();
+    p.size = e - b;
+    previews.append(raw + b, e - b);
+    char* q = previews.data() + p.from;
+    const size_t m = p.size;
     size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= m; i += 16) {
@@ -242,7 +246,7 @@ std::string preview_at(const char* raw, size_t len, size_t at, size_t n) {
 #endif
     for (; i < m; ++i)
         if (q[i] == '\r' || q[i] == '\n') q[i] = ' ';
-    return preview;
+    return p;
 }
 
 struct Scratch {
@@ -250,6 +254,7 @@ struct Scratch {
     std::unique_ptr<char[]> fold;  // the same, ASCII-folded, when matching without case
     size_t capacity = 0;
     std::vector<TextMatch> found;  // the matches of the file being read
+    std::string previews;          // and their previews, one after another
 
     void reserve(size_t n, bool folding) {
         if (n <= capacity && (!folding || fold)) return;
@@ -295,10 +300,14 @@ Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
                   const std::atomic<bool>& stop, bool eager, std::vector<TextMatch>& out) {
     std::vector<TextMatch>& found = s.found;
     found.clear();
+    s.previews.clear();
     auto give = [&](Outcome o) {
-        if (o == Outcome::Matches)
+        if (o == Outcome::Matches) {
+            auto buffer = std::make_shared<const std::string>(s.previews);
+            for (TextMatch& m : found) m.preview.buffer = buffer;
             out.assign(std::make_move_iterator(found.begin()),
                        std::make_move_iterator(found.end()));
+        }
         found.clear();
         return o;
     };
@@ -345,8 +354,9 @@ Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
                 const uint64_t cut = safe_cut(raw, base, len, a, pos.at);
                 if (!count_to(pos, raw, base, cut)) return give(Outcome::Skip);
                 const uint64_t start = pos.chars + (a - cut);  // only a CR lies between
-                found.push_back(TextMatch{start, start + needle.chars, pos.lines,
-                                          preview_at(raw, static_cast<size_t>(len), at, n)});
+                found.push_back(
+                    TextMatch{start, start + needle.chars, pos.lines,
+                              preview_at(raw, static_cast<size_t>(len), at, n, s.previews)});
                 scan = a + n;
                 from = at + n;
                 if (found.size() >= cap) {

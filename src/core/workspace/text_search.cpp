@@ -15,16 +15,29 @@ bool usable_needle(std::string_view needle) {
     return !needle.empty() && check_utf8(needle).state == Utf8State::Complete;
 }
 
-std::string preview_text(const Rope& text, size_t start, size_t end) {
+// Appends the preview of [start, end) to previews; gives where it lies.
+Preview preview_text(const Rope& text, size_t start, size_t end, std::string& previews) {
     size_t from = start > kPreviewCharsBefore ? start - kPreviewCharsBefore : 0;
     size_t to = std::min(text.len_chars(), end + kPreviewCharsAfter);
-    std::string preview = text.slice_string(from, to);
+    const std::string slice = text.slice_string(from, to);
+    Preview p;
+    p.from = previews.size();
+    p.size = slice.size();
+    previews += slice;
     std::replace_if(
-        preview.begin(), preview.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return preview;
+        previews.begin() + static_cast<ptrdiff_t>(p.from), previews.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return p;
 }
 
 }  // namespace
+
+Preview make_preview(std::string text) {
+    Preview p;
+    p.size = text.size();
+    p.buffer = std::make_shared<const std::string>(std::move(text));
+    return p;
+}
 
 std::vector<TextMatch> find_in_rope(const Rope& text, std::string_view query, bool case_sensitive,
                                     size_t max) {
@@ -44,12 +57,15 @@ std::vector<TextMatch> find_in_rope(const Rope& text, std::string_view query, bo
 
     const size_t query_chars = utf8_char_count(query);
     matches.reserve(hits.size());
+    std::string previews;
     for (size_t byte_off : hits) {
         size_t start = text.byte_to_char(byte_off);
         size_t end = start + query_chars;
-        matches.push_back(
-            TextMatch{start, end, text.byte_to_line(byte_off), preview_text(text, start, end)});
+        matches.push_back(TextMatch{start, end, text.byte_to_line(byte_off),
+                                    preview_text(text, start, end, previews)});
     }
+    auto buffer = std::make_shared<const std::string>(std::move(previews));
+    for (TextMatch& m : matches) m.preview.buffer = buffer;
     return matches;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,30 @@
 
 namespace tsry {
 
+// A hit's preview text: a stretch of one buffer that the hits of a text (or
+// file) share, so a search allocates a buffer per text rather than a string
+// per hit.
+struct Preview {
+    std::shared_ptr<const std::string> buffer;  // none: the empty text
+    size_t from = 0;                            // bytes of *buffer
+    size_t size = 0;
+
+    std::string_view view() const {
+        return buffer ? std::string_view(*buffer).substr(from, size) : std::string_view();
+    }
+    bool operator==(const Preview& other) const { return view() == other.view(); }
+};
+
+// A preview with a buffer of its own.
+Preview make_preview(std::string text);
+
 // One search hit.
 struct TextMatch {
-    uint64_t start = 0;   // chars: first matched character
-    uint64_t end = 0;     // chars: start + the query's length (exclusive)
-    uint64_t line = 0;    // 0-based line of start, by the rope's line breaks
-    std::string preview;  // 24 chars before start to 64 chars after end (clipped
-                          // to the text), CR and LF each replaced by a space
+    uint64_t start = 0;  // chars: first matched character
+    uint64_t end = 0;    // chars: start + the query's length (exclusive)
+    uint64_t line = 0;   // 0-based line of start, by the rope's line breaks
+    Preview preview;     // 24 chars before start to 64 chars after end (clipped
+                         // to the text), CR and LF each replaced by a space
 
     bool operator==(const TextMatch&) const = default;
 };

@@ -17,9 +17,9 @@ bool superseded(const SearchCounter& counter, uint64_t generation) {
 
 OverlayEntry hit_row(const std::string& path, TextMatch match, std::string detail) {
     OverlayEntry row;
-    row.label = match.preview;
+    row.label = std::string(match.preview.view());
     row.detail = std::move(detail);
-    row.action = act::SearchHit{path, std::move(match.preview), match.start, match.end, match.line};
+    row.action = act::SearchHit{path, row.label, match.start, match.end, match.line};
     return row;
 }
 

@@ -106,12 +106,12 @@ TEST(FindInRope, LinesAndPreviews) {
         auto got = find_in_rope(Rope::from_text(c.text), c.query, true, 10);
         ASSERT_EQ(got.size(), 1u) << c.text;
         EXPECT_EQ(got[0].line, c.line) << c.text;
-        EXPECT_EQ(got[0].preview, c.preview) << c.text;
+        EXPECT_EQ(got[0].preview.view(), c.preview) << c.text;
     }
     // the preview keeps the text's own case
     auto folded = find_in_rope(Rope::from_text("say HeLLo"), "hello", false, 10);
     ASSERT_EQ(folded.size(), 1u);
-    EXPECT_EQ(folded[0], (TextMatch{4, 9, 0, "say HeLLo"}));
+    EXPECT_EQ(folded[0], (TextMatch{4, 9, 0, make_preview("say HeLLo")}));
 }
 
 // Texts large enough for many rope chunks, with matches placed across
