@@ -19,11 +19,22 @@ bool usable_needle(std::string_view needle) {
 Preview preview_text(const Rope& text, size_t start, size_t end, std::string& previews) {
     size_t from = start > kPreviewCharsBefore ? start - kPreviewCharsBefore : 0;
     size_t to = std::min(text.len_chars(), end + kPreviewCharsAfter);
-    const std::string slice = text.slice_string(from, to);
+    // The characters' bytes, copied straight from the rope's chunks.
+    const size_t a = text.char_to_byte(from);
+    const size_t b = text.char_to_byte(to);
     Preview p;
     p.from = previews.size();
-    p.size = slice.size();
-    previews += slice;
+    p.size = b - a;
+    if (a < b) {
+        text.for_each_chunk(
+            [&](const RopeChunk& c) {
+                const size_t lo = a > c.byte_offset ? a - c.byte_offset : 0;
+                const size_t hi = std::min(c.text.size(), b - c.byte_offset);
+                previews.append(c.text.substr(lo, hi - lo));
+                return c.byte_offset + c.text.size() < b;
+            },
+            a);
+    }
     std::replace_if(
         previews.begin() + static_cast<ptrdiff_t>(p.from), previews.end(),
         [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -58,6 +69,7 @@ std::vector<TextMatch> find_in_rope(const Rope& text, std::string_view query, bo
     const size_t query_chars = utf8_char_count(query);
     matches.reserve(hits.size());
     std::string previews;
+    previews.reserve(hits.size() * (kPreviewCharsBefore + kPreviewCharsAfter + query.size()));
     for (size_t byte_off : hits) {
         size_t start = text.byte_to_char(byte_off);
         size_t end = start + query_chars;
