@@ -11,7 +11,8 @@ namespace tsry {
 
 // Moves the item at path (absolute; a link is trashed itself, not its target)
 // to the trash. Never deletes for good: when no trash can take the item, it
-// fails with Other and GIO's message, and the item stays where it is.
+// fails with Other and GIO's message ("Cannot move to the trash" when GIO
+// itself cannot be loaded), and the item stays where it is.
 Status<> move_to_trash(const std::string& path);
 
 }  // namespace tsry

@@ -1,3 +1,4 @@
+// links: PkgConfig::GIO
 // label: platform
 // The desktop theme watch against a private session bus: a SettingChanged
 // signal of the portal for color-scheme reaches the callback; other settings
