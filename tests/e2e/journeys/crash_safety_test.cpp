@@ -31,11 +31,14 @@ class CrashSafety : public JourneyTest {
         }
         return false;
     }
-    // Starts the program on the note and types a character at its end.
+    // Starts the program on the note and types a character at its start. The
+    // title shows while the note may still be loading (a slow build takes a
+    // while over 20 MB), and typing is allowed then: the start is the one
+    // place that does not move as the rest arrives.
     void edit(const std::string& note, char c) {
         ASSERT_TRUE(j.start({note})) << j.problem();
         ASSERT_EQ(j.wait_title("crash.md \u2014 Tessary", 30s), "crash.md \u2014 Tessary");
-        j.keys({"ctrl+End"});
+        j.keys({"ctrl+Home"});
         j.type(std::string(1, c));
     }
 };
@@ -56,7 +59,7 @@ TEST_F(CrashSafety, KilledWhileAutosaveWritesABigNote) {
     const auto began = std::chrono::steady_clock::now();
     ASSERT_TRUE(wait_until([&] { return temp_files().empty(); }, 30s)) << "the save never ended";
     const auto write = std::chrono::steady_clock::now() - began;
-    text += 'a';
+    text.insert(text.begin(), 'a');
     ASSERT_EQ(read_file(note), text) << "the save wrote something else";
     j.stop();
 
@@ -75,7 +78,7 @@ TEST_F(CrashSafety, KilledWhileAutosaveWritesABigNote) {
             ++old_kept;
         } else {
             ASSERT_EQ(now.size(), text.size() + 1) << "round " << round << ": a partial note";
-            ASSERT_TRUE(now == text + c) << "round " << round << ": neither the old nor the new";
+            ASSERT_TRUE(now == c + text) << "round " << round << ": neither the old nor the new";
             text = now;
             ++new_kept;
         }
