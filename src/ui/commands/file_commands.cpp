@@ -30,23 +30,6 @@ Document* open_document_of(App& app, const SessionTab& tab) {
     return nullptr;
 }
 
-// Makes the tab of the document the active tab of its pane, and that pane
-// the active pane.
-void activate_tab(App& app, uint64_t id) {
-    std::vector<PaneRect> panes;
-    layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
-    for (const PaneRect& p : panes) {
-        SplitPane* pane = find_pane(app.split_tree, p.pane_id);
-        if (pane == nullptr) continue;
-        for (size_t i = 0; i < pane->tabs.size(); ++i) {
-            if (pane->tabs[i] != id) continue;
-            pane->active = i;
-            app.active_pane = pane->pane_id;
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void cmd_open_folder(App& app, const CommandCall&) {

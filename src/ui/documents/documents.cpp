@@ -60,6 +60,21 @@ std::optional<uint64_t> active_document_id(const App& app) {
     return pane->tabs[pane->active];
 }
 
+void activate_tab(App& app, uint64_t id) {
+    std::vector<PaneRect> panes;
+    layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
+    for (const PaneRect& p : panes) {
+        SplitPane* pane = find_pane(app.split_tree, p.pane_id);
+        if (pane == nullptr) continue;
+        for (size_t i = 0; i < pane->tabs.size(); ++i) {
+            if (pane->tabs[i] != id) continue;
+            pane->active = i;
+            app.active_pane = pane->pane_id;
+            return;
+        }
+    }
+}
+
 Document* find_document(App& app, uint64_t id) {
     auto it = app.documents.find(id);
     return it == app.documents.end() ? nullptr : &it->second;

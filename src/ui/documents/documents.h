@@ -24,6 +24,9 @@ const Document* active_document(const App& app);
 // The document with this id, or null.
 Document* find_document(App& app, uint64_t id);
 const Document* find_document(const App& app, uint64_t id);
+// Makes the document's tab the active tab of its pane and that pane the
+// active one; nothing when no pane holds it.
+void activate_tab(App& app, uint64_t id);
 
 // Creates an untitled document with a tab in the pane (made active there).
 uint64_t new_document(App& app, uint64_t pane_id);

@@ -20,23 +20,6 @@ bool depends_on(const OverlayKind& step, const Document& d) {
     return true;
 }
 
-// Makes the tab of the document the active tab of its pane and that pane
-// the active one, so the user sees which note a save dialog is for.
-void show_tab(App& app, uint64_t id) {
-    std::vector<PaneRect> panes;
-    layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
-    for (const PaneRect& pr : panes) {
-        SplitPane* pane = find_pane(app.split_tree, pr.pane_id);
-        if (pane == nullptr) continue;
-        for (size_t i = 0; i < pane->tabs.size(); ++i) {
-            if (pane->tabs[i] != id) continue;
-            pane->active = i;
-            app.active_pane = pane->pane_id;
-            return;
-        }
-    }
-}
-
 // Saves the documents of the step that have a file and are not being saved:
 // the first "Save" and again when a save ended with the text still dirty
 // (a save already running when the answer came wrote an older text).
@@ -82,7 +65,7 @@ void answer_unsaved_dialog(App& app, const OverlayKind& kind, bool discard) {
     app.modal.after_save = clone_overlay_kind(step);
     if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) {
         const Document* d = find_document(app, close->document_id);
-        if (d != nullptr && is_untitled(*d)) show_tab(app, d->id);
+        if (d != nullptr && is_untitled(*d)) activate_tab(app, d->id);
         save_document(app, close->document_id, false);
     } else {
         save_named(app, step);
@@ -100,7 +83,7 @@ void ask_next_untitled(App& app) {
     if (app.modal.file_dialogs > 0) return;
     for (const auto& [id, d] : app.documents) {
         if (!is_untitled(d) || !document_dirty(d) || d.saving) continue;
-        show_tab(app, id);
+        activate_tab(app, id);
         save_document(app, id, false);
         return;
     }
