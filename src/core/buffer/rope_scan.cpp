@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/utf8.h"
+#include "core/base/utf8_sse2.h"
 #include "core/buffer/rope_node.h"
 
 #if defined(__SSE2__)
@@ -89,6 +90,40 @@ inline size_t sum_bytes(__m128i v) {
     return static_cast<size_t>(_mm_cvtsi128_si64(s)) +
            static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
 }
+
+// The breaks of two or three bytes (CR LF, NEL as C2 85, LS/PS as E2 80 A8/A9)
+// that end in a block, found through the masks of the block before.
+struct PairBreaks {
+    // Masks of the block before: CR, C2 and E2 leads and 0x80 bytes.
+    uint32_t cr = 0, c2 = 0, e2 = 0, x80 = 0;
+
+    // A pair begun in the block before can end in the next one.
+    bool running() const { return ((cr | c2 | e2) >> 14) != 0; }
+    void clear() { cr = c2 = e2 = x80 = 0; }
+    // Counts the pairs ending in v (m_cr, m_c2, m_e2: its CR, C2 and E2
+    // masks) and keeps v's masks for the next block.
+    void count(__m128i v, uint32_t m_cr, uint32_t m_c2, uint32_t m_e2, size_t& crlf,
+               size_t& breaks) {
+        auto mask = [](__m128i x) { return static_cast<uint32_t>(_mm_movemask_epi8(x)); };
+        uint32_t m_80 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))));
+        uint32_t m_lf = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A)));
+        uint32_t m_85 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x85))));
+        uint32_t m_a8 =
+            mask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                _mm_set1_epi8(static_cast<char>(0xA8))));
+        // The mask of the byte k places back, for each byte of this block.
+        auto back = [](uint32_t was, uint32_t now, unsigned k) {
+            return ((was | (now << 16)) << k) >> 16;
+        };
+        crlf += popcount16(m_lf & back(cr, m_cr, 1));
+        breaks += popcount16(m_85 & back(c2, m_c2, 1));
+        breaks += popcount16(m_a8 & back(x80, m_80, 1) & back(e2, m_e2, 2));
+        cr = m_cr;
+        c2 = m_c2;
+        e2 = m_e2;
+        x80 = m_80;
+    }
+};
 #endif
 
 }  // namespace
@@ -112,8 +147,7 @@ Summary scan_chunk(std::string_view s) {
     __m128i cont_lanes = _mm_setzero_si128();
     __m128i break_lanes = _mm_setzero_si128();
     size_t blocks = 0;
-    // Masks of the block before: CR, C2 and E2 leads and 0x80 bytes.
-    uint32_t prev_cr = 0, prev_c2 = 0, prev_e2 = 0, prev_80 = 0;
+    PairBreaks pairs;
     for (; i + 16 <= n; i += 16) {
         __m128i v = load16(p + i);
         cont_lanes = _mm_sub_epi8(cont_lanes, cont_bytes(v));
@@ -131,29 +165,12 @@ Summary scan_chunk(std::string_view s) {
         __m128i e2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)));
         uint32_t rare =
             static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(cr, _mm_or_si128(c2, e2))));
-        if (rare == 0 && ((prev_cr | prev_c2 | prev_e2) >> 14) == 0) {
-            prev_cr = prev_c2 = prev_e2 = prev_80 = 0;
+        if (rare == 0 && !pairs.running()) {
+            pairs.clear();
             continue;
         }
         auto mask = [](__m128i x) { return static_cast<uint32_t>(_mm_movemask_epi8(x)); };
-        uint32_t m_cr = mask(cr), m_c2 = mask(c2), m_e2 = mask(e2);
-        uint32_t m_80 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))));
-        uint32_t m_lf = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A)));
-        uint32_t m_85 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x85))));
-        uint32_t m_a8 =
-            mask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                _mm_set1_epi8(static_cast<char>(0xA8))));
-        // The mask of the byte k places back, for each byte of this block.
-        auto back = [](uint32_t before, uint32_t now, unsigned k) {
-            return ((before | (now << 16)) << k) >> 16;
-        };
-        crlf += popcount16(m_lf & back(prev_cr, m_cr, 1));
-        breaks += popcount16(m_85 & back(prev_c2, m_c2, 1));
-        breaks += popcount16(m_a8 & back(prev_80, m_80, 1) & back(prev_e2, m_e2, 2));
-        prev_cr = m_cr;
-        prev_c2 = m_c2;
-        prev_e2 = m_e2;
-        prev_80 = m_80;
+        pairs.count(v, mask(cr), mask(c2), mask(e2), crlf, breaks);
     }
     conts += sum_bytes(cont_lanes);
     breaks += sum_bytes(break_lanes);
@@ -196,46 +213,6 @@ void scan_tail(const char* p, size_t i, size_t n, size_t& conts, size_t& breaks,
     }
 }
 
-#if defined(__SSE2__)
-inline __m128i splat(unsigned char b) {
-    return _mm_set1_epi8(static_cast<char>(b));
-}
-
-// 0xFF in each byte of x that is at least b (unsigned).
-inline __m128i at_least(__m128i x, unsigned char b) {
-    return _mm_cmpeq_epi8(_mm_max_epu8(x, splat(b)), x);
-}
-
-// The bytes of the 32-byte window (before, now) that lie k bytes before each
-// byte of now.
-template <int k>
-inline __m128i back_bytes(__m128i before, __m128i now) {
-    return _mm_or_si128(_mm_slli_si128(now, k), _mm_srli_si128(before, 16 - k));
-}
-
-// 0xFF in each byte of v that breaks UTF-8, given the block before it: the
-// same rules as check_utf8's block check (continuation bytes exactly where a
-// sequence needs them, no 0xC0, 0xC1 or 0xF5..0xFF, no overlong forms,
-// surrogates or values above U+10FFFF).
-inline __m128i utf8_errors(__m128i before, __m128i v) {
-    __m128i b1 = back_bytes<1>(before, v);
-    __m128i b2 = back_bytes<2>(before, v);
-    __m128i b3 = back_bytes<3>(before, v);
-    __m128i want =
-        _mm_or_si128(at_least(b1, 0xC0), _mm_or_si128(at_least(b2, 0xE0), at_least(b3, 0xF0)));
-    __m128i err = _mm_xor_si128(want, cont_bytes(v));
-    err = _mm_or_si128(err, _mm_cmpeq_epi8(_mm_and_si128(v, splat(0xFE)), splat(0xC0)));
-    err = _mm_or_si128(err, at_least(v, 0xF5));
-    __m128i below_a0 = _mm_cmplt_epi8(v, splat(0xA0));
-    __m128i below_90 = _mm_cmplt_epi8(v, splat(0x90));
-    err = _mm_or_si128(err, _mm_and_si128(_mm_cmpeq_epi8(b1, splat(0xE0)), below_a0));
-    err = _mm_or_si128(err, _mm_andnot_si128(below_a0, _mm_cmpeq_epi8(b1, splat(0xED))));
-    err = _mm_or_si128(err, _mm_and_si128(_mm_cmpeq_epi8(b1, splat(0xF0)), below_90));
-    err = _mm_or_si128(err, _mm_andnot_si128(below_90, _mm_cmpeq_epi8(b1, splat(0xF4))));
-    return err;
-}
-#endif
-
 }  // namespace
 
 // scan_chunk's counts and check_utf8's rules in one loop over the blocks, so
@@ -259,7 +236,7 @@ std::optional<Summary> scan_checked_chunk_portable(std::string_view s) {
     __m128i before = _mm_setzero_si128();
     size_t blocks = 0;
     uint32_t prev_high = 0;
-    uint32_t prev_cr = 0, prev_c2 = 0, prev_e2 = 0, prev_80 = 0;
+    PairBreaks pairs;
     for (; i + 16 <= n; i += 16) {
         __m128i v = load16(p + i);
         __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(0x0A));
@@ -277,43 +254,28 @@ std::optional<Summary> scan_checked_chunk_portable(std::string_view s) {
         if (high == 0 && (prev_high >> 13) == 0) {
             // ASCII: only CR LF pairs can need a look.
             uint32_t m_cr = mask(cr);
-            if ((m_cr | (prev_cr >> 15)) != 0) {
+            if ((m_cr | (pairs.cr >> 15)) != 0) {
                 uint32_t m_lf = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A)));
-                crlf += popcount16(m_lf & (((m_cr << 1) | (prev_cr >> 15)) & 0xFFFFu));
+                crlf += popcount16(m_lf & (((m_cr << 1) | (pairs.cr >> 15)) & 0xFFFFu));
             }
-            prev_cr = m_cr;
-            prev_c2 = prev_e2 = prev_80 = 0;
+            pairs.clear();
+            pairs.cr = m_cr;
             prev_high = 0;
             before = v;
             continue;
         }
-        errors = _mm_or_si128(errors, utf8_errors(before, v));
+        errors = _mm_or_si128(errors, utf8_sse2::block_errors(before, v));
         cont_lanes = _mm_sub_epi8(cont_lanes, cont_bytes(v));
         __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
         __m128i e2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)));
         uint32_t m_cr = mask(cr), m_c2 = mask(c2), m_e2 = mask(e2);
         prev_high = high;
         before = v;
-        if (((m_cr | m_c2 | m_e2) | ((prev_cr | prev_c2 | prev_e2) >> 14)) == 0) {
-            prev_cr = prev_c2 = prev_e2 = prev_80 = 0;
+        if ((m_cr | m_c2 | m_e2) == 0 && !pairs.running()) {
+            pairs.clear();
             continue;
         }
-        uint32_t m_80 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))));
-        uint32_t m_lf = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A)));
-        uint32_t m_85 = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x85))));
-        uint32_t m_a8 =
-            mask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                _mm_set1_epi8(static_cast<char>(0xA8))));
-        auto back = [](uint32_t was, uint32_t now, unsigned k) {
-            return ((was | (now << 16)) << k) >> 16;
-        };
-        crlf += popcount16(m_lf & back(prev_cr, m_cr, 1));
-        breaks += popcount16(m_85 & back(prev_c2, m_c2, 1));
-        breaks += popcount16(m_a8 & back(prev_80, m_80, 1) & back(prev_e2, m_e2, 2));
-        prev_cr = m_cr;
-        prev_c2 = m_c2;
-        prev_e2 = m_e2;
-        prev_80 = m_80;
+        pairs.count(v, m_cr, m_c2, m_e2, crlf, breaks);
     }
     if (_mm_movemask_epi8(errors) != 0) return std::nullopt;
     conts += sum_bytes(cont_lanes);
