@@ -13,17 +13,14 @@
 //   OverlayPaintPalette         painting an open command palette (10 visible rows, the most
 //                               a palette shows) (goal ≤ 0.5 ms)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "bench_text.h"
+#include "bench_tool.h"
 #include "core/storage/folder_storage.h"
 #include "core/workspace/file_search.h"
 #include "core/workspace/folder_search.h"
@@ -35,8 +32,6 @@
 #include "ui/overlay/search_threads.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
-
-extern char** environ;
 
 namespace tsry {
 namespace {
@@ -158,29 +153,6 @@ struct Workspace {
 Workspace& workspace() {
     static Workspace w;
     return w;
-}
-
-// Runs a tool with its output thrown away; seconds, or -1 when it failed.
-double time_tool(std::vector<std::string> args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    // Both exit 1 when nothing matched; only 2 means trouble.
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? seconds : -1;
 }
 
 void OverlayWorkspaceSearch10k(benchmark::State& state, const char* query, bool case_sensitive,

@@ -5,24 +5,19 @@
 // find the query in it. The same run times `grep -rF -c` over the same
 // folder as the yardstick (goal: within 1.5 times grep's time).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "bench_text.h"
+#include "bench_tool.h"
 #include "core/storage/folder_storage.h"
 #include "core/storage/loader.h"
 #include "core/workspace/file_search.h"
 #include "core/workspace/scan.h"
 #include "core/workspace/text_search.h"
-
-extern char** environ;
 
 namespace tsry {
 namespace {
@@ -127,32 +122,6 @@ size_t search_workspace(const FolderStorage& storage, const char* query, int mod
     return found;
 }
 
-// Runs grep -rF -c query folder with its output thrown away; seconds.
-double time_grep(const char* query, const std::string& folder) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string q = query;
-    std::string f = folder;
-    char grep[] = "grep";
-    char flags[] = "-rF";
-    char count[] = "-c";
-    char* argv[] = {grep, flags, count, q.data(), f.data(), nullptr};
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    // grep exits 1 when nothing matched; only 2 means trouble
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? seconds : -1;
-}
-
 void SearchWorkspace10k(benchmark::State& state, const char* query, int mode) {
     Workspace& w = workspace();
     FolderStorage storage(w.path);
@@ -164,7 +133,7 @@ void SearchWorkspace10k(benchmark::State& state, const char* query, int mode) {
         found = search_workspace(storage, query, mode);
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        double g = time_grep(query, w.path);
+        double g = time_tool({"grep", "-rF", "-c", query, w.path});
         state.ResumeTiming();
         if (g < 0) {
             state.SkipWithError("grep failed");
