@@ -11,48 +11,11 @@
 #include <sstream>
 
 #include "process.h"
+#include "support/program_window.h"
 #include "support/temp_folder.h"
 
 namespace tsry::testing {
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Polls until the file holds the text (or 15 s passed); the file's last text.
-std::string wait_for_text(const std::string& path, const std::string& text) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    std::string now;
-    while (std::chrono::steady_clock::now() < until) {
-        now = read_file(path);
-        if (now == text) return now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return now;
-}
-
-std::string search(const std::vector<std::string>& how) {
-    std::vector<std::string> argv = {"/usr/bin/timeout", "20",     "/usr/bin/xdotool",
-                                     "search",           "--sync", "--onlyvisible"};
-    argv.insert(argv.end(), how.begin(), how.end());
-    int rc = 0;
-    std::string id = run_output(argv, &rc);
-    return rc == 0 ? id.substr(0, id.find('\n')) : "";
-}
-
-void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    run_output(args);
-}
-
-std::string window_name(const std::string& id) {
-    std::string name = run_output({"/usr/bin/xdotool", "getwindowname", id});
-    return name.substr(0, name.find('\n'));
-}
 
 // Waits until the window's title is the given one; the last title seen.
 std::string wait_for_title(const std::string& id, const std::string& title,
@@ -84,7 +47,7 @@ TEST(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
 
     Child c = spawn({dir.at("bin/tessary")}, {"HOME=" + dir.path});
     ASSERT_GT(c.pid, 0);
-    std::string win = search({"--pid", std::to_string(c.pid)});
+    std::string win = window_of(c.pid);
     ASSERT_FALSE(win.empty()) << "window not found";
     auto focus = [&] {
         xdotool({"windowfocus", "--sync", win});
@@ -98,7 +61,7 @@ TEST(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     // Ctrl+S on the untitled note: the save dialog; a name without an
     // extension is saved as a Markdown file.
     xdotool({"key", "ctrl+s"});
-    std::string dialog = search({"--name", "^Save as$"});
+    std::string dialog = search_window({"--name", "^Save as$"});
     ASSERT_FALSE(dialog.empty()) << "no save dialog";
     xdotool({"windowfocus", "--sync", dialog});
     xdotool({"key", "ctrl+a"});
@@ -142,8 +105,7 @@ TEST(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     xdotool({"key", "ctrl+s"});
     EXPECT_EQ(wait_for_text(file, "third note more end"), "third note more end");
 
-    kill(c.pid, SIGTERM);
-    EXPECT_NE(wait_exit(c.pid, std::chrono::seconds(5)), -1);
+    EXPECT_NE(stop_child(c, SIGTERM), -1);
     read_all(c.out_fd);
     read_all(c.err_fd);
 }

@@ -12,22 +12,13 @@
 #include <thread>
 
 #include "main/process.h"
+#include "support/program_window.h"
 #include "support/temp_folder.h"
 
 namespace tsry::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Decoded P6 picture of a window, as ImageMagick writes it.
-struct Picture {
-    int width = 0, height = 0;
-    std::string rgb;
-    uint32_t at(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return (uint8_t(rgb[i]) << 16) | (uint8_t(rgb[i + 1]) << 8) | uint8_t(rgb[i + 2]);
-    }
-};
 
 class KeyboardJourney : public ::testing::Test {
   public:
@@ -43,41 +34,17 @@ class KeyboardJourney : public ::testing::Test {
         std::string path = dir_.at("bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
         child_ = spawn({dir_.at("tessary")}, {"PATH=" + path, "TSRY_SCALE"});
         ASSERT_GT(child_.pid, 0);
-        int rc = 0;
-        window_ = run_output({"/usr/bin/timeout", "15", "/usr/bin/xdotool", "search", "--sync",
-                              "--onlyvisible", "--pid", std::to_string(child_.pid)},
-                             &rc);
-        ASSERT_EQ(rc, 0) << "window not found";
-        window_ = window_.substr(0, window_.find('\n'));
-        run_output({"/usr/bin/xdotool", "windowfocus", "--sync", window_});
+        window_ = window_of(child_.pid, 15);
+        ASSERT_FALSE(window_.empty()) << "window not found";
+        xdotool({"windowfocus", "--sync", window_});
         // The configuration has arrived once settings.toml exists.
         ASSERT_TRUE(wait_for([&] { return dir_.exists("settings.toml"); }));
         std::this_thread::sleep_for(300ms);
     }
-    void TearDown() override {
-        if (child_.pid <= 0) return;
-        kill(child_.pid, SIGKILL);
-        wait_exit(child_.pid, 5s);
-        close(child_.out_fd);
-        close(child_.err_fd);
-    }
+    void TearDown() override { stop_child(child_, SIGKILL); }
 
-    bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return done();
-    }
-    void keys(std::vector<std::string> names) {
-        std::vector<std::string> argv = {"/usr/bin/xdotool", "key", "--delay", "40"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        run_output(argv);
-    }
-    void type(const std::string& text) {
-        run_output({"/usr/bin/xdotool", "type", "--delay", "40", "--", text});
-    }
+    void keys(const std::vector<std::string>& names) { xdo_keys(names, 40); }
+    void type(const std::string& text) { xdo_type(text, 40); }
     // Saves with Ctrl+S and waits for the file to hold the text.
     bool saved_as(const std::string& want) {
         keys({"ctrl+s"});
@@ -92,17 +59,7 @@ class KeyboardJourney : public ::testing::Test {
     std::string title() { return run_output({"/usr/bin/xdotool", "getwindowname", window_}); }
 
     Picture screenshot(const std::string& png) {
-        run_output({"/usr/bin/import", "-window", window_, png});
-        std::string ppm = png + ".ppm";
-        run_output({"/usr/bin/convert", png, "-depth", "8", ppm});
-        std::ifstream in(ppm, std::ios::binary);
-        Picture p;
-        std::string magic;
-        int max = 0;
-        in >> magic >> p.width >> p.height >> max;
-        in.get();
-        p.rgb.assign(std::istreambuf_iterator<char>(in), {});
-        return p;
+        return screenshot_window(window_, png, png + ".ppm");
     }
 
     TempFolder dir_;

@@ -14,6 +14,7 @@
 
 #include "main/process.h"
 #include "mouse_fixture.h"
+#include "support/program_window.h"
 #include "support/temp_folder.h"
 
 namespace tsry::mouse_test {
@@ -21,33 +22,11 @@ namespace {
 
 using tsry::testing::Child;
 using tsry::testing::program_path;
-using tsry::testing::read_all;
 using tsry::testing::run_output;
-using tsry::testing::wait_exit;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Polls until the file holds the text (or 15 s passed); the file's last text.
-std::string wait_for_text(const std::string& path, const std::string& text) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    std::string now;
-    while (std::chrono::steady_clock::now() < until) {
-        now = read_file(path);
-        if (now == text) return now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return now;
-}
-
-void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    run_output(args);
-}
+using tsry::testing::stop_child;
+using tsry::testing::wait_for_text;
+using tsry::testing::window_of;
+using tsry::testing::xdotool;
 
 void write_script(const std::string& path, const std::string& body) {
     std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -75,12 +54,8 @@ class MouseJourney : public MouseTest {
         child = tsry::testing::spawn(
             {dir.at("bin/tessary")},
             {"HOME=" + dir.path, "PATH=" + dir.at("stand-ins") + ":" + (path ? path : "")});
-        int rc = 0;
-        win = run_output({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync",
-                          "--onlyvisible", "--pid", std::to_string(child.pid)},
-                         &rc);
-        win = win.substr(0, win.find('\n'));
-        ASSERT_EQ(rc, 0) << "window not found";
+        win = window_of(child.pid);
+        ASSERT_FALSE(win.empty()) << "window not found";
         xdotool({"windowfocus", "--sync", win});
         // Keys typed with Shift get lost or keep Shift for the next key
         // (Ctrl+S becoming Save as) on this X server: the typed text needs
@@ -90,10 +65,7 @@ class MouseJourney : public MouseTest {
 
     void TearDown() override {
         if (child.pid > 0) {
-            kill(child.pid, SIGTERM);
-            EXPECT_NE(wait_exit(child.pid, std::chrono::seconds(5)), -1);
-            read_all(child.out_fd);
-            read_all(child.err_fd);
+            EXPECT_NE(stop_child(child, SIGTERM), -1);
         }
     }
 

@@ -16,29 +16,13 @@
 #include <thread>
 
 #include "main/process.h"
+#include "support/program_window.h"
 #include "support/temp_folder.h"
 
 namespace tsry::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Decoded P6 picture of a window, as ImageMagick writes it.
-struct Picture {
-    int width = 0, height = 0;
-    std::string rgb;
-    uint32_t at(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return (uint8_t(rgb[i]) << 16) | (uint8_t(rgb[i + 1]) << 8) | uint8_t(rgb[i + 2]);
-    }
-    // Pixels that differ from other's in the band of rows [y0, y1).
-    int changed_rows(const Picture& other, int y0, int y1) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(y1, height); y += 2)
-            for (int x = 0; x < width; x += 2) n += at(x, y) != other.at(x, y);
-        return n;
-    }
-};
 
 class AcceptJourney : public ::testing::Test {
   public:
@@ -59,64 +43,31 @@ class AcceptJourney : public ::testing::Test {
                        {"PATH=" + dir_.at("bin") + ":" + (path ? path : "/usr/bin:/bin"),
                         "HOME=" + dir_.path, "TSRY_SCALE"});
         ASSERT_GT(child_.pid, 0);
-        int rc = 0;
-        window_ = run_output({"/usr/bin/timeout", "15", "/usr/bin/xdotool", "search", "--sync",
-                              "--onlyvisible", "--pid", std::to_string(child_.pid)},
-                             &rc);
-        ASSERT_EQ(rc, 0) << "window not found";
-        window_ = window_.substr(0, window_.find('\n'));
-        run_output({"/usr/bin/xdotool", "windowsize", "--sync", window_, "1000", "640"});
-        run_output({"/usr/bin/xdotool", "windowfocus", "--sync", window_});
+        window_ = window_of(child_.pid, 15);
+        ASSERT_FALSE(window_.empty()) << "window not found";
+        xdotool({"windowsize", "--sync", window_, "1000", "640"});
+        xdotool({"windowfocus", "--sync", window_});
         ASSERT_TRUE(wait_for([&] { return title() == "a.md \u2014 Tessary"; })) << title();
         std::this_thread::sleep_for(300ms);
     }
-    void TearDown() override {
-        if (child_.pid <= 0) return;
-        kill(child_.pid, SIGKILL);
-        wait_exit(child_.pid, 5s);
-        close(child_.out_fd);
-        close(child_.err_fd);
-    }
+    void TearDown() override { stop_child(child_, SIGKILL); }
 
-    bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return done();
-    }
-    void keys(std::vector<std::string> names) {
-        std::vector<std::string> argv = {"/usr/bin/xdotool", "key", "--delay", "60"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        run_output(argv);
+    void keys(const std::vector<std::string>& names) {
+        xdo_keys(names, 60);
         std::this_thread::sleep_for(150ms);
     }
     void type(const std::string& text) {
-        run_output({"/usr/bin/xdotool", "type", "--delay", "60", "--", text});
+        xdo_type(text, 60);
         std::this_thread::sleep_for(250ms);
     }
-    std::string title() {
-        std::string t = run_output({"/usr/bin/xdotool", "getwindowname", window_});
-        if (!t.empty() && t.back() == '\n') t.pop_back();
-        return t;
-    }
+    std::string title() { return window_name(window_); }
     std::string file(const std::string& name) { return dir_.read("notes/" + name); }
 
     // A screenshot of the window; kept in the build folder when named.
     Picture screenshot(const std::string& name) {
-        std::string png = std::string(TSRY_BINARY_DIR) + "/window-accept-" + name + ".png";
-        run_output({"/usr/bin/import", "-window", window_, png});
-        std::string ppm = dir_.at(name + ".ppm");
-        run_output({"/usr/bin/convert", png, "-depth", "8", ppm});
-        std::ifstream in(ppm, std::ios::binary);
-        Picture p;
-        std::string magic;
-        int max = 0;
-        in >> magic >> p.width >> p.height >> max;
-        in.get();
-        p.rgb.assign(std::istreambuf_iterator<char>(in), {});
-        return p;
+        return screenshot_window(window_,
+                                 std::string(TSRY_BINARY_DIR) + "/window-accept-" + name + ".png",
+                                 dir_.at(name + ".ppm"));
     }
 
     TempFolder dir_;

@@ -19,6 +19,7 @@
 
 #include "core/config/session.h"
 #include "main/process.h"
+#include "support/program_window.h"
 #include "support/shell_harness.h"
 #include "support/temp_folder.h"
 #include "ui/overlay/overlay_state.h"
@@ -29,31 +30,16 @@ namespace {
 
 using testing::Child;
 using testing::read_all;
+using testing::read_file;
 using testing::run_output;
-using testing::wait_exit;
+using testing::stop_child;
+using testing::xdotool;
 using Clock = std::chrono::steady_clock;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    run_output(args);
-}
-
 // Polls pred every 20 ms for up to limit.
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return pred();
+bool eventually(const std::function<bool()>& pred,
+                std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    return testing::wait_for(pred, limit, std::chrono::milliseconds(20));
 }
 
 bool running(pid_t pid) {
@@ -90,10 +76,7 @@ struct Program {
         std::filesystem::copy_file(testing::program_path(), dir.at("bin/tessary"));
     }
     ~Program() {
-        if (child.pid > 0 && running(child.pid)) {
-            kill(child.pid, SIGTERM);
-            wait_exit(child.pid, std::chrono::seconds(5));
-        }
+        if (child.pid > 0 && running(child.pid)) stop_child(child, SIGTERM);
         std::filesystem::permissions(dir.at("bin"), std::filesystem::perms::owner_all);
     }
     std::string bin(const std::string& name) const { return dir.at("bin/" + name); }
@@ -102,12 +85,8 @@ struct Program {
         args.insert(args.begin(), bin("tessary"));
         child = testing::spawn(args, {"HOME=" + dir.path});
         ASSERT_GT(child.pid, 0);
-        int rc = 0;
-        win = run_output({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync",
-                          "--onlyvisible", "--pid", std::to_string(child.pid)},
-                         &rc);
-        win = win.substr(0, win.find('\n'));
-        ASSERT_EQ(rc, 0) << "window not found";
+        win = testing::window_of(child.pid);
+        ASSERT_FALSE(win.empty()) << "window not found";
         focus();
         // The configuration arrives after the first frame; let it land.
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -117,10 +96,7 @@ struct Program {
         focus();
         xdotool({"key", k});
     }
-    std::string title() {
-        std::string name = run_output({"/usr/bin/xdotool", "getwindowname", win});
-        return name.substr(0, name.find('\n'));
-    }
+    std::string title() { return testing::window_name(win); }
     std::string geometry() { return run_output({"/usr/bin/xdotool", "getwindowgeometry", win}); }
     // One pixel of the window as the X server holds it, 0xRRGGBB.
     uint32_t pixel(int x, int y) {

@@ -11,39 +11,11 @@
 #include <fstream>
 
 #include "main/process.h"
+#include "support/program_window.h"
 #include "support/temp_folder.h"
 
 namespace tsry::testing {
 namespace {
-
-std::string search(const std::vector<std::string>& how) {
-    std::vector<std::string> argv = {"/usr/bin/timeout", "20",     "/usr/bin/xdotool",
-                                     "search",           "--sync", "--onlyvisible"};
-    argv.insert(argv.end(), how.begin(), how.end());
-    int rc = 0;
-    std::string id = run_output(argv, &rc);
-    return rc == 0 ? id.substr(0, id.find('\n')) : "";
-}
-
-void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    run_output(args);
-}
-
-std::string window_name(const std::string& id) {
-    std::string name = run_output({"/usr/bin/xdotool", "getwindowname", id});
-    return name.substr(0, name.find('\n'));
-}
-
-template <class Pred>
-bool eventually(Pred pred) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return pred();
-}
 
 std::string title_of(const std::string& file) {
     return file + " \u2014 Tessary";
@@ -68,7 +40,7 @@ TEST(WorkspaceWindow, TreeOpensFilesAndFollowsOutsideChanges) {
                     {"HOME=" + dir.path, "XDG_DATA_HOME=" + dir.at("data"),
                      "PATH=" + dir.at("tools") + ":" + (path ? path : "/usr/bin:/bin")});
     ASSERT_GT(c.pid, 0);
-    const std::string win = search({"--pid", std::to_string(c.pid)});
+    const std::string win = window_of(c.pid);
     ASSERT_FALSE(win.empty()) << "window not found";
     xdotool({"windowsize", "--sync", win, "1100", "700"});
     xdotool({"windowfocus", "--sync", win});
@@ -78,7 +50,7 @@ TEST(WorkspaceWindow, TreeOpensFilesAndFollowsOutsideChanges) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     };
     auto shows = [&](const std::string& file) {
-        return eventually([&] { return window_name(win) == title_of(file); });
+        return wait_for([&] { return window_name(win) == title_of(file); });
     };
     // Tree rows are 28 pixels high from y = 30 + 76.
     auto row_y = [](int row) { return 106 + 28 * row + 14; };
@@ -119,8 +91,7 @@ TEST(WorkspaceWindow, TreeOpensFilesAndFollowsOutsideChanges) {
     run_output({"/usr/bin/import", "-window", win,
                 std::string(TSRY_BINARY_DIR) + "/window-workspace-panels.png"});
 
-    kill(c.pid, SIGTERM);
-    EXPECT_NE(wait_exit(c.pid, std::chrono::seconds(5)), -1);
+    EXPECT_NE(stop_child(c, SIGTERM), -1);
     read_all(c.out_fd);
     read_all(c.err_fd);
 }
