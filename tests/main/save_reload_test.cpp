@@ -17,19 +17,6 @@
 namespace tsry::testing {
 namespace {
 
-// Waits until the window's title is the given one; the last title seen.
-std::string wait_for_title(const std::string& id, const std::string& title,
-                           std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    std::string now;
-    while (std::chrono::steady_clock::now() < until) {
-        now = window_name(id);
-        if (now == title) return now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return now;
-}
-
 void sed_in_place(const std::string& expression, const std::string& file) {
     int rc = 0;
     run_output({"/usr/bin/sed", "-i", expression, file}, &rc);

@@ -40,17 +40,24 @@ inline bool wait_for(const std::function<bool()>& done,
     return done();
 }
 
-// Polls until the file holds the text or limit passed; the file's last text.
-inline std::string wait_for_text(const std::string& path, const std::string& text,
-                                 std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+// Polls get() every 50 ms until it answers want or limit passed; its last
+// answer.
+inline std::string wait_for_value(const std::function<std::string()>& get, const std::string& want,
+                                  std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     std::string now;
     while (std::chrono::steady_clock::now() < until) {
-        now = read_file(path);
-        if (now == text) return now;
+        now = get();
+        if (now == want) return now;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return now;
+}
+
+// Polls until the file holds the text or limit passed; the file's last text.
+inline std::string wait_for_text(const std::string& path, const std::string& text,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    return wait_for_value([&] { return read_file(path); }, text, limit);
 }
 
 inline void xdotool(std::vector<std::string> args) {
@@ -78,6 +85,12 @@ inline std::string window_of(pid_t pid, int seconds = 20) {
 inline std::string window_name(const std::string& id) {
     std::string name = run_output({"/usr/bin/xdotool", "getwindowname", id});
     return name.substr(0, name.find('\n'));
+}
+
+// Waits until the window's title is the given one; the last title seen.
+inline std::string wait_for_title(const std::string& id, const std::string& title,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    return wait_for_value([&] { return window_name(id); }, title, limit);
 }
 
 inline void xdo_keys(const std::vector<std::string>& names, int delay_ms) {
