@@ -126,6 +126,24 @@ struct PairBreaks {
 };
 #endif
 
+// The counts of bytes [i, n) of p, one at a time, judging a pair by the
+// bytes before i as well (the tail after the block loops).
+void scan_tail(const char* p, size_t i, size_t n, size_t& conts, size_t& breaks, size_t& crlf) {
+    for (; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        conts += is_cont(c);
+        if (c >= 0x0A && c <= 0x0D) {
+            ++breaks;
+            crlf += c == 0x0A && i > 0 && p[i - 1] == '\r';
+        } else if (c == 0x85) {
+            breaks += i > 0 && static_cast<unsigned char>(p[i - 1]) == 0xC2;
+        } else if ((c & 0xFE) == 0xA8) {
+            breaks += i > 1 && static_cast<unsigned char>(p[i - 1]) == 0x80 &&
+                      static_cast<unsigned char>(p[i - 2]) == 0xE2;
+        }
+    }
+}
+
 }  // namespace
 
 // Breaks are counted at their last byte, looking back: every LF, VT, FF and
@@ -175,45 +193,11 @@ Summary scan_chunk(std::string_view s) {
     conts += sum_bytes(cont_lanes);
     breaks += sum_bytes(break_lanes);
 #endif
-    for (; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(p[i]);
-        conts += is_cont(c);
-        if (c >= 0x0A && c <= 0x0D) {
-            ++breaks;
-            crlf += c == 0x0A && i > 0 && p[i - 1] == '\r';
-        } else if (c == 0x85) {
-            breaks += i > 0 && static_cast<unsigned char>(p[i - 1]) == 0xC2;
-        } else if ((c & 0xFE) == 0xA8) {
-            breaks += i > 1 && static_cast<unsigned char>(p[i - 1]) == 0x80 &&
-                      static_cast<unsigned char>(p[i - 2]) == 0xE2;
-        }
-    }
+    scan_tail(p, i, n, conts, breaks, crlf);
     sum.chars = n - conts;
     sum.breaks = breaks - crlf;
     return sum;
 }
-
-namespace {
-
-// The counts of bytes [i, n) of p, one at a time, judging a pair by the
-// bytes before i as well (the tail after the block loops).
-void scan_tail(const char* p, size_t i, size_t n, size_t& conts, size_t& breaks, size_t& crlf) {
-    for (; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(p[i]);
-        conts += is_cont(c);
-        if (c >= 0x0A && c <= 0x0D) {
-            ++breaks;
-            crlf += c == 0x0A && i > 0 && p[i - 1] == '\r';
-        } else if (c == 0x85) {
-            breaks += i > 0 && static_cast<unsigned char>(p[i - 1]) == 0xC2;
-        } else if ((c & 0xFE) == 0xA8) {
-            breaks += i > 1 && static_cast<unsigned char>(p[i - 1]) == 0x80 &&
-                      static_cast<unsigned char>(p[i - 2]) == 0xE2;
-        }
-    }
-}
-
-}  // namespace
 
 // scan_chunk's counts and check_utf8's rules in one loop over the blocks, so
 // each byte is loaded once. A block of plain ASCII with no sequence running
