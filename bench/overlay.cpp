@@ -13,12 +13,11 @@
 //   OverlayPaintPalette         painting an open command palette (10 visible rows, the most
 //                               a palette shows) (goal ≤ 0.5 ms)
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
+#include "bench_notes_folder.h"
 #include "bench_text.h"
 #include "bench_tool.h"
 #include "core/storage/folder_storage.h"
@@ -129,25 +128,10 @@ void OverlayFindInFile100MBAll(benchmark::State& state) {
 }
 BENCHMARK(OverlayFindInFile100MBAll)->Unit(benchmark::kMillisecond);
 
-// 10,000 notes in 100 folders, made once per run and removed at exit.
+// The shared notes folder with its file list, listed once.
 struct Workspace {
-    std::string path;
-    std::vector<std::string> files;
-    Workspace() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/tsry-bench-XXXXXX";
-        path = ::mkdtemp(tmpl.data());
-        for (size_t i = 0; i < 10000; ++i) {
-            std::string folder = path + "/folder" + std::to_string(i / 100);
-            if (i % 100 == 0) std::filesystem::create_directories(folder);
-            std::ofstream(folder + "/note" + std::to_string(i) + ".md", std::ios::binary)
-                << bench::generate_markdown(10000, 1000 + i);
-        }
-        files = scan_workspace(FolderStorage(path));
-    }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+    std::string path = bench::notes_folder().path;
+    std::vector<std::string> files = scan_workspace(FolderStorage(path));
 };
 
 Workspace& workspace() {

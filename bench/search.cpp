@@ -5,12 +5,11 @@
 // find the query in it. The same run times `grep -rF -c` over the same
 // folder as the yardstick (goal: within 1.5 times grep's time).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
+#include "bench_notes_folder.h"
 #include "bench_text.h"
 #include "bench_tool.h"
 #include "core/storage/folder_storage.h"
@@ -23,9 +22,6 @@ namespace tsry {
 namespace {
 
 constexpr size_t kTextBytes = 100u * 1000 * 1000;
-constexpr size_t kNotes = 10000;
-constexpr size_t kNoteBytes = 10000;
-constexpr size_t kNotesPerFolder = 100;
 
 const Rope& big_rope() {
     static const Rope rope = Rope::from_text(bench::generate_markdown(kTextBytes, 11));
@@ -57,30 +53,6 @@ void SearchFindInRopeFirst500(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(find_in_rope(rope, "project", false, 500));
 }
 BENCHMARK(SearchFindInRopeFirst500)->Unit(benchmark::kMicrosecond);
-
-// 10,000 notes in 100 folders, made once per run and removed at exit.
-struct Workspace {
-    std::string path;
-    Workspace() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/tsry-bench-XXXXXX";
-        path = ::mkdtemp(tmpl.data());
-        for (size_t i = 0; i < kNotes; ++i) {
-            std::string folder = path + "/folder" + std::to_string(i / kNotesPerFolder);
-            if (i % kNotesPerFolder == 0) std::filesystem::create_directories(folder);
-            std::ofstream(folder + "/note" + std::to_string(i) + ".md", std::ios::binary)
-                << bench::generate_markdown(kNoteBytes, 1000 + i);
-        }
-    }
-    ~Workspace() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-Workspace& workspace() {
-    static Workspace w;
-    return w;
-}
 
 // kDirect runs the loader's body on this thread: what the search would cost
 // without a thread per load (for comparison only; the program always loads
@@ -123,7 +95,7 @@ size_t search_workspace(const FolderStorage& storage, const char* query, int mod
 }
 
 void SearchWorkspace10k(benchmark::State& state, const char* query, int mode) {
-    Workspace& w = workspace();
+    const bench::NotesFolder& w = bench::notes_folder();
     FolderStorage storage(w.path);
     size_t found = search_workspace(storage, query, mode);  // into the page cache
     double ours = 0;
@@ -141,7 +113,8 @@ void SearchWorkspace10k(benchmark::State& state, const char* query, int mode) {
         }
         grep += g;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kNotes * kNoteBytes));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * bench::kNotes * bench::kNoteBytes));
     state.counters["matches"] = static_cast<double>(found);
     state.counters["grep_ms"] = 1000 * grep / static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1000 * ours / static_cast<double>(state.iterations());
@@ -162,7 +135,7 @@ BENCHMARK_CAPTURE(SearchWorkspace10k, absent_direct, "Tessary notes", kDirect)
 
 // The scan alone: 101 folder listings and the sort of 10,000 paths.
 void SearchScanWorkspace10k(benchmark::State& state) {
-    FolderStorage storage(workspace().path);
+    FolderStorage storage(bench::notes_folder().path);
     size_t files = 0;
     for (auto _ : state) {
         auto paths = scan_workspace(storage);
