@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "bench_text.h"
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/buffer/text_block.h"
 #include "core/storage/folder_storage.h"
 #include "core/storage/loader.h"

@@ -4,8 +4,8 @@
 // available.
 #include <cstring>
 
-#include "core/base/utf8.h"
-#include "core/base/utf8_sse2.h"
+#include "base/utf8.h"
+#include "base/utf8_sse2.h"
 #include "core/buffer/rope_node.h"
 
 #if defined(__SSE2__)

@@ -10,7 +10,7 @@
 // three back. The counts follow scan_chunk: characters are the bytes that
 // are not continuation bytes, breaks are counted at their last byte, in
 // per-byte lanes summed every 255 blocks.
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/buffer/rope_node.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/base/check.h"
-#include "core/base/utf8.h"
+#include "base/check.h"
+#include "base/utf8.h"
 #include "core/buffer/rope_node.h"
 
 namespace tsry::rope_detail {

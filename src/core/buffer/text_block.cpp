@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "core/base/check.h"
+#include "base/check.h"
 
 namespace tsry {
 

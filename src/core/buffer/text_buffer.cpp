@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/base/check.h"
-#include "core/base/unicode.h"
-#include "core/base/utf8.h"
+#include "base/check.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 
 namespace tsry {
 

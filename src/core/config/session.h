@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/base/result.h"
+#include "base/result.h"
 
 namespace tsry {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/base/result.h"
+#include "base/result.h"
 #include "core/config/session.h"
 
 namespace tsry {

@@ -1,5 +1,5 @@
 // Writing session.toml in its fixed layout.
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/config/session.h"
 #include "core/config/toml_writer.h"
 

@@ -6,7 +6,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include "core/base/ascii.h"
+#include "base/ascii.h"
 
 namespace tsry {
 namespace {

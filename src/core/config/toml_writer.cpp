@@ -5,8 +5,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "core/base/check.h"
-#include "core/base/utf8.h"
+#include "base/check.h"
+#include "base/utf8.h"
 
 namespace tsry {
 namespace {

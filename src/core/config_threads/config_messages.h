@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "core/base/result.h"
+#include "base/result.h"
 #include "core/config/session.h"
 #include "core/config/settings.h"
 #include "core/storage/storage_backend.h"

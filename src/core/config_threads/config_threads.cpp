@@ -5,8 +5,8 @@
 #include <thread>
 #include <utility>
 
-#include "core/base/check.h"
-#include "core/base/utf8.h"
+#include "base/check.h"
+#include "base/utf8.h"
 #include "core/storage/workspace_path.h"
 
 namespace tsry {

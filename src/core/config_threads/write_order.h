@@ -12,7 +12,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/base/result.h"
+#include "base/result.h"
 
 namespace tsry {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "core/buffer/text_buffer.h"
 
 namespace tsry {

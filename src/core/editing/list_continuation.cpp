@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/unicode.h"
+#include "base/unicode.h"
 #include "core/buffer/text_buffer.h"
 #include "core/editing/line_block.h"
 

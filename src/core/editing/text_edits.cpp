@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/base/unicode.h"
+#include "base/unicode.h"
 #include "core/buffer/text_buffer.h"
 #include "core/editing/line_block.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/base/unicode.h"
+#include "base/unicode.h"
 
 namespace tsry {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/result.h"
+#include "base/result.h"
 #include "core/buffer/rope.h"
 #include "core/config_threads/config_messages.h"
 #include "core/storage/storage_backend.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <ostream>
 
-#include "core/base/check.h"
+#include "base/check.h"
 
 namespace tsry {
 namespace line_text_detail {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/check.h"
+#include "base/check.h"
 
 namespace tsry {
 namespace {

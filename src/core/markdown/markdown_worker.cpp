@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/base/check.h"
+#include "base/check.h"
 
 namespace tsry {
 

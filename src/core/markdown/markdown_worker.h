@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/base/channel.h"
+#include "base/channel.h"
 #include "core/buffer/rope.h"
 #include "core/markdown/markdown_index.h"
 

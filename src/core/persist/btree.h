@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/check.h"
+#include "base/check.h"
 
 namespace tsry::persist_detail {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "core/persist/btree.h"
 
 namespace tsry {

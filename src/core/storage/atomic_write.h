@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "core/base/result.h"
+#include "base/result.h"
 #include "core/buffer/rope.h"
 #include "core/storage/storage_backend.h"
 #include "platform/files/temp_file.h"

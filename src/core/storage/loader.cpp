@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/base/check.h"
-#include "core/base/utf8.h"
+#include "base/check.h"
+#include "base/utf8.h"
 #include "core/buffer/text_block.h"
 #include "core/storage/folder_storage.h"
 #include "core/storage/workspace_path.h"

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/base/io_error.h"
-#include "core/base/result.h"
+#include "base/io_error.h"
+#include "base/result.h"
 #include "core/buffer/rope.h"
 
 namespace tsry {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/base/unicode.h"
+#include "base/unicode.h"
 
 namespace tsry::styling_detail {
 

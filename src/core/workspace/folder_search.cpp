@@ -18,7 +18,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/buffer/rope_node.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/piece_search.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/base/ascii.h"
-#include "core/base/utf8.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 
 namespace tsry {
 namespace {

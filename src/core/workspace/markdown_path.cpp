@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "core/base/ascii.h"
+#include "base/ascii.h"
 
 namespace tsry {
 namespace {

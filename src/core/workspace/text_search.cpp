@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/workspace/piece_search.h"
 
 namespace tsry {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/io_error.h"
-#include "core/base/result.h"
+#include "base/io_error.h"
+#include "base/result.h"
 
 namespace tsry {
 

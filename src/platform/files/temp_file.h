@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "core/base/io_error.h"
-#include "core/base/result.h"
+#include "base/io_error.h"
+#include "base/result.h"
 #include "platform/files/files.h"
 
 namespace tsry {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "platform/launch/launch.h"
 
 extern char** environ;

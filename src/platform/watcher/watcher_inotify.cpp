@@ -18,7 +18,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "platform/watcher/watcher.h"
 
 namespace tsry {

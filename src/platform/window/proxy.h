@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/base/channel.h"
+#include "base/channel.h"
 #include "platform/window/window.h"
 
 namespace tsry {

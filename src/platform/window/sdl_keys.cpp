@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 
 namespace tsry {
 namespace {

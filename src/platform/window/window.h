@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/result.h"
+#include "base/result.h"
 #include "platform/window/clock.h"
 #include "platform/window/window_types.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "render/canvas/saturate.h"
 
 #if defined(__SSE2__)

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "render/text/font_system_state.h"
 
 namespace tsry {

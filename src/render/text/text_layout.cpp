@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "core/base/check.h"
-#include "core/base/utf8.h"
+#include "base/check.h"
+#include "base/utf8.h"
 #include "render/text/font_system_state.h"
 
 namespace tsry {

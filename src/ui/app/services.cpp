@@ -4,7 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "core/storage/folder_storage.h"
 #include "platform/dialogs/file_dialogs.h"
 #include "platform/launch/launch.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "core/base/result.h"
+#include "base/result.h"
 #include "core/storage/storage_backend.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/window/clock.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/base/ascii.h"
+#include "base/ascii.h"
 
 namespace tsry {
 namespace {

@@ -1,5 +1,5 @@
-#include "core/base/ascii.h"
-#include "core/base/utf8.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "ui/app/app.h"
 #include "ui/commands/commands.h"
 

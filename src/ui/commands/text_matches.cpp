@@ -1,4 +1,4 @@
-#include "core/base/ascii.h"
+#include "base/ascii.h"
 #include "ui/commands/commands.h"
 
 namespace tsry {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 
 namespace tsry {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "render/canvas/saturate.h"
 
 namespace tsry {

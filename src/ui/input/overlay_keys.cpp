@@ -2,8 +2,8 @@
 // dialogs and the palettes. A modal overlay takes every key.
 #include <charconv>
 
-#include "core/base/ascii.h"
-#include "core/base/utf8.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "core/config/shortcut.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/config/settings.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"

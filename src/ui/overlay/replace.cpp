@@ -1,7 +1,7 @@
 // Find and replace: the selected match at once, every match on a thread.
 #include "ui/overlay/replace.h"
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/editing/text_edits.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "ui/app/app.h"
 #include "ui/app/clipboard_text.h"
 #include "ui/app/window_services.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/base/ascii.h"
-#include "core/base/check.h"
+#include "base/ascii.h"
+#include "base/check.h"
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/widgets.h"

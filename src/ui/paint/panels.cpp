@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/base/check.h"
-#include "core/base/utf8.h"
+#include "base/check.h"
+#include "base/utf8.h"
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"

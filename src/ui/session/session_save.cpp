@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/config_threads/config_threads.h"
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"

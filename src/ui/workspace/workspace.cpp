@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"

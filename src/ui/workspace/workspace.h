@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/result.h"
+#include "base/result.h"
 #include "ui/messages/workspace_messages.h"
 
 namespace tsry {

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "core/base/unicode.h"
-#include "core/base/utf8.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "core/buffer/rope.h"
 #include "core/buffer/rope_node.h"
 #include "core/buffer/text_block.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/base/unicode.h"
-#include "core/base/utf8.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 
 namespace tsry {
 namespace {

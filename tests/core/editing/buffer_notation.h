@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "core/buffer/rope.h"
 #include "core/buffer/text_buffer.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "../text/test_fonts.h"
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "render/fonts/ui_fonts.h"
 
 namespace tsry {

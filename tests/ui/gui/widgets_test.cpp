@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../../render/text/test_fonts.h"
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 #include "render/fonts/ui_fonts.h"
 
 namespace tsry {

@@ -2,13 +2,13 @@
 // UTF-8 validation as the streaming load uses it: invalid bytes versus a
 // sequence merely cut off at the end of a piece; decoding, encoding and
 // counting; the Unicode classes shared by the editor.
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/base/unicode.h"
+#include "base/unicode.h"
 
 namespace tsry {
 namespace {

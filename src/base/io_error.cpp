@@ -1,4 +1,4 @@
-#include "core/base/io_error.h"
+#include "base/io_error.h"
 
 #include <cerrno>
 #include <cstring>

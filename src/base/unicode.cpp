@@ -1,5 +1,5 @@
 // ICU-backed character classes.
-#include "core/base/unicode.h"
+#include "base/unicode.h"
 
 #include <unicode/uchar.h>
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <variant>
 
-#include "core/base/check.h"
-#include "core/base/io_error.h"
+#include "base/check.h"
+#include "base/io_error.h"
 
 namespace tsry {
 

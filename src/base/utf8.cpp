@@ -1,11 +1,11 @@
 // UTF-8 validation, counting, decoding and encoding.
-#include "core/base/utf8.h"
+#include "base/utf8.h"
 
 #include <bit>
 #include <cstring>
 
-#include "core/base/check.h"
-#include "core/base/utf8_sse2.h"
+#include "base/check.h"
+#include "base/utf8_sse2.h"
 
 namespace tsry {
 
