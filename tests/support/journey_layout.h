@@ -156,9 +156,9 @@ class HeadlessLayout {
         const LayoutLine& line = v.lines[*seg];
         // A segment's height can reach into the next one's: the box ends
         // where the next begins.
-        float h = line.height;
-        if (*seg + 1 < v.lines.size()) h = std::min(h, v.lines[*seg + 1].y - line.y);
-        return Rect{v.rect.x, int32_t(v.rect.y + line.y), v.rect.w, uint32_t(h)};
+        float height = line.height;
+        if (*seg + 1 < v.lines.size()) height = std::min(height, v.lines[*seg + 1].y - line.y);
+        return Rect{v.rect.x, int32_t(v.rect.y + line.y), v.rect.w, uint32_t(height)};
     }
     // The window point in the middle of the character's caret position.
     std::optional<Spot> caret_spot(uint64_t c, uint64_t id = 1) {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/base/check.h"
+#include "base/check.h"
 #include "core/config/shortcut.h"
 #include "core/config/toml_read.h"
 #include "core/config/toml_value.h"
@@ -136,8 +136,8 @@ Result<Settings, std::string> parse_settings(std::string_view text) {
     if (s.accent.size() != 7 || s.accent[0] != '#' ||
         !parse_hex6(std::string_view(s.accent).substr(1)))
         return Err{std::string("Accent must be a hex color, such as #d9aa72")};
-    for (const auto& [id, text] : s.keymap) {
-        auto sc = parse_shortcut(text);
+    for (const auto& [id, shortcut] : s.keymap) {
+        auto sc = parse_shortcut(shortcut);
         if (!sc.ok()) return Err{std::move(sc.error())};
     }
     return s;

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpCase{"heading", "## x|", [](TextBuffer& b) { toggle_line_prefix(b, "# ", true); }, 1},
         OpCase{"heading block", "|#### x\ny^",
                [](TextBuffer& b) { toggle_line_prefix(b, "### ", true); }, 1}),
-    [](const ::testing::TestParamInfo<OpCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<OpCase>& case_info) {
+        std::string name = case_info.param.name;
         for (char& ch : name) {
             if (ch == ' ') ch = '_';
         }

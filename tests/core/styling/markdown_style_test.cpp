@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"show_markers_every_line", "# A\n# B", kShowAll, "# A\n# B",
                     "# {m}|A{bh1}|\n# {m}|B{bh1}"},
         DisplayCase{"empty", "", kHidden, "", ""}),
-    [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DisplayCase>& case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(StyleMarkdown, MapsDisplayBytesToSourceCharacters) {
     struct Case {

@@ -18,7 +18,7 @@ struct Msg {
 // Drains the proxy's queue on every wake-up; exits once `expected` arrived.
 class Collector final : public LoopHandler {
   public:
-    Collector(Receiver<Msg>& q, size_t expected) : queue(q), expected(expected) {}
+    Collector(Receiver<Msg>& q, size_t count) : queue(q), expected(count) {}
     void new_events(LoopControl&, StartCause) override {}
     void resumed(LoopControl&) override {}
     void window_event(LoopControl&, const WindowEvent&) override {}
