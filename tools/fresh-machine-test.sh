@@ -6,7 +6,10 @@
 #   tools/fresh-machine-test.sh
 #
 # Needs root (re-runs itself through sudo otherwise) and network access to the
-# Debian mirror. Settings, all optional:
+# Debian mirror that this machine's own apt uses: the bookworm entries of
+# /etc/apt/sources.list.d/*.sources and *.list and /etc/apt/sources.list
+# become the new root's sources, and the one for bookworm itself is the mirror
+# debootstrap fetches from. Settings, all optional:
 #   FRESH_BASE=file.tar  reuse a base root saved earlier; when the file does
 #                        not exist yet, the new root is saved there before the
 #                        clone goes in. Without it every run debootstraps anew.
@@ -14,7 +17,8 @@
 #                        (CI has 2).
 #   FRESH_KEEP=1         keep the root folder afterwards, for a look inside.
 #   FRESH_DIR=folder     where the temporary root goes (default /var/tmp).
-#   FRESH_MIRROR=url     the Debian mirror (default http://deb.debian.org/debian).
+#   FRESH_MIRROR=url     the Debian mirror to use instead of the machine's; the
+#                        security archive is then url with "-security" added.
 set -euo pipefail
 
 if [[ $(id -u) -ne 0 ]]; then
@@ -22,9 +26,49 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
-mirror=${FRESH_MIRROR:-http://deb.debian.org/debian}
-security=${mirror%/debian}/debian-security
 started=$SECONDS
+
+# This machine's bookworm sources as one-line entries, "deb URI SUITE
+# COMPONENTS", from both formats apt reads.
+machine_sources() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ -f "$f" ]] || continue
+    # deb822 stanzas: fields until a blank line.
+    awk '
+      function flush() {
+        if (types ~ /(^| )deb( |$)/ && uris != "")
+          for (i = 1; i <= split(suites, s, " "); i++)
+            for (j = 1; j <= split(uris, u, " "); j++)
+              print "deb", u[j], s[i], comps
+        types = uris = suites = comps = ""
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "") }
+      key == "types" { types = $0 } key == "uris" { uris = $0 }
+      key == "suites" { suites = $0 } key == "components" { comps = $0 }
+      END { flush() }' "$f"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f "$f" ]] || continue
+    # Options in brackets ([arch=amd64 signed-by=…]) are left out.
+    sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" && NF >= 4 { $1 = "deb"; print }'
+  done
+}
+
+if [[ -n "${FRESH_MIRROR:-}" ]]; then
+  mirror=$FRESH_MIRROR
+  sources=$(printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s-security bookworm-security main\n' \
+    "$mirror" "$mirror" "$mirror")
+else
+  sources=$(machine_sources | awk '$3 ~ /^bookworm(-updates|-security)?$/ { print $1, $2, $3, "main" }' | sort -u)
+  mirror=$(awk '$3 == "bookworm" { print $2; exit }' <<<"$sources")
+  if [[ -z "$mirror" ]]; then
+    echo "!! this machine's apt sources name no Debian 12 (bookworm) archive; set FRESH_MIRROR" >&2
+    exit 1
+  fi
+fi
 
 say() { printf '== %s\n' "$*"; }
 elapsed() {
@@ -111,11 +155,7 @@ else
   rm -f "$root.debootstrap.log"
   # What a Debian 12 installation has besides the base packages: the update
   # and security archives, a host name and the loopback names.
-  cat >"$root/etc/apt/sources.list" <<SOURCES
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security bookworm-security main
-SOURCES
+  printf '%s\n' "$sources" >"$root/etc/apt/sources.list"
   echo tessary-fresh >"$root/etc/hostname"
   [[ -s "$root/etc/hosts" ]] || printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
   if [[ -n "${FRESH_BASE:-}" ]]; then
