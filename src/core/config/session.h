@@ -104,12 +104,17 @@ struct Session {
     bool show_outline = false;                       // outline panel shown
     std::vector<std::filesystem::path> recent;       // recent workspace folders, newest first
     std::optional<WindowState> window;               // window geometry
+    // Set by the reader, never written: splits nested deeper than
+    // kMaxSplitDepth were folded into single panes.
+    bool layout_simplified = false;
 
     bool operator==(const Session&) const = default;
 };
 
-// Split tables nested deeper than this make the session unreadable, so a
-// hostile file cannot exhaust the stack.
+// The levels of the pane tree that reading keeps: a split at the deepest
+// level becomes one pane with all the tabs below it (layout_simplified), so a
+// session written with deeper splits still restores, and a hostile file
+// cannot exhaust the stack.
 inline constexpr int kMaxSplitDepth = 64;
 
 // Parses session.toml text and reads the record (session_from_toml in

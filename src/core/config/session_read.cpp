@@ -85,46 +85,109 @@ Result<SessionTab, std::string> read_tab(const toml::node& node) {
     return tab;
 }
 
-Result<SessionSplit, std::string> read_split(const toml::table& t, int depth) {
-    if (depth > kMaxSplitDepth) return Error{std::string("split nested too deeply")};
+// A Pane table's record.
+Result<SessionPane, std::string> read_pane(const toml::table& pane_t) {
+    SessionPane pane;
+    auto tabs_n = required(pane_t, "tabs");
+    if (!tabs_n.ok()) return Err{std::move(tabs_n.error())};
+    auto tabs = (*tabs_n)->as_array();
+    if (!tabs) return Error{toml_type_error("tabs", "an array", **tabs_n)};
+    for (const auto& n : *tabs) {
+        auto tab = read_tab(n);
+        if (!tab.ok()) return Err{std::move(tab.error())};
+        pane.tabs.push_back(std::move(*tab));
+    }
+    auto active = req_int(pane_t, "active", 0, kI64Max, "a non-negative integer");
+    if (!active.ok()) return Err{std::move(active.error())};
+    pane.active = static_cast<uint64_t>(*active);
+    return pane;
+}
+
+// The one variant table of a split table, with its name.
+Result<std::pair<bool, const toml::table*>, std::string> split_variant(const toml::table& t) {
     if (t.size() != 1) return Error{std::string("a split needs exactly one of Pane or Split")};
-    if (const toml::table* pane_t = t.get_as<toml::table>("Pane")) {
-        SessionSplit::Pane pane;
-        auto tabs_n = required(*pane_t, "tabs");
-        if (!tabs_n.ok()) return Err{std::move(tabs_n.error())};
-        auto tabs = (*tabs_n)->as_array();
-        if (!tabs) return Error{toml_type_error("tabs", "an array", **tabs_n)};
-        for (const auto& n : *tabs) {
-            auto tab = read_tab(n);
-            if (!tab.ok()) return Err{std::move(tab.error())};
-            pane.tabs.push_back(std::move(*tab));
-        }
-        auto active = req_int(*pane_t, "active", 0, kI64Max, "a non-negative integer");
-        if (!active.ok()) return Err{std::move(active.error())};
-        pane.active = static_cast<uint64_t>(*active);
-        return SessionSplit{std::move(pane)};
-    }
-    if (const toml::table* split_t = t.get_as<toml::table>("Split")) {
-        SessionSplit::Split split;
-        auto down = req_bool(*split_t, "down");
-        if (!down.ok()) return Err{std::move(down.error())};
-        auto ratio = req_f32(*split_t, "ratio");
-        if (!ratio.ok()) return Err{std::move(ratio.error())};
-        auto first_t = req_table(*split_t, "first");
-        if (!first_t.ok()) return Err{std::move(first_t.error())};
-        auto second_t = req_table(*split_t, "second");
-        if (!second_t.ok()) return Err{std::move(second_t.error())};
-        auto first = read_split(**first_t, depth + 1);
-        if (!first.ok()) return Err{std::move(first.error())};
-        auto second = read_split(**second_t, depth + 1);
-        if (!second.ok()) return Err{std::move(second.error())};
-        split.down = *down;
-        split.ratio = *ratio;
-        split.first = std::move(*first);
-        split.second = std::move(*second);
-        return SessionSplit{std::move(split)};
-    }
+    if (const toml::table* pane_t = t.get_as<toml::table>("Pane")) return std::pair{false, pane_t};
+    if (const toml::table* split_t = t.get_as<toml::table>("Split"))
+        return std::pair{true, split_t};
     return Error{std::string("a split is either Pane or Split")};
+}
+
+struct SplitFields {
+    bool down = false;
+    float ratio = 0.5f;
+    const toml::table* first = nullptr;
+    const toml::table* second = nullptr;
+};
+
+Result<SplitFields, std::string> split_fields(const toml::table& split_t) {
+    auto down = req_bool(split_t, "down");
+    if (!down.ok()) return Err{std::move(down.error())};
+    auto ratio = req_f32(split_t, "ratio");
+    if (!ratio.ok()) return Err{std::move(ratio.error())};
+    auto first_t = req_table(split_t, "first");
+    if (!first_t.ok()) return Err{std::move(first_t.error())};
+    auto second_t = req_table(split_t, "second");
+    if (!second_t.ok()) return Err{std::move(second_t.error())};
+    return SplitFields{*down, *ratio, *first_t, *second_t};
+}
+
+// A subtree below the deepest level kept becomes one pane holding all its
+// tabs in layout order, active where its first pane's was. Walked with a
+// stack of its own, so no depth of nesting reaches the call stack; every
+// record in it is still read strictly.
+Result<SessionPane, std::string> collapse_split(const toml::table& t) {
+    SessionPane out;
+    bool first_pane = true;
+    std::vector<const toml::table*> todo{&t};
+    while (!todo.empty()) {
+        const toml::table* node = todo.back();
+        todo.pop_back();
+        auto variant = split_variant(*node);
+        if (!variant.ok()) return Err{std::move(variant.error())};
+        const auto [is_split, body] = *variant;
+        if (is_split) {
+            auto fields = split_fields(*body);
+            if (!fields.ok()) return Err{std::move(fields.error())};
+            todo.push_back(fields->second);
+            todo.push_back(fields->first);
+            continue;
+        }
+        auto pane = read_pane(*body);
+        if (!pane.ok()) return Err{std::move(pane.error())};
+        if (first_pane) out.active = pane->active;
+        first_pane = false;
+        for (SessionTab& tab : pane->tabs) out.tabs.push_back(std::move(tab));
+    }
+    return out;
+}
+
+Result<SessionSplit, std::string> read_split(const toml::table& t, int depth, bool& simplified) {
+    auto variant = split_variant(t);
+    if (!variant.ok()) return Err{std::move(variant.error())};
+    const auto [is_split, body] = *variant;
+    if (!is_split) {
+        auto pane = read_pane(*body);
+        if (!pane.ok()) return Err{std::move(pane.error())};
+        return SessionSplit{std::move(*pane)};
+    }
+    if (depth >= kMaxSplitDepth) {
+        auto pane = collapse_split(t);
+        if (!pane.ok()) return Err{std::move(pane.error())};
+        simplified = true;
+        return SessionSplit{std::move(*pane)};
+    }
+    auto fields = split_fields(*body);
+    if (!fields.ok()) return Err{std::move(fields.error())};
+    auto first = read_split(*fields->first, depth + 1, simplified);
+    if (!first.ok()) return Err{std::move(first.error())};
+    auto second = read_split(*fields->second, depth + 1, simplified);
+    if (!second.ok()) return Err{std::move(second.error())};
+    SessionSplit::Split split;
+    split.down = fields->down;
+    split.ratio = fields->ratio;
+    split.first = std::move(*first);
+    split.second = std::move(*second);
+    return SessionSplit{std::move(split)};
 }
 
 }  // namespace
@@ -139,7 +202,7 @@ Result<Session, std::string> session_from_toml(const toml::table& doc) {
     if (const toml::node* n = doc.get("split")) {
         auto t = n->as_table();
         if (!t) return Error{toml_type_error("split", "a table", *n)};
-        auto split = read_split(*t, 1);
+        auto split = read_split(*t, 1, s.layout_simplified);
         if (!split.ok()) return Err{std::move(split.error())};
         s.split = std::move(*split);
     }

@@ -12,8 +12,9 @@
 namespace tsry {
 
 // Every top-level key may be missing; a nested record that is incomplete or
-// mistyped, a split table without exactly one of Pane or Split, or splits
-// nested deeper than kMaxSplitDepth fail the whole read.
+// mistyped, or a split table without exactly one of Pane or Split, fails the
+// whole read. Splits nested deeper than kMaxSplitDepth are folded (see
+// kMaxSplitDepth).
 Result<Session, std::string> session_from_toml(const toml::table& doc);
 
 }  // namespace tsry

@@ -165,6 +165,8 @@ void apply_session(App& app, Session session) {
     drop_later(app, std::exchange(app.documents, {}));
     app.split_tree = restore_split(app, std::move(*session.split));
     app.active_pane = first_pane(app.split_tree);
+    if (session.layout_simplified)
+        app.status = "The saved pane layout nested more than 64 splits and was simplified";
 }
 
 }  // namespace tsry

@@ -207,7 +207,48 @@ TEST(Session, LenientAtTheTop) {
     EXPECT_EQ(*s, want);
 }
 
-TEST(Session, DeepNestingIsRefused) {
+// A session written with splits nested deeper than the reader keeps: the
+// first levels come back as they were, the subtree below folds into one pane
+// holding all its tabs in order, and the reader says so.
+TEST(Session, DeepNestingFoldsIntoOnePane) {
+    constexpr int kDepth = kMaxSplitDepth + 6;
+    SessionSplit node = pane({tab("deepest.md", 0, 0)}, 0);
+    for (int i = kDepth; i > 0; --i)
+        node = split(i % 2, 0.5f, std::move(node),
+                     pane({tab("p" + std::to_string(i) + ".md", 0, 0)}, 0));
+    // The first pane of the folded part is its deepest-left leaf; its
+    // active tab stays the active one.
+    Session deep;
+    deep.split = std::move(node);
+    auto back = parse_session(write(deep));
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_TRUE(back->layout_simplified);
+
+    const SessionSplit* at = &*back->split;
+    for (int level = 1; level < kMaxSplitDepth; ++level) {
+        const auto* s = std::get_if<SessionSplit::Split>(&at->node);
+        ASSERT_NE(s, nullptr) << "level " << level;
+        const auto* right = std::get_if<SessionSplit::Pane>(&s->second->node);
+        ASSERT_NE(right, nullptr);
+        EXPECT_EQ(right->tabs.at(0).path, "p" + std::to_string(level) + ".md");
+        at = &*s->first;
+    }
+    const auto* folded = std::get_if<SessionSplit::Pane>(&at->node);
+    ASSERT_NE(folded, nullptr);
+    std::vector<std::string> paths;
+    for (const SessionTab& t : folded->tabs) paths.push_back(t.path.string());
+    std::vector<std::string> want{"deepest.md"};
+    for (int i = kDepth; i >= kMaxSplitDepth; --i) want.push_back("p" + std::to_string(i) + ".md");
+    EXPECT_EQ(paths, want);
+    EXPECT_EQ(folded->active, 0u);
+
+    // Nesting that the reader keeps is not reported as simplified.
+    Session shallow;
+    shallow.split = split(false, 0.5f, pane({}, 0), pane({}, 0));
+    EXPECT_FALSE(parse_session(write(shallow))->layout_simplified);
+}
+
+TEST(Session, FoldedPartIsStillReadStrictly) {
     std::string text;
     std::string path = "split";
     for (int i = 0; i < kMaxSplitDepth + 1; ++i) {
@@ -215,10 +256,13 @@ TEST(Session, DeepNestingIsRefused) {
         text += "[" + path + ".Split.second.Pane]\ntabs = []\nactive = 0\n";
         path += ".Split.first";
     }
-    text += "[" + path + ".Pane]\ntabs = []\nactive = 0\n";
-    auto doc = parse_toml_text(text);
-    ASSERT_TRUE(doc.ok()) << doc.error();
-    EXPECT_FALSE(session_from_toml(*doc).ok());
+    auto with_leaf = [&](std::string_view leaf) {
+        auto doc = parse_toml_text(text + "[" + path + ".Pane]\n" + std::string(leaf));
+        EXPECT_TRUE(doc.ok()) << doc.error();
+        return session_from_toml(*doc);
+    };
+    EXPECT_TRUE(with_leaf("tabs = []\nactive = 0\n").ok());
+    EXPECT_FALSE(with_leaf("tabs = []\n").ok());  // a deep leaf without `active`
 }
 
 TEST(Session, PathsThatAreNotUtf8AreNotWritten) {

@@ -173,6 +173,20 @@ TEST(ConfigLoaded, SessionRestoresPanelsRecentFoldersAndPanes) {
     EXPECT_EQ(h.app.active_pane, std::get<SplitPane>(pair.first->node).pane_id);
 }
 
+// A layout the reader had to fold still restores its panes and tabs, and the
+// status line says why the panes differ from the last run.
+TEST(ConfigLoaded, SimplifiedLayoutRestoresAndSaysSo) {
+    SessionHarness h;
+    auto ws = h.use_double_workspace("/w");
+    ws->put_file("a.md", "alpha text");
+    Session s = sample_session();
+    s.layout_simplified = true;
+    user_event(h.app, h.loop, loaded(s));
+    using Panes = std::vector<std::pair<std::vector<std::string>, uint64_t>>;
+    EXPECT_EQ(h.panes(), (Panes{{{"a.md"}, 0}}));
+    EXPECT_EQ(h.app.status, "The saved pane layout nested more than 64 splits and was simplified");
+}
+
 TEST(ConfigLoaded, PanelWidthsOutsideTheirBoundsTakeTheDefaults) {
     struct Case {
         float stored, tree, outline;
