@@ -1,6 +1,7 @@
 #include "ui/app/window_services.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/config/session.h"
@@ -21,14 +22,21 @@ std::optional<WindowState> usable_stored_window(std::optional<WindowState> store
                                                 std::span<const MonitorRect> monitors) {
     if (!stored) return std::nullopt;
     if (stored->width < 300 || stored->height < 200) return std::nullopt;
-    // A size no monitor could show comes from a broken or hostile file; it
-    // would only allocate a giant canvas.
-    int64_t max_w = 0, max_h = 0;
-    for (const MonitorRect& m : monitors) {
-        max_w = std::max(max_w, int64_t{m.right} - m.left);
-        max_h = std::max(max_h, int64_t{m.bottom} - m.top);
+    // A size the desktop could not show comes from a broken or hostile file;
+    // it would only allocate a giant canvas. The desktop is the union of the
+    // monitors: a window stretched over two of them is a real window.
+    int64_t max_w = 16384, max_h = 16384;
+    if (!monitors.empty()) {
+        int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+        for (const MonitorRect& m : monitors) {
+            left = std::min<int64_t>(left, m.left);
+            top = std::min<int64_t>(top, m.top);
+            right = std::max<int64_t>(right, m.right);
+            bottom = std::max<int64_t>(bottom, m.bottom);
+        }
+        max_w = right - left;
+        max_h = bottom - top;
     }
-    if (monitors.empty()) max_w = max_h = 16384;
     if (stored->width > max_w || stored->height > max_h) return std::nullopt;
     return stored;
 }

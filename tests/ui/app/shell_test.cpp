@@ -165,6 +165,21 @@ TEST(Geometry, StoredSizeRules) {
     // Larger than any monitor: a hostile file must not make a giant canvas.
     EXPECT_EQ(usable_stored_window(ws(0, 0, 100000, 100000), monitors), std::nullopt);
     EXPECT_EQ(usable_stored_window(std::nullopt, monitors), std::nullopt);
+
+    // Wider than either monitor but inside the desktop they make together:
+    // a window stretched over two screens keeps its geometry.
+    std::vector<MonitorRect> two{{0, 0, 1920, 1080}, {1920, 0, 3840, 1200}};
+    EXPECT_EQ(usable_stored_window(ws(0, 0, 3000, 1000), two), ws(0, 0, 3000, 1000));
+    EXPECT_EQ(usable_stored_window(ws(0, 0, 3840, 1200), two), ws(0, 0, 3840, 1200));
+    EXPECT_EQ(usable_stored_window(ws(0, 0, 3841, 1000), two), std::nullopt);
+    EXPECT_EQ(usable_stored_window(ws(0, 0, 1000, 1201), two), std::nullopt);
+    // Monitors above and left of the primary one count too.
+    std::vector<MonitorRect> stacked{{0, -1080, 1920, 0}, {-1280, 0, 0, 1024}, {0, 0, 1920, 1080}};
+    EXPECT_TRUE(usable_stored_window(ws(0, 0, 3200, 2160), stacked));
+    EXPECT_EQ(usable_stored_window(ws(0, 0, 3201, 2160), stacked), std::nullopt);
+    // Without a monitor list, a generous fixed bound.
+    EXPECT_TRUE(usable_stored_window(ws(0, 0, 16384, 16384), {}));
+    EXPECT_EQ(usable_stored_window(ws(0, 0, 16385, 300), {}), std::nullopt);
 }
 
 TEST(Geometry, PositionNeedsAMonitorThatHoldsIt) {
