@@ -73,13 +73,9 @@ void handle(App& app, LoopControl&, msg::ReplaceAllDone m) {
         request_redraw(app);
         return;
     }
-    // One undo step; the caret keeps its place instead of jumping to the end
+    // One undo step, the caret where the replacement leaves it: at the end
     // of the new text.
-    const uint64_t caret = buf.cursor;
     buffer_replace(buf, 0, buf.text.len_chars(), *m.text);
-    buf.cursor = buf.anchor = std::min<uint64_t>(caret, buf.text.len_chars());
-    buf.undo_stack.back().cursor_after = buf.cursor;
-    buf.undo_stack.back().anchor_after = buf.anchor;
     document_edited(app, m.document);
     if (app.modal.overlay && is_find_kind(app.modal.overlay->kind)) refresh_overlay(app);
 }

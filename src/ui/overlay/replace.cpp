@@ -73,7 +73,7 @@ uint64_t first_match_from(const std::vector<OverlayEntry>& rows, uint64_t from) 
     for (size_t i = 0; i < rows.size(); ++i)
         if (const auto* hit = std::get_if<act::SearchHit>(&rows[i].action))
             if (hit->start >= from) return i;
-    return 0;
+    return rows.empty() ? 0 : rows.size() - 1;
 }
 
 void replace_action(App& app, bool all) {

@@ -20,8 +20,8 @@ void replace_action(App& app, bool all);
 // The status line while a replace-all runs.
 inline constexpr std::string_view kReplacingAll = "Replacing all matches…";
 
-// The row of the first match starting at or after from, else row 0 (the
-// search wraps around).
+// The row of the first match starting at or after from, else the last row
+// (0 when there is none).
 uint64_t first_match_from(const std::vector<OverlayEntry>& rows, uint64_t from);
 
 }  // namespace tsry

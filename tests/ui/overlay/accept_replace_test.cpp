@@ -64,9 +64,10 @@ TEST(ReplaceCurrent, TheNextMatchStartsAfterTheInsertedText) {
     EXPECT_EQ(r.buf().anchor, 5u);
     r.replace(false);
     EXPECT_EQ(r.text(), "aa b aa");
-    // No match after the last one: the selection wraps to the first.
-    EXPECT_EQ(r.overlay().selected, 0u);
-    EXPECT_EQ(r.buf().anchor, 0u);
+    // No match after the last one: the selection stays on the last row.
+    EXPECT_EQ(r.starts(), (std::vector<uint64_t>{0, 1, 5, 6}));
+    EXPECT_EQ(r.overlay().selected, 3u);
+    EXPECT_EQ(r.buf().anchor, 6u);
 }
 
 TEST(ReplaceCurrent, TheLastMatchAndTheLastOneLeft) {
@@ -81,6 +82,15 @@ TEST(ReplaceCurrent, TheLastMatchAndTheLastOneLeft) {
     EXPECT_EQ(r.overlay().selected, 0u);
     r.replace(false);
     EXPECT_EQ(r.overlay().message, "Pick a match from the list first.");
+
+    // With more than one match left, replacing the last selects the new
+    // last row rather than going back to the first.
+    Replace three("a x a y a");
+    three.find("a", "b", false, 2);
+    three.replace(false);
+    EXPECT_EQ(three.text(), "a x a y b");
+    EXPECT_EQ(three.starts(), (std::vector<uint64_t>{0, 4}));
+    EXPECT_EQ(three.overlay().selected, 1u);
 }
 
 TEST(ReplaceCurrent, MatchCaseDecidesWhatStillMatches) {
@@ -163,7 +173,7 @@ TEST(ReplaceAll, MatchCaseOffAndOnAndOneUndoStep) {
     }
 }
 
-TEST(ReplaceAll, TheCaretKeepsItsPlaceInsteadOfGoingToTheEnd) {
+TEST(ReplaceAll, TheCaretGoesToTheEndOfTheNewText) {
     Replace r("one two three four");
     r.find("o", "0");
     r.buf().cursor = r.buf().anchor = 9;
@@ -171,8 +181,11 @@ TEST(ReplaceAll, TheCaretKeepsItsPlaceInsteadOfGoingToTheEnd) {
     close_overlay(r.app);  // no find rows to preview afterwards
     r.settle();
     EXPECT_EQ(r.text(), "0ne tw0 three f0ur");
+    EXPECT_EQ(r.buf().cursor, 18u);
+    EXPECT_EQ(r.buf().anchor, 18u);
+    // Undo puts the caret back where it was before the replacement.
+    EXPECT_TRUE(undo(r.buf()));
     EXPECT_EQ(r.buf().cursor, 9u);
-    EXPECT_EQ(r.buf().anchor, 9u);
 }
 
 TEST(ReplaceAll, TypingMeanwhileDiscardsTheResult) {
