@@ -61,7 +61,7 @@ void cmd_reload(App& app, const CommandCall& call) {
     drop_later(app, std::move(old));
     uint64_t len = doc->buffer.text.len_chars();
     doc->buffer.cursor = doc->buffer.anchor = std::min(cursor, len);
-    clear_layout_cache(doc->view);
+    view_text_replaced(doc->view, doc->buffer.text);
     doc->last_edit.reset();
     request_analysis(app, doc->id, true);
 }

@@ -250,6 +250,13 @@ void clear_layout_cache(EditorView& view) {
     view.recycled.clear();
 }
 
+void view_text_replaced(EditorView& view, const Rope& text) {
+    clear_layout_cache(view);
+    view.scroll_history.clear();
+    const uint64_t top = std::min<uint64_t>(view.layout_start, text.len_chars());
+    view.layout_start = text.line_to_char(text.char_to_line(top));
+}
+
 bool ends_with_line_break(std::string_view s) {
     if (s.empty()) return false;
     const char last = s.back();

@@ -92,6 +92,12 @@ TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const S
 // Drops every laid-out and recycled segment (fonts, sizes or colours changed).
 void clear_layout_cache(EditorView& view);
 
+// The view after its document's whole text was replaced (a reload): no
+// segment of the old text is kept, and the top of the view moves to the start
+// of the line its old character index falls in, so it never starts mid-line
+// in a text it was not scrolled in.
+void view_text_replaced(EditorView& view, const Rope& text);
+
 // True when the source ends with a line break (LF, VT, FF, CR, NEL, LS, PS).
 bool ends_with_line_break(std::string_view source);
 

@@ -112,7 +112,7 @@ void handle(App& app, LoopControl&, msg::DiskVersion m) {
     d->buffer = new_buffer(m.text, next_revision_base(old));
     drop_later(app, std::move(old));
     set_caret(d->buffer, caret);
-    clear_layout_cache(d->view);
+    view_text_replaced(d->view, d->buffer.text);
     request_analysis(app, m.document, true);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../documents/io_harness.h"
+#include "ui/commands/commands.h"
 #include "ui/documents/disk_check.h"
 
 namespace tsry {
@@ -71,6 +72,34 @@ TEST(DiskCheck, CleanDocumentReloadsSilentlyKeepingTheCaretIndex) {
         EXPECT_GT(d.buffer.revision, revision);
         EXPECT_TRUE(d.buffer.undo_stack.empty());
         EXPECT_FALSE(d.disk_version.has_value());
+    }
+}
+
+// A view scrolled down to "## Budget" in the old text: the new text is longer
+// above it, so the old top index falls inside the heading. Whether the
+// reload is silent (clean note) or asked for (Ctrl+R on a held disk
+// version), the view starts at the start of that line, and scrolling back up
+// does not return to positions of the old text.
+TEST(DiskCheck, AReloadedViewStartsAtALineStart) {
+    const std::string old_text = "# Plan\nintro\n## Budget\ntext\n";
+    const std::string disk = "# Plan\nintro, longer now\n## Budget\ntext\n";
+    const uint64_t budget = old_text.find("## Budget");
+    for (bool asked : {false, true}) {
+        OnDisk f(old_text);
+        f.d().view.layout_start = budget;
+        f.d().view.scroll_history = {0, 7};
+        if (asked) f.h.type(f.id, "!");
+        f.dir.write("a.md", disk);
+        f.changed();
+        f.h.settle();
+        if (asked) {
+            ASSERT_TRUE(f.d().disk_version.has_value());
+            run_command(f.h.app, CommandKind::Reload, 0);
+        }
+        ASSERT_EQ(f.d().buffer.text.to_string(), disk) << asked;
+        // The old index 14 is now inside "intro, longer now".
+        EXPECT_EQ(f.d().view.layout_start, disk.find("intro")) << asked;
+        EXPECT_TRUE(f.d().view.scroll_history.empty()) << asked;
     }
 }
 
