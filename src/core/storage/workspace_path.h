@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/io_error.h"
 #include "base/result.h"
 
 namespace tsry {
@@ -71,5 +72,30 @@ struct SavePath {
 // and never followed out of the root. A link to the root itself fails with
 // InvalidInput "The workspace root cannot be changed as a file".
 Result<SavePath> resolve_save_path(const std::string& root, std::string_view relative);
+
+// Where an operation acts once the rules above passed: a folder given
+// relative to the canonical root, in its canonical form (it held no link
+// when it was checked), and the item's name in it. The operation opens the
+// folder beneath the root (see root_folder.h), so a folder swapped for a
+// link after the check cannot take it outside.
+struct RootPlace {
+    std::string root;                // canonical root
+    std::string folder;              // relative to root, "/" separators; "" for the root
+    std::string name;                // the item in folder; "" when the place is the root
+    std::optional<IoError> missing;  // the target did not exist: the system's error for it
+
+    std::string relative() const;     // folder and name joined
+    std::string folder_path() const;  // root joined with folder
+};
+
+// The place of resolve_workspace_path: the item by its own name (a link in
+// the root is acted on itself) in its canonical parent folder.
+Result<RootPlace> place_workspace_path(const std::string& root, std::string_view relative);
+
+// The place of resolve_save_path, for reading, writing and listing: an
+// existing target by its canonical form (through a link inside the root,
+// what it points to; a link to the root gives the root, with no name), a
+// missing one by its own name in its canonical parent.
+Result<RootPlace> place_followed_path(const std::string& root, std::string_view relative);
 
 }  // namespace tsry

@@ -73,9 +73,10 @@ struct ModeProbe {
             while_written.insert(octal_mode(temp.file.fd()));
             return write_all_gathered(temp.file, pieces);
         };
-        s.replace = [this](const TempFile& temp, const std::string& target) {
+        s.replace = [this](const TempFile& temp, const OpenFolder& folder,
+                           const std::string& name) {
             at_replace = octal_mode(temp.file.fd());
-            return replace_with_temp_file(temp, target);
+            return replace_with_temp_file(temp, folder, name);
         };
         return s;
     }
@@ -133,9 +134,9 @@ TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
         owner_now(temp);
         return write_all_gathered(temp.file, pieces);
     };
-    steps.replace = [&](const TempFile& temp, const std::string& target) {
+    steps.replace = [&](const TempFile& temp, const OpenFolder& folder, const std::string& name) {
         owner_now(temp);
-        return replace_with_temp_file(temp, target);
+        return replace_with_temp_file(temp, folder, name);
     };
     ASSERT_TRUE(write_atomically_under(dir.path, "doc.md", rope_of("new"), steps).ok());
     EXPECT_EQ(owners, (std::vector<uid_t>{0, 4242}));
@@ -244,11 +245,17 @@ TEST(AtomicWrite, TemporaryFileErrorsNameItsPath) {
     TempFolder dir;
     dir.write("file.md", "");
     AtomicWriteSteps steps;
-    steps.temp_names = [](uint32_t) { return std::string("KKKKKK"); };
-    auto st = write_atomically_under(dir.path, "file.md/x.md", rope_of("x"), steps);
+    const std::string suffix(300, 'K');  // longer than a name may be
+    steps.temp_names = [&](uint32_t) { return suffix; };
+    auto st = write_atomically_under(dir.path, "x.md", rope_of("x"), steps);
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().display(),
-              "Not a directory (os error 20) at path \"" + dir.at("file.md/.tmpKKKKKK") + "\"");
+              "File name too long (os error 36) at path \"" + dir.at(".tmp" + suffix) + "\"");
+    // The folder the temporary file would go in is not one: its path is named.
+    auto in_file = write_atomically_under(dir.path, "file.md/x.md", rope_of("x"), steps);
+    ASSERT_FALSE(in_file.ok());
+    EXPECT_EQ(in_file.error().display(),
+              "Not a directory (os error 20) at path \"" + dir.at("file.md") + "\"");
 }
 
 TEST(AtomicWrite, CollidingTemporaryNameDrawsAnother) {
@@ -275,14 +282,15 @@ struct FlakyReplace {
 
     AtomicWriteSteps steps() {
         AtomicWriteSteps s;
-        s.replace = [this](const TempFile& temp, const std::string& target) -> Status<> {
+        s.replace = [this](const TempFile& temp, const OpenFolder& folder,
+                           const std::string& name) -> Status<> {
             ++calls;
             if (calls <= refusals) {
                 return Err{kind == IoErrorKind::PermissionDenied
                                ? IoError::from_errno(EACCES)
                                : IoError::make(kind, "refused #" + std::to_string(calls))};
             }
-            return replace_with_temp_file(temp, target);
+            return replace_with_temp_file(temp, folder, name);
         };
         s.wait = [this](milliseconds ms) { waits.push_back(ms); };
         return s;
