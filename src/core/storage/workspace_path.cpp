@@ -178,6 +178,14 @@ std::string inside_root(const std::string& root, const std::string& path) {
     return path.substr(root.size() + (root.back() == '/' ? 0 : 1));
 }
 
+// The item by its own name in its canonical parent.
+RootPlace own_name_place(Resolved&& resolved) {
+    std::string name = std::move(resolved.target);
+    name.erase(0, name.rfind('/') + 1);
+    return RootPlace{resolved.root, inside_root(resolved.root, resolved.parent), std::move(name),
+                     std::move(resolved.missing)};
+}
+
 RootPlace place_of(const std::string& root, const std::string& canonical) {
     std::string relative = inside_root(root, canonical);
     size_t slash = relative.rfind('/');
@@ -206,38 +214,16 @@ std::string RootPlace::folder_path() const {
 Result<RootPlace> place_workspace_path(const std::string& root, std::string_view relative) {
     auto resolved = resolve(root, relative);
     if (!resolved) return Err{std::move(resolved).error()};
-    std::string name = std::move(resolved->target);
-    name.erase(0, name.rfind('/') + 1);
-    RootPlace place{resolved->root, inside_root(resolved->root, resolved->parent), std::move(name),
-                    std::move(resolved->missing)};
-    return place;
+    return own_name_place(std::move(*resolved));
 }
 
 Result<RootPlace> place_followed_path(const std::string& root, std::string_view relative) {
     auto resolved = resolve(root, relative);
     if (!resolved) return Err{std::move(resolved).error()};
-    if (resolved->canonical.empty()) {
-        // Missing: the parent's canonical form and the name as given, so a
-        // dangling link is acted on itself and never followed.
-        std::string name = std::move(resolved->target);
-        name.erase(0, name.rfind('/') + 1);
-        return RootPlace{resolved->root, inside_root(resolved->root, resolved->parent),
-                         std::move(name), std::move(resolved->missing)};
-    }
+    // Missing: its own name, so a dangling link is acted on itself and
+    // never followed.
+    if (resolved->canonical.empty()) return own_name_place(std::move(*resolved));
     return place_of(resolved->root, resolved->canonical);
-}
-
-Result<SavePath> resolve_save_path(const std::string& root, std::string_view relative) {
-    auto resolved = resolve(root, relative);
-    if (!resolved) return Err{std::move(resolved).error()};
-    // The canonical target was checked to lie inside the root; writing the
-    // link's own name instead would put a regular file in the link's place.
-    std::string absolute =
-        resolved->canonical.empty() ? std::move(resolved->target) : std::move(resolved->canonical);
-    if (absolute == resolved->root) return Err{root_as_file()};
-    size_t skip = resolved->root.size() + (resolved->root.back() == '/' ? 0 : 1);
-    std::string inside = absolute.substr(skip);
-    return SavePath{std::move(absolute), std::move(inside)};
 }
 
 }  // namespace tsry

@@ -57,22 +57,6 @@ bool same_root(const std::optional<std::string>& a, const std::optional<std::str
 // operated on by its own name.
 Result<std::string> resolve_workspace_path(const std::string& root, std::string_view relative);
 
-// The file a save of relative writes, as an absolute path and as a path
-// relative to the canonical root.
-struct SavePath {
-    std::string absolute;
-    std::string relative;
-};
-
-// resolve_workspace_path for a save: an existing target is given in its
-// canonical form, so a save through a link inside the root writes the file
-// the link points to and the link stays a link (rename and delete still work
-// on the link by its own name). A missing target, a dangling link among
-// them, keeps its own name, so such a link is replaced like a missing file
-// and never followed out of the root. A link to the root itself fails with
-// InvalidInput "The workspace root cannot be changed as a file".
-Result<SavePath> resolve_save_path(const std::string& root, std::string_view relative);
-
 // Where an operation acts once the rules above passed: a folder given
 // relative to the canonical root, in its canonical form (it held no link
 // when it was checked), and the item's name in it. The operation opens the
@@ -92,10 +76,12 @@ struct RootPlace {
 // the root is acted on itself) in its canonical parent folder.
 Result<RootPlace> place_workspace_path(const std::string& root, std::string_view relative);
 
-// The place of resolve_save_path, for reading, writing and listing: an
-// existing target by its canonical form (through a link inside the root,
-// what it points to; a link to the root gives the root, with no name), a
-// missing one by its own name in its canonical parent.
+// The place for reading, writing and listing: an existing target by its
+// canonical form, so a save through a link inside the root writes the file
+// the link points to and the link stays a link (a link to the root gives the
+// root, with no name); a missing one, a dangling link among them, by its own
+// name in its canonical parent, so such a link is replaced like a missing
+// file and never followed out of the root.
 Result<RootPlace> place_followed_path(const std::string& root, std::string_view relative);
 
 }  // namespace tsry
