@@ -156,6 +156,41 @@ char32_t utf8_decode(std::string_view valid, size_t& off) {
     return c;
 }
 
+char32_t utf8_decode_lossy(std::string_view bytes, size_t& off) {
+    TSRY_CHECK(off < bytes.size(), "utf8_decode_lossy past the end");
+    const unsigned char b = static_cast<unsigned char>(bytes[off]);
+    if (b < 0x80) {
+        ++off;
+        return b;
+    }
+    const size_t len = utf8_seq_len(b);
+    if (len == 1) {
+        ++off;
+        return U'\uFFFD';
+    }
+    // The second byte's range excludes overlong forms, surrogates and
+    // values above U+10FFFF.
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+    char32_t c = b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const size_t at = off + k;
+        const unsigned char n = at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0;
+        const bool fits = at < bytes.size() && (k == 1 ? n >= lo && n <= hi : (n & 0xC0) == 0x80);
+        if (!fits) {
+            off = at;
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (n & 0x3F);
+    }
+    off += len;
+    return c;
+}
+
 void utf8_append(std::string& out, char32_t c) {
     TSRY_CHECK(c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF), "utf8_append of a non-scalar value");
     if (c < 0x80) {

@@ -34,6 +34,12 @@ size_t utf8_char_count(std::string_view valid);
 // advances off past it.
 char32_t utf8_decode(std::string_view valid, size_t& off);
 
+// Decodes the character starting at byte offset off of any bytes and
+// advances off past it. Where the bytes there are not a whole, valid
+// sequence it gives U+FFFD and advances past the longest start of one (at
+// least one byte), as browsers and ICU count replacements.
+char32_t utf8_decode_lossy(std::string_view bytes, size_t& off);
+
 // Appends the UTF-8 form of a scalar value.
 void utf8_append(std::string& out, char32_t c);
 

@@ -1,38 +1,53 @@
 // write_atomically and save_if_unchanged.
 #include "core/storage/atomic_write.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <thread>
 
 #include "core/storage/folder_storage.h"
+#include "core/storage/root_folder.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 
 namespace tsry {
 
-Status<> replace_with_temp_file(const TempFile& temp, const std::string& target) {
-    auto existing = file_info(target);
+Status<> replace_with_temp_file(const TempFile& temp, const OpenFolder& folder,
+                                const std::string& name) {
+    auto existing = item_info_at(folder.dir, name, false);
     if (existing && existing->read_only) return Err{IoError::from_errno(EACCES)};
-    return rename_replacing(temp.path, target);
+    return rename_replacing_at(folder.dir, temp.name, folder.dir, name);
 }
 
 namespace {
 
+// Called before each replace attempt of a conditional save: nothing to go
+// on with the rename, the disk text that now differs to stop, or an error.
+using ReplaceGuard = std::function<Result<SaveCheck>()>;
+
 // The temporary file takes over the target's permission bits and, where we
 // may set it, its owner (a file saved by another user keeps its owner); a new
-// file gets what a plain create would have given it.
-Status<> give_target_attributes(const TempFile& temp, const std::string& target) {
-    auto existing = file_info(target);
-    if (!existing) return set_mode(temp.file, new_file_mode());
+// file gets what a plain create would have given it. The target is the
+// canonical one, so a link in its place was put there since: it is replaced
+// like a missing file and lends the temporary file nothing.
+Status<> give_target_attributes(TempFile& temp, const OpenFolder& folder, const std::string& name) {
+    auto existing = item_info_at(folder.dir, name, false);
+    if (!existing || (!existing->is_regular && !existing->is_dir)) {
+        return set_mode(temp.file, new_file_mode());
+    }
     // Owner first: changing it clears set-id bits that the mode restores.
     keep_owner(temp.file, *existing);
     return set_mode(temp.file, existing->mode);
 }
 
-// Steps 3 to 8 once the temporary file exists; the caller removes it on failure.
-Status<> fill_and_replace(TempFile& temp, const std::string& target, const Rope& text,
-                          const AtomicWriteSteps& steps) {
+// Steps 3 to 8 once the temporary file exists; the caller removes it unless
+// the target was replaced (nothing returned).
+Result<SaveCheck> fill_and_replace(TempFile& temp, const OpenFolder& folder,
+                                   const std::string& name, const Rope& text,
+                                   const AtomicWriteSteps& steps, const ReplaceGuard& guard) {
     // One write per rope chunk made a 100 MB save 65,000 system calls; the
     // chunks go to the file in gathered batches instead.
     Status<> written = ok_unit();
@@ -46,57 +61,90 @@ Status<> fill_and_replace(TempFile& temp, const std::string& target, const Rope&
         return written.ok();
     });
     if (written && !batch.empty()) written = steps.write(temp, batch);
-    if (!written) return written;
-    if (auto st = sync_file(temp.file); !st) return st;
+    if (!written) return Err{std::move(written).error()};
+    if (auto st = sync_file(temp.file); !st) return Err{std::move(st).error()};
 
     // Only now, with the text on the disk, may others read it. The mode and
     // owner change reaches the disk with the folder's sync after the rename.
-    if (auto st = give_target_attributes(temp, target); !st) return st;
+    if (auto st = give_target_attributes(temp, folder, name); !st) {
+        return Err{std::move(st).error()};
+    }
 
-    Status<> replaced = steps.replace(temp, target);
+    auto attempt = [&]() -> Result<SaveCheck> {
+        if (guard) {
+            auto check = guard();
+            if (!check || check->has_value()) return check;
+        }
+        auto replaced = steps.replace(temp, folder, name);
+        if (!replaced) return Err{std::move(replaced).error()};
+        return SaveCheck{};
+    };
+    Result<SaveCheck> replaced = attempt();
     for (int repeat = 0; repeat < kReplaceRepeats && !replaced &&
                          replaced.error().kind == IoErrorKind::PermissionDenied;
          ++repeat) {
         steps.wait(std::chrono::milliseconds(10) * (1 << repeat));
-        replaced = steps.replace(temp, target);
+        replaced = attempt();
     }
     return replaced;
+}
+
+// The whole write of text to the place, with the guard of a conditional save.
+Result<SaveCheck> write_place(const RootPlace& place, const Rope& text,
+                              const AtomicWriteSteps& steps, const ReplaceGuard& guard) {
+    auto folder = open_place_folder(place, true);
+    if (!folder) {
+        // The system's errors name the folder, as those of the temporary file name it.
+        if (!folder.error().os_code) return Err{std::move(folder).error()};
+        return Err{error_at_path(folder.error(), place.folder_path())};
+    }
+    auto created = create_temp_file(*folder, steps.temp_names);
+    if (!created) return Err{std::move(created).error()};
+    TempFile temp = std::move(*created);
+
+    auto replaced = fill_and_replace(temp, *folder, place.name, text, steps, guard);
+    if (!replaced || replaced->has_value()) {
+        (void)remove_file_at(folder->dir, temp.name);
+        return replaced;
+    }
+    temp.file.close();
+    // The rename is only durable once the folder's entries reach the disk.
+    if (auto st = sync_folder(folder->dir); !st) return Err{std::move(st).error()};
+    return SaveCheck{};
+}
+
+// The save path's place: the root itself cannot be written.
+Result<RootPlace> place_for_saving(const std::string& root, std::string_view relative) {
+    auto place = place_followed_path(root, relative);
+    if (!place) return place;
+    if (place->name.empty()) {
+        return Err{IoError::make(IoErrorKind::InvalidInput,
+                                 "The workspace root cannot be changed as a file")};
+    }
+    return place;
 }
 
 }  // namespace
 
 Status<> write_atomically_under(const std::string& root, std::string_view relative,
                                 const Rope& text, const AtomicWriteSteps& steps) {
-    auto resolved = resolve_save_path(root, relative);
-    if (!resolved) return Err{std::move(resolved).error()};
-    const std::string& target = resolved->absolute;
-    std::string folder = parent_folder(target);
-
-    auto created = create_temp_file(folder, steps.temp_names);
-    if (!created) return Err{std::move(created).error()};
-    TempFile temp = std::move(*created);
-
-    if (auto st = fill_and_replace(temp, target, text, steps); !st) {
-        (void)remove_file(temp.path);
-        return st;
-    }
-    temp.file.close();
-    // The rename is only durable once the folder's entries reach the disk.
-    return sync_folder(folder);
+    auto place = place_for_saving(root, relative);
+    if (!place) return Err{std::move(place).error()};
+    auto written = write_place(*place, text, steps, {});
+    if (!written) return Err{std::move(written).error()};
+    return ok_unit();
 }
 
 Status<> FolderStorage::write_atomically(std::string_view relative, const Rope& text) const {
     return write_atomically_under(root_, relative, text);
 }
 
-Result<bool> file_holds(const std::string& path, const Rope& expected) {
-    auto opened = open_regular_for_reading(path);
-    if (!opened) return Err{std::move(opened).error()};
+Result<bool> file_holds(const FileHandle& file, const Rope& expected) {
     constexpr size_t kPiece = 1 << 20;
     auto buf = std::make_unique_for_overwrite<char[]>(kPiece);
     size_t at = 0;  // bytes compared so far
     for (;;) {
-        auto got = read_some(*opened, buf.get(), kPiece);
+        auto got = read_some_at(file, buf.get(), kPiece, at);
         if (!got) return Err{std::move(got).error()};
         if (*got == 0) return at == expected.len_bytes();
         if (at + *got > expected.len_bytes()) return false;
@@ -117,25 +165,68 @@ Result<bool> file_holds(const std::string& path, const Rope& expected) {
     }
 }
 
+namespace {
+
+// What the disk held when it was compared.
+struct DiskText {
+    std::optional<FileIdentity> same;  // it held the expected text; the file it was
+    std::optional<Rope> differs;       // it held this text instead
+};
+
+// Compares the place's file with expected. Usually the disk still holds it;
+// comparing the bytes as they are read costs little more than reading them.
+// Only a file that differs is loaded as text, for the caller to offer.
+Result<DiskText> compare_disk(const RootPlace& place, const Rope& expected) {
+    if (place.missing) return Err{*place.missing};
+    auto opened = open_place(place, O_RDONLY | O_NONBLOCK);
+    if (!opened) return Err{std::move(opened).error()};
+    auto file = regular_for_reading(std::move(*opened));
+    if (!file) return Err{std::move(file).error()};
+    // Taken before the read, so an edit made while it is read shows too.
+    auto identity = identity_of(*file);
+    if (!identity) return Err{std::move(identity).error()};
+    auto holds = file_holds(*file, expected);
+    if (!holds) return Err{std::move(holds).error()};
+    if (*holds) return DiskText{*identity, std::nullopt};
+    auto disk = load_blocking(FolderStorage(place.root), place.relative());
+    if (!disk) return Err{std::move(disk).error()};
+    // Changed back between the two reads: the guard compares again if needed.
+    if (*disk == expected) return DiskText{*identity, std::nullopt};
+    return DiskText{std::nullopt, std::move(*disk)};
+}
+
+}  // namespace
+
+Result<SaveCheck> save_if_unchanged_under(const std::string& root, std::string_view relative,
+                                          const Rope& new_text, const Rope& expected,
+                                          const AtomicWriteSteps& steps) {
+    // The file read and compared is the one written: through a link, its target.
+    auto place = place_for_saving(root, relative);
+    if (!place) return Err{std::move(place).error()};
+    auto disk = compare_disk(*place, expected);
+    if (!disk) return Err{std::move(disk).error()};
+    if (disk->differs) return SaveCheck{std::move(*disk->differs)};
+
+    // Writing a large note takes seconds; another program may have saved
+    // the file meanwhile.
+    FileIdentity compared = *disk->same;
+    auto folder = open_place_folder(*place, false);
+    if (!folder) return Err{std::move(folder).error()};
+    ReplaceGuard guard = [&]() -> Result<SaveCheck> {
+        auto now = identity_at(folder->dir, place->name);
+        if (now && *now == compared) return SaveCheck{};
+        auto again = compare_disk(*place, expected);
+        if (!again) return Err{std::move(again).error()};
+        if (again->differs) return SaveCheck{std::move(*again->differs)};
+        compared = *again->same;
+        return SaveCheck{};
+    };
+    return write_place(*place, new_text, steps, guard);
+}
+
 Result<SaveCheck> FolderStorage::save_if_unchanged(std::string_view relative, const Rope& new_text,
                                                    const Rope& expected) const {
-    // The file read and compared is the one written: through a link, its target.
-    auto resolved = resolve_save_path(root_, relative);
-    if (!resolved) return Err{std::move(resolved).error()};
-    // Usually the disk still holds the expected text; comparing the bytes as
-    // they are read costs little more than reading them. Only a file that
-    // differs is loaded as text, for the caller to offer.
-    auto holds = file_holds(resolved->absolute, expected);
-    if (!holds && !is_missing_error(holds.error())) return Err{std::move(holds).error()};
-    if (!holds || !*holds) {
-        auto disk = load_blocking(*this, resolved->relative);
-        if (!disk) return Err{std::move(disk).error()};
-        if (!(*disk == expected)) return SaveCheck{std::move(*disk)};
-    }
-    if (auto st = write_atomically(resolved->relative, new_text); !st) {
-        return Err{std::move(st).error()};
-    }
-    return SaveCheck{};
+    return save_if_unchanged_under(root_, relative, new_text, expected);
 }
 
 }  // namespace tsry

@@ -5,6 +5,18 @@
 // readable by its owner alone until, just before the rename, it gets the
 // target's mode (and owner where allowed), or 0666 less the umask for a new
 // file. A save through a link inside the root writes the link's target.
+// The temporary file is made, and moved over the target, relative to the
+// target's folder opened beneath the root (root_folder.h), so a folder
+// swapped for a link during the save cannot take any of it outside.
+//
+// The conditional save compares the disk text with the one expected and
+// writes only when they agree; just before the rename it checks again that
+// the target is still the file it compared (device, inode, size and
+// modification time), and when it is not it compares once more, so an
+// outside edit made while a large note was written is not overwritten. What
+// remains is the few microseconds between that last check and the rename,
+// and an edit that keeps the size within one tick of the file system's clock
+// (kernels before 6.13 stamp files with a coarse clock).
 #pragma once
 
 #include <chrono>
@@ -25,14 +37,16 @@ namespace tsry {
 // kWriteBatchPieces of them) into the temporary file.
 using WriteStep =
     std::function<Status<>(const TempFile& temp, std::span<const std::string_view> pieces)>;
-// Moves the written, flushed temporary file onto the target path.
-using ReplaceStep = std::function<Status<>(const TempFile& temp, const std::string& target)>;
+// Moves the written, flushed temporary file onto the target, name in folder.
+using ReplaceStep = std::function<Status<>(const TempFile& temp, const OpenFolder& folder,
+                                           const std::string& name)>;
 // Waits between repeated replace attempts.
 using RetryWait = std::function<void(std::chrono::milliseconds)>;
 
 // The default replace step: refuses a read-only target with PermissionDenied
 // (as the system that locks such files would) and renames over it.
-Status<> replace_with_temp_file(const TempFile& temp, const std::string& target);
+Status<> replace_with_temp_file(const TempFile& temp, const OpenFolder& folder,
+                                const std::string& name);
 
 // The exchangeable steps of a write; the defaults are the real ones.
 struct AtomicWriteSteps {
@@ -52,12 +66,19 @@ inline constexpr size_t kWriteBatchPieces = 1024;
 // after waits of 10, 20, 40 and 80 ms (something may hold the file briefly).
 inline constexpr int kReplaceRepeats = 4;
 
-// Whether the file at path holds exactly the bytes of expected, compared as
-// they are read (nothing is decoded or built).
-Result<bool> file_holds(const std::string& path, const Rope& expected);
+// Whether the open file holds exactly the bytes of expected, compared as
+// they are read from its start (nothing is decoded or built).
+Result<bool> file_holds(const FileHandle& file, const Rope& expected);
 
 // write_atomically of FolderStorage, with its steps exchangeable.
 Status<> write_atomically_under(const std::string& root, std::string_view relative,
                                 const Rope& text, const AtomicWriteSteps& steps = {});
+
+// save_if_unchanged of FolderStorage, with the steps of its write
+// exchangeable: nothing when it wrote new_text, else the disk text that
+// differed from expected (its temporary file removed, nothing replaced).
+Result<SaveCheck> save_if_unchanged_under(const std::string& root, std::string_view relative,
+                                          const Rope& new_text, const Rope& expected,
+                                          const AtomicWriteSteps& steps = {});
 
 }  // namespace tsry

@@ -1,6 +1,7 @@
 // The workspace's file operations: rename or move, create, and delete (to
-// the trash).
+// the trash), each made relative to folders opened beneath the root.
 #include "core/storage/folder_storage.h"
+#include "core/storage/root_folder.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "platform/trash/trash.h"
@@ -16,31 +17,39 @@ IoError name_taken() {
 }  // namespace
 
 Status<> FolderStorage::rename(std::string_view from, std::string_view to) const {
-    auto target = resolve_workspace_path(root_, to);
+    auto target = place_workspace_path(root_, to);
     if (!target) return Err{std::move(target).error()};
-    if (file_info(*target)) return Err{name_taken()};
-    auto source = resolve_workspace_path(root_, from);
+    auto to_folder = open_place_folder(*target, false);
+    if (!to_folder) return Err{std::move(to_folder).error()};
+    if (item_info_at(to_folder->dir, target->name, false)) return Err{name_taken()};
+    auto source = place_workspace_path(root_, from);
     if (!source) return Err{std::move(source).error()};
+    auto from_folder = open_place_folder(*source, false);
+    if (!from_folder) return Err{std::move(from_folder).error()};
     // No-replace rename: an item that appeared at the target since the check
     // above is never overwritten.
-    auto moved = rename_no_replace(*source, *target);
+    auto moved = rename_no_replace_at(from_folder->dir, source->name, to_folder->dir, target->name);
     if (!moved && moved.error().kind == IoErrorKind::AlreadyExists) return Err{name_taken()};
     return moved;
 }
 
 Status<> FolderStorage::create(std::string_view relative, bool is_folder) const {
-    auto target = resolve_workspace_path(root_, relative);
-    if (!target) return Err{std::move(target).error()};
-    if (is_folder) return create_folder(*target);
-    auto file = create_new_file(*target);
+    auto place = place_workspace_path(root_, relative);
+    if (!place) return Err{std::move(place).error()};
+    auto folder = open_place_folder(*place, false);
+    if (!folder) return Err{std::move(folder).error()};
+    if (is_folder) return create_folder_at(folder->dir, place->name);
+    auto file = create_new_file_at(folder->dir, place->name);
     if (!file) return Err{std::move(file).error()};
     return sync_file(*file);
 }
 
 Status<> FolderStorage::delete_path(std::string_view relative) const {
-    auto target = resolve_workspace_path(root_, relative);
-    if (!target) return Err{std::move(target).error()};
-    return move_to_trash(*target);
+    auto place = place_workspace_path(root_, relative);
+    if (!place) return Err{std::move(place).error()};
+    auto folder = open_place_folder(*place, false);
+    if (!folder) return Err{std::move(folder).error()};
+    return move_to_trash(*folder, place->name);
 }
 
 }  // namespace tsry

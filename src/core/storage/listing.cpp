@@ -1,7 +1,10 @@
 // list_dir.
 #include "core/storage/listing.h"
 
+#include <fcntl.h>
+
 #include "core/storage/folder_storage.h"
+#include "core/storage/root_folder.h"
 #include "core/storage/workspace_path.h"
 
 namespace tsry {
@@ -19,11 +22,25 @@ std::vector<FolderEntry> read_dir_entries(const std::vector<RawDirEntry>& raw,
     return entries;
 }
 
+namespace {
+
+Result<RootPlace> place_of_folder(const std::string& root, std::string_view relative) {
+    if (!names_root(relative)) return place_followed_path(root, relative);
+    auto canonical = canonical_path(root);
+    if (!canonical) return Err{std::move(canonical).error()};
+    return RootPlace{std::move(*canonical), {}, {}, std::nullopt};
+}
+
+}  // namespace
+
 Result<std::vector<FolderEntry>> FolderStorage::list_dir(std::string_view relative) const {
-    auto folder =
-        names_root(relative) ? canonical_path(root_) : resolve_workspace_path(root_, relative);
+    auto place = place_of_folder(root_, relative);
+    if (!place) return Err{std::move(place).error()};
+    if (place->missing) return Err{std::move(*place->missing)};
+    // Through a link inside the root, the folder it points to.
+    auto folder = open_place(*place, O_RDONLY | O_DIRECTORY);
     if (!folder) return Err{std::move(folder).error()};
-    auto raw = read_folder(*folder);
+    auto raw = read_folder(std::move(*folder));
     if (!raw) return Err{std::move(raw).error()};
     return read_dir_entries(*raw, relative);
 }

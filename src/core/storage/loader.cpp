@@ -1,6 +1,8 @@
 // The loader thread and load_blocking.
 #include "core/storage/loader.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "base/utf8.h"
 #include "core/buffer/text_block.h"
 #include "core/storage/folder_storage.h"
+#include "core/storage/root_folder.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 
@@ -247,11 +250,19 @@ std::optional<LoadEvent> read_in_parallel(const FileHandle& file, LoadPosition& 
 
 }  // namespace
 
+Result<FileHandle> open_for_loading(const std::string& root, std::string_view relative) {
+    auto place = place_followed_path(root, relative);
+    if (!place) return Err{std::move(place).error()};
+    if (place->missing) return Err{std::move(*place->missing)};
+    // O_NONBLOCK keeps the open of a FIFO without a writer from waiting forever.
+    auto opened = open_place(*place, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!opened) return Err{std::move(opened).error()};
+    return regular_for_reading(std::move(*opened));
+}
+
 void loader_thread(const std::string& root, const std::string& relative,
                    const LoadCallback& on_event) {
-    auto target = resolve_workspace_path(root, relative);
-    if (!target) return on_event(failed(std::move(target).error()));
-    auto opened = open_regular_for_reading(*target);
+    auto opened = open_for_loading(root, relative);
     if (!opened) return on_event(failed(std::move(opened).error()));
     FileHandle file = std::move(*opened);
 

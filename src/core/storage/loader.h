@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/storage/storage_backend.h"
+#include "platform/files/files.h"
 
 namespace tsry {
 
@@ -13,7 +15,11 @@ namespace tsry {
 inline constexpr size_t kFirstReadBytes = 8192;
 inline constexpr size_t kReadBytes = 1048576;
 
-// The loader's body: resolves relative under root, reads the file and
+// The file a load of relative reads, opened beneath the root (through a
+// link inside the root, the file it points to), checked to be a regular file.
+Result<FileHandle> open_for_loading(const std::string& root, std::string_view relative);
+
+// The loader's body: opens the file with open_for_loading, reads it and
 // reports its events to on_event, ending with Done or Failed.
 void loader_thread(const std::string& root, const std::string& relative,
                    const LoadCallback& on_event);

@@ -49,14 +49,14 @@ Result<WatchHandle> FolderStorage::watch_folder(std::string_view relative_folder
                                                 WatchCallback on_change) const {
     auto root = canonical_path(root_);
     if (!root) return Err{std::move(root).error()};
-    std::string folder = *root;
+    std::string folder;
     if (!names_root(relative_folder)) {
-        auto resolved = resolve_workspace_path(root_, relative_folder);
-        if (!resolved) return Err{std::move(resolved).error()};
-        folder = std::move(*resolved);
+        auto place = place_workspace_path(root_, relative_folder);
+        if (!place) return Err{std::move(place).error()};
+        folder = place->relative();
     }
     auto watcher = watch_one_folder(
-        folder, [root = *root, on_change = std::move(on_change)](const WatchNotice& notice) {
+        *root, folder, [root = *root, on_change = std::move(on_change)](const WatchNotice& notice) {
             watch_event_filter(root, on_change, notice);
         });
     if (!watcher) return Err{std::move(watcher).error()};

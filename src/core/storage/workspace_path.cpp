@@ -121,9 +121,11 @@ namespace {
 
 // What the rules found for a path that passed them.
 struct Resolved {
-    std::string root;       // canonical root
-    std::string target;     // canonical root joined with the names
-    std::string canonical;  // canonical target; empty when the target does not exist
+    std::string root;                // canonical root
+    std::string target;              // canonical root joined with the names
+    std::string parent;              // canonical parent folder of target
+    std::string canonical;           // canonical target; empty when the target does not exist
+    std::optional<IoError> missing;  // why the target was taken as missing
 };
 
 IoError root_as_file() {
@@ -153,7 +155,11 @@ Result<Resolved> resolve(const std::string& root, std::string_view relative) {
         // Only a target that does not exist is accepted; a loop of links or
         // an unreadable folder is an error, not a new file.
         if (is_missing_error(info.error())) {
-            return Resolved{std::move(*canonical_root), std::move(target), {}};
+            return Resolved{std::move(*canonical_root),
+                            std::move(target),
+                            std::move(*canonical_parent),
+                            {},
+                            std::move(info).error()};
         }
         return Err{std::move(info).error()};
     }
@@ -162,7 +168,29 @@ Result<Resolved> resolve(const std::string& root, std::string_view relative) {
     if (!path_is_within(*canonical_target, *canonical_root)) {
         return Err{IoError::make(IoErrorKind::PermissionDenied, "Symlink leaves the workspace")};
     }
-    return Resolved{std::move(*canonical_root), std::move(target), std::move(*canonical_target)};
+    return Resolved{std::move(*canonical_root), std::move(target), std::move(*canonical_parent),
+                    std::move(*canonical_target), std::nullopt};
+}
+
+// path (canonical, at or below root) relative to root: "" for root itself.
+std::string inside_root(const std::string& root, const std::string& path) {
+    if (path.size() <= root.size()) return {};
+    return path.substr(root.size() + (root.back() == '/' ? 0 : 1));
+}
+
+// The item by its own name in its canonical parent.
+RootPlace own_name_place(Resolved&& resolved) {
+    std::string name = std::move(resolved.target);
+    name.erase(0, name.rfind('/') + 1);
+    return RootPlace{resolved.root, inside_root(resolved.root, resolved.parent), std::move(name),
+                     std::move(resolved.missing)};
+}
+
+RootPlace place_of(const std::string& root, const std::string& canonical) {
+    std::string relative = inside_root(root, canonical);
+    size_t slash = relative.rfind('/');
+    if (slash == std::string::npos) return RootPlace{root, {}, std::move(relative), std::nullopt};
+    return RootPlace{root, relative.substr(0, slash), relative.substr(slash + 1), std::nullopt};
 }
 
 }  // namespace
@@ -173,17 +201,29 @@ Result<std::string> resolve_workspace_path(const std::string& root, std::string_
     return std::move(resolved->target);
 }
 
-Result<SavePath> resolve_save_path(const std::string& root, std::string_view relative) {
+std::string RootPlace::relative() const {
+    if (folder.empty()) return name;
+    if (name.empty()) return folder;
+    return folder + "/" + name;
+}
+
+std::string RootPlace::folder_path() const {
+    return folder.empty() ? root : join_path(root, folder);
+}
+
+Result<RootPlace> place_workspace_path(const std::string& root, std::string_view relative) {
     auto resolved = resolve(root, relative);
     if (!resolved) return Err{std::move(resolved).error()};
-    // The canonical target was checked to lie inside the root; writing the
-    // link's own name instead would put a regular file in the link's place.
-    std::string absolute =
-        resolved->canonical.empty() ? std::move(resolved->target) : std::move(resolved->canonical);
-    if (absolute == resolved->root) return Err{root_as_file()};
-    size_t skip = resolved->root.size() + (resolved->root.back() == '/' ? 0 : 1);
-    std::string inside = absolute.substr(skip);
-    return SavePath{std::move(absolute), std::move(inside)};
+    return own_name_place(std::move(*resolved));
+}
+
+Result<RootPlace> place_followed_path(const std::string& root, std::string_view relative) {
+    auto resolved = resolve(root, relative);
+    if (!resolved) return Err{std::move(resolved).error()};
+    // Missing: its own name, so a dangling link is acted on itself and
+    // never followed.
+    if (resolved->canonical.empty()) return own_name_place(std::move(*resolved));
+    return place_of(resolved->root, resolved->canonical);
 }
 
 }  // namespace tsry

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/io_error.h"
 #include "base/result.h"
 
 namespace tsry {
@@ -56,20 +57,31 @@ bool same_root(const std::optional<std::string>& a, const std::optional<std::str
 // operated on by its own name.
 Result<std::string> resolve_workspace_path(const std::string& root, std::string_view relative);
 
-// The file a save of relative writes, as an absolute path and as a path
-// relative to the canonical root.
-struct SavePath {
-    std::string absolute;
-    std::string relative;
+// Where an operation acts once the rules above passed: a folder given
+// relative to the canonical root, in its canonical form (it held no link
+// when it was checked), and the item's name in it. The operation opens the
+// folder beneath the root (see root_folder.h), so a folder swapped for a
+// link after the check cannot take it outside.
+struct RootPlace {
+    std::string root;                // canonical root
+    std::string folder;              // relative to root, "/" separators; "" for the root
+    std::string name;                // the item in folder; "" when the place is the root
+    std::optional<IoError> missing;  // the target did not exist: the system's error for it
+
+    std::string relative() const;     // folder and name joined
+    std::string folder_path() const;  // root joined with folder
 };
 
-// resolve_workspace_path for a save: an existing target is given in its
+// The place of resolve_workspace_path: the item by its own name (a link in
+// the root is acted on itself) in its canonical parent folder.
+Result<RootPlace> place_workspace_path(const std::string& root, std::string_view relative);
+
+// The place for reading, writing and listing: an existing target by its
 // canonical form, so a save through a link inside the root writes the file
-// the link points to and the link stays a link (rename and delete still work
-// on the link by its own name). A missing target, a dangling link among
-// them, keeps its own name, so such a link is replaced like a missing file
-// and never followed out of the root. A link to the root itself fails with
-// InvalidInput "The workspace root cannot be changed as a file".
-Result<SavePath> resolve_save_path(const std::string& root, std::string_view relative);
+// the link points to and the link stays a link (a link to the root gives the
+// root, with no name); a missing one, a dangling link among them, by its own
+// name in its canonical parent, so such a link is replaced like a missing
+// file and never followed out of the root.
+Result<RootPlace> place_followed_path(const std::string& root, std::string_view relative);
 
 }  // namespace tsry

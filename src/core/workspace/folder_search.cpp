@@ -3,9 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +18,10 @@
 
 #include "base/utf8.h"
 #include "core/buffer/rope_node.h"
+#include "core/storage/loader.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/piece_search.h"
+#include "platform/files/beneath.h"
 #include "platform/files/files.h"
 
 #if defined(__SSE2__)
@@ -47,34 +47,26 @@ struct Root {
     FileHandle dir;     // the canonical root, opened as a path
 };
 
-int openat2_beneath(int dir, const std::string& relative) {
-    struct open_how how {};
-    // Non-blocking so that a FIFO without a writer cannot hold the open;
-    // it changes nothing for the regular files read here.
-    how.flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    return static_cast<int>(::syscall(SYS_openat2, dir, relative.c_str(), &how, sizeof how));
-}
-
 // The file as the loader would open it, or none when the loader would fail.
 std::optional<FileHandle> open_file(const Root& root, std::string_view relative) {
     const RelativePath parsed = parse_relative_path(relative);
     if (!parsed.relative || parsed.names.empty()) return std::nullopt;
     if (root.dir.is_open()) {
-        FileHandle f(openat2_beneath(root.dir.fd(), clean_relative_path(parsed)));
-        if (f.is_open()) {
+        // Non-blocking so that a FIFO without a writer cannot hold the open;
+        // it changes nothing for the regular files read here.
+        auto f = open_beneath(root.dir, clean_relative_path(parsed),
+                              O_RDONLY | O_NOCTTY | O_NONBLOCK, BeneathLinks::Follow);
+        if (f) {
             struct stat st;
-            if (::fstat(f.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-            return f;
+            if (::fstat(f->fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+            return std::move(*f);
         }
-        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EISDIR)
-            return std::nullopt;
-        // A link out of the root, an absolute link that stays inside, a
-        // kernel without openat2: the loader's own checks decide.
+        const int err = f.error().os_code.value_or(0);
+        if (err == ENOENT || err == ENOTDIR || err == EACCES || err == EISDIR) return std::nullopt;
+        // A link out of the root, an absolute link that stays inside, a link
+        // on the component walk: the loader's own checks decide.
     }
-    auto target = resolve_workspace_path(root.given, relative);
-    if (!target) return std::nullopt;
-    auto opened = open_regular_for_reading(*target);
+    auto opened = open_for_loading(root.given, relative);
     if (!opened) return std::nullopt;
     return std::move(*opened);
 }

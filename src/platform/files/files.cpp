@@ -67,10 +67,46 @@ bool is_missing_error(const IoError& err) {
     return err.os_code && (*err.os_code == ENOENT || *err.os_code == ENOTDIR);
 }
 
+Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, bool follow) {
+    struct stat st;
+    if (::fstatat(folder.fd(), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        return Err{IoError::from_errno(errno)};
+    }
+    return info_from_stat(st);
+}
+
+static FileIdentity identity_from_stat(const struct stat& st) {
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = static_cast<uint64_t>(st.st_size);
+    id.mtime_sec = st.st_mtim.tv_sec;
+    id.mtime_nsec = st.st_mtim.tv_nsec;
+    return id;
+}
+
+Result<FileIdentity> identity_of(const FileHandle& file) {
+    struct stat st;
+    if (::fstat(file.fd(), &st) != 0) return Err{IoError::from_errno(errno)};
+    return identity_from_stat(st);
+}
+
+Result<FileIdentity> identity_at(const FileHandle& folder, const std::string& name) {
+    struct stat st;
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Err{IoError::from_errno(errno)};
+    }
+    return identity_from_stat(st);
+}
+
 Result<FileHandle> open_regular_for_reading(const std::string& path) {
     // O_NONBLOCK keeps the open of a FIFO without a writer from waiting forever.
     FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.is_open()) return Err{IoError::from_errno(errno)};
+    return regular_for_reading(std::move(file));
+}
+
+Result<FileHandle> regular_for_reading(FileHandle file) {
     struct stat st;
     if (::fstat(file.fd(), &st) != 0) return Err{IoError::from_errno(errno)};
     if (S_ISDIR(st.st_mode)) return Err{IoError::from_errno(EISDIR)};
@@ -151,11 +187,9 @@ Status<> sync_file(const FileHandle& file) {
     return ok_unit();
 }
 
-Status<> sync_folder(const std::string& folder) {
-    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.is_open()) return Err{IoError::from_errno(errno)};
+Status<> sync_folder(const FileHandle& folder) {
     // Some file systems cannot sync a folder; that is not a failed save.
-    if (::fsync(dir.fd()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    if (::fsync(folder.fd()) != 0 && errno != EINVAL && errno != ENOTSUP) {
         return Err{IoError::from_errno(errno)};
     }
     return ok_unit();
@@ -175,9 +209,11 @@ void keep_owner(const FileHandle& file, const FileInfo& info) {
     [[maybe_unused]] int r = ::fchown(file.fd(), info.owner, info.group);
 }
 
-Result<FileHandle> create_new_file(const std::string& path, uint32_t mode) {
-    FileHandle file(
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
+Result<FileHandle> create_new_file_at(const FileHandle& folder, const std::string& name,
+                                      uint32_t mode) {
+    FileHandle file(::openat(folder.fd(), name.c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             static_cast<mode_t>(mode)));
     if (!file.is_open()) return Err{IoError::from_errno(errno)};
     return file;
 }
@@ -222,48 +258,55 @@ uint32_t new_file_mode() {
     return 0666 & ~*mask;
 }
 
-Status<> create_folder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) != 0) return Err{IoError::from_errno(errno)};
+Status<> create_folder_at(const FileHandle& folder, const std::string& name) {
+    if (::mkdirat(folder.fd(), name.c_str(), 0777) != 0) return Err{IoError::from_errno(errno)};
     return ok_unit();
 }
 
-Status<> rename_replacing(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return Err{IoError::from_errno(errno)};
-    return ok_unit();
-}
-
-Status<> rename_no_replace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return ok_unit();
+Status<> rename_replacing_at(const FileHandle& from_folder, const std::string& from,
+                             const FileHandle& to_folder, const std::string& to) {
+    if (::renameat(from_folder.fd(), from.c_str(), to_folder.fd(), to.c_str()) != 0) {
+        return Err{IoError::from_errno(errno)};
     }
+    return ok_unit();
+}
+
+Status<> rename_no_replace_at(const FileHandle& from_folder, const std::string& from,
+                              const FileHandle& to_folder, const std::string& to) {
+    const int a = from_folder.fd();
+    const int b = to_folder.fd();
+    if (::renameat2(a, from.c_str(), b, to.c_str(), RENAME_NOREPLACE) == 0) return ok_unit();
     int err = errno;
     if (err != EINVAL && err != ENOSYS) return Err{IoError::from_errno(err)};
     // The file system has no no-replace rename. A file can still be moved
     // without replacing through a hard link; a folder cannot, so it gets the
     // plain rename after a last look at the target.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) != 0) {
+    if (::linkat(a, from.c_str(), b, to.c_str(), 0) == 0) {
+        if (::unlinkat(a, from.c_str(), 0) != 0) {
             int unlink_err = errno;
-            ::unlink(to.c_str());
+            ::unlinkat(b, to.c_str(), 0);
             return Err{IoError::from_errno(unlink_err)};
         }
         return ok_unit();
     }
     if (errno == EEXIST) return Err{IoError::from_errno(EEXIST)};
     struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) return Err{IoError::from_errno(EEXIST)};
-    if (::rename(from.c_str(), to.c_str()) != 0) return Err{IoError::from_errno(errno)};
+    if (::fstatat(b, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return Err{IoError::from_errno(EEXIST)};
+    }
+    if (::renameat(a, from.c_str(), b, to.c_str()) != 0) return Err{IoError::from_errno(errno)};
     return ok_unit();
 }
 
-Status<> remove_file(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) return Err{IoError::from_errno(errno)};
+Status<> remove_file_at(const FileHandle& folder, const std::string& name) {
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) return Err{IoError::from_errno(errno)};
     return ok_unit();
 }
 
-Result<std::vector<RawDirEntry>> read_folder(const std::string& path) {
-    DIR* dir = ::opendir(path.c_str());
+Result<std::vector<RawDirEntry>> read_folder(FileHandle folder) {
+    DIR* dir = ::fdopendir(folder.fd());
     if (!dir) return Err{IoError::from_errno(errno)};
+    folder.release();  // the enumeration owns the descriptor now
     std::vector<RawDirEntry> entries;
     for (;;) {
         errno = 0;

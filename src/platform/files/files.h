@@ -1,7 +1,8 @@
 // The operating-system file calls the storage layer is built on: canonical
 // paths, metadata, reading a regular file, new files, renames, folder
 // enumeration and flushing to the disk. POSIX forms; a Windows layer provides
-// the same functions. Paths are UTF-8 absolute paths with "/" separators.
+// the same functions. Paths are UTF-8 absolute paths with "/" separators;
+// what changes the disk works on names relative to an open folder.
 #pragma once
 
 #include <cstddef>
@@ -56,10 +57,42 @@ Result<FileInfo> file_info(const std::string& path);
 // True when err (an os_code) means the item or one of its folders is missing.
 bool is_missing_error(const IoError& err);
 
+// An open folder and the absolute path it was reached by: items are made,
+// opened and moved relative to the descriptor, so a folder renamed or
+// swapped for a link meanwhile cannot redirect them; the path is for
+// messages and for services that take paths.
+struct OpenFolder {
+    FileHandle dir;
+    std::string path;
+};
+
+// Metadata of the item name in folder, following a link at the end only when
+// asked to.
+Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, bool follow);
+
+// What tells one version of a file from another: the same file (device and
+// inode) with the same size and modification time.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t mtime_sec = 0;
+    int64_t mtime_nsec = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+Result<FileIdentity> identity_of(const FileHandle& file);
+// The identity of the item name in folder itself (a link is not followed).
+Result<FileIdentity> identity_at(const FileHandle& folder, const std::string& name);
+
 // Opens a regular file for reading without ever blocking on the open: FIFOs,
 // devices and sockets are refused ("This is not a regular file"), a folder
 // gives the system's EISDIR error.
 Result<FileHandle> open_regular_for_reading(const std::string& path);
+// The same check on a file opened with O_RDONLY | O_NONBLOCK, which is
+// switched back to blocking reads.
+Result<FileHandle> regular_for_reading(FileHandle opened);
 
 // Reads up to len bytes; EINTR is retried. Returns 0 at the end of the file.
 Result<size_t> read_some(const FileHandle& file, char* buf, size_t len);
@@ -80,8 +113,8 @@ Status<> write_all_gathered(const FileHandle& file, std::span<const std::string_
 Status<> sync_file(const FileHandle& file);
 
 // Flushes a folder's entries to the disk, so a rename or a new name in it
-// survives a power loss.
-Status<> sync_folder(const std::string& folder);
+// survives a power loss. The folder must be open for reading.
+Status<> sync_folder(const FileHandle& folder);
 
 // Sets the permission bits of an open file (fchmod).
 Status<> set_mode(const FileHandle& file, uint32_t mode);
@@ -90,28 +123,31 @@ Status<> set_mode(const FileHandle& file, uint32_t mode);
 // (a file saved by another user keeps its owner); refusal is not an error.
 void keep_owner(const FileHandle& file, const FileInfo& info);
 
-// Creates a new file for reading and writing, failing with AlreadyExists if
-// anything exists at path (O_EXCL; a link there is never followed). mode is
-// given before the process's umask applies.
-Result<FileHandle> create_new_file(const std::string& path, uint32_t mode = 0666);
+// Creates the new file name in folder for reading and writing, failing with
+// AlreadyExists if anything exists there (O_EXCL; a link there is never
+// followed). mode is given before the process's umask applies.
+Result<FileHandle> create_new_file_at(const FileHandle& folder, const std::string& name,
+                                      uint32_t mode = 0666);
 
 // The permission bits a newly created file gets: 0666 less the umask, read
 // from the system without changing the umask (other threads create files
 // meanwhile); only a kernel that does not report it has it set and restored.
 uint32_t new_file_mode();
 
-// Creates one folder; its parent must exist.
-Status<> create_folder(const std::string& path);
+// Creates the one folder name in folder.
+Status<> create_folder_at(const FileHandle& folder, const std::string& name);
 
-// Moves from onto to, replacing what is there (rename(2)).
-Status<> rename_replacing(const std::string& from, const std::string& to);
+// Moves an item onto another name, replacing what is there (renameat).
+Status<> rename_replacing_at(const FileHandle& from_folder, const std::string& from,
+                             const FileHandle& to_folder, const std::string& to);
 
-// Moves from onto to only when nothing exists at to; never replaces
+// Moves an item only when nothing exists at the new name; never replaces
 // (renameat2 with RENAME_NOREPLACE). EEXIST gives AlreadyExists.
-Status<> rename_no_replace(const std::string& from, const std::string& to);
+Status<> rename_no_replace_at(const FileHandle& from_folder, const std::string& from,
+                              const FileHandle& to_folder, const std::string& to);
 
-// Removes a file (not a folder).
-Status<> remove_file(const std::string& path);
+// Removes the file name (not a folder) from folder.
+Status<> remove_file_at(const FileHandle& folder, const std::string& name);
 
 // One entry of a folder as the system enumerates it.
 struct RawDirEntry {
@@ -119,9 +155,9 @@ struct RawDirEntry {
     bool is_dir = false;  // a real folder; a link to a folder is not one
 };
 
-// Enumerates a folder in the system's order. An error on any entry ends the
-// enumeration with that error.
-Result<std::vector<RawDirEntry>> read_folder(const std::string& path);
+// Enumerates a folder, open for reading, in the system's order. An error on
+// any entry ends the enumeration with that error.
+Result<std::vector<RawDirEntry>> read_folder(FileHandle folder);
 
 // The folder part of an absolute path ("/" for "/a").
 std::string parent_folder(const std::string& path);

@@ -63,16 +63,19 @@ IoError error_at_path(const IoError& err, const std::string& path) {
     return IoError::make(err.kind, err.display() + " at path " + quoted);
 }
 
-Result<TempFile> create_temp_file(const std::string& folder, const TempNameSource& draw) {
+Result<TempFile> create_temp_file(const OpenFolder& folder, const TempNameSource& draw) {
     for (uint32_t attempt = 0; attempt < kTempFileAttempts; ++attempt) {
-        std::string path = join_path(folder, ".tmp" + draw(attempt));
-        auto file = create_new_file(path, kTempFileMode);
-        if (file) return TempFile{std::move(*file), std::move(path)};
+        std::string name = ".tmp" + draw(attempt);
+        auto file = create_new_file_at(folder.dir, name, kTempFileMode);
+        if (file) {
+            std::string path = join_path(folder.path, name);
+            return TempFile{std::move(*file), std::move(name), std::move(path)};
+        }
         if (file.error().kind == IoErrorKind::AlreadyExists) continue;
-        return Err{error_at_path(file.error(), path)};
+        return Err{error_at_path(file.error(), join_path(folder.path, name))};
     }
     return Err{error_at_path(
-        IoError::make(IoErrorKind::AlreadyExists, "too many temporary files exist"), folder)};
+        IoError::make(IoErrorKind::AlreadyExists, "too many temporary files exist"), folder.path)};
 }
 
 }  // namespace tsry

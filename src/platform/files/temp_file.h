@@ -17,7 +17,8 @@ namespace tsry {
 
 struct TempFile {
     FileHandle file;   // open for reading and writing
-    std::string path;  // absolute path of the file
+    std::string name;  // its name in the folder it was made in
+    std::string path;  // absolute path of the file, for messages
 };
 
 // Draws the six characters after ".tmp" for the given attempt (0-based).
@@ -38,7 +39,7 @@ inline constexpr uint32_t kTempFileMode = 0600;
 // AlreadyExists "too many temporary files exist". Errors carry " at path "
 // and the quoted path (of the file, or of the folder when every name was
 // taken).
-Result<TempFile> create_temp_file(const std::string& folder,
+Result<TempFile> create_temp_file(const OpenFolder& folder,
                                   const TempNameSource& draw = random_temp_suffix);
 
 // err with " at path " and path as a double-quoted string (backslashes and

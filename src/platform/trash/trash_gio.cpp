@@ -1,10 +1,10 @@
-// move_to_trash on GIO's g_file_trash.
+// move_to_trash_by_path on GIO's g_file_trash.
 #include "platform/gio/gio_library.h"
 #include "platform/trash/trash.h"
 
 namespace tsry {
 
-Status<> move_to_trash(const std::string& path) {
+Status<> move_to_trash_by_path(const std::string& path) {
     const GioLibrary* gio = gio_library();
     if (gio == nullptr) return Err{IoError::make(IoErrorKind::Other, "Cannot move to the trash")};
     GFile* file = gio->file_new_for_path(path.c_str());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -47,15 +48,18 @@ class RecursiveWatcher {
 
 // Starts watching root (an existing absolute folder path) and all folders
 // below it. Every folder that exists when this returns is watched already.
-// Links to folders are not followed. Failure to start gives Other with the
-// watcher's message.
+// Links to folders are not followed, and every folder is reached beneath
+// root, so a folder swapped for a link meanwhile is not watched. Failure to
+// start gives Other with the watcher's message.
 Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& root,
                                                             WatchHandler handler);
 
-// Watches the one folder (an existing absolute folder path) and none below
-// it: changes of its own entries are reported, folders created in it are not
+// Watches the one folder relative_folder (plain names joined by "/", none
+// of them a link; "" for root itself) beneath root, and none below it:
+// changes of its own entries are reported, folders created in it are not
 // watched. Costs one watch however much lies below the folder.
-Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& folder,
+Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& root,
+                                                           std::string_view relative_folder,
                                                            WatchHandler handler);
 
 }  // namespace tsry

@@ -4,7 +4,14 @@
 // been made before the watch existed), and a folder moved within the tree
 // keeps its watches with their paths updated. One thread per watcher waits on
 // the inotify descriptor and on an eventfd that stops it.
+//
+// inotify adds a watch by path. Each folder is opened beneath the watched
+// root first, no link followed (platform/files/beneath.h), and the watch is
+// added through /proc/self/fd of that descriptor and the folder read from
+// it, so a folder swapped for a link to another place meanwhile is never
+// watched or read: the path names the folder that was opened.
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -19,6 +26,7 @@
 #include <unordered_map>
 
 #include "base/check.h"
+#include "platform/files/beneath.h"
 #include "platform/watcher/watcher.h"
 
 namespace tsry {
@@ -26,8 +34,7 @@ namespace tsry {
 namespace {
 
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE |
-                                IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW |
-                                IN_EXCL_UNLINK;
+                                IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 std::string errno_text(int err) {
     char buf[256];
@@ -37,6 +44,8 @@ std::string errno_text(int err) {
 // Everything the watcher thread uses; shared with the handle so that a handle
 // dropped inside the handler (on this very thread) leaves it alive.
 struct WatchState {
+    std::string root;  // absolute path of the watched root
+    FileHandle root_dir;
     int inotify_fd = -1;
     int stop_fd = -1;
     std::atomic<bool> stopping{false};
@@ -60,20 +69,49 @@ struct WatchState {
         pending.emplace_back(std::in_place_type<WatchFailure>, std::move(failure));
     }
 
+    // The folder (absolute, at or below root) opened beneath the root for
+    // reading, or the errno why not.
+    int open_folder(const std::string& folder, FileHandle& out) const {
+        std::string_view relative;
+        if (folder.size() > root.size()) {
+            relative = std::string_view(folder).substr(root.size() + (root == "/" ? 0 : 1));
+        }
+        auto opened =
+            open_beneath(root_dir, relative, O_RDONLY | O_DIRECTORY, BeneathLinks::Refuse);
+        if (!opened) return opened.error().os_code.value_or(EIO);
+        out = std::move(*opened);
+        return 0;
+    }
+
+    // Adds the watch of an open folder, through its descriptor.
+    int add_watch(const FileHandle& dir, const std::string& folder) const {
+        const std::string by_fd = "/proc/self/fd/" + std::to_string(dir.fd());
+        int wd = ::inotify_add_watch(inotify_fd, by_fd.c_str(), kWatchMask);
+        if (wd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+            // No /proc: the path, which a swap in this instant could redirect.
+            wd = ::inotify_add_watch(inotify_fd, folder.c_str(), kWatchMask | IN_DONT_FOLLOW);
+        }
+        return wd;
+    }
+
     // Watches folder and every folder below it. With report_contents, each
     // item found is reported as created. Returns the errno of watching root
     // itself (0 when that worked); failures below it become notices.
-    int add_tree(const std::string& root, bool report_contents) {
-        std::vector<std::string> todo{root};
+    int add_tree(const std::string& start, bool report_contents) {
+        std::vector<std::string> todo{start};
         bool first = true;
         while (!todo.empty()) {
             std::string folder = std::move(todo.back());
             todo.pop_back();
-            int wd = ::inotify_add_watch(inotify_fd, folder.c_str(), kWatchMask);
+            FileHandle dir_fd;
+            int err = open_folder(folder, dir_fd);
+            int wd = err == 0 ? add_watch(dir_fd, folder) : -1;
+            if (err == 0 && wd < 0) err = errno;
             bool is_root = first;
             first = false;
             if (wd < 0) {
-                int err = errno;
+                // A link where a folder was is no folder to watch.
+                if (err == ELOOP) err = ENOTDIR;
                 // The watched root itself failing is the caller's error to report.
                 if (is_root && !report_contents) return err;
                 // Gone again, or not a folder after all: nothing to watch.
@@ -88,8 +126,9 @@ struct WatchState {
             }
             folders[wd] = folder;
             if (!recursive && !report_contents) continue;  // nothing below is watched
-            DIR* dir = ::opendir(folder.c_str());
+            DIR* dir = ::fdopendir(dir_fd.fd());
             if (!dir) continue;
+            dir_fd.release();  // the enumeration owns it now
             while (struct dirent* ent = ::readdir(dir)) {
                 std::string_view name(ent->d_name);
                 if (name == "." || name == "..") continue;
@@ -98,7 +137,8 @@ struct WatchState {
                 bool is_dir = ent->d_type == DT_DIR;
                 if (ent->d_type == DT_UNKNOWN) {
                     struct stat st;
-                    is_dir = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+                    is_dir = ::fstatat(::dirfd(dir), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             S_ISDIR(st.st_mode);
                 }
                 if (is_dir && recursive) todo.push_back(std::move(path));
             }
@@ -238,9 +278,16 @@ class InotifyWatcher final : public RecursiveWatcher {
 
 namespace {
 
-Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root, bool recursive,
+Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
+                                                      const std::string& start, bool recursive,
                                                       WatchHandler handler) {
     auto state = std::make_shared<WatchState>();
+    state->root = root;
+    state->root_dir = FileHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!state->root_dir.is_open()) {
+        return Err{
+            IoError::make(IoErrorKind::Other, "Cannot watch " + start + ": " + errno_text(errno))};
+    }
     state->recursive = recursive;
     state->handler = std::move(handler);
     state->inotify_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -253,9 +300,9 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root, b
         return Err{IoError::make(IoErrorKind::Other,
                                  "Cannot start the file watcher: " + errno_text(errno))};
     }
-    if (int err = state->add_tree(root, false)) {
+    if (int err = state->add_tree(start, false)) {
         return Err{
-            IoError::make(IoErrorKind::Other, "Cannot watch " + root + ": " + errno_text(err))};
+            IoError::make(IoErrorKind::Other, "Cannot watch " + start + ": " + errno_text(err))};
     }
     return std::unique_ptr<RecursiveWatcher>(new InotifyWatcher(std::move(state)));
 }
@@ -264,12 +311,18 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root, b
 
 Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& root,
                                                             WatchHandler handler) {
-    return start_watch(root, true, std::move(handler));
+    return start_watch(root, root, true, std::move(handler));
 }
 
-Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& folder,
+Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& root,
+                                                           std::string_view relative_folder,
                                                            WatchHandler handler) {
-    return start_watch(folder, false, std::move(handler));
+    std::string folder = root;
+    if (!relative_folder.empty()) {
+        if (folder.back() != '/') folder.push_back('/');
+        folder.append(relative_folder);
+    }
+    return start_watch(root, folder, false, std::move(handler));
 }
 
 }  // namespace tsry

@@ -183,7 +183,7 @@ const std::vector<ShapedUnit>& shape_word(FontSystemState& st, int face, std::st
         size_t off = 0;
         while (off < word.size()) {
             const size_t start = off;
-            char32_t c = utf8_decode(word, off);
+            char32_t c = utf8_decode_lossy(word, off);
             if (zero_width_char(c)) c = 0x200B;  // HarfBuzz hides default-ignorables
             if (c == '\t') c = ' ';
             hb_buffer_add(buf, c, static_cast<unsigned>(start));

@@ -51,7 +51,7 @@ bool wants_emoji(char32_t c, std::string_view line, size_t next) {
     if (c < 0x2300) return false;
     if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION)) return true;
     size_t off = next;
-    return off < line.size() && utf8_decode(line, off) == 0xFE0F;
+    return off < line.size() && utf8_decode_lossy(line, off) == 0xFE0F;
 }
 
 struct FaceChoice {
@@ -91,9 +91,11 @@ class LineShaper {
         choices_.clear();
         int prev = primary;
         size_t off = a;
+        // A sequence cut by the piece's end is the piece's own bad bytes.
+        const std::string_view upto = line.substr(0, b);
         while (off < b) {
             const size_t start = off;
-            const char32_t c = utf8_decode(line, off);
+            const char32_t c = utf8_decode_lossy(upto, off);
             int face = primary;
             if (zero_width_char(c)) {
                 face = prev;
@@ -150,7 +152,7 @@ class LineShaper {
         if (p == 0) return 0;
         size_t q = p - 1;
         while (q > 0 && (static_cast<unsigned char>(line[q]) & 0xC0) == 0x80) --q;
-        return utf8_decode(line, q);
+        return utf8_decode_lossy(line, q);
     }
 
     int pick_fallback(const TextAttrs& attrs, char32_t c, int otherwise, bool color) {
@@ -173,7 +175,7 @@ class LineShaper {
             while (next < units.size() && units[next].cluster == u.cluster) ++next;
             lg.g.end = static_cast<uint32_t>(next < units.size() ? a + units[next].cluster : b);
             size_t off = lg.g.start;
-            const char32_t c = utf8_decode(line, off);
+            const char32_t c = utf8_decode_lossy(line, off);
             lg.g.x = pen;
             lg.g.w = static_cast<float>(u.x_advance) * scale;
             lg.g.x_offset = static_cast<float>(u.x_offset) * scale;
@@ -445,7 +447,7 @@ void caret_stops(std::string_view line, size_t a, size_t b, std::vector<size_t>&
     size_t off = a;
     while (off < b) {
         const size_t start = off;
-        const char32_t c = utf8_decode(line, off);
+        const char32_t c = utf8_decode_lossy(line, off);
         if (start == a || !caret_skips(c)) stops.push_back(start);
     }
 }
@@ -532,7 +534,7 @@ std::optional<TextCursor> hit_test(const TextLayout& layout, float x, float y) {
     cursor.index = run.end;
     if (!is_last_run_of_line(layout, r)) {
         size_t off = gl.back().start;
-        const char32_t c = utf8_decode(line, off);
+        const char32_t c = utf8_decode_lossy(line, off);
         if (c == ' ' || c == '\t') cursor.index = gl.back().start;
     }
     return cursor;

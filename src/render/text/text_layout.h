@@ -25,6 +25,9 @@
 //   includes its trailing spaces.
 // - The byte that starts a later visual line of a wrapped text line is placed
 //   at the start of that visual line (not at the end of the one before).
+// - Bytes that are not valid UTF-8 are laid out and drawn as U+FFFD, one for
+//   each longest start of a sequence (a lone byte, a cut or overlong form),
+//   with the glyph's byte range covering them; bad input never stops it.
 // - Lines are laid out left to right without alignment; bidirectional
 //   reordering is not done.
 // - A height, when set, limits drawing: runs whose top is at or below it are

@@ -5,11 +5,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -73,9 +78,10 @@ struct ModeProbe {
             while_written.insert(octal_mode(temp.file.fd()));
             return write_all_gathered(temp.file, pieces);
         };
-        s.replace = [this](const TempFile& temp, const std::string& target) {
+        s.replace = [this](const TempFile& temp, const OpenFolder& folder,
+                           const std::string& name) {
             at_replace = octal_mode(temp.file.fd());
-            return replace_with_temp_file(temp, target);
+            return replace_with_temp_file(temp, folder, name);
         };
         return s;
     }
@@ -133,9 +139,9 @@ TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
         owner_now(temp);
         return write_all_gathered(temp.file, pieces);
     };
-    steps.replace = [&](const TempFile& temp, const std::string& target) {
+    steps.replace = [&](const TempFile& temp, const OpenFolder& folder, const std::string& name) {
         owner_now(temp);
-        return replace_with_temp_file(temp, target);
+        return replace_with_temp_file(temp, folder, name);
     };
     ASSERT_TRUE(write_atomically_under(dir.path, "doc.md", rope_of("new"), steps).ok());
     EXPECT_EQ(owners, (std::vector<uid_t>{0, 4242}));
@@ -244,11 +250,17 @@ TEST(AtomicWrite, TemporaryFileErrorsNameItsPath) {
     TempFolder dir;
     dir.write("file.md", "");
     AtomicWriteSteps steps;
-    steps.temp_names = [](uint32_t) { return std::string("KKKKKK"); };
-    auto st = write_atomically_under(dir.path, "file.md/x.md", rope_of("x"), steps);
+    const std::string suffix(300, 'K');  // longer than a name may be
+    steps.temp_names = [&](uint32_t) { return suffix; };
+    auto st = write_atomically_under(dir.path, "x.md", rope_of("x"), steps);
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().display(),
-              "Not a directory (os error 20) at path \"" + dir.at("file.md/.tmpKKKKKK") + "\"");
+              "File name too long (os error 36) at path \"" + dir.at(".tmp" + suffix) + "\"");
+    // The folder the temporary file would go in is not one: its path is named.
+    auto in_file = write_atomically_under(dir.path, "file.md/x.md", rope_of("x"), steps);
+    ASSERT_FALSE(in_file.ok());
+    EXPECT_EQ(in_file.error().display(),
+              "Not a directory (os error 20) at path \"" + dir.at("file.md") + "\"");
 }
 
 TEST(AtomicWrite, CollidingTemporaryNameDrawsAnother) {
@@ -275,14 +287,15 @@ struct FlakyReplace {
 
     AtomicWriteSteps steps() {
         AtomicWriteSteps s;
-        s.replace = [this](const TempFile& temp, const std::string& target) -> Status<> {
+        s.replace = [this](const TempFile& temp, const OpenFolder& folder,
+                           const std::string& name) -> Status<> {
             ++calls;
             if (calls <= refusals) {
                 return Err{kind == IoErrorKind::PermissionDenied
                                ? IoError::from_errno(EACCES)
                                : IoError::make(kind, "refused #" + std::to_string(calls))};
             }
-            return replace_with_temp_file(temp, target);
+            return replace_with_temp_file(temp, folder, name);
         };
         s.wait = [this](milliseconds ms) { waits.push_back(ms); };
         return s;
@@ -401,6 +414,123 @@ TEST(SaveIfUnchanged, UnreadableDiskFileWritesNothing) {
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().display(), "This file is not UTF-8");
     EXPECT_EQ(dir.read("bad.md"), "\xFF");
+    EXPECT_EQ(dir.temp_files(), 0);
+}
+
+// Another program changes the file after the conditional save compared it
+// and before it renames (the injected write step makes that moment): the
+// change is never overwritten unless it left the text as it was.
+TEST(SaveIfUnchanged, AnOutsideChangeWhileWritingIsSeenBeforeTheRename) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> change;
+        std::optional<std::string> disk;  // the disk text returned; none: the save wrote
+        std::optional<IoErrorKind> error;
+    };
+    auto replace_with = [](std::string text) {
+        return [text](const TempFolder& dir) {
+            dir.write("other.part", text);
+            std::filesystem::rename(dir.at("other.part"), dir.at("doc.md"));
+        };
+    };
+    const Case cases[] = {
+        {"rewritten in place, another length",
+         [](const TempFolder& dir) { dir.write("doc.md", "theirs, longer"); }, "theirs, longer",
+         std::nullopt},
+        {"replaced by a new file of the same length", replace_with("diSk text"), "diSk text",
+         std::nullopt},
+        {"replaced by a new file with the same text", replace_with("disk text"), std::nullopt,
+         std::nullopt},
+        {"deleted", [](const TempFolder& dir) { std::filesystem::remove(dir.at("doc.md")); },
+         std::nullopt, IoErrorKind::NotFound},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        dir.write("doc.md", "disk text");
+        AtomicWriteSteps steps;
+        int writes = 0;
+        steps.write = [&](const TempFile& temp, std::span<const std::string_view> pieces) {
+            if (writes++ == 0) c.change(dir);
+            return write_all_gathered(temp.file, pieces);
+        };
+        auto got = save_if_unchanged_under(dir.path, "doc.md", rope_of("mine"),
+                                           rope_of("disk text"), steps);
+        EXPECT_EQ(writes, 1) << c.name;
+        EXPECT_EQ(dir.temp_files(), 0) << c.name;
+        if (c.error) {
+            ASSERT_FALSE(got.ok()) << c.name;
+            EXPECT_EQ(got.error().kind, *c.error) << c.name;
+            EXPECT_FALSE(dir.exists("doc.md")) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(got.ok()) << c.name << ": " << got.error().display();
+        if (c.disk) {
+            ASSERT_TRUE(got->has_value()) << c.name;
+            EXPECT_EQ((*got)->to_string(), *c.disk) << c.name;
+            EXPECT_EQ(dir.read("doc.md"), *c.disk) << c.name;
+        } else {
+            EXPECT_FALSE(got->has_value()) << c.name;
+            EXPECT_EQ(dir.read("doc.md"), "mine") << c.name;
+        }
+    }
+}
+
+// A real second program saves the note (to a file of its own, renamed over
+// it, as editors do) as soon as the large save's temporary file appears.
+// Its text must survive: either the save sees it and hands it back, or the
+// other program's rename came after ours.
+TEST(SaveIfUnchanged, ASecondProgramSavingDuringALargeSaveKeepsItsText) {
+    TempFolder dir;
+    dir.write("doc.md", "disk text");
+    std::string large;
+    for (int i = 0; large.size() < (16u << 20); ++i) large += "line " + std::to_string(i) + "\n";
+    const Rope mine = Rope::from_text(large);
+    const std::string theirs = "saved by another program\n";
+    const std::string folder = dir.path;
+    const std::string part = dir.at("theirs.part");
+    const std::string target = dir.at("doc.md");
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls from here on: this is a copy of a threaded process.
+        int in = ::inotify_init1(IN_CLOEXEC);
+        if (in < 0 || ::inotify_add_watch(in, folder.c_str(), IN_CREATE) < 0) ::_exit(2);
+        if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+        alignas(struct inotify_event) char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(in, buf, sizeof buf);
+            if (n <= 0) ::_exit(3);
+            for (ssize_t off = 0; off < n;) {
+                const auto* ev = reinterpret_cast<const struct inotify_event*>(buf + off);
+                off += static_cast<ssize_t>(sizeof(struct inotify_event) + ev->len);
+                if (ev->len == 0 || std::strncmp(ev->name, ".tmp", 4) != 0) continue;
+                int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (fd < 0 || ::write(fd, theirs.data(), theirs.size()) !=
+                                  static_cast<ssize_t>(theirs.size())) {
+                    ::_exit(4);
+                }
+                ::close(fd);
+                ::_exit(::rename(part.c_str(), target.c_str()) == 0 ? 0 : 5);
+            }
+        }
+    }
+    ::close(ready[1]);
+    char r = 0;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1);
+    ::close(ready[0]);
+
+    auto got = save_if_unchanged_under(dir.path, "doc.md", mine, rope_of("disk text"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(got.ok()) << got.error().display();
+    EXPECT_EQ(dir.read("doc.md"), theirs);
+    if (got->has_value()) {
+        EXPECT_EQ((*got)->to_string(), theirs);
+    }
     EXPECT_EQ(dir.temp_files(), 0);
 }
 

@@ -9,6 +9,13 @@
 namespace tsry {
 namespace {
 
+// The comparison of the file at path, opened as the conditional save opens it.
+Result<bool> holds_at(const std::string& path, const Rope& expected) {
+    auto file = open_regular_for_reading(path);
+    if (!file) return Err{std::move(file).error()};
+    return file_holds(*file, expected);
+}
+
 TEST(FileHolds, ComparesEveryByteAcrossReadsAndChunks) {
     TempFolder dir;
     std::string text;
@@ -16,12 +23,12 @@ TEST(FileHolds, ComparesEveryByteAcrossReadsAndChunks) {
     dir.write("a.md", text);
     const Rope same = Rope::from_text(text);
     auto holds = [&](const std::string& expected) {
-        auto r = file_holds(dir.at("a.md"), Rope::from_text(expected));
+        auto r = holds_at(dir.at("a.md"), Rope::from_text(expected));
         EXPECT_TRUE(r.ok());
         return r.ok() && *r;
     };
-    ASSERT_TRUE(file_holds(dir.at("a.md"), same).ok());
-    EXPECT_TRUE(*file_holds(dir.at("a.md"), same));
+    ASSERT_TRUE(holds_at(dir.at("a.md"), same).ok());
+    EXPECT_TRUE(*holds_at(dir.at("a.md"), same));
     for (size_t at : {size_t{0}, size_t{1535}, size_t{1536}, size_t{1048575}, size_t{1048576},
                       text.size() / 2, text.size() - 1}) {
         std::string changed = text;
@@ -36,9 +43,9 @@ TEST(FileHolds, ComparesEveryByteAcrossReadsAndChunks) {
     EXPECT_FALSE(holds(text.substr(0, one_read)));  // shorter by about one read
 
     dir.write("empty.md", "");
-    EXPECT_TRUE(*file_holds(dir.at("empty.md"), Rope()));
-    EXPECT_FALSE(*file_holds(dir.at("empty.md"), Rope::from_text("x")));
-    auto missing = file_holds(dir.at("missing.md"), Rope());
+    EXPECT_TRUE(*holds_at(dir.at("empty.md"), Rope()));
+    EXPECT_FALSE(*holds_at(dir.at("empty.md"), Rope::from_text("x")));
+    auto missing = holds_at(dir.at("missing.md"), Rope());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, IoErrorKind::NotFound);
 }

@@ -2,6 +2,7 @@
 // The OS file calls the storage layer relies on for its safety.
 #include "platform/files/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -44,20 +45,28 @@ TEST(Files, OpenForReadingRefusesWhatIsNotARegularFileWithoutBlocking) {
     EXPECT_EQ(missing.error().display(), "No such file or directory (os error 2)");
 }
 
+FileHandle open_folder(const std::string& path) {
+    return FileHandle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 TEST(Files, RenameNoReplaceNeverOverwrites) {
     TempFolder dir;
     dir.write("a", "A");
     dir.write("b", "B");
-    auto st = rename_no_replace(dir.at("a"), dir.at("b"));
+    const FileHandle d = open_folder(dir.path);
+    auto rename_no_replace = [&](const std::string& from, const std::string& to) {
+        return rename_no_replace_at(d, from, d, to);
+    };
+    auto st = rename_no_replace("a", "b");
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().kind, IoErrorKind::AlreadyExists);
     EXPECT_EQ(dir.read("a"), "A");
     EXPECT_EQ(dir.read("b"), "B");
 
     dir.link("nowhere", "dangling");
-    EXPECT_FALSE(rename_no_replace(dir.at("a"), dir.at("dangling")).ok());
+    EXPECT_FALSE(rename_no_replace("a", "dangling").ok());
 
-    ASSERT_TRUE(rename_no_replace(dir.at("a"), dir.at("c")).ok());
+    ASSERT_TRUE(rename_no_replace("a", "c").ok());
     EXPECT_FALSE(dir.exists("a"));
     EXPECT_EQ(dir.read("c"), "A");
 }
@@ -67,7 +76,7 @@ TEST(Files, CreateNewFileFailsOnAnythingExisting) {
     dir.write("f", "keep");
     dir.link("nowhere", "dangling");
     for (const char* name : {"f", "dangling"}) {
-        auto file = create_new_file(dir.at(name));
+        auto file = create_new_file_at(open_folder(dir.path), name);
         ASSERT_FALSE(file.ok()) << name;
         EXPECT_EQ(file.error().kind, IoErrorKind::AlreadyExists) << name;
     }
@@ -80,13 +89,14 @@ TEST(Files, ReadFolderTellsFoldersFromLinksToFolders) {
     dir.make_folder("sub");
     dir.write("file", "");
     dir.link(dir.at("sub"), "link");
-    auto entries = read_folder(dir.path);
+    auto entries = read_folder(open_folder(dir.path));
     ASSERT_TRUE(entries.ok());
     std::map<std::string, bool> seen;
     for (const auto& e : *entries) seen[e.name] = e.is_dir;
     EXPECT_EQ(seen, (std::map<std::string, bool>{{"file", false}, {"link", false}, {"sub", true}}));
 
-    auto not_folder = read_folder(dir.at("file"));
+    // A descriptor that is not of a folder cannot be enumerated.
+    auto not_folder = read_folder(FileHandle(::open(dir.at("file").c_str(), O_RDONLY | O_CLOEXEC)));
     ASSERT_FALSE(not_folder.ok());
     EXPECT_EQ(not_folder.error().os_code, ENOTDIR);
 }

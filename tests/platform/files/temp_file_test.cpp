@@ -3,6 +3,7 @@
 // " at path " form of its errors.
 #include "platform/files/temp_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +13,11 @@
 namespace tsry {
 namespace {
 
+OpenFolder folder_of(const TempFolder& dir) {
+    return OpenFolder{FileHandle(::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                      dir.path};
+}
+
 bool is_alnum_ascii(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -20,7 +26,7 @@ TEST(TempFile, NamesAreTmpAndSixLettersOrDigitsAndDiffer) {
     TempFolder dir;
     std::set<std::string> names;
     for (int i = 0; i < 50; ++i) {
-        auto temp = create_temp_file(dir.path);
+        auto temp = create_temp_file(folder_of(dir));
         ASSERT_TRUE(temp.ok()) << temp.error().display();
         std::string name = temp->path.substr(dir.path.size() + 1);
         ASSERT_EQ(name.size(), 10u) << name;
@@ -35,7 +41,7 @@ TEST(TempFile, TakenNameDrawsAnotherAndLeavesTheExistingFileAlone) {
     TempFolder dir;
     dir.write(".tmpAAAAAA", "someone else's");
     std::vector<uint32_t> attempts;
-    auto temp = create_temp_file(dir.path, [&](uint32_t attempt) {
+    auto temp = create_temp_file(folder_of(dir), [&](uint32_t attempt) {
         attempts.push_back(attempt);
         return std::string(attempt == 0 ? "AAAAAA" : "BBBBBB");
     });
@@ -49,7 +55,7 @@ TEST(TempFile, ALinkWithATempNameIsNeverFollowed) {
     TempFolder dir;
     dir.link(dir.at("victim"), ".tmpAAAAAA");
     auto temp = create_temp_file(
-        dir.path, [](uint32_t a) { return std::string(a == 0 ? "AAAAAA" : "CCCCCC"); });
+        folder_of(dir), [](uint32_t a) { return std::string(a == 0 ? "AAAAAA" : "CCCCCC"); });
     ASSERT_TRUE(temp.ok());
     EXPECT_EQ(temp->path, dir.at(".tmpCCCCCC"));
     EXPECT_FALSE(dir.exists("victim"));
@@ -59,7 +65,7 @@ TEST(TempFile, EveryNameTakenFailsWithTheFolderPath) {
     TempFolder dir;
     dir.write(".tmpZZZZZZ", "");
     uint32_t calls = 0;
-    auto temp = create_temp_file(dir.path, [&](uint32_t) {
+    auto temp = create_temp_file(folder_of(dir), [&](uint32_t) {
         ++calls;
         return std::string("ZZZZZZ");
     });
@@ -73,15 +79,17 @@ TEST(TempFile, EveryNameTakenFailsWithTheFolderPath) {
 TEST(TempFile, OtherCreationErrorsEndAtOnceWithTheFilePath) {
     TempFolder dir;
     uint32_t calls = 0;
-    auto temp = create_temp_file(dir.at("missing"), [&](uint32_t) {
+    // A name the file system refuses (longer than 255 bytes).
+    const std::string suffix(300, 'Q');
+    auto temp = create_temp_file(folder_of(dir), [&](uint32_t) {
         ++calls;
-        return std::string("QQQQQQ");
+        return suffix;
     });
     ASSERT_FALSE(temp.ok());
     EXPECT_EQ(calls, 1u);
-    EXPECT_EQ(temp.error().kind, IoErrorKind::NotFound);
-    EXPECT_EQ(temp.error().display(), "No such file or directory (os error 2) at path \"" +
-                                          dir.at("missing/.tmpQQQQQQ") + "\"");
+    EXPECT_EQ(temp.error().kind, IoErrorKind::InvalidInput);
+    EXPECT_EQ(temp.error().display(),
+              "File name too long (os error 36) at path \"" + dir.at(".tmp" + suffix) + "\"");
 }
 
 TEST(TempFile, ErrorAtPathEscapesBackslashesAndQuotes) {

@@ -3,6 +3,7 @@
 // the test, restorable through their .trashinfo.
 #include "platform/trash/trash.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,20 +12,39 @@
 namespace tsry {
 namespace {
 
+OpenFolder folder_at(const std::string& path) {
+    return OpenFolder{FileHandle(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), path};
+}
+
 TEST(Trash, FolderGoesToTheTrashWithItsContentsAndTrashInfo) {
     const TempFolder& home = test_home();
     home.make_folder("work/old notes/inner");
     home.write("work/old notes/inner/a.md", "kept");
 
-    auto st = move_to_trash(home.at("work/old notes"));
+    auto st = move_to_trash(folder_at(home.at("work")), "old notes");
     ASSERT_TRUE(st.ok()) << st.error().display();
 
     EXPECT_FALSE(home.exists("work/old notes"));
     EXPECT_EQ(home.read("data/Trash/files/old notes/inner/a.md"), "kept");
     std::string info = home.read("data/Trash/info/old notes.trashinfo");
-    EXPECT_NE(info.find("[Trash Info]"), std::string::npos) << info;
-    EXPECT_NE(info.find("Path="), std::string::npos) << info;
-    EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
+    EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
+    // Where a file manager restores it to, percent-encoded.
+    EXPECT_NE(info.find("\nPath=" + home.at("work/old%20notes") + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos) << info;
+}
+
+TEST(Trash, ASecondItemOfTheSameNameGetsANameOfItsOwn) {
+    const TempFolder& home = test_home();
+    home.make_folder("work3/a");
+    home.make_folder("work3/b");
+    home.write("work3/a/same.md", "first");
+    home.write("work3/b/same.md", "second");
+    ASSERT_TRUE(move_to_trash(folder_at(home.at("work3/a")), "same.md").ok());
+    ASSERT_TRUE(move_to_trash(folder_at(home.at("work3/b")), "same.md").ok());
+    EXPECT_EQ(home.read("data/Trash/files/same.md"), "first");
+    EXPECT_EQ(home.read("data/Trash/files/same.md.2"), "second");
+    std::string info = home.read("data/Trash/info/same.md.2.trashinfo");
+    EXPECT_NE(info.find("\nPath=" + home.at("work3/b/same.md") + "\n"), std::string::npos) << info;
 }
 
 TEST(Trash, ALinkIsTrashedItselfNotItsTarget) {
@@ -33,17 +53,29 @@ TEST(Trash, ALinkIsTrashedItselfNotItsTarget) {
     home.write("work2/target.md", "target");
     home.link(home.at("work2/target.md"), "work2/link.md");
 
-    ASSERT_TRUE(move_to_trash(home.at("work2/link.md")).ok());
+    ASSERT_TRUE(move_to_trash(folder_at(home.at("work2")), "link.md").ok());
     EXPECT_FALSE(home.exists("work2/link.md"));
     EXPECT_EQ(home.read("work2/target.md"), "target");
 }
 
 TEST(Trash, MissingItemFailsWithOtherAndDeletesNothing) {
     const TempFolder& home = test_home();
-    auto st = move_to_trash(home.at("nothing-here.md"));
-    ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().kind, IoErrorKind::Other);
-    EXPECT_FALSE(st.error().display().empty());
+    for (auto st : {move_to_trash(folder_at(home.path), "nothing-here.md"),
+                    move_to_trash_by_path(home.at("nothing-here.md"))}) {
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error().kind, IoErrorKind::Other);
+        EXPECT_FALSE(st.error().display().empty());
+    }
+}
+
+TEST(Trash, GioTrashesByPathForOtherFileSystems) {
+    const TempFolder& home = test_home();
+    home.make_folder("work4/by path");
+    home.write("work4/by path/b.md", "b");
+    auto st = move_to_trash_by_path(home.at("work4/by path"));
+    ASSERT_TRUE(st.ok()) << st.error().display();
+    EXPECT_FALSE(home.exists("work4/by path"));
+    EXPECT_EQ(home.read("data/Trash/files/by path/b.md"), "b");
 }
 
 }  // namespace

@@ -214,5 +214,17 @@ TEST_F(UiTextTest, TextCacheIsTrimmedWholeAboveItsLimit) {
     EXPECT_TRUE(texts.empty());
 }
 
+// A file name that is not UTF-8 reaching the interface text: measured as the
+// name with U+FFFD in place of the bad bytes, and shortened without abort.
+TEST_F(UiTextTest, InvalidUtf8IsMeasuredAndShortenedAsReplacementCharacters) {
+    EXPECT_FLOAT_EQ(measure("bad\xFF.md"), measure("bad\uFFFD.md"));
+    EXPECT_FLOAT_EQ(measure("\xE2\x82x"), measure("\uFFFDx"));
+    std::string name;
+    for (int i = 0; i < 30; ++i) name += "n\xFF\xF0\x9F";
+    const std::string cut = ellipsize(fs, measures, ui, name, 80, 16, 1, 0);
+    EXPECT_FALSE(cut.empty());
+    EXPECT_LE(measure(cut), 80.0f);
+}
+
 }  // namespace
 }  // namespace tsry

@@ -221,5 +221,19 @@ TEST_F(DrawTextTest, PhysicalGlyphKeepsQuarterPixelBins) {
     }
 }
 
+// Bad bytes are painted as U+FFFD: the same pixels as the text with the
+// replacement character written out.
+TEST_F(DrawTextTest, InvalidUtf8PaintsReplacementCharacters) {
+    const Rect clip{0, 0, 200, 80};
+    TextLayout replaced = text("n\uFFFDm\uFFFD\uFFFD\uFFFD");
+    draw_text(fb, fs, replaced, 4, 10, clip);
+    const std::vector<uint32_t> want = fb.pixels;
+    EXPECT_GT(inked(), 0u);
+    clear();
+    TextLayout bad = text("n\xFFm\xE2\x82\xC0\x80");
+    draw_text(fb, fs, bad, 4, 10, clip);
+    EXPECT_TRUE(fb.pixels == want);
+}
+
 }  // namespace
 }  // namespace tsry

@@ -307,5 +307,65 @@ TEST_F(LayoutTest, ChangingTheWidthRelaysOut) {
     EXPECT_EQ(l.runs.size(), 2u);
 }
 
+// Bytes that are not UTF-8 (a file name from the disk, say) lay out as
+// U+FFFD, one for each longest start of a sequence, exactly as the same text
+// with the replacements written out; every byte offset has a caret position.
+TEST_F(LayoutTest, InvalidUtf8LaysOutAsReplacementCharacters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string same_as;           // the text it must lay out like
+        std::vector<uint32_t> starts;  // the glyphs' first bytes
+    };
+    const std::string r = "\uFFFD";
+    const Case cases[] = {
+        {"invalid byte",
+         "a\xFF"
+         "b",
+         "a" + r + "b",
+         {0, 1, 2}},
+        {"lone continuation", "\x80x", r + "x", {0, 1}},
+        {"cut two-byte at the end", "ab\xC3", "ab" + r, {0, 1, 2}},
+        {"cut three-byte inside",
+         "a\xE2\x82"
+         "b",
+         "a" + r + "b",
+         {0, 1, 3}},
+        {"cut four-byte", "\xF0\x9F\x98", r, {0}},
+        {"overlong", "\xC0\x80", r + r, {0, 1}},
+        {"surrogate", "\xED\xA0\x80", r + r + r, {0, 1, 2}},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r, {0, 1, 2, 3}},
+        {"not a lead", "\xF5\x80", r + r, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        const TextLayout bad = lay(c.bytes);
+        const TextLayout good = lay(c.same_as);
+        ASSERT_EQ(bad.runs.size(), 1u) << c.name;
+        const auto& got = bad.runs[0].glyphs;
+        const auto& want = good.runs[0].glyphs;
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        std::vector<uint32_t> starts;
+        for (size_t i = 0; i < got.size(); ++i) {
+            starts.push_back(got[i].start);
+            EXPECT_EQ(got[i].glyph_id, want[i].glyph_id) << c.name << " glyph " << i;
+            EXPECT_EQ(got[i].face, want[i].face) << c.name << " glyph " << i;
+            EXPECT_TRUE(got[i].visible) << c.name << " glyph " << i;
+        }
+        EXPECT_EQ(starts, c.starts) << c.name;
+        EXPECT_EQ(got.back().end, c.bytes.size()) << c.name;
+        EXPECT_FLOAT_EQ(layout_width(bad), layout_width(good)) << c.name;
+        for (size_t at = 0; at <= c.bytes.size(); ++at)
+            EXPECT_TRUE(cursor_position(bad, {0, at}).has_value()) << c.name << " at " << at;
+        auto hit = hit_test(bad, layout_width(bad) / 2, lh / 2);
+        ASSERT_TRUE(hit.has_value()) << c.name;
+        EXPECT_LE(hit->index, c.bytes.size()) << c.name;
+    }
+    // Wrapped, with bad bytes on every visual line.
+    std::string long_bad;
+    for (int i = 0; i < 40; ++i) long_bad += "w\xFF\xC3 ";
+    const TextLayout wrapped = lay(long_bad, 120.0f);
+    EXPECT_GT(wrapped.runs.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tsry

@@ -1,0 +1,28 @@
+// Acting on a checked place beneath the root: the workspace path rules
+// (workspace_path.h) decide where an operation acts, and the operation
+// reaches that place from a descriptor of the root, never by its absolute
+// path. The place's folder held no link when it was checked, so a link met
+// on the way now was put there since (a folder swapped for a link): it is
+// refused, whichever resolver runs (platform/files/beneath.h).
+#pragma once
+
+#include <string>
+
+#include "base/result.h"
+#include "core/storage/workspace_path.h"
+#include "platform/files/files.h"
+
+namespace tsry {
+
+// The root, opened by its canonical path.
+Result<FileHandle> open_root(const std::string& canonical_root);
+
+// The place's folder opened beneath the root: for reading (listing,
+// flushing) when readable, else as a path only. A refusal gives
+// PermissionDenied "Path leaves the workspace".
+Result<OpenFolder> open_place_folder(const RootPlace& place, bool readable);
+
+// The place itself opened beneath the root with the open flags.
+Result<FileHandle> open_place(const RootPlace& place, int flags);
+
+}  // namespace tsry
