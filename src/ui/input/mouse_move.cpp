@@ -18,7 +18,13 @@ namespace {
 constexpr float kPanelMin = 130.0f;
 constexpr float kPanelMax = 420.0f;
 
-void drag_selection(App& app, const drag::SelectText& d, double x, double y) {
+// Panel widths are logical pixels; the pointer is in canvas pixels.
+float frame_scale(const App& app) {
+    return app.screen.scale > 0 ? app.screen.scale : 1.0f;
+}
+
+// One handler per drag kind: the drag follows the pointer.
+void apply_drag(App& app, const drag::SelectText& d, double x, double y) {
     Document* doc = find_document(app, d.document);
     if (doc == nullptr || !doc->view.laid_out) return;
     EditorView& v = doc->view;
@@ -33,7 +39,23 @@ void drag_selection(App& app, const drag::SelectText& d, double x, double y) {
     }
 }
 
-void drag_thumb(App& app, const drag::ScrollThumb& d, double y) {
+// A dragged tab lands on release; the frame shows where.
+void apply_drag(App&, const drag::MoveTab&, double, double) {}
+
+void apply_drag(App& app, const drag::TreeWidth&, double x, double) {
+    const double left = app.frame.tree_rect ? app.frame.tree_rect->x : 0;
+    app.panels.tree_width =
+        std::clamp(static_cast<float>((x - left) / frame_scale(app)), kPanelMin, kPanelMax);
+}
+
+void apply_drag(App& app, const drag::OutlineWidth&, double x, double) {
+    if (!app.screen.window) return;
+    const double width = app.screen.window->inner_size().width;
+    app.panels.outline_width =
+        std::clamp(static_cast<float>((width - x) / frame_scale(app)), kPanelMin, kPanelMax);
+}
+
+void apply_drag(App& app, const drag::ScrollThumb& d, double, double y) {
     Document* doc = find_document(app, d.document);
     if (doc == nullptr || !doc->view.laid_out) return;
     const Rect r = doc->view.rect;
@@ -46,7 +68,7 @@ void drag_thumb(App& app, const drag::ScrollThumb& d, double y) {
     doc->view.layout_start = target - line_start < 513 ? line_start : target;
 }
 
-void drag_splitter(App& app, const drag::SplitRatio& d, double x, double y) {
+void apply_drag(App& app, const drag::SplitRatio& d, double x, double y) {
     if (d.index >= app.frame.splitters.size()) return;
     const SplitterHandle& h = app.frame.splitters[d.index];
     SplitTree* node = &app.split_tree;
@@ -62,32 +84,6 @@ void drag_splitter(App& app, const drag::SplitRatio& d, double x, double y) {
     const double size = std::max<double>(split->down ? b.h : b.w, 1);
     const double pointer = split->down ? y : x;
     split->ratio = static_cast<float>(std::clamp((pointer - start) / size, 0.15, 0.85));
-}
-
-void apply_drag(App& app, const Drag& drag, double x, double y) {
-    std::visit(
-        [&](const auto& d) {
-            using D = std::decay_t<decltype(d)>;
-            const float scale = app.screen.scale > 0 ? app.screen.scale : 1.0f;
-            if constexpr (std::is_same_v<D, drag::SelectText>) {
-                drag_selection(app, d, x, y);
-            } else if constexpr (std::is_same_v<D, drag::TreeWidth>) {
-                const double left = app.frame.tree_rect ? app.frame.tree_rect->x : 0;
-                app.panels.tree_width =
-                    std::clamp(static_cast<float>((x - left) / scale), kPanelMin, kPanelMax);
-            } else if constexpr (std::is_same_v<D, drag::OutlineWidth>) {
-                if (!app.screen.window) return;
-                const double width = app.screen.window->inner_size().width;
-                app.panels.outline_width =
-                    std::clamp(static_cast<float>((width - x) / scale), kPanelMin, kPanelMax);
-            } else if constexpr (std::is_same_v<D, drag::ScrollThumb>) {
-                drag_thumb(app, d, y);
-            } else if constexpr (std::is_same_v<D, drag::SplitRatio>) {
-                drag_splitter(app, d, x, y);
-            }
-            // MoveTab: the drop happens on release; the frame shows where.
-        },
-        drag);
 }
 
 // With a bar menu open, the pointer on another title opens that menu. The
@@ -137,7 +133,8 @@ void on_cursor_moved(App& app, double x, double y) {
     app.input.mouse_y = y;
     if (app.input.drag) {
         const Drag drag = *app.input.drag;
-        apply_drag(app, drag, x, y);
+        // No fallback: a drag kind without its overload does not compile.
+        std::visit([&](const auto& d) { apply_drag(app, d, x, y); }, drag);
         request_redraw(app);
         return;
     }
