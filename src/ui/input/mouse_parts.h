@@ -26,6 +26,12 @@ bool mouse_modal(const App& app);
 // the signed 32-bit range), no row highlighted.
 void open_popup(App& app, std::span<const MenuItem> items, double x, double y);
 
+// Where a press on a region landed: the region's rectangle and the button.
+struct RegionPress {
+    Rect rect;
+    MouseButton button = MouseButton::Left;
+};
+
 // A left or middle press on a region.
 void press_region(App& app, const HitRegion& region, MouseButton button);
 
