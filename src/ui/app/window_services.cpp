@@ -121,17 +121,6 @@ void apply_window_theme(App& app) {
 namespace tsry {
 
 CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHandle> splitters) {
-    const auto control = overloaded{
-        [](const chrome::TextField&) { return CursorIcon::Text; },
-        [](const one_of<chrome::Dismiss, chrome::Absorb> auto&) { return CursorIcon::Default; },
-        [](const one_of<chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand,
-                        chrome::DialogButton, chrome::MatchCase, chrome::Replace, chrome::SetTheme,
-                        chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
-                        chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
-                        chrome::FindStep, chrome::ToggleReplace> auto&) {
-            return CursorIcon::Pointer;
-        },
-    };
     return std::visit(
         overloaded{
             [](const one_of<hit::ResizeTree, hit::ResizeOutline> auto&) {
@@ -142,9 +131,15 @@ CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHa
                     return CursorIcon::RowResize;
                 return CursorIcon::ColResize;
             },
-            [&](const hit::Chrome& a) { return std::visit(control, a.action); },
+            [](const chrome::TextField&) { return CursorIcon::Text; },
+            [](const one_of<chrome::Dismiss, chrome::Absorb> auto&) { return CursorIcon::Default; },
             [](const one_of<hit::RunCommand, hit::SelectTab, hit::CloseTab, hit::TreeEntry,
-                            hit::OutlineEntry, hit::OverlayItem, hit::Scrollbar> auto&) {
+                            hit::OutlineEntry, hit::OverlayItem, hit::Scrollbar, chrome::MenuTitle,
+                            chrome::HeadingMenu, chrome::MenuCommand, chrome::DialogButton,
+                            chrome::MatchCase, chrome::Replace, chrome::SetTheme,
+                            chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
+                            chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
+                            chrome::FindStep, chrome::ToggleReplace> auto&) {
                 return CursorIcon::Pointer;
             },
         },

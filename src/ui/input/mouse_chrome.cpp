@@ -85,36 +85,38 @@ Overlay* open_overlay_of(App& app) {
     return app.modal.overlay ? &*app.modal.overlay : nullptr;
 }
 
+}  // namespace
+
 // One handler per control.
-void press_control(App& app, const chrome::MenuTitle& a, Rect region) {
+void press(App& app, const chrome::MenuTitle& a, const RegionPress& p) {
     auto bar = menu_bar();
     if (a.menu >= bar.size()) return;
     OpenMenu menu;
     menu.origin = BarMenu{static_cast<uint8_t>(a.menu)};
     menu.items = bar[a.menu].items;
-    menu.x = region.x;
-    menu.y = clamp_coord(rect_bottom(region));
+    menu.x = p.rect.x;
+    menu.y = clamp_coord(rect_bottom(p.rect));
     app.modal.menu = menu;
 }
-void press_control(App& app, const chrome::HeadingMenu&, Rect region) {
-    open_popup(app, heading_menu_items(), region.x, rect_bottom(region));
+void press(App& app, const chrome::HeadingMenu&, const RegionPress& p) {
+    open_popup(app, heading_menu_items(), p.rect.x, rect_bottom(p.rect));
 }
-void press_control(App& app, const chrome::MenuCommand& a, Rect) {
+void press(App& app, const chrome::MenuCommand& a, const RegionPress&) {
     app.modal.menu.reset();
     run_command(app, a.kind, a.arg);
 }
-void press_control(App& app, const chrome::Dismiss&, Rect) {
+void press(App& app, const chrome::Dismiss&, const RegionPress&) {
     if (app.modal.menu)
         app.modal.menu.reset();
     else
         close_overlay(app);
 }
 // The press is swallowed.
-void press_control(App&, const chrome::Absorb&, Rect) {}
-void press_control(App& app, const chrome::DialogButton& a, Rect) {
+void press(App&, const chrome::Absorb&, const RegionPress&) {}
+void press(App& app, const chrome::DialogButton& a, const RegionPress&) {
     press_dialog_button(app, a.action);
 }
-void press_control(App& app, const chrome::TextField& a, Rect) {
+void press(App& app, const chrome::TextField& a, const RegionPress&) {
     Overlay* ov = open_overlay_of(app);
     if (!ov) return;
     ov->replace_focused = a.field == 1;
@@ -122,21 +124,21 @@ void press_control(App& app, const chrome::TextField& a, Rect) {
     ov->select_all = false;
     ov->has_focus = true;
 }
-void press_control(App& app, const chrome::MatchCase&, Rect) {
+void press(App& app, const chrome::MatchCase&, const RegionPress&) {
     Overlay* ov = open_overlay_of(app);
     if (!ov) return;
     ov->match_case = !ov->match_case;
     refresh_overlay(app);
 }
-void press_control(App& app, const chrome::Replace& a, Rect) {
+void press(App& app, const chrome::Replace& a, const RegionPress&) {
     // The find bar's buttons act on the document of their pane.
     focus_pane(app, a.pane);
     replace_action(app, a.all == 1);
 }
-void press_control(App& app, const chrome::SetTheme& a, Rect) {
+void press(App& app, const chrome::SetTheme& a, const RegionPress&) {
     change_settings(app, [&](Settings& s) { s.theme = theme_name(a.theme); });
 }
-void press_control(App& app, const chrome::SettingsToggle& a, Rect) {
+void press(App& app, const chrome::SettingsToggle& a, const RegionPress&) {
     change_settings(app, [&](Settings& s) {
         if (a.key == SettingKey::ShowMarkers)
             s.show_markers = !s.show_markers;
@@ -146,32 +148,32 @@ void press_control(App& app, const chrome::SettingsToggle& a, Rect) {
             s.autosave = !s.autosave;
     });
 }
-void press_control(App& app, const chrome::AccentSwatch& a, Rect) {
+void press(App& app, const chrome::AccentSwatch& a, const RegionPress&) {
     change_settings(app, [&](Settings& s) { s.accent = accent_text(a.colour); });
 }
-void press_control(App& app, const chrome::Stepper& a, Rect) {
+void press(App& app, const chrome::Stepper& a, const RegionPress&) {
     change_settings(app, [&](Settings& s) { step_setting(s, a.key, a.step); });
 }
-void press_control(App& app, const chrome::OpenFontChooser& a, Rect) {
+void press(App& app, const chrome::OpenFontChooser& a, const RegionPress&) {
     open_overlay(app, ov::ChooseFont{a.key});
 }
-void press_control(App& app, const chrome::ClearShortcut&, Rect) {
+void press(App& app, const chrome::ClearShortcut&, const RegionPress&) {
     if (const auto* capture = shortcut_capture(app))
         assign_shortcut(app, std::string(capture->command_id), "");
 }
-void press_control(App& app, const chrome::ResetShortcut&, Rect) {
+void press(App& app, const chrome::ResetShortcut&, const RegionPress&) {
     if (const auto* capture = shortcut_capture(app)) {
         const std::string id = capture->command_id;
         const CommandInfo* row = command_by_id(id);
         assign_shortcut(app, id, row ? std::string(row->default_shortcut) : std::string());
     }
 }
-void press_control(App& app, const chrome::FindStep& a, Rect) {
+void press(App& app, const chrome::FindStep& a, const RegionPress&) {
     focus_pane(app, a.pane);
     Overlay* ov = open_overlay_of(app);
     if (ov && !ov->items.empty()) overlay_move_selection(app, a.step);
 }
-void press_control(App& app, const chrome::ToggleReplace&, Rect) {
+void press(App& app, const chrome::ToggleReplace&, const RegionPress&) {
     Overlay* ov = open_overlay_of(app);
     if (!ov) return;
     ov->kind = is_kind<ov::FindInFile>(ov->kind) ? OverlayKind{ov::FindReplace{}}
@@ -179,14 +181,6 @@ void press_control(App& app, const chrome::ToggleReplace&, Rect) {
     ov->replace_focused = false;
     ov->cursor.reset();
     ov->has_focus = true;
-}
-
-}  // namespace
-
-void press_chrome(App& app, const hit::Chrome& chrome, Rect region) {
-    // No fallback: a control without its overload does not compile.
-    std::visit([&](const auto& a) { press_control(app, a, region); }, chrome.action);
-    request_redraw(app);
 }
 
 }  // namespace tsry

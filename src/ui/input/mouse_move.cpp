@@ -93,8 +93,7 @@ void follow_menu_bar(App& app, double x, double y) {
     const auto* bar = std::get_if<BarMenu>(&app.modal.menu->origin);
     if (bar == nullptr) return;
     for (auto it = app.frame.hit_regions.rbegin(); it != app.frame.hit_regions.rend(); ++it) {
-        const auto* ch = std::get_if<hit::Chrome>(&it->action);
-        const auto* title = ch ? std::get_if<chrome::MenuTitle>(&ch->action) : nullptr;
+        const auto* title = std::get_if<chrome::MenuTitle>(&it->action);
         if (title == nullptr || !rect_contains(it->rect, x, y)) continue;
         if (title->menu != bar->index && title->menu < menu_bar().size()) {
             OpenMenu menu;

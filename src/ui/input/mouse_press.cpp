@@ -75,9 +75,15 @@ void right_press(App& app, const hit::TreeEntry& entry) {
     app.workspace.selected_entry = entry.path;
     open_popup(app, tree_menu_items(), app.input.mouse_x, app.input.mouse_y);
 }
-void right_press(App&, const one_of<hit::RunCommand, hit::CloseTab, hit::OutlineEntry,
-                                    hit::OverlayItem, hit::ResizeTree, hit::ResizeOutline,
-                                    hit::Scrollbar, hit::Splitter, hit::Chrome> auto&) {}
+void right_press(
+    App&,
+    const one_of<hit::RunCommand, hit::CloseTab, hit::OutlineEntry, hit::OverlayItem,
+                 hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
+                 chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand, chrome::Dismiss,
+                 chrome::Absorb, chrome::DialogButton, chrome::TextField, chrome::MatchCase,
+                 chrome::Replace, chrome::SetTheme, chrome::SettingsToggle, chrome::AccentSwatch,
+                 chrome::Stepper, chrome::OpenFontChooser, chrome::ClearShortcut,
+                 chrome::ResetShortcut, chrome::FindStep, chrome::ToggleReplace> auto&) {}
 
 void right_press_outside(App& app) {
     const double x = app.input.mouse_x, y = app.input.mouse_y;
@@ -92,7 +98,8 @@ void right_press_outside(App& app) {
     open_popup(app, context_menu_items(), x, y);
 }
 
-// A left or middle press on a region, one handler per action.
+// A left or middle press on a region, one handler per action (the
+// window's own controls have theirs in mouse_chrome.cpp).
 void press(App& app, const hit::RunCommand& a, const RegionPress&) {
     // A pane's own control (its banner) acts on that pane's document,
     // whichever pane had the focus.
@@ -134,9 +141,6 @@ void press(App& app, const hit::Scrollbar& a, const RegionPress&) {
 }
 void press(App& app, const hit::Splitter& a, const RegionPress&) {
     app.input.drag = drag::SplitRatio{a.index};
-}
-void press(App& app, const hit::Chrome& a, const RegionPress& p) {
-    press_chrome(app, a, p.rect);
 }
 
 }  // namespace

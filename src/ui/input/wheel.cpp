@@ -34,7 +34,13 @@ std::optional<uint64_t> tab_pane_under(const App& app, double x, double y) {
             },
             [](const one_of<hit::RunCommand, hit::TreeEntry, hit::OutlineEntry, hit::OverlayItem,
                             hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
-                            hit::Chrome> auto&) -> std::optional<uint64_t> { return std::nullopt; },
+                            chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand,
+                            chrome::Dismiss, chrome::Absorb, chrome::DialogButton,
+                            chrome::TextField, chrome::MatchCase, chrome::Replace, chrome::SetTheme,
+                            chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
+                            chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
+                            chrome::FindStep, chrome::ToggleReplace> auto&)
+                -> std::optional<uint64_t> { return std::nullopt; },
         },
         r->action);
 }

@@ -83,7 +83,7 @@ void paint_menu_bar(App& app, DrawContext& c, const FrameLayout& f) {
                           pal.text);
             }
         }
-        push(c, item, hit::Chrome{chrome::MenuTitle{i}});
+        push(c, item, chrome::MenuTitle{i});
         x += w;
     }
 }

@@ -137,7 +137,7 @@ void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t 
     if (!app.modal.menu) return;
     const OpenMenu& menu = *app.modal.menu;
     c.frame.popup_painting = true;
-    push(c, Rect{0, 0, window_width, window_height}, hit::Chrome{chrome::Dismiss{}});
+    push(c, Rect{0, 0, window_width, window_height}, chrome::Dismiss{});
 
     const Palette& pal = c.palette;
     uint32_t w = popup_width(app, c, menu.items);
@@ -151,7 +151,7 @@ void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t 
     fill_rounded_rect(
         c.canvas, Rect{box.x + 1, box.y + 1, clamp_len(int64_t{w} - 2), clamp_len(int64_t{h} - 2)},
         radius > 0 ? radius - 1 : 0, pal.card);
-    push(c, box, hit::Chrome{chrome::Absorb{}});
+    push(c, box, chrome::Absorb{});
 
     int64_t yc = y + len(c, 5);
     for (size_t i = 0; i < menu.items.size(); ++i) {
@@ -184,9 +184,9 @@ void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t 
                                static_cast<int64_t>(std::ceil(sw)), 12, pal.muted);
         }
         if (enabled)
-            push(c, b, hit::Chrome{chrome::MenuCommand{kind, item.command->level}});
+            push(c, b, chrome::MenuCommand{kind, item.command->level});
         else
-            push(c, b, hit::Chrome{chrome::Absorb{}});
+            push(c, b, chrome::Absorb{});
         yc += len(c, 28);
     }
     c.frame.popup_painting = false;

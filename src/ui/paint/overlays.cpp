@@ -39,9 +39,9 @@ void paint_overlays(App& app, DrawContext& c, Rect window, uint32_t menu_bar_hei
     blend_rect(c.canvas, window, 0x000000, c.palette.is_light ? kDimLight : kDimDark);
     const bool dialog = is_dialog(kind);
     if (dialog)
-        push(c, window, hit::Chrome{chrome::Absorb{}});
+        push(c, window, chrome::Absorb{});
     else
-        push(c, window, hit::Chrome{chrome::Dismiss{}});
+        push(c, window, chrome::Dismiss{});
     if (is_kind<ov::SettingsPage>(kind))
         paint_settings_page(app, c, window);
     else if (dialog)

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kMessageColour = 0xD0605E;
 
 HitAction dialog_button(DialogAction a) {
-    return hit::Chrome{chrome::DialogButton{a}};
+    return chrome::DialogButton{a};
 }
 
 DialogButtonSpec cancel() {
@@ -86,8 +86,8 @@ DialogTexts dialog_texts(const App& app, const OverlayKind& kind) {
                 t.description = "Press the key combination you want for\n\"" +
                                 std::string(row ? row->label : std::string_view()) + "\".";
                 t.key_box = true;
-                t.buttons = {{"Clear", hit::Chrome{chrome::ClearShortcut{}}, ButtonStyle::Bordered},
-                             {"Reset to default", hit::Chrome{chrome::ResetShortcut{}},
+                t.buttons = {{"Clear", chrome::ClearShortcut{}, ButtonStyle::Bordered},
+                             {"Reset to default", chrome::ResetShortcut{},
                               ButtonStyle::Bordered},
                              cancel()};
             },

@@ -130,13 +130,13 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
 
     draw_shadow(c, card, true);
     framed_box(c, card, len(c, 9), mix(p.text, p.border, 0.15f, 0.85f), p.card);
-    push(c, card, hit::Chrome{chrome::Absorb{}});
+    push(c, card, chrome::Absorb{});
 
     const int64_t inner = std::max<int64_t>(0, w - 2 * S(14));
     draw_label_in_band(c, overlay_title(o.kind), clamp_coord(x + S(14)), clamp_coord(y), S(46),
                        inner, 13, p.text, kBold);
     draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)),
-                hit::Chrome{chrome::Dismiss{}}, ButtonStyle::Plain, kRegular, true);
+                chrome::Dismiss{}, ButtonStyle::Plain, kRegular, true);
     if (is_kind<ov::KeyboardShortcuts>(o.kind) || is_kind<ov::ChooseFont>(o.kind))
         draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), S(30)),
                     hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular, true);
@@ -154,7 +154,7 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
         draw_label_in_band(c, status, clamp_coord(x + S(14)), clamp_coord(r0), S(32),
                            std::max<int64_t>(0, inner - toggle_w), 12, p.muted);
         draw_button(c, "Match case", rect_of(x + w - S(14) - toggle_w, r0, toggle_w, S(32)),
-                    hit::Chrome{chrome::MatchCase{}},
+                    chrome::MatchCase{},
                     o.match_case ? ButtonStyle::Pressed : ButtonStyle::Bordered, kRegular, true);
         r0 += S(40);
     }

@@ -128,7 +128,7 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
     };
     auto cmd = [](CommandKind k) { return HitAction{hit::RunCommand{k, 0}}; };
     const Item items[] = {
-        {heading, hit::Chrome{chrome::HeadingMenu{}}, kRegular, fmt.heading_level != 0},
+        {heading, chrome::HeadingMenu{}, kRegular, fmt.heading_level != 0},
         {{}, {}, 0, false},
         {"B", cmd(CommandKind::Bold), kBold, fmt.bold},
         {"I", cmd(CommandKind::Italic), kItalic, fmt.italic},
@@ -199,20 +199,20 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, uint64_t pane_id, Rect P,
     };
 
     const int64_t close_x = R - len(c, 30);
-    button("\u00D7", close_x, len(c, 30), hit::Chrome{chrome::Dismiss{}}, ButtonStyle::Plain, y1);
+    button("\u00D7", close_x, len(c, 30), chrome::Dismiss{}, ButtonStyle::Plain, y1);
     const std::string_view toggle = replace ? "Replace \u25B4" : "Replace \u25BE";
     const int64_t toggle_w = int64_t{len(c, 22)} + extent_from_float(text_width(c, toggle, 13));
     const int64_t toggle_x = close_x - len(c, 4) - toggle_w;
-    button(toggle, toggle_x, toggle_w, hit::Chrome{chrome::ToggleReplace{}},
+    button(toggle, toggle_x, toggle_w, chrome::ToggleReplace{},
            replace ? ButtonStyle::Pressed : ButtonStyle::Plain, y1);
     const int64_t case_x = toggle_x - len(c, 6) - len(c, 36);
-    button("Aa", case_x, len(c, 36), hit::Chrome{chrome::MatchCase{}},
+    button("Aa", case_x, len(c, 36), chrome::MatchCase{},
            ov.match_case ? ButtonStyle::Pressed : ButtonStyle::Plain, y1);
     const int64_t next_x = case_x - len(c, 4) - len(c, 30);
-    button("\u25BC", next_x, len(c, 30), hit::Chrome{chrome::FindStep{1, pane_id}},
+    button("\u25BC", next_x, len(c, 30), chrome::FindStep{1, pane_id},
            ButtonStyle::Plain, y1);
     const int64_t prev_x = next_x - len(c, 30);
-    button("\u25B2", prev_x, len(c, 30), hit::Chrome{chrome::FindStep{-1, pane_id}},
+    button("\u25B2", prev_x, len(c, 30), chrome::FindStep{-1, pane_id},
            ButtonStyle::Plain, y1);
 
     const int64_t status_x = prev_x - len(c, 96);
@@ -246,10 +246,10 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, uint64_t pane_id, Rect P,
 
     const int32_t y2 = at(y1 + int64_t{len(c, 40)});
     const int64_t all_x = R - len(c, 104);
-    button("Replace all", all_x, len(c, 104), hit::Chrome{chrome::Replace{1, pane_id}},
+    button("Replace all", all_x, len(c, 104), chrome::Replace{1, pane_id},
            ButtonStyle::Bordered, y2);
     const int64_t one_x = all_x - len(c, 88);
-    button("Replace", one_x, len(c, 80), hit::Chrome{chrome::Replace{0, pane_id}},
+    button("Replace", one_x, len(c, 80), chrome::Replace{0, pane_id},
            ButtonStyle::Accent, y2);
     const int64_t repl_w = std::max<int64_t>(one_x - len(c, 8) - field_x, 80);
     Rect repl_field{at(field_x), y2, extent(repl_w), rh};

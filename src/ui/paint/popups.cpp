@@ -42,27 +42,25 @@ std::optional<std::pair<Rect, std::string>> hover_tooltip(const App& app) {
     if (app.modal.overlay && !is_find_kind(app.modal.overlay->kind)) return std::nullopt;
     const HitRegion* r = region_at(app.frame.hit_regions, app.input.mouse_x, app.input.mouse_y);
     if (!r) return std::nullopt;
-    const auto control = overloaded{
-        [&](const chrome::MenuCommand& mc) { return command_tooltip(app, mc.kind, mc.arg); },
-        [](const chrome::HeadingMenu&) { return std::string("Heading level"); },
-        [](const chrome::MatchCase&) { return std::string("Match case"); },
-        [](const chrome::FindStep& step) {
-            return std::string(step.step < 1 ? "Previous match  \u00B7  Shift+Enter"
-                                             : "Next match  \u00B7  Enter");
-        },
-        [](const one_of<chrome::MenuTitle, chrome::Dismiss, chrome::Absorb, chrome::DialogButton,
-                        chrome::TextField, chrome::Replace, chrome::SetTheme,
-                        chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
-                        chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
-                        chrome::ToggleReplace> auto&) { return std::string(); },
-    };
     std::string text = std::visit(
         overloaded{
             [&](const hit::RunCommand& run) { return command_tooltip(app, run.kind, run.arg); },
-            [&](const hit::Chrome& ch) { return std::visit(control, ch.action); },
+            [&](const chrome::MenuCommand& mc) { return command_tooltip(app, mc.kind, mc.arg); },
+            [](const chrome::HeadingMenu&) { return std::string("Heading level"); },
+            [](const chrome::MatchCase&) { return std::string("Match case"); },
+            [](const chrome::FindStep& step) {
+                return std::string(step.step < 1 ? "Previous match  \u00B7  Shift+Enter"
+                                                 : "Next match  \u00B7  Enter");
+            },
             [](const one_of<hit::SelectTab, hit::CloseTab, hit::TreeEntry, hit::OutlineEntry,
                             hit::OverlayItem, hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar,
-                            hit::Splitter> auto&) { return std::string(); },
+                            hit::Splitter, chrome::MenuTitle, chrome::Dismiss, chrome::Absorb,
+                            chrome::DialogButton, chrome::TextField, chrome::Replace,
+                            chrome::SetTheme, chrome::SettingsToggle, chrome::AccentSwatch,
+                            chrome::Stepper, chrome::OpenFontChooser, chrome::ClearShortcut,
+                            chrome::ResetShortcut, chrome::ToggleReplace> auto&) {
+                return std::string();
+            },
         },
         r->action);
     if (text.empty()) return std::nullopt;

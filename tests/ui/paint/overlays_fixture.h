@@ -63,8 +63,7 @@ class OverlayPaint : public ::testing::Test {
     std::vector<std::pair<Rect, C>> chrome() const {
         std::vector<std::pair<Rect, C>> out;
         for (const HitRegion& r : hits.hit_regions)
-            if (auto* ch = std::get_if<hit::Chrome>(&r.action))
-                if (auto* a = std::get_if<C>(&ch->action)) out.emplace_back(r.rect, *a);
+            if (auto* a = std::get_if<C>(&r.action)) out.emplace_back(r.rect, *a);
         return out;
     }
 
