@@ -17,6 +17,7 @@ namespace tsry {
 
 FrameLayout frame_layout(const App& app, uint32_t width, uint32_t height, float s, bool focus) {
     FrameLayout f;
+    f.scale = s;
     f.focus = focus;
     f.width = width;
     f.height = height;
@@ -39,10 +40,15 @@ FrameLayout frame_layout(const App& app, uint32_t width, uint32_t height, float 
                      clamp_len(std::max<int64_t>(
                          int64_t{width} - int64_t{f.tree_width} - int64_t{f.outline_width}, 1)),
                      f.content_height};
+    if (f.tree_width > 0)
+        f.tree_rect = Rect{0, clamp_coord(f.menu_height), f.tree_width, f.content_height};
+    if (f.outline_width > 0)
+        f.outline_rect = Rect{clamp_coord(int64_t{width} - f.outline_width),
+                              clamp_coord(f.menu_height), f.outline_width, f.content_height};
     return f;
 }
 
-void paint_menu_bar(App& app, DrawContext& c, const FrameLayout& f) {
+void paint_menu_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     const Palette& pal = c.palette;
     const uint32_t bar = f.menu_height;
     fill_rect(c.canvas, Rect{0, 0, f.width, bar}, pal.panel);
@@ -88,7 +94,7 @@ void paint_menu_bar(App& app, DrawContext& c, const FrameLayout& f) {
     }
 }
 
-void paint_splitter_handles(App& app, DrawContext& c) {
+void paint_splitter_handles(const App& app, DrawContext& c) {
     const auto& handles = app.frame.splitters;
     const auto* dragging =
         app.input.drag ? std::get_if<drag::SplitRatio>(&*app.input.drag) : nullptr;
@@ -120,7 +126,7 @@ std::string_view state_word(const App& app, const Document& d) {
 
 }  // namespace
 
-void paint_status_bar(App& app, DrawContext& c, const FrameLayout& f) {
+void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     const Palette& pal = c.palette;
     const uint32_t bar = f.status_height;
     const int32_t y0 = clamp_coord(int64_t{f.height} - bar);

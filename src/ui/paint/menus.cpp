@@ -91,7 +91,7 @@ bool checked(const App& app, CommandKind kind) {
     }
 }
 
-uint32_t popup_width(App& app, DrawContext& c, std::span<const MenuItem> items) {
+uint32_t popup_width(const App& app, DrawContext& c, std::span<const MenuItem> items) {
     double widest = 0;
     for (const MenuItem& item : items) {
         if (!item.command) continue;
@@ -133,7 +133,8 @@ std::string_view menu_shortcut_text(const App& app, const MenuItem& item) {
     return row != nullptr ? effective_binding(*row, app.settings.keymap) : std::string_view{};
 }
 
-void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t window_height) {
+void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
+                      uint32_t window_height) {
     if (!app.modal.menu) return;
     const OpenMenu& menu = *app.modal.menu;
     c.frame.popup_painting = true;

@@ -87,8 +87,7 @@ DialogTexts dialog_texts(const App& app, const OverlayKind& kind) {
                                 std::string(row ? row->label : std::string_view()) + "\".";
                 t.key_box = true;
                 t.buttons = {{"Clear", chrome::ClearShortcut{}, ButtonStyle::Bordered},
-                             {"Reset to default", chrome::ResetShortcut{},
-                              ButtonStyle::Bordered},
+                             {"Reset to default", chrome::ResetShortcut{}, ButtonStyle::Bordered},
                              cancel()};
             },
             [&](const ov::NewNote&) {
@@ -140,7 +139,7 @@ DialogTexts dialog_texts(const App& app, const OverlayKind& kind) {
     return t;
 }
 
-void paint_dialog(App& app, DrawContext& c, Rect window) {
+void paint_dialog(const App& app, DrawContext& c, Rect window) {
     const Overlay& o = *app.modal.overlay;
     const Palette& p = c.palette;
     const DialogTexts t = dialog_texts(app, o.kind);

@@ -117,7 +117,12 @@ PaletteGeometry palette_geometry(const OverlayKind& kind, float scale, Rect wind
     return g;
 }
 
-void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_height) {
+uint64_t palette_first_row(const Overlay& o, uint64_t fit) {
+    const uint64_t n = o.items.size();
+    return std::min<uint64_t>(o.top, n > fit ? n - fit : 0);
+}
+
+void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_height) {
     const Palette& p = c.palette;
     const uint64_t n = o.items.size();
     const PaletteGeometry g = palette_geometry(o.kind, c.scale, window, menu_bar_height, n);
@@ -135,8 +140,8 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
     const int64_t inner = std::max<int64_t>(0, w - 2 * S(14));
     draw_label_in_band(c, overlay_title(o.kind), clamp_coord(x + S(14)), clamp_coord(y), S(46),
                        inner, 13, p.text, kBold);
-    draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)),
-                chrome::Dismiss{}, ButtonStyle::Plain, kRegular, true);
+    draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)), chrome::Dismiss{},
+                ButtonStyle::Plain, kRegular, true);
     if (is_kind<ov::KeyboardShortcuts>(o.kind) || is_kind<ov::ChooseFont>(o.kind))
         draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), S(30)),
                     hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular, true);
@@ -167,9 +172,7 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
     }
 
     const uint64_t fit = g.fit;
-    const uint64_t first = std::min<uint64_t>(o.top, n > fit ? n - fit : 0);
-    o.visible_rows = fit;
-    o.top = first;
+    const uint64_t first = palette_first_row(o, fit);
     const RowLook look = row_look(o.kind);
     for (uint64_t i = first; i < first + fit && i < n; ++i) {
         const Rect row = rect_of(x + S(8), l0 + int64_t(i - first) * h, w - S(16), h);

@@ -153,8 +153,7 @@ void shortcuts_row(Page& pg) {
     const int64_t top = row_label(pg, "Keyboard shortcuts");
     const int64_t bw = S(c, 140);
     draw_button(c, "Customize…", rect_of(pg.right - bw, top, bw, pg.sz.control),
-                chrome::MenuCommand{CommandKind::Keymap, 0}, ButtonStyle::Bordered,
-                kRegular, true);
+                chrome::MenuCommand{CommandKind::Keymap, 0}, ButtonStyle::Bordered, kRegular, true);
     pg.y += pg.sz.row;
 }
 
@@ -189,7 +188,7 @@ std::string stepper_number(float value) {
     return std::string(buf, end);
 }
 
-void paint_settings_page(App& app, DrawContext& c, Rect window) {
+void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     const Settings s = clone_settings(app.settings);
     const Palette& p = c.palette;
     const SettingsPageSizes sz = settings_page_sizes(c.scale, window.h);
@@ -235,8 +234,8 @@ void paint_settings_page(App& app, DrawContext& c, Rect window) {
     fill_rect(c.canvas, rect_of(card.x + 1, f - S(c, 10), int64_t{card.w} - 2, 1), p.border);
     draw_label_in_band(c, "Changes apply immediately and are saved to settings.toml.",
                        clamp_coord(pg.left), clamp_coord(f), S(c, 34), pg.width, 11.5f, p.muted);
-    draw_button(c, "Done", rect_of(pg.right - S(c, 90), f, S(c, 90), S(c, 34)),
-                chrome::Dismiss{}, ButtonStyle::Accent, kRegular, true);
+    draw_button(c, "Done", rect_of(pg.right - S(c, 90), f, S(c, 90), S(c, 34)), chrome::Dismiss{},
+                ButtonStyle::Accent, kRegular, true);
 }
 
 }  // namespace tsry

@@ -102,7 +102,7 @@ std::optional<CaretSpot> active_caret(const App& app) {
     return CaretSpot{double(view.rect.x) + pos->x, double(view.rect.y) + L->y + pos->top};
 }
 
-void paint_ime_preedit(App& app, DrawContext& c) {
+void paint_ime_preedit(const App& app, DrawContext& c) {
     const std::string& text = app.input.ime_preedit;
     if (text.empty()) return;
     auto caret = active_caret(app);
@@ -116,7 +116,7 @@ void paint_ime_preedit(App& app, DrawContext& c) {
                  c.palette.accent, kRegular);
 }
 
-void paint_tooltip(App& app, DrawContext& c) {
+void paint_tooltip(const App& app, DrawContext& c) {
     if (!app.timers.hover_start || app.input.drag) return;
     const Duration rested = now(app) - *app.timers.hover_start;
     if (rested < kTooltipDelay) return;
@@ -137,7 +137,7 @@ void paint_tooltip(App& app, DrawContext& c) {
                        12, pal.text);
 }
 
-void paint_tab_drag(App& app, DrawContext& c) {
+void paint_tab_drag(const App& app, DrawContext& c) {
     if (!app.input.drag) return;
     const auto* mt = std::get_if<drag::MoveTab>(&*app.input.drag);
     if (!mt) return;
@@ -198,15 +198,6 @@ void paint_tab_drag(App& app, DrawContext& c) {
     else if (R.y + T < py && py < R.y + T + D)
         bar = Rect{R.x, clamp_coord(R.y + T), R.w, clamp_len(t)};
     if (bar) fill_rect(c.canvas, *bar, pal.accent);
-}
-
-void update_ime_cursor_area(App& app) {
-    if (!app.screen.window) return;
-    auto caret = active_caret(app);
-    if (!caret) return;
-    auto round32 = [](double v) { return saturating_cast<int32_t>(std::round(v)); };
-    app.screen.window->set_ime_cursor_area(PhysicalPosition{round32(caret->x), round32(caret->y)},
-                                           2.0, double(app.settings.font_size) * 1.65);
 }
 
 }  // namespace tsry

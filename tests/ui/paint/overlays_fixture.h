@@ -38,7 +38,8 @@ class OverlayPaint : public ::testing::Test {
     }
     Overlay& overlay() { return *h.app.modal.overlay; }
 
-    // Paints the overlay over a background-filled canvas of w × h.
+    // Prepares and paints the overlay over a background-filled canvas of
+    // w × h.
     void paint(uint32_t w, uint32_t hgt, float scale = 1.0f,
                std::optional<std::pair<double, double>> pointer = std::nullopt,
                uint32_t menu_bar = 0) {
@@ -47,6 +48,7 @@ class OverlayPaint : public ::testing::Test {
         hits = FrameHits{};
         DrawContext c{fb,    *fonts,  texts, measures, hits,  "Segoe UI",
                       scale, palette, false, true,     false, pointer};
+        prepare_overlay(h.app, scale, Rect{0, 0, w, hgt}, menu_bar);
         paint_overlays(h.app, c, Rect{0, 0, w, hgt}, menu_bar);
     }
 
