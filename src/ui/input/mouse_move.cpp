@@ -8,15 +8,13 @@
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
 #include "ui/paint/menus.h"
 
 namespace tsry {
 namespace {
-
-constexpr float kPanelMin = 130.0f;
-constexpr float kPanelMax = 420.0f;
 
 // Panel widths are logical pixels; the pointer is in canvas pixels.
 float frame_scale(const App& app) {
@@ -44,15 +42,15 @@ void apply_drag(App&, const drag::MoveTab&, double, double) {}
 
 void apply_drag(App& app, const drag::TreeWidth&, double x, double) {
     const double left = app.frame.tree_rect ? app.frame.tree_rect->x : 0;
-    app.panels.tree_width =
-        std::clamp(static_cast<float>((x - left) / frame_scale(app)), kPanelMin, kPanelMax);
+    app.panels.tree_width = std::clamp(static_cast<float>((x - left) / frame_scale(app)),
+                                       kStyle.panel_min_width, kStyle.panel_max_width);
 }
 
 void apply_drag(App& app, const drag::OutlineWidth&, double x, double) {
     if (!app.screen.window) return;
     const double width = app.screen.window->inner_size().width;
-    app.panels.outline_width =
-        std::clamp(static_cast<float>((width - x) / frame_scale(app)), kPanelMin, kPanelMax);
+    app.panels.outline_width = std::clamp(static_cast<float>((width - x) / frame_scale(app)),
+                                          kStyle.panel_min_width, kStyle.panel_max_width);
 }
 
 void apply_drag(App& app, const drag::ScrollThumb& d, double, double y) {

@@ -5,6 +5,7 @@
 #include "ui/commands/commands.h"
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"
+#include "ui/gui/shell_style.h"
 #include "ui/input/keys.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/frame.h"
@@ -19,7 +20,7 @@ bool tab_click_release(const App& app) {
     if (tab == nullptr) return false;
     double d =
         std::abs(app.input.mouse_x - tab->start_x) + std::abs(app.input.mouse_y - tab->start_y);
-    return d < 8;
+    return d < kStyle.tab_drag_threshold;
 }
 
 void theme_changed(App& app, bool light) {

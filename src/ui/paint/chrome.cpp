@@ -9,6 +9,7 @@
 #include "base/check.h"
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/frame.h"
 #include "ui/paint/menus.h"
@@ -21,8 +22,8 @@ FrameLayout frame_layout(const App& app, uint32_t width, uint32_t height, float 
     f.focus = focus;
     f.width = width;
     f.height = height;
-    f.menu_height = focus ? 0 : scaled_len(30, s);
-    f.status_height = focus ? 0 : scaled_len(28, s);
+    f.menu_height = focus ? 0 : scaled_len(kStyle.menu_bar_height, s);
+    f.status_height = focus ? 0 : scaled_len(kStyle.status_bar_height, s);
     f.content_height =
         clamp_len(int64_t{height} - int64_t{f.menu_height} - int64_t{f.status_height});
     const double logical = double(width) / s;
@@ -71,7 +72,9 @@ void paint_menu_bar(const App& app, DrawContext& c, const FrameLayout& f) {
         } else {
             lit = hovered(c, item);
         }
-        if (lit) fill_rounded_rect(c.canvas, item, len(c, 5), hover_fill(pal, pal.panel));
+        if (lit)
+            fill_rounded_rect(c.canvas, item, len(c, kStyle.row_radius),
+                              hover_fill(pal, pal.panel));
         const double centre = std::max(0.0, (double(w) - tw) / 2);
         draw_label_in_band(c, m.title, clamp_coord(x + px_from_float(centre)), y, ih,
                            extent_from_float(tw), 13, pal.text);

@@ -6,6 +6,7 @@
 
 #include "ui/commands/commands.h"
 #include "ui/gui/palette.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 
 namespace tsry {
@@ -105,7 +106,8 @@ uint32_t popup_width(const App& app, DrawContext& c, std::span<const MenuItem> i
 
 uint32_t popup_height(DrawContext& c, std::span<const MenuItem> items) {
     int64_t h = 2 * int64_t{len(c, 5)};
-    for (const MenuItem& item : items) h += item.command ? len(c, 28) : len(c, 9);
+    for (const MenuItem& item : items)
+        h += item.command ? len(c, kStyle.list_row_height) : len(c, 9);
     return clamp_len(h);
 }
 
@@ -166,11 +168,12 @@ void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
             continue;
         }
         Rect b{clamp_coord(x + len(c, 4)), clamp_coord(yc), clamp_len(int64_t{w} - len(c, 8)),
-               len(c, 28)};
+               len(c, kStyle.list_row_height)};
         CommandKind kind = item.command->kind;
         bool enabled = command_enabled(app, kind);
         bool lit = enabled && (menu.highlight ? *menu.highlight == i : hovered(c, b));
-        if (lit) fill_rounded_rect(c.canvas, b, len(c, 5), selected_fill(pal, pal.card));
+        if (lit)
+            fill_rounded_rect(c.canvas, b, len(c, kStyle.row_radius), selected_fill(pal, pal.card));
         uint32_t colour = enabled ? pal.text : mix(pal.muted, pal.card, 0.60f, 0.40f);
         if (checked(app, kind))
             draw_label_in_band(c, "\u2713", b.x + off(c, 6), b.y, b.h, len(c, 18), 12, pal.accent);
@@ -188,7 +191,7 @@ void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
             push(c, b, chrome::MenuCommand{kind, item.command->level});
         else
             push(c, b, chrome::Absorb{});
-        yc += len(c, 28);
+        yc += len(c, kStyle.list_row_height);
     }
     c.frame.popup_painting = false;
 }

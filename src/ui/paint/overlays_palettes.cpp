@@ -3,6 +3,7 @@
 // scrollbar. Only the visible rows (at most ten) are measured and drawn.
 #include <algorithm>
 
+#include "ui/gui/shell_style.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
@@ -38,9 +39,9 @@ void paint_row(DrawContext& c, const Overlay& o, const OverlayEntry& e, Rect row
                bool selected) {
     const Palette& p = c.palette;
     if (selected)
-        fill_rounded_rect(c.canvas, row, len(c, 5), selected_fill(p, p.card));
+        fill_rounded_rect(c.canvas, row, len(c, kStyle.row_radius), selected_fill(p, p.card));
     else if (hovered(c, row))
-        fill_rounded_rect(c.canvas, row, len(c, 5), hover_fill(p, p.card));
+        fill_rounded_rect(c.canvas, row, len(c, kStyle.row_radius), hover_fill(p, p.card));
     const int64_t tx = row.x + off(c, 10);
     const int64_t t = std::max<int64_t>(0, int64_t{row.w} - len(c, 20));
     switch (look) {

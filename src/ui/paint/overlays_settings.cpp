@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "ui/app/app.h"
+#include "ui/gui/shell_style.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
 
@@ -71,9 +72,10 @@ void theme_row(Page& pg) {
                                  int64_t{pg.sz.control} - S(c, 4));
         const bool selected = pg.s.theme == theme_name(kThemes[i].choice);
         if (selected)
-            fill_rounded_rect(c.canvas, seg, len(c, 5), mix(p.accent, p.card, 0.4f, 0.6f));
+            fill_rounded_rect(c.canvas, seg, len(c, kStyle.row_radius),
+                              mix(p.accent, p.card, 0.4f, 0.6f));
         else if (hovered(c, seg))
-            fill_rounded_rect(c.canvas, seg, len(c, 5), hover_fill(p, p.bg));
+            fill_rounded_rect(c.canvas, seg, len(c, kStyle.row_radius), hover_fill(p, p.bg));
         draw_centred_label(c, kThemes[i].label, seg, 13, selected ? p.text : p.muted,
                            selected ? kBold : kRegular);
         push(c, seg, chrome::SetTheme{kThemes[i].choice});
@@ -129,7 +131,8 @@ void stepper_row(Page& pg, std::string_view label, const std::string& value, Set
     const Rect plus = rect_of(box.x + bw - b, box.y, b, ch);
     for (auto [part, sign, step] : {std::tuple{minus, "−", -1}, std::tuple{plus, "+", 1}}) {
         if (hovered(c, part))
-            fill_rounded_rect(c.canvas, inset(part, 2), len(c, 5), hover_fill(p, p.bg));
+            fill_rounded_rect(c.canvas, inset(part, 2), len(c, kStyle.row_radius),
+                              hover_fill(p, p.bg));
         draw_centred_label(c, sign, part, 15, p.text);
         push(c, part, chrome::Stepper{step, key});
     }

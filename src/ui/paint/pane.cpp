@@ -8,6 +8,7 @@
 
 #include "core/styling/format_state.h"
 #include "ui/app/app.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/clip.h"
@@ -263,8 +264,8 @@ PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus
     const SplitPane* pane = find_pane(app.split_tree, pane_id);
     if (!pane) return s;
     if (!focus) {
-        s.tabs = scaled_len(36, scale);
-        s.toolbar = scaled_len(38, scale);
+        s.tabs = scaled_len(kStyle.tab_strip_height, scale);
+        s.toolbar = scaled_len(kStyle.toolbar_height, scale);
     }
     const Document* doc = pane_document(app, *pane);
     if (doc && doc->disk_version && !focus) s.banner = scaled_len(38, scale);

@@ -10,6 +10,7 @@
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/rows.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 
 namespace tsry {
@@ -93,9 +94,9 @@ void paint_tree_row(const App& app, DrawContext& c, const TreeRow& row, Rect rr)
     const int64_t h = rr.h;
     const auto& selected = app.workspace.selected_entry;
     if (selected && same_path(row.path, *selected)) {
-        fill_rounded_rect(c.canvas, rr, len(c, 5), selected_fill(p, p.panel));
+        fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), selected_fill(p, p.panel));
     } else if (hovered(c, rr)) {
-        fill_rounded_rect(c.canvas, rr, len(c, 5), hover_fill(p, p.panel));
+        fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), hover_fill(p, p.panel));
     }
     const int64_t indent =
         int64_t{len(c, 8)} + int64_t(std::min<uint64_t>(row.depth, 1u << 20)) * int64_t{len(c, 14)};
@@ -121,7 +122,7 @@ void paint_tree_row(const App& app, DrawContext& c, const TreeRow& row, Rect rr)
 // rename and delete buttons while an entry is selected. A scale so small
 // that the row pitch rounds to 0 fits no row.
 uint64_t tree_rows_fit(float scale, uint32_t content_height, bool has_selection) {
-    const uint32_t row_h = scaled_len(28, scale);
+    const uint32_t row_h = scaled_len(kStyle.list_row_height, scale);
     const int64_t reserve = has_selection ? scaled_len(44, scale) : 0;
     const int64_t room =
         std::max<int64_t>(int64_t{content_height} - scaled_len(76, scale) - reserve, 0);
@@ -151,7 +152,7 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
                 hit::RunCommand{CommandKind::OpenFolder}, ButtonStyle::Plain, kBold, false);
 
     const WorkspaceState& w = app.workspace;
-    const uint32_t row_h = len(c, 28);
+    const uint32_t row_h = len(c, kStyle.list_row_height);
     const int64_t r0 = top + len(c, 76);
     const bool has_selection = w.selected_entry.has_value();
     const uint64_t total = tree_row_count(w);
@@ -251,7 +252,7 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
     }
 
     const std::optional<uint64_t> current = current_heading(*d);
-    const uint32_t row_h = len(c, 28);
+    const uint32_t row_h = len(c, kStyle.list_row_height);
     const int64_t room = int64_t{content_height} - len(c, 50);
     const size_t fit = row_h == 0 || room <= 0 ? 0 : size_t(room / row_h);
     const std::vector<OutlineRow> rows =
@@ -264,9 +265,9 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
                       len_minus(row_h, 1)};
         const bool is_current = current == row.line;
         if (is_current) {
-            fill_rounded_rect(c.canvas, rr, len(c, 5), selected_fill(p, p.panel));
+            fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), selected_fill(p, p.panel));
         } else if (hovered(c, rr)) {
-            fill_rounded_rect(c.canvas, rr, len(c, 5), hover_fill(p, p.panel));
+            fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), hover_fill(p, p.panel));
         }
         const int64_t xl = row_x + int64_t(std::max<uint8_t>(row.level, 1) - 1) * len(c, 10);
         const Rect arrow{at(xl + len(c, 2)), rr.y, len(c, 18), rr.h};

@@ -9,6 +9,7 @@
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/frame.h"
 
@@ -142,7 +143,8 @@ void paint_tab_drag(const App& app, DrawContext& c) {
     const auto* mt = std::get_if<drag::MoveTab>(&*app.input.drag);
     if (!mt) return;
     const double mx = app.input.mouse_x, my = app.input.mouse_y;
-    if (std::abs(mx - mt->start_x) + std::abs(my - mt->start_y) <= 8) return;
+    if (std::abs(mx - mt->start_x) + std::abs(my - mt->start_y) <= kStyle.tab_drag_threshold)
+        return;
     const Document* doc = find_document(app, mt->document);
     if (!doc) return;
     const Palette& pal = c.palette;
@@ -154,7 +156,7 @@ void paint_tab_drag(const App& app, DrawContext& c) {
             break;
         }
 
-    if (under && py < under->rect.y + int64_t{len(c, 38)}) {
+    if (under && py < under->rect.y + int64_t{len(c, kStyle.tab_drop_band)}) {
         if (const SplitPane* pane = find_pane(app.split_tree, under->pane_id)) {
             const Rect R = under->rect;
             const TabLayout tl = tab_layout(c.scale, pane->tabs.size(), pane->active, R.w);
@@ -186,8 +188,8 @@ void paint_tab_drag(const App& app, DrawContext& c) {
 
     if (!under) return;
     const Rect R = under->rect;
-    if (py < R.y + int64_t{len(c, 36)}) return;
-    const int64_t D = len(c, 65), T = len(c, 74), t = len(c, 6);
+    if (py < R.y + int64_t{len(c, kStyle.tab_strip_height)}) return;
+    const int64_t D = len(c, kStyle.drop_edge), T = len(c, kStyle.drop_top_edge), t = len(c, 6);
     std::optional<Rect> bar;
     if (px > rect_right(R) - D)
         bar = Rect{clamp_coord(rect_right(R) - t), R.y, clamp_len(t), R.h};

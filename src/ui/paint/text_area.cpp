@@ -9,6 +9,7 @@
 #include "render/text/draw_text.h"
 #include "ui/app/app.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/clip.h"
 
@@ -186,7 +187,7 @@ void paint_empty_state(const App& app, DrawContext& c, const Document& doc, Rect
 }  // namespace
 
 Rect text_column(float scale, std::optional<float> max_width, Rect P, uint32_t top) {
-    const int64_t side = scaled_len(27, scale);
+    const int64_t side = scaled_len(kStyle.text_margin, scale);
     const int64_t aw = std::max<int64_t>(int64_t{P.w} - 2 * side, 0);
     const int64_t limit = saturating_cast<int64_t>(double{scale} * max_width.value_or(10000.0f));
     const int64_t tw = std::max<int64_t>(std::min(limit, aw), 1);
