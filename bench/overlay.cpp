@@ -216,7 +216,8 @@ void OverlayPaintPalette(benchmark::State& state) {
         regions = hits.hit_regions.size();
     }
     state.counters["regions"] = static_cast<double>(regions);
-    state.counters["visible_rows"] = static_cast<double>(o.visible_rows);
+    state.counters["visible_rows"] = static_cast<double>(
+        palette_geometry(o.kind, 1.0f, Rect{0, 0, 1280, 800}, 30, o.items.size()).fit);
 }
 BENCHMARK(OverlayPaintPalette)->Unit(benchmark::kMicrosecond);
 

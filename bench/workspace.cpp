@@ -183,7 +183,7 @@ void WorkspaceTreePaint(benchmark::State& state) {
         s.app.panels.tree_scroll = 1000;
         begin_frame_hits(s.app.frame);
         DrawContext c = draw_context(s.app, palette);
-        paint_tree_panel(s.app, c, 218, 30, 742);
+        paint_tree_panel(s.app, c, Rect{0, 30, 218, 742});
         benchmark::DoNotOptimize(s.app.screen.canvas.pixels.data());
     }
     state.counters["visible_rows"] = 2000;

@@ -142,10 +142,7 @@ class HeadlessLayout {
     // The same for a chrome control of kind C.
     template <class C>
     std::optional<Rect> chrome(std::function<bool(const C&)> test = nullptr) const {
-        return region<hit::Chrome>([&](const hit::Chrome& ch) {
-            const C* c = std::get_if<C>(&ch.action);
-            return c != nullptr && (!test || test(*c));
-        });
+        return region<C>(test);
     }
 
     // The window rectangle of the laid-out segment holding the character.

@@ -36,6 +36,7 @@
 #include "ui/app/services.h"
 #include "ui/documents/document.h"
 #include "ui/gui/hit_region.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/split_tree.h"
 #include "ui/messages/app_message.h"
 #include "ui/overlay/overlay.h"
@@ -113,8 +114,8 @@ struct WorkspaceState {
 
 // The side panels.
 struct PanelState {
-    float tree_width = 218.0f;     // logical pixels
-    float outline_width = 200.0f;  // logical pixels
+    float tree_width = kStyle.tree_width;        // logical pixels
+    float outline_width = kStyle.outline_width;  // logical pixels
     bool show_tree = true;
     bool show_outline = true;
     uint64_t tree_scroll = 0;                  // first visible tree row

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/overloaded.h"
 #include "core/config/session.h"
 #include "ui/app/config_files.h"
 #include "ui/documents/documents.h"
@@ -129,28 +130,26 @@ namespace tsry {
 
 CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHandle> splitters) {
     return std::visit(
-        [&](const auto& a) {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, hit::ResizeTree> ||
-                          std::is_same_v<A, hit::ResizeOutline>) {
+        overloaded{
+            [](const one_of<hit::ResizeTree, hit::ResizeOutline> auto&) {
                 return CursorIcon::ColResize;
-            } else if constexpr (std::is_same_v<A, hit::Splitter>) {
+            },
+            [&](const hit::Splitter& a) {
                 if (a.index < splitters.size() && splitters[a.index].down)
                     return CursorIcon::RowResize;
                 return CursorIcon::ColResize;
-            } else if constexpr (std::is_same_v<A, hit::Chrome>) {
-                switch (a.kind()) {
-                    case ChromeKind::TextField:
-                        return CursorIcon::Text;
-                    case ChromeKind::Dismiss:
-                    case ChromeKind::Absorb:
-                        return CursorIcon::Default;
-                    default:
-                        return CursorIcon::Pointer;
-                }
-            } else {
+            },
+            [](const chrome::TextField&) { return CursorIcon::Text; },
+            [](const one_of<chrome::Dismiss, chrome::Absorb> auto&) { return CursorIcon::Default; },
+            [](const one_of<hit::RunCommand, hit::SelectTab, hit::CloseTab, hit::TreeEntry,
+                            hit::OutlineEntry, hit::OverlayItem, hit::Scrollbar, chrome::MenuTitle,
+                            chrome::HeadingMenu, chrome::MenuCommand, chrome::DialogButton,
+                            chrome::MatchCase, chrome::Replace, chrome::SetTheme,
+                            chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
+                            chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
+                            chrome::FindStep, chrome::ToggleReplace> auto&) {
                 return CursorIcon::Pointer;
-            }
+            },
         },
         action);
 }

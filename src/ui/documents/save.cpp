@@ -1,6 +1,7 @@
 // Saving documents and the file dialogs.
 #include "ui/documents/save.h"
 
+#include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
@@ -70,13 +71,21 @@ void run_file_dialog(App& app, FileDialogKind kind, uint64_t document) {
 
 bool input_waits_for_dialog(const App& app, const WindowEvent& event) {
     if (app.modal.file_dialogs == 0) return false;
-    return std::holds_alternative<wev::KeyboardInput>(event) ||
-           std::holds_alternative<wev::ImePreedit>(event) ||
-           std::holds_alternative<wev::ImeCommit>(event) ||
-           std::holds_alternative<wev::CursorMoved>(event) ||
-           std::holds_alternative<wev::MouseWheel>(event) ||
-           std::holds_alternative<wev::MouseInput>(event) ||
-           std::holds_alternative<wev::DroppedFile>(event);
+    // Every event kind is named on one side: a new kind must say whether it
+    // is the user's input.
+    return std::visit(
+        overloaded{
+            [](const one_of<wev::KeyboardInput, wev::ImePreedit, wev::ImeCommit, wev::CursorMoved,
+                            wev::MouseWheel, wev::MouseInput, wev::DroppedFile> auto&) {
+                return true;
+            },
+            [](const one_of<wev::Resized, wev::ScaleFactorChanged, wev::Moved, wev::CloseRequested,
+                            wev::Focused, wev::ModifiersChanged, wev::ImeEnabled, wev::ImeDisabled,
+                            wev::ThemeChanged, wev::RedrawRequested, wev::Other> auto&) {
+                return false;
+            },
+        },
+        event);
 }
 
 std::optional<std::string> canonical_save_path(std::string_view path) {

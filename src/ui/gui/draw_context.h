@@ -1,8 +1,10 @@
 // DrawContext: what every painter draws with during one frame — the canvas,
 // the interface text services, the frame's scale, the hover inputs and the
 // hit list that clickable things are pushed to. Built from the App once per
-// frame; painters and widgets take it instead of the whole App, so a widget
-// can be drawn and tested on its own.
+// frame, after the frame is prepared; widgets take it instead of the whole
+// App, so a widget can be drawn and tested on its own. It is the frame's
+// writable part: painters read the App as const and write only the
+// canvas, the text caches, the hit regions and the popup flag, through it.
 //
 // Painting conventions: a length n·s is round(n × scale), halves away from
 // zero, saturated; a text of size n is drawn at n × scale pixels; a label is

@@ -18,32 +18,12 @@
 
 namespace tsry {
 
-// The sub-kind of a Chrome action; the values index ChromeAction.
-enum class ChromeKind : uint8_t {
-    MenuTitle = 0,
-    HeadingMenu = 1,
-    MenuCommand = 2,
-    Dismiss = 3,
-    Absorb = 4,
-    DialogButton = 5,
-    TextField = 6,
-    MatchCase = 7,
-    Replace = 8,
-    SetTheme = 9,
-    SettingsToggle = 10,
-    AccentSwatch = 11,
-    Stepper = 12,
-    OpenFontChooser = 13,
-    ClearShortcut = 14,
-    ResetShortcut = 15,
-    FindStep = 16,
-    ToggleReplace = 17,
-};
-
 // What a dialog button does: as Enter in the overlay, as Escape, or one of
 // the two answers of an unsaved-changes dialog.
 enum class DialogAction : uint8_t { Enter, Escape, Save, Discard };
 
+// The window's own controls: menus, dialog and find-bar buttons, text
+// fields, the settings page.
 namespace chrome {
 struct MenuTitle {
     uint64_t menu = 0;  // menu index 0-4
@@ -116,48 +96,6 @@ struct ToggleReplace {
 };
 }  // namespace chrome
 
-// Alternatives in ChromeKind order.
-using ChromeAction =
-    std::variant<chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand, chrome::Dismiss,
-                 chrome::Absorb, chrome::DialogButton, chrome::TextField, chrome::MatchCase,
-                 chrome::Replace, chrome::SetTheme, chrome::SettingsToggle, chrome::AccentSwatch,
-                 chrome::Stepper, chrome::OpenFontChooser, chrome::ClearShortcut,
-                 chrome::ResetShortcut, chrome::FindStep, chrome::ToggleReplace>;
-
-inline ChromeKind chrome_kind(const ChromeAction& a) {
-    return static_cast<ChromeKind>(a.index());
-}
-
-// Each alternative stands at its kind's value.
-template <class T>
-constexpr size_t chrome_index() {
-    return []<size_t... I>(std::index_sequence<I...>) {
-        size_t found = 0;
-        ((std::is_same_v<T, std::variant_alternative_t<I, ChromeAction>> ? (found = I) : 0), ...);
-        return found;
-    }
-    (std::make_index_sequence<std::variant_size_v<ChromeAction>>{});
-}
-static_assert(std::variant_size_v<ChromeAction> == 18);
-static_assert(chrome_index<chrome::MenuTitle>() == size_t(ChromeKind::MenuTitle));
-static_assert(chrome_index<chrome::HeadingMenu>() == size_t(ChromeKind::HeadingMenu));
-static_assert(chrome_index<chrome::MenuCommand>() == size_t(ChromeKind::MenuCommand));
-static_assert(chrome_index<chrome::Dismiss>() == size_t(ChromeKind::Dismiss));
-static_assert(chrome_index<chrome::Absorb>() == size_t(ChromeKind::Absorb));
-static_assert(chrome_index<chrome::DialogButton>() == size_t(ChromeKind::DialogButton));
-static_assert(chrome_index<chrome::TextField>() == size_t(ChromeKind::TextField));
-static_assert(chrome_index<chrome::MatchCase>() == size_t(ChromeKind::MatchCase));
-static_assert(chrome_index<chrome::Replace>() == size_t(ChromeKind::Replace));
-static_assert(chrome_index<chrome::SetTheme>() == size_t(ChromeKind::SetTheme));
-static_assert(chrome_index<chrome::SettingsToggle>() == size_t(ChromeKind::SettingsToggle));
-static_assert(chrome_index<chrome::AccentSwatch>() == size_t(ChromeKind::AccentSwatch));
-static_assert(chrome_index<chrome::Stepper>() == size_t(ChromeKind::Stepper));
-static_assert(chrome_index<chrome::OpenFontChooser>() == size_t(ChromeKind::OpenFontChooser));
-static_assert(chrome_index<chrome::ClearShortcut>() == size_t(ChromeKind::ClearShortcut));
-static_assert(chrome_index<chrome::ResetShortcut>() == size_t(ChromeKind::ResetShortcut));
-static_assert(chrome_index<chrome::FindStep>() == size_t(ChromeKind::FindStep));
-static_assert(chrome_index<chrome::ToggleReplace>() == size_t(ChromeKind::ToggleReplace));
-
 namespace hit {
 struct RunCommand {
     CommandKind kind = CommandKind::OpenFolder;
@@ -202,17 +140,17 @@ struct Splitter {
     uint64_t index = 0;  // index into this frame's splitter handles
     friend bool operator==(const Splitter&, const Splitter&) = default;
 };
-struct Chrome {
-    ChromeAction action;  // which control, with its payload
-    ChromeKind kind() const { return chrome_kind(action); }
-    friend bool operator==(const Chrome&, const Chrome&) = default;
-};
 }  // namespace hit
 
-// What a press on a region does; alternatives in the order 0-10.
-using HitAction = std::variant<hit::RunCommand, hit::SelectTab, hit::CloseTab, hit::TreeEntry,
-                               hit::OutlineEntry, hit::OverlayItem, hit::ResizeTree,
-                               hit::ResizeOutline, hit::Scrollbar, hit::Splitter, hit::Chrome>;
+// What a press on a region does: the regions of the panes, panels and
+// overlay lists (0-9), then the window's own controls (10-27).
+using HitAction = std::variant<
+    hit::RunCommand, hit::SelectTab, hit::CloseTab, hit::TreeEntry, hit::OutlineEntry,
+    hit::OverlayItem, hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
+    chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand, chrome::Dismiss, chrome::Absorb,
+    chrome::DialogButton, chrome::TextField, chrome::MatchCase, chrome::Replace, chrome::SetTheme,
+    chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper, chrome::OpenFontChooser,
+    chrome::ClearShortcut, chrome::ResetShortcut, chrome::FindStep, chrome::ToggleReplace>;
 
 struct HitRegion {
     Rect rect;         // the clickable area in canvas pixels

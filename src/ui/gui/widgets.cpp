@@ -133,7 +133,7 @@ Rect modal_card(DrawContext& c, uint32_t window_width, uint32_t window_height,
     const uint32_t radius = len(c, 9);
     draw_shadow(c, card, true);
     fill_framed_rounded_rect(c.canvas, card, radius, mix(p.text, p.border, 0.15f, 0.85f), p.card);
-    push(c, card, hit::Chrome{chrome::Absorb{}});
+    push(c, card, chrome::Absorb{});
     return card;
 }
 
@@ -173,7 +173,7 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
     fill_rounded_rect(c.canvas, Rect{clamp_coord(knob_x), clamp_coord(track_y + gap), knob, knob},
                       knob / 2, 0xFFFFFF);
 
-    push(c, row, hit::Chrome{chrome::SettingsToggle{key}});
+    push(c, row, chrome::SettingsToggle{key});
     return clamp_coord(int64_t{y} + height);
 }
 
@@ -281,7 +281,7 @@ void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_vi
     } else {
         label(text_field_display(c, text, cursor, focused, usable), tx, p.text);
     }
-    push(c, rect, hit::Chrome{action});
+    push(c, rect, action);
 }
 
 TabLayout tab_layout(float scale, uint64_t count, uint64_t active, uint32_t available_width) {

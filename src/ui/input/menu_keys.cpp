@@ -13,9 +13,7 @@ namespace {
 // The frame's title region of bar menu i.
 const HitRegion* title_region(const App& app, size_t menu) {
     for (const HitRegion& r : app.frame.hit_regions) {
-        const auto* c = std::get_if<hit::Chrome>(&r.action);
-        if (c == nullptr) continue;
-        const auto* t = std::get_if<chrome::MenuTitle>(&c->action);
+        const auto* t = std::get_if<chrome::MenuTitle>(&r.action);
         if (t != nullptr && t->menu == menu) return &r;
     }
     return nullptr;

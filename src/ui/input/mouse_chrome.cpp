@@ -80,90 +80,107 @@ void press_dialog_button(App& app, DialogAction action) {
     }
 }
 
+// The open overlay, or null.
+Overlay* open_overlay_of(App& app) {
+    return app.modal.overlay ? &*app.modal.overlay : nullptr;
+}
+
 }  // namespace
 
-void press_chrome(App& app, const hit::Chrome& chrome, Rect region) {
-    Overlay* ov = app.modal.overlay ? &*app.modal.overlay : nullptr;
-    std::visit(
-        [&](const auto& a) {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, chrome::MenuTitle>) {
-                auto bar = menu_bar();
-                if (a.menu >= bar.size()) return;
-                OpenMenu menu;
-                menu.origin = BarMenu{static_cast<uint8_t>(a.menu)};
-                menu.items = bar[a.menu].items;
-                menu.x = region.x;
-                menu.y = clamp_coord(rect_bottom(region));
-                app.modal.menu = menu;
-            } else if constexpr (std::is_same_v<A, chrome::HeadingMenu>) {
-                open_popup(app, heading_menu_items(), region.x, rect_bottom(region));
-            } else if constexpr (std::is_same_v<A, chrome::MenuCommand>) {
-                app.modal.menu.reset();
-                run_command(app, a.kind, a.arg);
-            } else if constexpr (std::is_same_v<A, chrome::Dismiss>) {
-                if (app.modal.menu)
-                    app.modal.menu.reset();
-                else
-                    close_overlay(app);
-            } else if constexpr (std::is_same_v<A, chrome::DialogButton>) {
-                press_dialog_button(app, a.action);
-            } else if constexpr (std::is_same_v<A, chrome::TextField>) {
-                if (!ov) return;
-                ov->replace_focused = a.field == 1;
-                ov->cursor.reset();
-                ov->select_all = false;
-                ov->has_focus = true;
-            } else if constexpr (std::is_same_v<A, chrome::MatchCase>) {
-                if (!ov) return;
-                ov->match_case = !ov->match_case;
-                refresh_overlay(app);
-            } else if constexpr (std::is_same_v<A, chrome::Replace>) {
-                // The find bar's buttons act on the document of their pane.
-                focus_pane(app, a.pane);
-                replace_action(app, a.all == 1);
-            } else if constexpr (std::is_same_v<A, chrome::SetTheme>) {
-                change_settings(app, [&](Settings& s) { s.theme = theme_name(a.theme); });
-            } else if constexpr (std::is_same_v<A, chrome::SettingsToggle>) {
-                change_settings(app, [&](Settings& s) {
-                    if (a.key == SettingKey::ShowMarkers)
-                        s.show_markers = !s.show_markers;
-                    else if (a.key == SettingKey::Typewriter)
-                        s.typewriter = !s.typewriter;
-                    else
-                        s.autosave = !s.autosave;
-                });
-            } else if constexpr (std::is_same_v<A, chrome::AccentSwatch>) {
-                change_settings(app, [&](Settings& s) { s.accent = accent_text(a.colour); });
-            } else if constexpr (std::is_same_v<A, chrome::Stepper>) {
-                change_settings(app, [&](Settings& s) { step_setting(s, a.key, a.step); });
-            } else if constexpr (std::is_same_v<A, chrome::OpenFontChooser>) {
-                open_overlay(app, ov::ChooseFont{a.key});
-            } else if constexpr (std::is_same_v<A, chrome::ClearShortcut>) {
-                if (const auto* capture = shortcut_capture(app))
-                    assign_shortcut(app, std::string(capture->command_id), "");
-            } else if constexpr (std::is_same_v<A, chrome::ResetShortcut>) {
-                if (const auto* capture = shortcut_capture(app)) {
-                    const std::string id = capture->command_id;
-                    const CommandInfo* row = command_by_id(id);
-                    assign_shortcut(app, id,
-                                    row ? std::string(row->default_shortcut) : std::string());
-                }
-            } else if constexpr (std::is_same_v<A, chrome::FindStep>) {
-                focus_pane(app, a.pane);
-                if (ov && !ov->items.empty()) overlay_move_selection(app, a.step);
-            } else if constexpr (std::is_same_v<A, chrome::ToggleReplace>) {
-                if (!ov) return;
-                ov->kind = is_kind<ov::FindInFile>(ov->kind) ? OverlayKind{ov::FindReplace{}}
-                                                             : OverlayKind{ov::FindInFile{}};
-                ov->replace_focused = false;
-                ov->cursor.reset();
-                ov->has_focus = true;
-            }
-            // Absorb: the press is swallowed.
-        },
-        chrome.action);
-    request_redraw(app);
+// One handler per control.
+void press(App& app, const chrome::MenuTitle& a, const RegionPress& p) {
+    auto bar = menu_bar();
+    if (a.menu >= bar.size()) return;
+    OpenMenu menu;
+    menu.origin = BarMenu{static_cast<uint8_t>(a.menu)};
+    menu.items = bar[a.menu].items;
+    menu.x = p.rect.x;
+    menu.y = clamp_coord(rect_bottom(p.rect));
+    app.modal.menu = menu;
+}
+void press(App& app, const chrome::HeadingMenu&, const RegionPress& p) {
+    open_popup(app, heading_menu_items(), p.rect.x, rect_bottom(p.rect));
+}
+void press(App& app, const chrome::MenuCommand& a, const RegionPress&) {
+    app.modal.menu.reset();
+    run_command(app, a.kind, a.arg);
+}
+void press(App& app, const chrome::Dismiss&, const RegionPress&) {
+    if (app.modal.menu)
+        app.modal.menu.reset();
+    else
+        close_overlay(app);
+}
+// The press is swallowed.
+void press(App&, const chrome::Absorb&, const RegionPress&) {}
+void press(App& app, const chrome::DialogButton& a, const RegionPress&) {
+    press_dialog_button(app, a.action);
+}
+void press(App& app, const chrome::TextField& a, const RegionPress&) {
+    Overlay* ov = open_overlay_of(app);
+    if (!ov) return;
+    ov->replace_focused = a.field == 1;
+    ov->cursor.reset();
+    ov->select_all = false;
+    ov->has_focus = true;
+}
+void press(App& app, const chrome::MatchCase&, const RegionPress&) {
+    Overlay* ov = open_overlay_of(app);
+    if (!ov) return;
+    ov->match_case = !ov->match_case;
+    refresh_overlay(app);
+}
+void press(App& app, const chrome::Replace& a, const RegionPress&) {
+    // The find bar's buttons act on the document of their pane.
+    focus_pane(app, a.pane);
+    replace_action(app, a.all == 1);
+}
+void press(App& app, const chrome::SetTheme& a, const RegionPress&) {
+    change_settings(app, [&](Settings& s) { s.theme = theme_name(a.theme); });
+}
+void press(App& app, const chrome::SettingsToggle& a, const RegionPress&) {
+    change_settings(app, [&](Settings& s) {
+        if (a.key == SettingKey::ShowMarkers)
+            s.show_markers = !s.show_markers;
+        else if (a.key == SettingKey::Typewriter)
+            s.typewriter = !s.typewriter;
+        else
+            s.autosave = !s.autosave;
+    });
+}
+void press(App& app, const chrome::AccentSwatch& a, const RegionPress&) {
+    change_settings(app, [&](Settings& s) { s.accent = accent_text(a.colour); });
+}
+void press(App& app, const chrome::Stepper& a, const RegionPress&) {
+    change_settings(app, [&](Settings& s) { step_setting(s, a.key, a.step); });
+}
+void press(App& app, const chrome::OpenFontChooser& a, const RegionPress&) {
+    open_overlay(app, ov::ChooseFont{a.key});
+}
+void press(App& app, const chrome::ClearShortcut&, const RegionPress&) {
+    if (const auto* capture = shortcut_capture(app))
+        assign_shortcut(app, std::string(capture->command_id), "");
+}
+void press(App& app, const chrome::ResetShortcut&, const RegionPress&) {
+    if (const auto* capture = shortcut_capture(app)) {
+        const std::string id = capture->command_id;
+        const CommandInfo* row = command_by_id(id);
+        assign_shortcut(app, id, row ? std::string(row->default_shortcut) : std::string());
+    }
+}
+void press(App& app, const chrome::FindStep& a, const RegionPress&) {
+    focus_pane(app, a.pane);
+    Overlay* ov = open_overlay_of(app);
+    if (ov && !ov->items.empty()) overlay_move_selection(app, a.step);
+}
+void press(App& app, const chrome::ToggleReplace&, const RegionPress&) {
+    Overlay* ov = open_overlay_of(app);
+    if (!ov) return;
+    ov->kind = is_kind<ov::FindInFile>(ov->kind) ? OverlayKind{ov::FindReplace{}}
+                                                 : OverlayKind{ov::FindInFile{}};
+    ov->replace_focused = false;
+    ov->cursor.reset();
+    ov->has_focus = true;
 }
 
 }  // namespace tsry

@@ -8,6 +8,7 @@
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
 #include "ui/paint/menus.h"
@@ -15,10 +16,13 @@
 namespace tsry {
 namespace {
 
-constexpr float kPanelMin = 130.0f;
-constexpr float kPanelMax = 420.0f;
+// Panel widths are logical pixels; the pointer is in canvas pixels.
+float frame_scale(const App& app) {
+    return app.screen.scale > 0 ? app.screen.scale : 1.0f;
+}
 
-void drag_selection(App& app, const drag::SelectText& d, double x, double y) {
+// One handler per drag kind: the drag follows the pointer.
+void apply_drag(App& app, const drag::SelectText& d, double x, double y) {
     Document* doc = find_document(app, d.document);
     if (doc == nullptr || !doc->view.laid_out) return;
     EditorView& v = doc->view;
@@ -33,7 +37,23 @@ void drag_selection(App& app, const drag::SelectText& d, double x, double y) {
     }
 }
 
-void drag_thumb(App& app, const drag::ScrollThumb& d, double y) {
+// A dragged tab lands on release; the frame shows where.
+void apply_drag(App&, const drag::MoveTab&, double, double) {}
+
+void apply_drag(App& app, const drag::TreeWidth&, double x, double) {
+    const double left = app.frame.tree_rect ? app.frame.tree_rect->x : 0;
+    app.panels.tree_width = std::clamp(static_cast<float>((x - left) / frame_scale(app)),
+                                       kStyle.panel_min_width, kStyle.panel_max_width);
+}
+
+void apply_drag(App& app, const drag::OutlineWidth&, double x, double) {
+    if (!app.screen.window) return;
+    const double width = app.screen.window->inner_size().width;
+    app.panels.outline_width = std::clamp(static_cast<float>((width - x) / frame_scale(app)),
+                                          kStyle.panel_min_width, kStyle.panel_max_width);
+}
+
+void apply_drag(App& app, const drag::ScrollThumb& d, double, double y) {
     Document* doc = find_document(app, d.document);
     if (doc == nullptr || !doc->view.laid_out) return;
     const Rect r = doc->view.rect;
@@ -46,7 +66,7 @@ void drag_thumb(App& app, const drag::ScrollThumb& d, double y) {
     doc->view.layout_start = target - line_start < 513 ? line_start : target;
 }
 
-void drag_splitter(App& app, const drag::SplitRatio& d, double x, double y) {
+void apply_drag(App& app, const drag::SplitRatio& d, double x, double y) {
     if (d.index >= app.frame.splitters.size()) return;
     const SplitterHandle& h = app.frame.splitters[d.index];
     SplitTree* node = &app.split_tree;
@@ -64,32 +84,6 @@ void drag_splitter(App& app, const drag::SplitRatio& d, double x, double y) {
     split->ratio = static_cast<float>(std::clamp((pointer - start) / size, 0.15, 0.85));
 }
 
-void apply_drag(App& app, const Drag& drag, double x, double y) {
-    std::visit(
-        [&](const auto& d) {
-            using D = std::decay_t<decltype(d)>;
-            const float scale = app.screen.scale > 0 ? app.screen.scale : 1.0f;
-            if constexpr (std::is_same_v<D, drag::SelectText>) {
-                drag_selection(app, d, x, y);
-            } else if constexpr (std::is_same_v<D, drag::TreeWidth>) {
-                const double left = app.frame.tree_rect ? app.frame.tree_rect->x : 0;
-                app.panels.tree_width =
-                    std::clamp(static_cast<float>((x - left) / scale), kPanelMin, kPanelMax);
-            } else if constexpr (std::is_same_v<D, drag::OutlineWidth>) {
-                if (!app.screen.window) return;
-                const double width = app.screen.window->inner_size().width;
-                app.panels.outline_width =
-                    std::clamp(static_cast<float>((width - x) / scale), kPanelMin, kPanelMax);
-            } else if constexpr (std::is_same_v<D, drag::ScrollThumb>) {
-                drag_thumb(app, d, y);
-            } else if constexpr (std::is_same_v<D, drag::SplitRatio>) {
-                drag_splitter(app, d, x, y);
-            }
-            // MoveTab: the drop happens on release; the frame shows where.
-        },
-        drag);
-}
-
 // With a bar menu open, the pointer on another title opens that menu. The
 // titles lie under the menu's catcher, so every region is looked at.
 void follow_menu_bar(App& app, double x, double y) {
@@ -97,8 +91,7 @@ void follow_menu_bar(App& app, double x, double y) {
     const auto* bar = std::get_if<BarMenu>(&app.modal.menu->origin);
     if (bar == nullptr) return;
     for (auto it = app.frame.hit_regions.rbegin(); it != app.frame.hit_regions.rend(); ++it) {
-        const auto* ch = std::get_if<hit::Chrome>(&it->action);
-        const auto* title = ch ? std::get_if<chrome::MenuTitle>(&ch->action) : nullptr;
+        const auto* title = std::get_if<chrome::MenuTitle>(&it->action);
         if (title == nullptr || !rect_contains(it->rect, x, y)) continue;
         if (title->menu != bar->index && title->menu < menu_bar().size()) {
             OpenMenu menu;
@@ -137,7 +130,8 @@ void on_cursor_moved(App& app, double x, double y) {
     app.input.mouse_y = y;
     if (app.input.drag) {
         const Drag drag = *app.input.drag;
-        apply_drag(app, drag, x, y);
+        // No fallback: a drag kind without its overload does not compile.
+        std::visit([&](const auto& d) { apply_drag(app, d, x, y); }, drag);
         request_redraw(app);
         return;
     }

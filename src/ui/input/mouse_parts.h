@@ -26,11 +26,34 @@ bool mouse_modal(const App& app);
 // the signed 32-bit range), no row highlighted.
 void open_popup(App& app, std::span<const MenuItem> items, double x, double y);
 
+// Where a press on a region landed: the region's rectangle and the button.
+struct RegionPress {
+    Rect rect;
+    MouseButton button = MouseButton::Left;
+};
+
 // A left or middle press on a region.
 void press_region(App& app, const HitRegion& region, MouseButton button);
 
-// A press on a chrome control; region is the control's rectangle.
-void press_chrome(App& app, const hit::Chrome& chrome, Rect region);
+// A press on one of the window's own controls, one overload per control.
+void press(App& app, const chrome::MenuTitle& control, const RegionPress& press);
+void press(App& app, const chrome::HeadingMenu& control, const RegionPress& press);
+void press(App& app, const chrome::MenuCommand& control, const RegionPress& press);
+void press(App& app, const chrome::Dismiss& control, const RegionPress& press);
+void press(App& app, const chrome::Absorb& control, const RegionPress& press);
+void press(App& app, const chrome::DialogButton& control, const RegionPress& press);
+void press(App& app, const chrome::TextField& control, const RegionPress& press);
+void press(App& app, const chrome::MatchCase& control, const RegionPress& press);
+void press(App& app, const chrome::Replace& control, const RegionPress& press);
+void press(App& app, const chrome::SetTheme& control, const RegionPress& press);
+void press(App& app, const chrome::SettingsToggle& control, const RegionPress& press);
+void press(App& app, const chrome::AccentSwatch& control, const RegionPress& press);
+void press(App& app, const chrome::Stepper& control, const RegionPress& press);
+void press(App& app, const chrome::OpenFontChooser& control, const RegionPress& press);
+void press(App& app, const chrome::ClearShortcut& control, const RegionPress& press);
+void press(App& app, const chrome::ResetShortcut& control, const RegionPress& press);
+void press(App& app, const chrome::FindStep& control, const RegionPress& press);
+void press(App& app, const chrome::ToggleReplace& control, const RegionPress& press);
 
 // A right press over a text area: the caret goes to the character under the
 // point, the selection collapses there. Nothing else: no click count, no

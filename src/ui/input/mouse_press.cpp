@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/overloaded.h"
 #include "render/canvas/saturate.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
@@ -64,18 +65,25 @@ void press_tab(App& app, const hit::SelectTab& tab, MouseButton button) {
 
 // The right button on a region: the tab and tree menus; other regions
 // take no right press.
-void right_press_region(App& app, const HitRegion& region) {
-    const double x = app.input.mouse_x, y = app.input.mouse_y;
-    if (const auto* tab = std::get_if<hit::SelectTab>(&region.action)) {
-        if (SplitPane* pane = find_pane(app.split_tree, tab->pane_id);
-            pane && tab->tab < pane->tabs.size())
-            pane->active = tab->tab;
-        open_popup(app, tab_menu_items(), x, y);
-    } else if (const auto* entry = std::get_if<hit::TreeEntry>(&region.action)) {
-        app.workspace.selected_entry = entry->path;
-        open_popup(app, tree_menu_items(), x, y);
-    }
+void right_press(App& app, const hit::SelectTab& tab) {
+    if (SplitPane* pane = find_pane(app.split_tree, tab.pane_id);
+        pane && tab.tab < pane->tabs.size())
+        pane->active = tab.tab;
+    open_popup(app, tab_menu_items(), app.input.mouse_x, app.input.mouse_y);
 }
+void right_press(App& app, const hit::TreeEntry& entry) {
+    app.workspace.selected_entry = entry.path;
+    open_popup(app, tree_menu_items(), app.input.mouse_x, app.input.mouse_y);
+}
+void right_press(
+    App&,
+    const one_of<hit::RunCommand, hit::CloseTab, hit::OutlineEntry, hit::OverlayItem,
+                 hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
+                 chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand, chrome::Dismiss,
+                 chrome::Absorb, chrome::DialogButton, chrome::TextField, chrome::MatchCase,
+                 chrome::Replace, chrome::SetTheme, chrome::SettingsToggle, chrome::AccentSwatch,
+                 chrome::Stepper, chrome::OpenFontChooser, chrome::ClearShortcut,
+                 chrome::ResetShortcut, chrome::FindStep, chrome::ToggleReplace> auto&) {}
 
 void right_press_outside(App& app) {
     const double x = app.input.mouse_x, y = app.input.mouse_y;
@@ -88,6 +96,51 @@ void right_press_outside(App& app) {
     }
     // Wherever the press lands, text area or not.
     open_popup(app, context_menu_items(), x, y);
+}
+
+// A left or middle press on a region, one handler per action (the
+// window's own controls have theirs in mouse_chrome.cpp).
+void press(App& app, const hit::RunCommand& a, const RegionPress&) {
+    // A pane's own control (its banner) acts on that pane's document,
+    // whichever pane had the focus.
+    if (a.pane && find_pane(app.split_tree, *a.pane)) app.active_pane = *a.pane;
+    run_command(app, a.kind, a.arg);
+}
+void press(App& app, const hit::SelectTab& a, const RegionPress& p) {
+    press_tab(app, a, p.button);
+}
+void press(App& app, const hit::CloseTab& a, const RegionPress&) {
+    close_document(app, a.document, false);
+}
+void press(App& app, const hit::TreeEntry& a, const RegionPress&) {
+    press_tree_entry(app, a);
+}
+void press(App& app, const hit::OutlineEntry& a, const RegionPress&) {
+    if (a.part == 1) {
+        auto& collapsed = app.panels.collapsed_headings;
+        if (collapsed.erase(a.line) == 0) collapsed.insert(a.line);
+    } else {
+        jump_to_line(app, a.line);
+    }
+}
+void press(App& app, const hit::OverlayItem& a, const RegionPress&) {
+    if (!app.modal.overlay) return;
+    app.modal.overlay->selected = a.row;
+    if (a.row < app.modal.overlay->items.size()) overlay_accept(app);
+}
+void press(App& app, const hit::ResizeTree&, const RegionPress&) {
+    app.input.drag = drag::TreeWidth{};
+}
+void press(App& app, const hit::ResizeOutline&, const RegionPress&) {
+    app.input.drag = drag::OutlineWidth{};
+}
+void press(App& app, const hit::Scrollbar& a, const RegionPress&) {
+    app.input.drag = drag::ScrollThumb{a.document};
+    // The view jumps to the pressed place at once.
+    on_cursor_moved(app, app.input.mouse_x, app.input.mouse_y);
+}
+void press(App& app, const hit::Splitter& a, const RegionPress&) {
+    app.input.drag = drag::SplitRatio{a.index};
 }
 
 }  // namespace
@@ -107,46 +160,9 @@ void open_popup(App& app, std::span<const MenuItem> items, double x, double y) {
 }
 
 void press_region(App& app, const HitRegion& region, MouseButton button) {
-    std::visit(
-        [&](const auto& a) {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, hit::RunCommand>) {
-                // A pane's own control (its banner) acts on that pane's
-                // document, whichever pane had the focus.
-                if (a.pane && find_pane(app.split_tree, *a.pane)) app.active_pane = *a.pane;
-                run_command(app, a.kind, a.arg);
-            } else if constexpr (std::is_same_v<A, hit::SelectTab>) {
-                press_tab(app, a, button);
-            } else if constexpr (std::is_same_v<A, hit::CloseTab>) {
-                close_document(app, a.document, false);
-            } else if constexpr (std::is_same_v<A, hit::TreeEntry>) {
-                press_tree_entry(app, a);
-            } else if constexpr (std::is_same_v<A, hit::OutlineEntry>) {
-                if (a.part == 1) {
-                    auto& collapsed = app.panels.collapsed_headings;
-                    if (collapsed.erase(a.line) == 0) collapsed.insert(a.line);
-                } else {
-                    jump_to_line(app, a.line);
-                }
-            } else if constexpr (std::is_same_v<A, hit::OverlayItem>) {
-                if (!app.modal.overlay) return;
-                app.modal.overlay->selected = a.row;
-                if (a.row < app.modal.overlay->items.size()) overlay_accept(app);
-            } else if constexpr (std::is_same_v<A, hit::ResizeTree>) {
-                app.input.drag = drag::TreeWidth{};
-            } else if constexpr (std::is_same_v<A, hit::ResizeOutline>) {
-                app.input.drag = drag::OutlineWidth{};
-            } else if constexpr (std::is_same_v<A, hit::Scrollbar>) {
-                app.input.drag = drag::ScrollThumb{a.document};
-                // The view jumps to the pressed place at once.
-                on_cursor_moved(app, app.input.mouse_x, app.input.mouse_y);
-            } else if constexpr (std::is_same_v<A, hit::Splitter>) {
-                app.input.drag = drag::SplitRatio{a.index};
-            } else if constexpr (std::is_same_v<A, hit::Chrome>) {
-                press_chrome(app, a, region.rect);
-            }
-        },
-        region.action);
+    const RegionPress p{region.rect, button};
+    // No fallback: an action without its overload does not compile.
+    std::visit([&](const auto& a) { press(app, a, p); }, region.action);
 }
 
 void on_mouse_button(App& app, MouseButton button) {
@@ -168,7 +184,7 @@ void on_mouse_button(App& app, MouseButton button) {
         else if (modal)
             app.modal.menu.reset();
         else
-            right_press_region(app, region);
+            std::visit([&](const auto& a) { right_press(app, a); }, region.action);
     } else if (button != MouseButton::Right) {
         click_in_text(app, x, y);
     } else if (modal) {

@@ -8,6 +8,7 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
@@ -29,12 +30,13 @@ Drop drop_target(Rect R, double x, double y, float s) {
     const double left = R.x, top = R.y;
     const double right = static_cast<double>(rect_right(R));
     const double bottom = static_cast<double>(rect_bottom(R));
-    if (y < top + n(36)) return StripDrop{};
-    if (x > right - n(65)) return EdgeDrop{false, false};
-    if (x < left + n(65)) return EdgeDrop{false, true};
-    if (y > bottom - n(65)) return EdgeDrop{true, false};
-    if (top + n(74) < y && y < top + n(74) + n(65)) return EdgeDrop{true, true};
-    if (y < top + n(38)) return StripDrop{};
+    const double edge = n(kStyle.drop_edge), top_edge = n(kStyle.drop_top_edge);
+    if (y < top + n(kStyle.tab_strip_height)) return StripDrop{};
+    if (x > right - edge) return EdgeDrop{false, false};
+    if (x < left + edge) return EdgeDrop{false, true};
+    if (y > bottom - edge) return EdgeDrop{true, false};
+    if (top + top_edge < y && y < top + top_edge + edge) return EdgeDrop{true, true};
+    if (y < top + n(kStyle.tab_drop_band)) return StripDrop{};
     return std::monostate{};
 }
 
@@ -109,7 +111,7 @@ void end_drag(App& app) {
             const double d = std::abs(app.input.mouse_x - tab->start_x) +
                              std::abs(app.input.mouse_y - tab->start_y);
             // A click on a tab: the press already selected it.
-            if (d < 8) return;
+            if (d < kStyle.tab_drag_threshold) return;
             drop_tab(app, *tab);
         }
     }

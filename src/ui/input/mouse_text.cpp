@@ -11,6 +11,7 @@
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
 
@@ -102,7 +103,8 @@ bool over_text_area(const App& app, double x, double y) {
     if (pane == nullptr || pane->active >= pane->tabs.size()) return false;
     const Document* d = find_document(app, pane->tabs[pane->active]);
     if (d == nullptr || !d->view.laid_out) return false;
-    const double top = static_cast<double>(d->view.rect.y) - scaled_len(27, app.screen.scale);
+    const double top =
+        static_cast<double>(d->view.rect.y) - scaled_len(kStyle.text_margin, app.screen.scale);
     return y >= top;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/overloaded.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
@@ -21,14 +22,27 @@ constexpr int32_t kMaxWheelSteps = 10'000;
 std::optional<uint64_t> tab_pane_under(const App& app, double x, double y) {
     const HitRegion* r = region_at(app.frame.hit_regions, x, y);
     if (r == nullptr) return std::nullopt;
-    if (const auto* tab = std::get_if<hit::SelectTab>(&r->action)) return tab->pane_id;
-    if (const auto* close = std::get_if<hit::CloseTab>(&r->action)) {
-        const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
-        if (pane &&
-            std::find(pane->tabs.begin(), pane->tabs.end(), close->document) != pane->tabs.end())
-            return app.active_pane;
-    }
-    return std::nullopt;
+    return std::visit(
+        overloaded{
+            [](const hit::SelectTab& tab) -> std::optional<uint64_t> { return tab.pane_id; },
+            [&](const hit::CloseTab& close) -> std::optional<uint64_t> {
+                const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
+                if (pane && std::find(pane->tabs.begin(), pane->tabs.end(), close.document) !=
+                                pane->tabs.end())
+                    return app.active_pane;
+                return std::nullopt;
+            },
+            [](const one_of<hit::RunCommand, hit::TreeEntry, hit::OutlineEntry, hit::OverlayItem,
+                            hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
+                            chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand,
+                            chrome::Dismiss, chrome::Absorb, chrome::DialogButton,
+                            chrome::TextField, chrome::MatchCase, chrome::Replace, chrome::SetTheme,
+                            chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
+                            chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
+                            chrome::FindStep, chrome::ToggleReplace> auto&)
+                -> std::optional<uint64_t> { return std::nullopt; },
+        },
+        r->action);
 }
 
 uint64_t add_clamped(uint64_t value, int64_t steps, uint64_t max) {

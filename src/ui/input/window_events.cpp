@@ -5,6 +5,7 @@
 #include "ui/commands/commands.h"
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"
+#include "ui/gui/shell_style.h"
 #include "ui/input/keys.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/frame.h"
@@ -19,7 +20,7 @@ bool tab_click_release(const App& app) {
     if (tab == nullptr) return false;
     double d =
         std::abs(app.input.mouse_x - tab->start_x) + std::abs(app.input.mouse_y - tab->start_y);
-    return d < 8;
+    return d < kStyle.tab_drag_threshold;
 }
 
 void theme_changed(App& app, bool light) {
@@ -28,6 +29,71 @@ void theme_changed(App& app, bool light) {
     for (auto& [id, doc] : app.documents) clear_layout_cache(doc.view);
     request_redraw(app);
 }
+
+// One handler per window event.
+void on_event(App& app, LoopControl& loop, const wev::RedrawRequested&) {
+    redraw(app, loop);
+}
+void on_event(App& app, LoopControl&, const wev::Resized&) {
+    arm_session_deadline(app);
+    request_redraw(app);
+}
+void on_event(App& app, LoopControl&, const wev::ScaleFactorChanged&) {
+    arm_session_deadline(app);
+    request_redraw(app);
+}
+void on_event(App& app, LoopControl&, const wev::Moved&) {
+    arm_session_deadline(app);
+}
+void on_event(App& app, LoopControl&, const wev::CloseRequested&) {
+    run_command(app, CommandKind::Quit, 0);
+}
+void on_event(App& app, LoopControl&, const wev::DroppedFile& e) {
+    open_file_path(app, e.path);
+}
+void on_event(App& app, LoopControl&, const wev::Focused& e) {
+    if (e.focused) return;
+    app.input.drag.reset();
+    app.input.modifiers = 0;
+}
+void on_event(App& app, LoopControl&, const wev::KeyboardInput& e) {
+    if (e.event.pressed) route_key(app, e.event);
+}
+void on_event(App& app, LoopControl&, const wev::ModifiersChanged& e) {
+    const bool alt_changed = ((app.input.modifiers ^ e.modifiers) & kModAlt) != 0;
+    app.input.modifiers = e.modifiers;
+    if (alt_changed) request_redraw(app);
+}
+void on_event(App&, LoopControl&, const wev::ImeEnabled&) {}
+void on_event(App& app, LoopControl&, const wev::ImePreedit& e) {
+    on_ime_preedit(app, e.text);
+}
+void on_event(App& app, LoopControl&, const wev::ImeCommit& e) {
+    on_ime_commit(app, e.text);
+}
+void on_event(App& app, LoopControl&, const wev::ImeDisabled&) {
+    app.input.ime_preedit.clear();
+    request_redraw(app);
+}
+void on_event(App& app, LoopControl&, const wev::CursorMoved& e) {
+    on_cursor_moved(app, e.x, e.y);
+}
+void on_event(App& app, LoopControl&, const wev::MouseWheel& e) {
+    on_wheel(app, e);
+}
+void on_event(App& app, LoopControl&, const wev::MouseInput& e) {
+    if (e.pressed) {
+        if (e.button != MouseButton::Other) on_mouse_button(app, e.button);
+        return;
+    }
+    const bool stays = tab_click_release(app);
+    end_drag(app);
+    if (!stays) request_redraw(app);
+}
+void on_event(App& app, LoopControl&, const wev::ThemeChanged& e) {
+    theme_changed(app, e.light);
+}
+void on_event(App&, LoopControl&, const wev::Other&) {}
 
 }  // namespace
 
@@ -38,57 +104,8 @@ void arm_session_deadline(App& app) {
 
 void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
     if (input_waits_for_dialog(app, event)) return;
-    std::visit(
-        [&](const auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, wev::RedrawRequested>) {
-                redraw(app, loop);
-            } else if constexpr (std::is_same_v<E, wev::Resized> ||
-                                 std::is_same_v<E, wev::ScaleFactorChanged>) {
-                arm_session_deadline(app);
-                request_redraw(app);
-            } else if constexpr (std::is_same_v<E, wev::Moved>) {
-                arm_session_deadline(app);
-            } else if constexpr (std::is_same_v<E, wev::CloseRequested>) {
-                run_command(app, CommandKind::Quit, 0);
-            } else if constexpr (std::is_same_v<E, wev::DroppedFile>) {
-                open_file_path(app, e.path);
-            } else if constexpr (std::is_same_v<E, wev::Focused>) {
-                if (!e.focused) {
-                    app.input.drag.reset();
-                    app.input.modifiers = 0;
-                }
-            } else if constexpr (std::is_same_v<E, wev::KeyboardInput>) {
-                if (e.event.pressed) route_key(app, e.event);
-            } else if constexpr (std::is_same_v<E, wev::ModifiersChanged>) {
-                bool alt_changed = ((app.input.modifiers ^ e.modifiers) & kModAlt) != 0;
-                app.input.modifiers = e.modifiers;
-                if (alt_changed) request_redraw(app);
-            } else if constexpr (std::is_same_v<E, wev::ImePreedit>) {
-                on_ime_preedit(app, e.text);
-            } else if constexpr (std::is_same_v<E, wev::ImeCommit>) {
-                on_ime_commit(app, e.text);
-            } else if constexpr (std::is_same_v<E, wev::ImeDisabled>) {
-                app.input.ime_preedit.clear();
-                request_redraw(app);
-            } else if constexpr (std::is_same_v<E, wev::CursorMoved>) {
-                on_cursor_moved(app, e.x, e.y);
-            } else if constexpr (std::is_same_v<E, wev::MouseWheel>) {
-                on_wheel(app, e);
-            } else if constexpr (std::is_same_v<E, wev::MouseInput>) {
-                if (e.pressed) {
-                    if (e.button != MouseButton::Other) on_mouse_button(app, e.button);
-                } else {
-                    bool stays = tab_click_release(app);
-                    end_drag(app);
-                    if (!stays) request_redraw(app);
-                }
-            } else if constexpr (std::is_same_v<E, wev::ThemeChanged>) {
-                theme_changed(app, e.light);
-            }
-            // ImeEnabled and the rest: nothing.
-        },
-        event);
+    // No fallback: an event kind without its overload does not compile.
+    std::visit([&](const auto& e) { on_event(app, loop, e); }, event);
 }
 
 }  // namespace tsry

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
 #include "ui/documents/disk_check.h"
@@ -124,20 +125,13 @@ void handle(App& app, LoopControl&, msg::FileOperationDone m) {
         app.status = std::move(*m.error);
         return;
     }
-    std::visit(
-        [&](const auto& op) {
-            using Op = std::decay_t<decltype(op)>;
-            if constexpr (std::is_same_v<Op, fileop::CreateNote>) {
-                open_document(app, op.path, 0);
-            } else if constexpr (std::is_same_v<Op, fileop::CreateFolder>) {
-                app.workspace.selected_entry = op.path;
-            } else if constexpr (std::is_same_v<Op, fileop::Rename>) {
-                renamed(app, op);
-            } else {
-                deleted(app, op);
-            }
-        },
-        m.operation);
+    std::visit(overloaded{
+                   [&](const fileop::CreateNote& op) { open_document(app, op.path, 0); },
+                   [&](const fileop::CreateFolder& op) { app.workspace.selected_entry = op.path; },
+                   [&](const fileop::Rename& op) { renamed(app, op); },
+                   [&](const fileop::Delete& op) { deleted(app, op); },
+               },
+               m.operation);
     const std::vector<std::string> expanded(app.workspace.expanded_folders.begin(),
                                             app.workspace.expanded_folders.end());
     for (const std::string& folder : expanded) list_folder_async(app, folder);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/fuzzy.h"
 #include "ui/app/app.h"
@@ -99,25 +100,21 @@ void rebuild(App& app, bool keep_selection) {
     o.items.clear();
     o.keep_path.reset();
     std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, ov::CommandPalette> ||
-                          std::is_same_v<K, ov::HeadingLevel> ||
-                          std::is_same_v<K, ov::KeyboardShortcuts>) {
+        overloaded{
+            [&](const one_of<ov::CommandPalette, ov::HeadingLevel, ov::KeyboardShortcuts> auto&) {
                 o.items = command_rows(o.query, app.settings.keymap, o.kind);
-            } else if constexpr (std::is_same_v<K, ov::OpenRecent>) {
-                start_recent_search(app, o);
-            } else if constexpr (std::is_same_v<K, ov::ChooseFont>) {
+            },
+            [&](const ov::OpenRecent&) { start_recent_search(app, o); },
+            [&](const ov::ChooseFont& k) {
                 o.items = font_rows(app.modal.font_families, o.query, k.key);
-            } else if constexpr (std::is_same_v<K, ov::GoToFile> ||
-                                 std::is_same_v<K, ov::FindInFile> ||
-                                 std::is_same_v<K, ov::FindReplace> ||
-                                 std::is_same_v<K, ov::SearchWorkspace>) {
-                start_search(app, o);
-            } else if constexpr (std::is_same_v<K, ov::JumpToHeading>) {
-                start_heading_search(app, o);
-            }
+            },
+            [&](const one_of<ov::GoToFile, ov::FindInFile, ov::FindReplace,
+                             ov::SearchWorkspace> auto&) { start_search(app, o); },
+            [&](const ov::JumpToHeading&) { start_heading_search(app, o); },
             // Go to line, the settings page and the dialogs have no rows.
+            [](const one_of<ov::GoToLine, ov::SettingsPage, ov::ChangeShortcut, ov::NewNote,
+                            ov::NewFolder, ov::RenameEntry, ov::DeleteEntry, ov::UnsavedClose,
+                            ov::UnsavedExit, ov::UnsavedSwitch> auto&) {},
         },
         o.kind);
 }

@@ -9,6 +9,7 @@
 #include "base/check.h"
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/frame.h"
 #include "ui/paint/menus.h"
@@ -17,11 +18,12 @@ namespace tsry {
 
 FrameLayout frame_layout(const App& app, uint32_t width, uint32_t height, float s, bool focus) {
     FrameLayout f;
+    f.scale = s;
     f.focus = focus;
     f.width = width;
     f.height = height;
-    f.menu_height = focus ? 0 : scaled_len(30, s);
-    f.status_height = focus ? 0 : scaled_len(28, s);
+    f.menu_height = focus ? 0 : scaled_len(kStyle.menu_bar_height, s);
+    f.status_height = focus ? 0 : scaled_len(kStyle.status_bar_height, s);
     f.content_height =
         clamp_len(int64_t{height} - int64_t{f.menu_height} - int64_t{f.status_height});
     const double logical = double(width) / s;
@@ -39,10 +41,15 @@ FrameLayout frame_layout(const App& app, uint32_t width, uint32_t height, float 
                      clamp_len(std::max<int64_t>(
                          int64_t{width} - int64_t{f.tree_width} - int64_t{f.outline_width}, 1)),
                      f.content_height};
+    if (f.tree_width > 0)
+        f.tree_rect = Rect{0, clamp_coord(f.menu_height), f.tree_width, f.content_height};
+    if (f.outline_width > 0)
+        f.outline_rect = Rect{clamp_coord(int64_t{width} - f.outline_width),
+                              clamp_coord(f.menu_height), f.outline_width, f.content_height};
     return f;
 }
 
-void paint_menu_bar(App& app, DrawContext& c, const FrameLayout& f) {
+void paint_menu_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     const Palette& pal = c.palette;
     const uint32_t bar = f.menu_height;
     fill_rect(c.canvas, Rect{0, 0, f.width, bar}, pal.panel);
@@ -65,7 +72,9 @@ void paint_menu_bar(App& app, DrawContext& c, const FrameLayout& f) {
         } else {
             lit = hovered(c, item);
         }
-        if (lit) fill_rounded_rect(c.canvas, item, len(c, 5), hover_fill(pal, pal.panel));
+        if (lit)
+            fill_rounded_rect(c.canvas, item, len(c, kStyle.row_radius),
+                              hover_fill(pal, pal.panel));
         const double centre = std::max(0.0, (double(w) - tw) / 2);
         draw_label_in_band(c, m.title, clamp_coord(x + px_from_float(centre)), y, ih,
                            extent_from_float(tw), 13, pal.text);
@@ -83,12 +92,12 @@ void paint_menu_bar(App& app, DrawContext& c, const FrameLayout& f) {
                           pal.text);
             }
         }
-        push(c, item, hit::Chrome{chrome::MenuTitle{i}});
+        push(c, item, chrome::MenuTitle{i});
         x += w;
     }
 }
 
-void paint_splitter_handles(App& app, DrawContext& c) {
+void paint_splitter_handles(const App& app, DrawContext& c) {
     const auto& handles = app.frame.splitters;
     const auto* dragging =
         app.input.drag ? std::get_if<drag::SplitRatio>(&*app.input.drag) : nullptr;
@@ -120,7 +129,7 @@ std::string_view state_word(const App& app, const Document& d) {
 
 }  // namespace
 
-void paint_status_bar(App& app, DrawContext& c, const FrameLayout& f) {
+void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     const Palette& pal = c.palette;
     const uint32_t bar = f.status_height;
     const int32_t y0 = clamp_coord(int64_t{f.height} - bar);

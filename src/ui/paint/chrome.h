@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "render/canvas/rect.h"
 #include "ui/gui/draw_context.h"
@@ -13,15 +14,18 @@ namespace tsry {
 struct App;
 
 struct FrameLayout {
+    float scale = 1.0f;          // the frame's scale
     bool focus = false;          // the window is fullscreen: only the active pane shows
     uint32_t width = 0;          // window width, canvas pixels
     uint32_t height = 0;         // window height
     uint32_t menu_height = 0;    // 0 in focus mode
     uint32_t status_height = 0;  // 0 in focus mode
     uint32_t content_height = 0;
-    uint32_t tree_width = 0;     // 0: no tree panel this frame
-    uint32_t outline_width = 0;  // 0: no outline panel this frame
-    Rect content;                // the pane area
+    uint32_t tree_width = 0;           // 0: no tree panel this frame
+    uint32_t outline_width = 0;        // 0: no outline panel this frame
+    Rect content;                      // the pane area
+    std::optional<Rect> tree_rect;     // the folder panel, absent when hidden
+    std::optional<Rect> outline_rect;  // the outline panel, absent when hidden
 };
 
 // The layout of a frame of the given window size and scale. A panel hides
@@ -29,9 +33,9 @@ struct FrameLayout {
 // first, then the tree.
 FrameLayout frame_layout(const App& app, uint32_t width, uint32_t height, float scale, bool focus);
 
-void paint_menu_bar(App& app, DrawContext& c, const FrameLayout& f);
-void paint_splitter_handles(App& app, DrawContext& c);
-void paint_status_bar(App& app, DrawContext& c, const FrameLayout& f);
+void paint_menu_bar(const App& app, DrawContext& c, const FrameLayout& f);
+void paint_splitter_handles(const App& app, DrawContext& c);
+void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f);
 void paint_focus_hint(DrawContext& c, const FrameLayout& f);
 
 }  // namespace tsry

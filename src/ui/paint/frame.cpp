@@ -1,5 +1,6 @@
 #include "ui/paint/frame.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,9 +12,9 @@
 #include "ui/paint/chrome.h"
 #include "ui/paint/menus.h"
 #include "ui/paint/overlays.h"
-#include "ui/paint/pane.h"
 #include "ui/paint/panels.h"
 #include "ui/paint/popups.h"
+#include "ui/paint/prepare_frame.h"
 #include "ui/session/restore_timing.h"
 #include "ui/tasks/system_fonts.h"
 
@@ -81,42 +82,14 @@ ConfigSink config_sink(const AppProxy& proxy) {
     };
 }
 
-// The outline's scroll line and collapsed headings belong to the document
-// they were made in: a new active document starts its outline afresh. The
-// scroll line is kept on a heading that still exists.
-void follow_active_document(App& app) {
-    PanelState& p = app.panels;
-    const std::optional<uint64_t> active = active_document_id(app);
-    if (active != p.outline_document) {
-        p.outline_document = active;
-        p.outline_scroll = 0;
-        p.collapsed_headings.clear();
-    }
-    const Document* d = active ? find_document(app, *active) : nullptr;
-    if (!d || p.outline_scroll == 0) return;
-    const HeadingMap& headings = d->markdown.headings;
-    const size_t pos = headings.lower_bound_pos(p.outline_scroll + 1);
-    p.outline_scroll = pos == 0 ? 0 : headings.at_pos(pos - 1).first;
-}
-
-// The canvas for this frame: the presenter's own pixels when it lets the
-// frame paint there (no second window-sized buffer, no copy), else pixels
-// of the canvas's own.
-void size_canvas(App& app, PhysicalSize size) {
-    Framebuffer& canvas = app.screen.canvas;
-    if (Presenter* p = app.screen.surface.get()) {
-        const PhysicalSize have = p->size();
-        const bool sized = (have.width == size.width && have.height == size.height) ||
-                           static_cast<bool>(p->resize(size.width, size.height));
-        std::span<uint32_t> target = sized ? p->paint_target() : std::span<uint32_t>{};
-        if (target.size() == size_t{size.width} * size.height) {
-            if (canvas.in_place != target.data() || canvas.width != size.width ||
-                canvas.height != size.height)
-                paint_in_place(canvas, size.width, size.height, target);
-            return;
-        }
-    }
-    resize_framebuffer(canvas, size.width, size.height);
+// Tells the window where the caret is, for the input method's candidates.
+void update_ime_cursor_area(App& app) {
+    if (!app.screen.window) return;
+    auto caret = active_caret(app);
+    if (!caret) return;
+    auto round32 = [](double v) { return saturating_cast<int32_t>(std::round(v)); };
+    app.screen.window->set_ime_cursor_area(PhysicalPosition{round32(caret->x), round32(caret->y)},
+                                           2.0, double(app.settings.font_size) * 1.65);
 }
 
 void first_frame_work(App& app, LoopControl& loop, Instant frame_start) {
@@ -137,73 +110,50 @@ void first_frame_work(App& app, LoopControl& loop, Instant frame_start) {
     });
 }
 
+// After painting, what needs the finished frame: it goes to the window,
+// the input method learns where the caret was drawn, the text cache is
+// trimmed, and the first frame (or the first one showing a restored tab)
+// starts the background loading or prints its timing.
+void finish_frame(App& app, LoopControl& loop, Instant frame_start) {
+    present_frame(app);
+    update_ime_cursor_area(app);
+    trim_ui_text_cache(app.screen.ui_text_cache);
+    if (!app.first_frame_done) first_frame_work(app, loop, frame_start);
+    note_restore_timing(app, loop);
+}
+
 }  // namespace
 
-void redraw(App& app, LoopControl& loop) {
-    const Instant frame_start = now(app);
-    if (!app.screen.window) return;
-    const PhysicalSize size = app.screen.window->inner_size();
-    // A minimised window paints nothing; the first-frame work waits for a
-    // frame with a visible size.
-    if (size.width == 0 || size.height == 0) return;
-    Screen& screen = app.screen;
-    screen.scale = screen.scale_override ? *screen.scale_override
-                                         : static_cast<float>(screen.window->scale_factor());
-    size_canvas(app, size);
-    begin_frame_hits(app.frame);
-
-    const Palette palette = palette_for(app.settings);
-    fill_rect(screen.canvas, Rect{0, 0, size.width, size.height}, palette.bg);
-    DrawContext c = draw_context(app, palette);
-    const bool focus = screen.window->is_fullscreen();
-    const FrameLayout f = frame_layout(app, size.width, size.height, screen.scale, focus);
-    app.frame.tree_rect.reset();
-    app.frame.outline_rect.reset();
-    follow_active_document(app);
-    // Find rows of another document or an older text are searched again
-    // before any pane shows them.
-    refresh_find_if_stale(app);
-
-    if (!focus) paint_menu_bar(app, c, f);
-    if (f.tree_width > 0) {
-        app.frame.tree_rect = Rect{0, clamp_coord(f.menu_height), f.tree_width, f.content_height};
-        paint_tree_panel(app, c, f.tree_width, f.menu_height, f.content_height);
-    }
-    if (f.outline_width > 0) {
-        app.frame.outline_rect =
-            Rect{clamp_coord(int64_t{f.width} - f.outline_width), clamp_coord(f.menu_height),
-                 f.outline_width, f.content_height};
-        paint_outline_panel(app, c, f.outline_width, f.width, f.menu_height, f.content_height);
-    }
-
-    app.frame.splitters.clear();
-    if (focus) {
-        app.frame.pane_rects.push_back(PaneRect{app.active_pane, f.content});
-    } else {
-        layout_splits(app.split_tree, f.content, app.frame.pane_rects);
-        std::vector<uint8_t> path;
-        paint_splitters(app.split_tree, f.content, path, app.frame.splitters);
-    }
-    const std::vector<PaneRect> panes = app.frame.pane_rects;
-    for (const PaneRect& p : panes) paint_pane(app, c, p.pane_id, p.rect, focus);
-
-    if (focus) {
+void paint_frame(const App& app, DrawContext& c, const PreparedFrame& frame) {
+    const FrameLayout& f = frame.layout;
+    const Rect window{0, 0, f.width, f.height};
+    fill_rect(c.canvas, window, frame.palette.bg);
+    if (!f.focus) paint_menu_bar(app, c, f);
+    if (f.tree_rect) paint_tree_panel(app, c, *f.tree_rect);
+    if (f.outline_rect) paint_outline_panel(app, c, *f.outline_rect);
+    for (const PaneLayout& pane : frame.panes) paint_pane(app, c, pane, f.focus);
+    if (f.focus) {
         paint_focus_hint(c, f);
     } else {
         paint_splitter_handles(app, c);
         paint_status_bar(app, c, f);
     }
-
     paint_ime_preedit(app, c);
-    paint_overlays(app, c, Rect{0, 0, size.width, size.height}, f.menu_height);
-    paint_menu_popup(app, c, size.width, size.height);
+    paint_overlays(app, c, window, f.menu_height);
+    paint_menu_popup(app, c, f.width, f.height);
     paint_tooltip(app, c);
     paint_tab_drag(app, c);
-    present_frame(app);
-    update_ime_cursor_area(app);
-    trim_ui_text_cache(screen.ui_text_cache);
-    if (!app.first_frame_done) first_frame_work(app, loop, frame_start);
-    note_restore_timing(app, loop);
+}
+
+void redraw(App& app, LoopControl& loop) {
+    const Instant frame_start = now(app);
+    const std::optional<PreparedFrame> frame = prepare_frame(app);
+    // A minimised window paints nothing; the first-frame work waits for a
+    // frame with a visible size.
+    if (!frame) return;
+    DrawContext c = draw_context(app, frame->palette);
+    paint_frame(app, c, *frame);
+    finish_frame(app, loop, frame_start);
 }
 
 }  // namespace tsry

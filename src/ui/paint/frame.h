@@ -15,8 +15,15 @@ namespace tsry {
 
 struct App;
 
-// Paints the whole window into the canvas and presents the damaged area.
+struct PreparedFrame;
+
+// One frame: prepare_frame brings the App up to date, paint_frame paints
+// the whole window into the canvas, then the damaged area is presented.
 void redraw(App& app, LoopControl& loop);
+
+// Paints a prepared frame. It reads the App only; what it writes (the
+// canvas, the text caches, the hit regions) goes through c.
+void paint_frame(const App& app, DrawContext& c, const PreparedFrame& frame);
 
 // Copies the canvas to the presenter and presents the damage; a failure is
 // reported in the status line and the frame goes on.

@@ -6,6 +6,7 @@
 
 #include "ui/commands/commands.h"
 #include "ui/gui/palette.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 
 namespace tsry {
@@ -91,7 +92,7 @@ bool checked(const App& app, CommandKind kind) {
     }
 }
 
-uint32_t popup_width(App& app, DrawContext& c, std::span<const MenuItem> items) {
+uint32_t popup_width(const App& app, DrawContext& c, std::span<const MenuItem> items) {
     double widest = 0;
     for (const MenuItem& item : items) {
         if (!item.command) continue;
@@ -105,7 +106,8 @@ uint32_t popup_width(App& app, DrawContext& c, std::span<const MenuItem> items) 
 
 uint32_t popup_height(DrawContext& c, std::span<const MenuItem> items) {
     int64_t h = 2 * int64_t{len(c, 5)};
-    for (const MenuItem& item : items) h += item.command ? len(c, 28) : len(c, 9);
+    for (const MenuItem& item : items)
+        h += item.command ? len(c, kStyle.list_row_height) : len(c, 9);
     return clamp_len(h);
 }
 
@@ -133,11 +135,12 @@ std::string_view menu_shortcut_text(const App& app, const MenuItem& item) {
     return row != nullptr ? effective_binding(*row, app.settings.keymap) : std::string_view{};
 }
 
-void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t window_height) {
+void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
+                      uint32_t window_height) {
     if (!app.modal.menu) return;
     const OpenMenu& menu = *app.modal.menu;
     c.frame.popup_painting = true;
-    push(c, Rect{0, 0, window_width, window_height}, hit::Chrome{chrome::Dismiss{}});
+    push(c, Rect{0, 0, window_width, window_height}, chrome::Dismiss{});
 
     const Palette& pal = c.palette;
     uint32_t w = popup_width(app, c, menu.items);
@@ -151,7 +154,7 @@ void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t 
     fill_rounded_rect(
         c.canvas, Rect{box.x + 1, box.y + 1, clamp_len(int64_t{w} - 2), clamp_len(int64_t{h} - 2)},
         radius > 0 ? radius - 1 : 0, pal.card);
-    push(c, box, hit::Chrome{chrome::Absorb{}});
+    push(c, box, chrome::Absorb{});
 
     int64_t yc = y + len(c, 5);
     for (size_t i = 0; i < menu.items.size(); ++i) {
@@ -165,11 +168,12 @@ void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t 
             continue;
         }
         Rect b{clamp_coord(x + len(c, 4)), clamp_coord(yc), clamp_len(int64_t{w} - len(c, 8)),
-               len(c, 28)};
+               len(c, kStyle.list_row_height)};
         CommandKind kind = item.command->kind;
         bool enabled = command_enabled(app, kind);
         bool lit = enabled && (menu.highlight ? *menu.highlight == i : hovered(c, b));
-        if (lit) fill_rounded_rect(c.canvas, b, len(c, 5), selected_fill(pal, pal.card));
+        if (lit)
+            fill_rounded_rect(c.canvas, b, len(c, kStyle.row_radius), selected_fill(pal, pal.card));
         uint32_t colour = enabled ? pal.text : mix(pal.muted, pal.card, 0.60f, 0.40f);
         if (checked(app, kind))
             draw_label_in_band(c, "\u2713", b.x + off(c, 6), b.y, b.h, len(c, 18), 12, pal.accent);
@@ -184,10 +188,10 @@ void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t 
                                static_cast<int64_t>(std::ceil(sw)), 12, pal.muted);
         }
         if (enabled)
-            push(c, b, hit::Chrome{chrome::MenuCommand{kind, item.command->level}});
+            push(c, b, chrome::MenuCommand{kind, item.command->level});
         else
-            push(c, b, hit::Chrome{chrome::Absorb{}});
-        yc += len(c, 28);
+            push(c, b, chrome::Absorb{});
+        yc += len(c, kStyle.list_row_height);
     }
     c.frame.popup_painting = false;
 }

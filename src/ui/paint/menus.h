@@ -31,6 +31,7 @@ std::string_view menu_shortcut_text(const App& app, const MenuItem& item);
 
 // Paints the open menu above everything else and pushes its regions: the
 // whole window dismisses, the popup absorbs, enabled rows run their command.
-void paint_menu_popup(App& app, DrawContext& c, uint32_t window_width, uint32_t window_height);
+void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
+                      uint32_t window_height);
 
 }  // namespace tsry

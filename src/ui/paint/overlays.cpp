@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/app/app.h"
+#include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
 
 namespace tsry {
@@ -15,6 +16,12 @@ bool is_dialog(const OverlayKind& k) {
            is_kind<ov::NewFolder>(k) || is_kind<ov::RenameEntry>(k) ||
            is_kind<ov::DeleteEntry>(k) || is_kind<ov::UnsavedClose>(k) ||
            is_kind<ov::UnsavedExit>(k) || is_kind<ov::UnsavedSwitch>(k);
+}
+
+// The palettes: every overlay but the find bar, the settings page and the
+// dialogs.
+bool is_palette(const OverlayKind& k) {
+    return !is_find_kind(k) && !is_kind<ov::SettingsPage>(k) && !is_dialog(k);
 }
 
 constexpr uint8_t kDimLight = 70;
@@ -31,7 +38,16 @@ void draw_centred_label(DrawContext& c, std::string_view text, Rect rect, float 
                        int64_t{rect.w} - shift, size, colour, style);
 }
 
-void paint_overlays(App& app, DrawContext& c, Rect window, uint32_t menu_bar_height) {
+void prepare_overlay(App& app, float scale, Rect window, uint32_t menu_bar_height) {
+    if (!app.modal.overlay || !is_palette(app.modal.overlay->kind)) return;
+    Overlay& o = *app.modal.overlay;
+    const PaletteGeometry g =
+        palette_geometry(o.kind, scale, window, menu_bar_height, o.items.size());
+    o.visible_rows = g.fit;
+    o.top = palette_first_row(o, g.fit);
+}
+
+void paint_overlays(const App& app, DrawContext& c, Rect window, uint32_t menu_bar_height) {
     if (!app.modal.overlay) return;
     const OverlayKind& kind = app.modal.overlay->kind;
     if (is_find_kind(kind)) return;  // the find bar is the pane's
@@ -39,9 +55,9 @@ void paint_overlays(App& app, DrawContext& c, Rect window, uint32_t menu_bar_hei
     blend_rect(c.canvas, window, 0x000000, c.palette.is_light ? kDimLight : kDimDark);
     const bool dialog = is_dialog(kind);
     if (dialog)
-        push(c, window, hit::Chrome{chrome::Absorb{}});
+        push(c, window, chrome::Absorb{});
     else
-        push(c, window, hit::Chrome{chrome::Dismiss{}});
+        push(c, window, chrome::Dismiss{});
     if (is_kind<ov::SettingsPage>(kind))
         paint_settings_page(app, c, window);
     else if (dialog)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/overloaded.h"
 #include "ui/app/app.h"
 #include "ui/documents/document.h"
 #include "ui/documents/documents.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr uint32_t kMessageColour = 0xD0605E;
 
 HitAction dialog_button(DialogAction a) {
-    return hit::Chrome{chrome::DialogButton{a}};
+    return chrome::DialogButton{a};
 }
 
 DialogButtonSpec cancel() {
@@ -74,61 +75,71 @@ DialogTexts dialog_texts(const App& app, const OverlayKind& kind) {
     DialogTexts t;
     t.title = overlay_title(kind);
     std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, ov::GoToLine>) {
+        overloaded{
+            [&](const ov::GoToLine&) {
                 t.description = "Enter a line number.";
                 t.field = true;
                 t.buttons = {cancel(), enter("Go")};
-            } else if constexpr (std::is_same_v<K, ov::ChangeShortcut>) {
+            },
+            [&](const ov::ChangeShortcut& k) {
                 const CommandInfo* row = command_by_id(k.command_id);
                 t.description = "Press the key combination you want for\n\"" +
                                 std::string(row ? row->label : std::string_view()) + "\".";
                 t.key_box = true;
-                t.buttons = {{"Clear", hit::Chrome{chrome::ClearShortcut{}}, ButtonStyle::Bordered},
-                             {"Reset to default", hit::Chrome{chrome::ResetShortcut{}},
-                              ButtonStyle::Bordered},
+                t.buttons = {{"Clear", chrome::ClearShortcut{}, ButtonStyle::Bordered},
+                             {"Reset to default", chrome::ResetShortcut{}, ButtonStyle::Bordered},
                              cancel()};
-            } else if constexpr (std::is_same_v<K, ov::NewNote>) {
+            },
+            [&](const ov::NewNote&) {
                 t.description =
                     "Name the new note. It is created inside the workspace,\nand .md is added if "
                     "you leave it out.";
                 t.field = true;
                 t.buttons = {cancel(), enter("Create")};
-            } else if constexpr (std::is_same_v<K, ov::NewFolder>) {
+            },
+            [&](const ov::NewFolder&) {
                 t.description = "Name the new folder, relative to the workspace folder.";
                 t.field = true;
                 t.buttons = {cancel(), enter("Create")};
-            } else if constexpr (std::is_same_v<K, ov::RenameEntry>) {
+            },
+            [&](const ov::RenameEntry& k) {
                 t.description = "Rename \"" + entry_name(k.path) +
                                 "\".\nType a different folder path to move it as well.";
                 t.field = true;
                 t.buttons = {cancel(), enter("Rename")};
-            } else if constexpr (std::is_same_v<K, ov::DeleteEntry>) {
+            },
+            [&](const ov::DeleteEntry& k) {
                 t.description = "Move \"" + entry_name(k.path) +
                                 "\" to the Recycle Bin?\nYou can restore it from there later.";
                 t.buttons = {cancel(), enter("Move to Recycle Bin", ButtonStyle::Danger)};
-            } else if constexpr (std::is_same_v<K, ov::UnsavedClose>) {
+            },
+            [&](const ov::UnsavedClose& k) {
                 const Document* d = find_document(app, k.document_id);
                 t.description = "Do you want to save the changes you made to " +
                                 (d ? tab_title(*d) : std::string()) +
                                 "?\nYour changes will be lost if you don't save them.";
                 t.buttons = {discard("Don't save"), cancel(), save("Save")};
-            } else if constexpr (std::is_same_v<K, ov::UnsavedExit>) {
+            },
+            [&](const ov::UnsavedExit&) {
                 t.description = files_have(unsaved_count(app), "file") +
                                 " unsaved changes.\nSave before exiting?";
                 t.buttons = {discard("Exit without saving"), cancel(), save("Save all & exit")};
-            } else if constexpr (std::is_same_v<K, ov::UnsavedSwitch>) {
+            },
+            [&](const ov::UnsavedSwitch&) {
                 t.description = files_have(unsaved_count(app), "open file") +
                                 " unsaved changes.\nSave before switching folders?";
                 t.buttons = {discard("Discard & switch"), cancel(), save("Save all & switch")};
-            }
+            },
+            // The palettes, the find bar and the settings page are no dialogs.
+            [](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::HeadingLevel,
+                            ov::FindInFile, ov::FindReplace, ov::SearchWorkspace, ov::OpenRecent,
+                            ov::SettingsPage, ov::KeyboardShortcuts, ov::ChooseFont> auto&) {},
         },
         kind);
     return t;
 }
 
-void paint_dialog(App& app, DrawContext& c, Rect window) {
+void paint_dialog(const App& app, DrawContext& c, Rect window) {
     const Overlay& o = *app.modal.overlay;
     const Palette& p = c.palette;
     const DialogTexts t = dialog_texts(app, o.kind);

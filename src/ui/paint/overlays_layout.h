@@ -69,4 +69,8 @@ std::string_view empty_list_text(const Overlay& overlay);
 PaletteGeometry palette_geometry(const OverlayKind& kind, float scale, Rect window,
                                  uint32_t menu_bar_height, uint64_t rows);
 
+// The first visible row of a palette whose rows that fit are fit: top, or
+// less when fewer rows are left below it.
+uint64_t palette_first_row(const Overlay& overlay, uint64_t fit);
+
 }  // namespace tsry

@@ -3,6 +3,7 @@
 // scrollbar. Only the visible rows (at most ten) are measured and drawn.
 #include <algorithm>
 
+#include "ui/gui/shell_style.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
@@ -38,9 +39,9 @@ void paint_row(DrawContext& c, const Overlay& o, const OverlayEntry& e, Rect row
                bool selected) {
     const Palette& p = c.palette;
     if (selected)
-        fill_rounded_rect(c.canvas, row, len(c, 5), selected_fill(p, p.card));
+        fill_rounded_rect(c.canvas, row, len(c, kStyle.row_radius), selected_fill(p, p.card));
     else if (hovered(c, row))
-        fill_rounded_rect(c.canvas, row, len(c, 5), hover_fill(p, p.card));
+        fill_rounded_rect(c.canvas, row, len(c, kStyle.row_radius), hover_fill(p, p.card));
     const int64_t tx = row.x + off(c, 10);
     const int64_t t = std::max<int64_t>(0, int64_t{row.w} - len(c, 20));
     switch (look) {
@@ -117,7 +118,12 @@ PaletteGeometry palette_geometry(const OverlayKind& kind, float scale, Rect wind
     return g;
 }
 
-void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_height) {
+uint64_t palette_first_row(const Overlay& o, uint64_t fit) {
+    const uint64_t n = o.items.size();
+    return std::min<uint64_t>(o.top, n > fit ? n - fit : 0);
+}
+
+void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_height) {
     const Palette& p = c.palette;
     const uint64_t n = o.items.size();
     const PaletteGeometry g = palette_geometry(o.kind, c.scale, window, menu_bar_height, n);
@@ -130,13 +136,13 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
 
     draw_shadow(c, card, true);
     framed_box(c, card, len(c, 9), mix(p.text, p.border, 0.15f, 0.85f), p.card);
-    push(c, card, hit::Chrome{chrome::Absorb{}});
+    push(c, card, chrome::Absorb{});
 
     const int64_t inner = std::max<int64_t>(0, w - 2 * S(14));
     draw_label_in_band(c, overlay_title(o.kind), clamp_coord(x + S(14)), clamp_coord(y), S(46),
                        inner, 13, p.text, kBold);
-    draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)),
-                hit::Chrome{chrome::Dismiss{}}, ButtonStyle::Plain, kRegular, true);
+    draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)), chrome::Dismiss{},
+                ButtonStyle::Plain, kRegular, true);
     if (is_kind<ov::KeyboardShortcuts>(o.kind) || is_kind<ov::ChooseFont>(o.kind))
         draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), S(30)),
                     hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular, true);
@@ -154,7 +160,7 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
         draw_label_in_band(c, status, clamp_coord(x + S(14)), clamp_coord(r0), S(32),
                            std::max<int64_t>(0, inner - toggle_w), 12, p.muted);
         draw_button(c, "Match case", rect_of(x + w - S(14) - toggle_w, r0, toggle_w, S(32)),
-                    hit::Chrome{chrome::MatchCase{}},
+                    chrome::MatchCase{},
                     o.match_case ? ButtonStyle::Pressed : ButtonStyle::Bordered, kRegular, true);
         r0 += S(40);
     }
@@ -167,9 +173,7 @@ void paint_palette(Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_he
     }
 
     const uint64_t fit = g.fit;
-    const uint64_t first = std::min<uint64_t>(o.top, n > fit ? n - fit : 0);
-    o.visible_rows = fit;
-    o.top = first;
+    const uint64_t first = palette_first_row(o, fit);
     const RowLook look = row_look(o.kind);
     for (uint64_t i = first; i < first + fit && i < n; ++i) {
         const Rect row = rect_of(x + S(8), l0 + int64_t(i - first) * h, w - S(16), h);

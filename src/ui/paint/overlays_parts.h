@@ -18,10 +18,11 @@ namespace tsry {
 
 struct App;
 
-void paint_settings_page(App& app, DrawContext& c, Rect window);
-void paint_dialog(App& app, DrawContext& c, Rect window);
-// Writes the overlay's scroll state (top, visible_rows) back.
-void paint_palette(Overlay& overlay, DrawContext& c, Rect window, uint32_t menu_bar_height);
+void paint_settings_page(const App& app, DrawContext& c, Rect window);
+void paint_dialog(const App& app, DrawContext& c, Rect window);
+// Paints the rows from the overlay's first visible row (kept valid by
+// prepare_overlay).
+void paint_palette(const Overlay& overlay, DrawContext& c, Rect window, uint32_t menu_bar_height);
 
 // A Rect from 64-bit edges and lengths (negative lengths become 0).
 inline Rect rect_of(int64_t x, int64_t y, int64_t w, int64_t h) {

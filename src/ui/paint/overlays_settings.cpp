@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "ui/app/app.h"
+#include "ui/gui/shell_style.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
 
@@ -71,12 +72,13 @@ void theme_row(Page& pg) {
                                  int64_t{pg.sz.control} - S(c, 4));
         const bool selected = pg.s.theme == theme_name(kThemes[i].choice);
         if (selected)
-            fill_rounded_rect(c.canvas, seg, len(c, 5), mix(p.accent, p.card, 0.4f, 0.6f));
+            fill_rounded_rect(c.canvas, seg, len(c, kStyle.row_radius),
+                              mix(p.accent, p.card, 0.4f, 0.6f));
         else if (hovered(c, seg))
-            fill_rounded_rect(c.canvas, seg, len(c, 5), hover_fill(p, p.bg));
+            fill_rounded_rect(c.canvas, seg, len(c, kStyle.row_radius), hover_fill(p, p.bg));
         draw_centred_label(c, kThemes[i].label, seg, 13, selected ? p.text : p.muted,
                            selected ? kBold : kRegular);
-        push(c, seg, hit::Chrome{chrome::SetTheme{kThemes[i].choice}});
+        push(c, seg, chrome::SetTheme{kThemes[i].choice});
     }
     pg.y += pg.sz.row;
 }
@@ -98,7 +100,7 @@ void accent_row(Page& pg) {
             fill_circle(c, x - S(c, 2), y - S(c, 2), d + len(c, 4), p.card);
         }
         fill_circle(c, x, y, d, colour);
-        push(c, swatch, hit::Chrome{chrome::AccentSwatch{colour}});
+        push(c, swatch, chrome::AccentSwatch{colour});
         x += d + g;
     }
     pg.y += pg.sz.row;
@@ -112,7 +114,7 @@ void font_row(Page& pg, std::string_view label, const std::string& family, Setti
         fit_text(c, family, static_cast<float>(std::max<int64_t>(0, bw - S(c, 44))), 13);
     text += "  ▾";
     draw_button(c, text, rect_of(pg.right - bw, top, bw, pg.sz.control),
-                hit::Chrome{chrome::OpenFontChooser{key}}, ButtonStyle::Bordered, kRegular, true);
+                chrome::OpenFontChooser{key}, ButtonStyle::Bordered, kRegular, true);
     pg.y += pg.sz.row;
 }
 
@@ -129,9 +131,10 @@ void stepper_row(Page& pg, std::string_view label, const std::string& value, Set
     const Rect plus = rect_of(box.x + bw - b, box.y, b, ch);
     for (auto [part, sign, step] : {std::tuple{minus, "−", -1}, std::tuple{plus, "+", 1}}) {
         if (hovered(c, part))
-            fill_rounded_rect(c.canvas, inset(part, 2), len(c, 5), hover_fill(p, p.bg));
+            fill_rounded_rect(c.canvas, inset(part, 2), len(c, kStyle.row_radius),
+                              hover_fill(p, p.bg));
         draw_centred_label(c, sign, part, 15, p.text);
-        push(c, part, hit::Chrome{chrome::Stepper{step, key}});
+        push(c, part, chrome::Stepper{step, key});
     }
     const int64_t sep_h = ch - S(c, 12);
     fill_rect(c.canvas, rect_of(box.x + b, box.y + S(c, 6), 1, sep_h), p.border);
@@ -153,8 +156,7 @@ void shortcuts_row(Page& pg) {
     const int64_t top = row_label(pg, "Keyboard shortcuts");
     const int64_t bw = S(c, 140);
     draw_button(c, "Customize…", rect_of(pg.right - bw, top, bw, pg.sz.control),
-                hit::Chrome{chrome::MenuCommand{CommandKind::Keymap, 0}}, ButtonStyle::Bordered,
-                kRegular, true);
+                chrome::MenuCommand{CommandKind::Keymap, 0}, ButtonStyle::Bordered, kRegular, true);
     pg.y += pg.sz.row;
 }
 
@@ -189,7 +191,7 @@ std::string stepper_number(float value) {
     return std::string(buf, end);
 }
 
-void paint_settings_page(App& app, DrawContext& c, Rect window) {
+void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     const Settings s = clone_settings(app.settings);
     const Palette& p = c.palette;
     const SettingsPageSizes sz = settings_page_sizes(c.scale, window.h);
@@ -204,7 +206,7 @@ void paint_settings_page(App& app, DrawContext& c, Rect window) {
     draw_button(
         c, "×",
         rect_of(rect_right(card) - S(c, 48), card.y + S(c, 14) + S(c, 1), S(c, 30), S(c, 30)),
-        hit::Chrome{chrome::Dismiss{}}, ButtonStyle::Plain, kRegular, true);
+        chrome::Dismiss{}, ButtonStyle::Plain, kRegular, true);
     const int64_t line = card.y + S(c, 14) + S(c, 46);
     fill_rect(c.canvas, rect_of(card.x + 1, line, int64_t{card.w} - 2, 1), p.border);
     pg.y = line + S(c, 4);
@@ -235,8 +237,8 @@ void paint_settings_page(App& app, DrawContext& c, Rect window) {
     fill_rect(c.canvas, rect_of(card.x + 1, f - S(c, 10), int64_t{card.w} - 2, 1), p.border);
     draw_label_in_band(c, "Changes apply immediately and are saved to settings.toml.",
                        clamp_coord(pg.left), clamp_coord(f), S(c, 34), pg.width, 11.5f, p.muted);
-    draw_button(c, "Done", rect_of(pg.right - S(c, 90), f, S(c, 90), S(c, 34)),
-                hit::Chrome{chrome::Dismiss{}}, ButtonStyle::Accent, kRegular, true);
+    draw_button(c, "Done", rect_of(pg.right - S(c, 90), f, S(c, 90), S(c, 34)), chrome::Dismiss{},
+                ButtonStyle::Accent, kRegular, true);
 }
 
 }  // namespace tsry

@@ -8,6 +8,7 @@
 
 #include "core/styling/format_state.h"
 #include "ui/app/app.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/clip.h"
@@ -47,7 +48,7 @@ const Document* pane_document(const App& app, const SplitPane& pane) {
     return it == app.documents.end() ? nullptr : &it->second;
 }
 
-void paint_tab_strip(App& app, DrawContext& c, const SplitPane& pane, Rect P, uint32_t th) {
+void paint_tab_strip(const App& app, DrawContext& c, const SplitPane& pane, Rect P, uint32_t th) {
     const Palette& pal = c.palette;
     fill_within(c.canvas, Rect{P.x, P.y, P.w, th}, P, pal.panel);
     const uint64_t n = pane.tabs.size();
@@ -128,7 +129,7 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
     };
     auto cmd = [](CommandKind k) { return HitAction{hit::RunCommand{k, 0}}; };
     const Item items[] = {
-        {heading, hit::Chrome{chrome::HeadingMenu{}}, kRegular, fmt.heading_level != 0},
+        {heading, chrome::HeadingMenu{}, kRegular, fmt.heading_level != 0},
         {{}, {}, 0, false},
         {"B", cmd(CommandKind::Bold), kBold, fmt.bold},
         {"I", cmd(CommandKind::Italic), kItalic, fmt.italic},
@@ -199,21 +200,19 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, uint64_t pane_id, Rect P,
     };
 
     const int64_t close_x = R - len(c, 30);
-    button("\u00D7", close_x, len(c, 30), hit::Chrome{chrome::Dismiss{}}, ButtonStyle::Plain, y1);
+    button("\u00D7", close_x, len(c, 30), chrome::Dismiss{}, ButtonStyle::Plain, y1);
     const std::string_view toggle = replace ? "Replace \u25B4" : "Replace \u25BE";
     const int64_t toggle_w = int64_t{len(c, 22)} + extent_from_float(text_width(c, toggle, 13));
     const int64_t toggle_x = close_x - len(c, 4) - toggle_w;
-    button(toggle, toggle_x, toggle_w, hit::Chrome{chrome::ToggleReplace{}},
+    button(toggle, toggle_x, toggle_w, chrome::ToggleReplace{},
            replace ? ButtonStyle::Pressed : ButtonStyle::Plain, y1);
     const int64_t case_x = toggle_x - len(c, 6) - len(c, 36);
-    button("Aa", case_x, len(c, 36), hit::Chrome{chrome::MatchCase{}},
+    button("Aa", case_x, len(c, 36), chrome::MatchCase{},
            ov.match_case ? ButtonStyle::Pressed : ButtonStyle::Plain, y1);
     const int64_t next_x = case_x - len(c, 4) - len(c, 30);
-    button("\u25BC", next_x, len(c, 30), hit::Chrome{chrome::FindStep{1, pane_id}},
-           ButtonStyle::Plain, y1);
+    button("\u25BC", next_x, len(c, 30), chrome::FindStep{1, pane_id}, ButtonStyle::Plain, y1);
     const int64_t prev_x = next_x - len(c, 30);
-    button("\u25B2", prev_x, len(c, 30), hit::Chrome{chrome::FindStep{-1, pane_id}},
-           ButtonStyle::Plain, y1);
+    button("\u25B2", prev_x, len(c, 30), chrome::FindStep{-1, pane_id}, ButtonStyle::Plain, y1);
 
     const int64_t status_x = prev_x - len(c, 96);
     const int64_t status_w = len(c, 92);
@@ -246,11 +245,10 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, uint64_t pane_id, Rect P,
 
     const int32_t y2 = at(y1 + int64_t{len(c, 40)});
     const int64_t all_x = R - len(c, 104);
-    button("Replace all", all_x, len(c, 104), hit::Chrome{chrome::Replace{1, pane_id}},
-           ButtonStyle::Bordered, y2);
+    button("Replace all", all_x, len(c, 104), chrome::Replace{1, pane_id}, ButtonStyle::Bordered,
+           y2);
     const int64_t one_x = all_x - len(c, 88);
-    button("Replace", one_x, len(c, 80), hit::Chrome{chrome::Replace{0, pane_id}},
-           ButtonStyle::Accent, y2);
+    button("Replace", one_x, len(c, 80), chrome::Replace{0, pane_id}, ButtonStyle::Accent, y2);
     const int64_t repl_w = std::max<int64_t>(one_x - len(c, 8) - field_x, 80);
     Rect repl_field{at(field_x), y2, extent(repl_w), rh};
     if (lies_inside(P, repl_field))
@@ -266,8 +264,8 @@ PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus
     const SplitPane* pane = find_pane(app.split_tree, pane_id);
     if (!pane) return s;
     if (!focus) {
-        s.tabs = scaled_len(36, scale);
-        s.toolbar = scaled_len(38, scale);
+        s.tabs = scaled_len(kStyle.tab_strip_height, scale);
+        s.toolbar = scaled_len(kStyle.toolbar_height, scale);
     }
     const Document* doc = pane_document(app, *pane);
     if (doc && doc->disk_version && !focus) s.banner = scaled_len(38, scale);
@@ -281,15 +279,29 @@ PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus
     return s;
 }
 
-void paint_pane(App& app, DrawContext& c, uint64_t pane_id, Rect P, bool focus) {
+PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool focus) {
+    PaneLayout l;
+    l.pane_id = pane.pane_id;
+    l.rect = pane.rect;
+    l.strips = pane_strips(app, pane.pane_id, scale, focus);
+    const SplitPane* found = find_pane(app.split_tree, pane.pane_id);
+    if (found && pane_document(app, *found)) {
+        l.document = found->tabs[found->active];
+        l.column = text_column(scale, app.settings.max_width, pane.rect, l.strips.top());
+    }
+    return l;
+}
+
+void paint_pane(const App& app, DrawContext& c, const PaneLayout& layout, bool focus) {
+    const uint64_t pane_id = layout.pane_id;
+    const Rect P = layout.rect;
     const SplitPane* found = find_pane(app.split_tree, pane_id);
     if (!found) return;
     // A copy: painting must not hold a pointer into the tree.
     const SplitPane pane = *found;
-    const PaneStrips s = pane_strips(app, pane_id, c.scale, focus);
-    const uint64_t doc_id = pane.active < pane.tabs.size() ? pane.tabs[pane.active] : 0;
-    auto doc_it = pane.active < pane.tabs.size() ? app.documents.find(doc_id) : app.documents.end();
-    Document* doc = doc_it == app.documents.end() ? nullptr : &doc_it->second;
+    const PaneStrips& s = layout.strips;
+    auto doc_it = layout.document ? app.documents.find(*layout.document) : app.documents.end();
+    const Document* doc = doc_it == app.documents.end() ? nullptr : &doc_it->second;
 
     if (!focus) {
         paint_tab_strip(app, c, pane, P, s.tabs);
@@ -304,7 +316,8 @@ void paint_pane(App& app, DrawContext& c, uint64_t pane_id, Rect P, bool focus) 
         paint_find_bar(c, *app.modal.overlay, pane_id, P,
                        Rect{P.x, at(below_line + s.banner), P.w, s.find});
     if (!doc) return;
-    paint_text_area(app, c, *doc, P, s.top(), focus, s.find > 0);
+    paint_text_area(app, c, *doc, layout.own_view ? *layout.own_view : doc->view, P, layout.column,
+                    focus);
 }
 
 }  // namespace tsry

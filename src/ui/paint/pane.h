@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "render/canvas/rect.h"
+#include "ui/editor/editor_view.h"
 #include "ui/gui/draw_context.h"
 
 namespace tsry {
@@ -28,7 +30,23 @@ struct PaneStrips {
 // The strips of a pane as this frame paints them.
 PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus);
 
+// A visible pane as the frame lays it out before painting.
+struct PaneLayout {
+    uint64_t pane_id = 0;
+    Rect rect;                         // the pane, canvas pixels
+    PaneStrips strips;                 // what lies above its text area
+    std::optional<uint64_t> document;  // the active tab's document; none: no text area
+    Rect column;                       // the text column, with a document
+    // What this pane's text area was laid out as, when a later pane lays
+    // out the same document again in this frame (the document's own view
+    // then holds that pane's layout). Only what painting reads is kept.
+    std::optional<EditorView> own_view;
+};
+
+// The pane's strips, its active document and text column for this frame.
+PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool focus);
+
 // Paints the pane (nothing when its id is not in the tree).
-void paint_pane(App& app, DrawContext& c, uint64_t pane_id, Rect pane, bool focus);
+void paint_pane(const App& app, DrawContext& c, const PaneLayout& pane, bool focus);
 
 }  // namespace tsry

@@ -10,6 +10,7 @@
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/rows.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 
 namespace tsry {
@@ -41,7 +42,7 @@ void draw_centred(DrawContext& c, std::string_view text, int64_t x, int64_t widt
                        size, colour);
 }
 
-void paint_no_workspace(App& app, DrawContext& c, uint32_t width, int64_t top) {
+void paint_no_workspace(const App& app, DrawContext& c, uint32_t width, int64_t top) {
     const Palette& p = c.palette;
     const int64_t x = len(c, 16);
     const uint32_t w = len_minus(width, len(c, 32));
@@ -88,14 +89,14 @@ void paint_page_icon(DrawContext& c, int64_t ix, int64_t iy) {
             p.muted);
 }
 
-void paint_tree_row(App& app, DrawContext& c, const TreeRow& row, Rect rr) {
+void paint_tree_row(const App& app, DrawContext& c, const TreeRow& row, Rect rr) {
     const Palette& p = c.palette;
     const int64_t h = rr.h;
     const auto& selected = app.workspace.selected_entry;
     if (selected && same_path(row.path, *selected)) {
-        fill_rounded_rect(c.canvas, rr, len(c, 5), selected_fill(p, p.panel));
+        fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), selected_fill(p, p.panel));
     } else if (hovered(c, rr)) {
-        fill_rounded_rect(c.canvas, rr, len(c, 5), hover_fill(p, p.panel));
+        fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), hover_fill(p, p.panel));
     }
     const int64_t indent =
         int64_t{len(c, 8)} + int64_t(std::min<uint64_t>(row.depth, 1u << 20)) * int64_t{len(c, 14)};
@@ -117,7 +118,23 @@ void paint_tree_row(App& app, DrawContext& c, const TreeRow& row, Rect rr) {
     push(c, rr, hit::TreeEntry{row.path, row.is_dir});
 }
 
-void paint_workspace_tree(App& app, DrawContext& c, uint32_t width, int64_t top,
+// Tree rows that fit below the panel's header, leaving room for the
+// rename and delete buttons while an entry is selected. A scale so small
+// that the row pitch rounds to 0 fits no row.
+uint64_t tree_rows_fit(float scale, uint32_t content_height, bool has_selection) {
+    const uint32_t row_h = scaled_len(kStyle.list_row_height, scale);
+    const int64_t reserve = has_selection ? scaled_len(44, scale) : 0;
+    const int64_t room =
+        std::max<int64_t>(int64_t{content_height} - scaled_len(76, scale) - reserve, 0);
+    return row_h == 0 ? 0 : uint64_t(room) / row_h;
+}
+
+// Every row the expanded tree shows.
+uint64_t tree_row_count(const WorkspaceState& w) {
+    return tree_visible_rows(TreeView{w.folder_listings, w.expanded_folders, 0}, ".");
+}
+
+void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_t top,
                           uint32_t content_height) {
     const Palette& p = c.palette;
     const int64_t tw = width;
@@ -135,17 +152,13 @@ void paint_workspace_tree(App& app, DrawContext& c, uint32_t width, int64_t top,
                 hit::RunCommand{CommandKind::OpenFolder}, ButtonStyle::Plain, kBold, false);
 
     const WorkspaceState& w = app.workspace;
-    const uint32_t row_h = len(c, 28);
+    const uint32_t row_h = len(c, kStyle.list_row_height);
     const int64_t r0 = top + len(c, 76);
     const bool has_selection = w.selected_entry.has_value();
-    const int64_t reserve = has_selection ? len(c, 44) : 0;
-    const TreeView all{w.folder_listings, w.expanded_folders, 0};
-    const uint64_t total = tree_visible_rows(all, ".");
-    // A scale so small that the row pitch rounds to 0 fits no row.
-    const int64_t room = std::max<int64_t>(int64_t{content_height} - len(c, 76) - reserve, 0);
-    const uint64_t fit = row_h == 0 ? 0 : uint64_t(room) / row_h;
-    uint64_t& scroll = app.panels.tree_scroll;
-    scroll = std::min(scroll, total > fit ? total - fit : 0);
+    const uint64_t total = tree_row_count(w);
+    const uint64_t fit = tree_rows_fit(c.scale, content_height, has_selection);
+    // Kept within the rows that fit by prepare_panels.
+    const uint64_t scroll = app.panels.tree_scroll;
 
     if (total == 0) {
         draw_label_in_band(c, "No Markdown files yet", off(c, 16), at(r0 + len(c, 6)), len(c, 24),
@@ -184,12 +197,22 @@ std::optional<uint64_t> current_heading(const Document& d) {
 
 }  // namespace
 
-void paint_tree_panel(App& app, DrawContext& c, uint32_t tree_width, uint32_t menu_bar_height,
-                      uint32_t content_height) {
+void prepare_panels(App& app, const FrameLayout& f) {
+    app.frame.tree_rect = f.tree_rect;
+    app.frame.outline_rect = f.outline_rect;
+    const WorkspaceState& w = app.workspace;
+    if (!f.tree_rect || !w.workspace_root) return;
+    const uint64_t total = tree_row_count(w);
+    const uint64_t fit = tree_rows_fit(f.scale, f.tree_rect->h, w.selected_entry.has_value());
+    uint64_t& scroll = app.panels.tree_scroll;
+    scroll = std::min(scroll, total > fit ? total - fit : 0);
+}
+
+void paint_tree_panel(const App& app, DrawContext& c, Rect panel) {
     const Palette& p = c.palette;
-    const int64_t top = menu_bar_height;
-    const Rect panel{0, at(top), tree_width, content_height};
-    app.frame.tree_rect = panel;
+    const uint32_t tree_width = panel.w;
+    const uint32_t content_height = panel.h;
+    const int64_t top = panel.y;
     fill_rect(c.canvas, panel, p.panel);
     fill_rect(c.canvas, Rect{at(int64_t{tree_width} - 1), at(top), 1, content_height}, p.border);
     draw_label_in_band(c, "FOLDER", off(c, 10), at(top + len(c, 8)), len(c, 28),
@@ -203,13 +226,12 @@ void paint_tree_panel(App& app, DrawContext& c, uint32_t tree_width, uint32_t me
          hit::ResizeTree{});
 }
 
-void paint_outline_panel(App& app, DrawContext& c, uint32_t outline_width, uint32_t window_width,
-                         uint32_t menu_bar_height, uint32_t content_height) {
+void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
     const Palette& p = c.palette;
-    const int64_t top = menu_bar_height;
-    const int64_t x0 = int64_t{window_width} - outline_width;
-    const Rect panel{at(x0), at(top), outline_width, content_height};
-    app.frame.outline_rect = panel;
+    const uint32_t outline_width = panel.w;
+    const uint32_t content_height = panel.h;
+    const int64_t top = panel.y;
+    const int64_t x0 = panel.x;
     fill_rect(c.canvas, panel, p.panel);
     fill_rect(c.canvas, Rect{at(x0), at(top), 1, content_height}, p.border);
     draw_label_in_band(c, "OUTLINE", at(x0 + len(c, 16)), at(top + len(c, 8)), len(c, 28),
@@ -230,7 +252,7 @@ void paint_outline_panel(App& app, DrawContext& c, uint32_t outline_width, uint3
     }
 
     const std::optional<uint64_t> current = current_heading(*d);
-    const uint32_t row_h = len(c, 28);
+    const uint32_t row_h = len(c, kStyle.list_row_height);
     const int64_t room = int64_t{content_height} - len(c, 50);
     const size_t fit = row_h == 0 || room <= 0 ? 0 : size_t(room / row_h);
     const std::vector<OutlineRow> rows =
@@ -243,9 +265,9 @@ void paint_outline_panel(App& app, DrawContext& c, uint32_t outline_width, uint3
                       len_minus(row_h, 1)};
         const bool is_current = current == row.line;
         if (is_current) {
-            fill_rounded_rect(c.canvas, rr, len(c, 5), selected_fill(p, p.panel));
+            fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), selected_fill(p, p.panel));
         } else if (hovered(c, rr)) {
-            fill_rounded_rect(c.canvas, rr, len(c, 5), hover_fill(p, p.panel));
+            fill_rounded_rect(c.canvas, rr, len(c, kStyle.row_radius), hover_fill(p, p.panel));
         }
         const int64_t xl = row_x + int64_t(std::max<uint8_t>(row.level, 1) - 1) * len(c, 10);
         const Rect arrow{at(xl + len(c, 2)), rr.y, len(c, 18), rr.h};

@@ -3,15 +3,20 @@
 
 #include <cstdint>
 
+#include "render/canvas/rect.h"
 #include "ui/gui/draw_context.h"
+#include "ui/paint/chrome.h"
 
 namespace tsry {
 
 struct App;
 
-void paint_tree_panel(App& app, DrawContext& c, uint32_t tree_width, uint32_t menu_bar_height,
-                      uint32_t content_height);
-void paint_outline_panel(App& app, DrawContext& c, uint32_t outline_width, uint32_t window_width,
-                         uint32_t menu_bar_height, uint32_t content_height);
+// Before painting: records where the panels lie this frame (input reads
+// it) and keeps the tree's scroll within the rows that fit.
+void prepare_panels(App& app, const FrameLayout& f);
+
+// The panels in their rectangles of this frame.
+void paint_tree_panel(const App& app, DrawContext& c, Rect panel);
+void paint_outline_panel(const App& app, DrawContext& c, Rect panel);
 
 }  // namespace tsry

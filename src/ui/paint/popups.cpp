@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "base/overloaded.h"
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/frame.h"
 
@@ -41,20 +43,27 @@ std::optional<std::pair<Rect, std::string>> hover_tooltip(const App& app) {
     if (app.modal.overlay && !is_find_kind(app.modal.overlay->kind)) return std::nullopt;
     const HitRegion* r = region_at(app.frame.hit_regions, app.input.mouse_x, app.input.mouse_y);
     if (!r) return std::nullopt;
-    std::string text;
-    if (auto* run = std::get_if<hit::RunCommand>(&r->action)) {
-        text = command_tooltip(app, run->kind, run->arg);
-    } else if (auto* ch = std::get_if<hit::Chrome>(&r->action)) {
-        if (auto* mc = std::get_if<chrome::MenuCommand>(&ch->action))
-            text = command_tooltip(app, mc->kind, mc->arg);
-        else if (std::holds_alternative<chrome::HeadingMenu>(ch->action))
-            text = "Heading level";
-        else if (std::holds_alternative<chrome::MatchCase>(ch->action))
-            text = "Match case";
-        else if (auto* step = std::get_if<chrome::FindStep>(&ch->action))
-            text = step->step < 1 ? "Previous match  \u00B7  Shift+Enter"
-                                  : "Next match  \u00B7  Enter";
-    }
+    std::string text = std::visit(
+        overloaded{
+            [&](const hit::RunCommand& run) { return command_tooltip(app, run.kind, run.arg); },
+            [&](const chrome::MenuCommand& mc) { return command_tooltip(app, mc.kind, mc.arg); },
+            [](const chrome::HeadingMenu&) { return std::string("Heading level"); },
+            [](const chrome::MatchCase&) { return std::string("Match case"); },
+            [](const chrome::FindStep& step) {
+                return std::string(step.step < 1 ? "Previous match  \u00B7  Shift+Enter"
+                                                 : "Next match  \u00B7  Enter");
+            },
+            [](const one_of<hit::SelectTab, hit::CloseTab, hit::TreeEntry, hit::OutlineEntry,
+                            hit::OverlayItem, hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar,
+                            hit::Splitter, chrome::MenuTitle, chrome::Dismiss, chrome::Absorb,
+                            chrome::DialogButton, chrome::TextField, chrome::Replace,
+                            chrome::SetTheme, chrome::SettingsToggle, chrome::AccentSwatch,
+                            chrome::Stepper, chrome::OpenFontChooser, chrome::ClearShortcut,
+                            chrome::ResetShortcut, chrome::ToggleReplace> auto&) {
+                return std::string();
+            },
+        },
+        r->action);
     if (text.empty()) return std::nullopt;
     return std::pair{r->rect, std::move(text)};
 }
@@ -94,7 +103,7 @@ std::optional<CaretSpot> active_caret(const App& app) {
     return CaretSpot{double(view.rect.x) + pos->x, double(view.rect.y) + L->y + pos->top};
 }
 
-void paint_ime_preedit(App& app, DrawContext& c) {
+void paint_ime_preedit(const App& app, DrawContext& c) {
     const std::string& text = app.input.ime_preedit;
     if (text.empty()) return;
     auto caret = active_caret(app);
@@ -108,7 +117,7 @@ void paint_ime_preedit(App& app, DrawContext& c) {
                  c.palette.accent, kRegular);
 }
 
-void paint_tooltip(App& app, DrawContext& c) {
+void paint_tooltip(const App& app, DrawContext& c) {
     if (!app.timers.hover_start || app.input.drag) return;
     const Duration rested = now(app) - *app.timers.hover_start;
     if (rested < kTooltipDelay) return;
@@ -129,12 +138,13 @@ void paint_tooltip(App& app, DrawContext& c) {
                        12, pal.text);
 }
 
-void paint_tab_drag(App& app, DrawContext& c) {
+void paint_tab_drag(const App& app, DrawContext& c) {
     if (!app.input.drag) return;
     const auto* mt = std::get_if<drag::MoveTab>(&*app.input.drag);
     if (!mt) return;
     const double mx = app.input.mouse_x, my = app.input.mouse_y;
-    if (std::abs(mx - mt->start_x) + std::abs(my - mt->start_y) <= 8) return;
+    if (std::abs(mx - mt->start_x) + std::abs(my - mt->start_y) <= kStyle.tab_drag_threshold)
+        return;
     const Document* doc = find_document(app, mt->document);
     if (!doc) return;
     const Palette& pal = c.palette;
@@ -146,7 +156,7 @@ void paint_tab_drag(App& app, DrawContext& c) {
             break;
         }
 
-    if (under && py < under->rect.y + int64_t{len(c, 38)}) {
+    if (under && py < under->rect.y + int64_t{len(c, kStyle.tab_drop_band)}) {
         if (const SplitPane* pane = find_pane(app.split_tree, under->pane_id)) {
             const Rect R = under->rect;
             const TabLayout tl = tab_layout(c.scale, pane->tabs.size(), pane->active, R.w);
@@ -178,8 +188,8 @@ void paint_tab_drag(App& app, DrawContext& c) {
 
     if (!under) return;
     const Rect R = under->rect;
-    if (py < R.y + int64_t{len(c, 36)}) return;
-    const int64_t D = len(c, 65), T = len(c, 74), t = len(c, 6);
+    if (py < R.y + int64_t{len(c, kStyle.tab_strip_height)}) return;
+    const int64_t D = len(c, kStyle.drop_edge), T = len(c, kStyle.drop_top_edge), t = len(c, 6);
     std::optional<Rect> bar;
     if (px > rect_right(R) - D)
         bar = Rect{clamp_coord(rect_right(R) - t), R.y, clamp_len(t), R.h};
@@ -190,15 +200,6 @@ void paint_tab_drag(App& app, DrawContext& c) {
     else if (R.y + T < py && py < R.y + T + D)
         bar = Rect{R.x, clamp_coord(R.y + T), R.w, clamp_len(t)};
     if (bar) fill_rect(c.canvas, *bar, pal.accent);
-}
-
-void update_ime_cursor_area(App& app) {
-    if (!app.screen.window) return;
-    auto caret = active_caret(app);
-    if (!caret) return;
-    auto round32 = [](double v) { return saturating_cast<int32_t>(std::round(v)); };
-    app.screen.window->set_ime_cursor_area(PhysicalPosition{round32(caret->x), round32(caret->y)},
-                                           2.0, double(app.settings.font_size) * 1.65);
 }
 
 }  // namespace tsry

@@ -1,6 +1,5 @@
 // The layers drawn above everything else at the end of a frame: the IME
-// composition at the caret, the tooltip and the feedback of a dragged tab;
-// and the IME cursor area handed to the window after presenting.
+// composition at the caret, the tooltip and the feedback of a dragged tab.
 #pragma once
 
 #include <optional>
@@ -32,15 +31,12 @@ Rect preedit_box(CaretSpot caret, float text_width, float size, uint32_t window_
                  uint32_t window_height);
 
 // The composition text at the caret, in a box as large as the text.
-void paint_ime_preedit(App& app, DrawContext& c);
+void paint_ime_preedit(const App& app, DrawContext& c);
 
 // The tooltip box where the pointer has rested 450 ms on an element.
-void paint_tooltip(App& app, DrawContext& c);
+void paint_tooltip(const App& app, DrawContext& c);
 
 // The ghost of a dragged tab, its insertion marker and the drop bar.
-void paint_tab_drag(App& app, DrawContext& c);
-
-// Tells the window where the caret is, for the input method's candidates.
-void update_ime_cursor_area(App& app);
+void paint_tab_drag(const App& app, DrawContext& c);
 
 }  // namespace tsry

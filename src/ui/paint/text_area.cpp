@@ -9,6 +9,7 @@
 #include "render/text/draw_text.h"
 #include "ui/app/app.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/clip.h"
 
@@ -154,7 +155,8 @@ void paint_segment(DrawContext& c, const EditorView& view, size_t index, Rect X,
     }
 }
 
-void paint_empty_state(App& app, DrawContext& c, const Document& doc, Rect P, Rect X, float fs) {
+void paint_empty_state(const App& app, DrawContext& c, const Document& doc, Rect P, Rect X,
+                       float fs) {
     const Palette& pal = c.palette;
     draw_label_in_band(c, "Start writing\u2026", clamp_coord(X.x + int64_t{len(c, 10)}), X.y,
                        px_from_float(1.65 * fs), std::max<int64_t>(X.w, 1), 16,
@@ -185,7 +187,7 @@ void paint_empty_state(App& app, DrawContext& c, const Document& doc, Rect P, Re
 }  // namespace
 
 Rect text_column(float scale, std::optional<float> max_width, Rect P, uint32_t top) {
-    const int64_t side = scaled_len(27, scale);
+    const int64_t side = scaled_len(kStyle.text_margin, scale);
     const int64_t aw = std::max<int64_t>(int64_t{P.w} - 2 * side, 0);
     const int64_t limit = saturating_cast<int64_t>(double{scale} * max_width.value_or(10000.0f));
     const int64_t tw = std::max<int64_t>(std::min(limit, aw), 1);
@@ -210,11 +212,9 @@ ThumbPlace scroll_thumb(Rect track, float scale, float font_size, uint32_t colum
                       saturating_cast<uint32_t>(h)};
 }
 
-void paint_text_area(App& app, DrawContext& c, Document& doc, Rect P, uint32_t top, bool focus,
-                     bool find_bar) {
-    const Rect X = text_column(c.scale, app.settings.max_width, P, top);
+void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, const Palette& palette,
+                       float scale) {
     EditorView& view = doc.view;
-
     view.find_ranges.clear();
     if (find_bar) {
         const Overlay& ov = *app.modal.overlay;
@@ -226,12 +226,16 @@ void paint_text_area(App& app, DrawContext& c, Document& doc, Rect P, uint32_t t
 
     // Segments shaped in another palette (the theme changed) carry their
     // old text colours: shape them afresh.
-    if (view.laid_out && !(view.palette == c.palette)) clear_layout_cache(view);
+    if (view.laid_out && !(view.palette == palette)) clear_layout_cache(view);
 
     Settings scaled = app.settings;
-    scaled.font_size *= c.scale;
-    const float fs = scaled.font_size;
-    layout_visible_lines(view, doc.buffer, doc.markdown, scaled, c.fonts, X);
+    scaled.font_size *= scale;
+    layout_visible_lines(view, doc.buffer, doc.markdown, scaled, app.screen.font_system, column);
+}
+
+void paint_text_area(const App& app, DrawContext& c, const Document& doc, const EditorView& view,
+                     Rect P, Rect X, bool focus) {
+    const float fs = app.settings.font_size * c.scale;
 
     if (view.laid_out) {
         const Palette& vp = view.palette;

@@ -14,6 +14,8 @@ namespace tsry {
 
 struct App;
 struct Document;
+struct EditorView;
+struct Palette;
 
 // The text column inside a pane whose strips take `top` pixels: centred,
 // at most max_width logical pixels wide (unset: no limit), 27·s from the
@@ -30,9 +32,16 @@ struct ThumbPlace {
 ThumbPlace scroll_thumb(Rect track, float scale, float font_size, uint32_t column_width,
                         uint64_t chars, uint64_t lines, uint64_t layout_start);
 
-// Lays out and paints the document's text area below the pane's strips.
-// find_bar: this pane shows the find bar, whose matches are highlighted.
-void paint_text_area(App& app, DrawContext& c, Document& doc, Rect pane, uint32_t top, bool focus,
-                     bool find_bar);
+// Before painting: lays out the visible segments of the document in its
+// text column, with the find matches to highlight when find_bar (this
+// pane shows the find bar) and none otherwise. Segments shaped in another
+// palette are shaped afresh.
+void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, const Palette& palette,
+                       float scale);
+
+// Paints the document's text area from its layout in view: the segments,
+// the empty-note placeholder and the scrollbar.
+void paint_text_area(const App& app, DrawContext& c, const Document& doc, const EditorView& view,
+                     Rect pane, Rect column, bool focus);
 
 }  // namespace tsry

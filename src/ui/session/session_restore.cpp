@@ -10,6 +10,7 @@
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
+#include "ui/gui/shell_style.h"
 #include "ui/session/session_state.h"
 #include "ui/tasks/document_tasks.h"
 #include "ui/tasks/drop.h"
@@ -143,13 +144,13 @@ SplitTree restore_split(App& app, SessionSplit split) {
 
 float stored_panel_width(float width, float fallback) {
     // NaN fails both comparisons and takes the fallback.
-    return width >= 130.0f && width <= 420.0f ? width : fallback;
+    return width >= kStyle.panel_min_width && width <= kStyle.panel_max_width ? width : fallback;
 }
 
 void apply_session(App& app, Session session) {
     if (session.workspace) open_workspace(app, session.workspace->string());
-    app.panels.tree_width = stored_panel_width(session.tree_width, 218.0f);
-    app.panels.outline_width = stored_panel_width(session.outline_width, 200.0f);
+    app.panels.tree_width = stored_panel_width(session.tree_width, kStyle.tree_width);
+    app.panels.outline_width = stored_panel_width(session.outline_width, kStyle.outline_width);
     app.workspace.recent_folders.clear();
     for (const auto& folder : session.recent)
         app.workspace.recent_folders.push_back(folder.string());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/overloaded.h"
 #include "core/workspace/markdown_path.h"
 #include "core/workspace/path_order.h"
 #include "core/workspace/scan.h"
@@ -50,20 +51,16 @@ void watch_workspace_thread(const WorkspaceJob& job) {
 
 void file_operation_thread(const WorkspaceJob& job, const FileOperation& operation) {
     const StorageBackend& s = *job.storage;
-    Status<> done = std::visit(
-        [&](const auto& op) -> Status<> {
-            using Op = std::decay_t<decltype(op)>;
-            if constexpr (std::is_same_v<Op, fileop::CreateNote>) {
-                return s.create(op.path, false);
-            } else if constexpr (std::is_same_v<Op, fileop::CreateFolder>) {
-                return s.create(op.path, true);
-            } else if constexpr (std::is_same_v<Op, fileop::Rename>) {
-                return s.rename(op.from, op.to);
-            } else {
-                return s.delete_path(op.path);
-            }
-        },
-        operation);
+    // One call per operation kind; a new kind does not compile until it has
+    // its own (none may fall through to another's, least of all the delete).
+    Status<> done =
+        std::visit(overloaded{
+                       [&](const fileop::CreateNote& op) { return s.create(op.path, false); },
+                       [&](const fileop::CreateFolder& op) { return s.create(op.path, true); },
+                       [&](const fileop::Rename& op) { return s.rename(op.from, op.to); },
+                       [&](const fileop::Delete& op) { return s.delete_path(op.path); },
+                   },
+                   operation);
     std::optional<std::string> error;
     if (!done) error = done.error().display();
     job.proxy.post(msg::FileOperationDone{std::move(error), operation, job.generation});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/overloaded.h"
 #include "base/utf8.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
@@ -39,24 +40,28 @@ bool names_workspace_path(const OverlayKind& kind) {
 
 void clean_paths(FileOperation& operation) {
     auto clean = [](std::string& p) { p = clean_relative_path(parse_relative_path(p)); };
-    std::visit(
-        [&](auto& op) {
-            using Op = std::decay_t<decltype(op)>;
-            if constexpr (std::is_same_v<Op, fileop::Rename>) {
-                clean(op.from);
-                clean(op.to);
-            } else {
-                clean(op.path);
-            }
-        },
-        operation);
+    std::visit(overloaded{
+                   [&](fileop::CreateNote& op) { clean(op.path); },
+                   [&](fileop::CreateFolder& op) { clean(op.path); },
+                   [&](fileop::Rename& op) {
+                       clean(op.from);
+                       clean(op.to);
+                   },
+                   [&](fileop::Delete& op) { clean(op.path); },
+               },
+               operation);
 }
 
 // The path a rename or delete takes away, none for the creates.
 std::optional<std::string> removed_path(const FileOperation& operation) {
-    if (const auto* r = std::get_if<fileop::Rename>(&operation)) return r->from;
-    if (const auto* d = std::get_if<fileop::Delete>(&operation)) return d->path;
-    return std::nullopt;
+    return std::visit(
+        overloaded{
+            [](const one_of<fileop::CreateNote, fileop::CreateFolder> auto&)
+                -> std::optional<std::string> { return std::nullopt; },
+            [](const fileop::Rename& r) -> std::optional<std::string> { return r.from; },
+            [](const fileop::Delete& d) -> std::optional<std::string> { return d.path; },
+        },
+        operation);
 }
 
 // A document at or under the path whose save or load is under way: a rename

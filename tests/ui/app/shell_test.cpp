@@ -223,13 +223,10 @@ TEST(CursorIcon, FollowsTheHoveredRegion) {
         CursorIcon want;
     };
     const Case cases[] = {
-        {hit::ResizeTree{}, CursorIcon::ColResize},
-        {hit::Splitter{0}, CursorIcon::RowResize},
+        {hit::ResizeTree{}, CursorIcon::ColResize}, {hit::Splitter{0}, CursorIcon::RowResize},
         {hit::Splitter{7}, CursorIcon::ColResize},  // stale index
-        {hit::Chrome{chrome::TextField{}}, CursorIcon::Text},
-        {hit::Chrome{chrome::Dismiss{}}, CursorIcon::Default},
-        {hit::Chrome{chrome::MatchCase{}}, CursorIcon::Pointer},
-        {hit::SelectTab{}, CursorIcon::Pointer},
+        {chrome::TextField{}, CursorIcon::Text},    {chrome::Dismiss{}, CursorIcon::Default},
+        {chrome::MatchCase{}, CursorIcon::Pointer}, {hit::SelectTab{}, CursorIcon::Pointer},
     };
     for (const Case& c : cases) EXPECT_EQ(cursor_for_action(c.action, app.frame.splitters), c.want);
 

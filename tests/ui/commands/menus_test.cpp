@@ -23,8 +23,7 @@ class MenuPopupTest : public CommandsTest {
     std::vector<HitRegion> popup_regions() {
         const auto& all = app().frame.hit_regions;
         for (size_t i = 0; i < all.size(); ++i) {
-            const auto* c = std::get_if<hit::Chrome>(&all[i].action);
-            if (c && std::holds_alternative<chrome::Dismiss>(c->action))
+            if (std::holds_alternative<chrome::Dismiss>(all[i].action))
                 return {all.begin() + static_cast<long>(i) + 1, all.end()};
         }
         ADD_FAILURE() << "no popup painted";
@@ -51,10 +50,10 @@ TEST_F(MenuPopupTest, EveryMenuHasARegionPerRowEnabledOrNot) {
         size_t r = 1;
         for (const MenuItem& it : items) {
             if (!it.command) continue;
-            const auto& action = std::get<hit::Chrome>(regions[r++].action).action;
+            const HitAction& action = regions[r++].action;
             if (command_enabled(app(), it.command->kind))
                 EXPECT_EQ(action,
-                          ChromeAction(chrome::MenuCommand{it.command->kind, it.command->level}));
+                          HitAction(chrome::MenuCommand{it.command->kind, it.command->level}));
             else
                 EXPECT_TRUE(std::holds_alternative<chrome::Absorb>(action));
         }
@@ -64,13 +63,11 @@ TEST_F(MenuPopupTest, EveryMenuHasARegionPerRowEnabledOrNot) {
 TEST_F(MenuPopupTest, DisabledRowsAbsorbAndTurnMenuCommandsOnceEnabled) {
     open(menu_bar()[1].items);  // Edit: Cut is row 3, Copy row 4
     auto regions = popup_regions();
-    EXPECT_TRUE(
-        std::holds_alternative<chrome::Absorb>(std::get<hit::Chrome>(regions[3].action).action));
+    EXPECT_TRUE(std::holds_alternative<chrome::Absorb>(regions[3].action));
     set_text(doc(), "word", 0, 4);
     open(menu_bar()[1].items);
     regions = popup_regions();
-    EXPECT_EQ(std::get<hit::Chrome>(regions[3].action).action,
-              ChromeAction(chrome::MenuCommand{CommandKind::Cut, 0}));
+    EXPECT_EQ(regions[3].action, HitAction(chrome::MenuCommand{CommandKind::Cut, 0}));
 }
 
 TEST_F(MenuPopupTest, RowGeometry) {

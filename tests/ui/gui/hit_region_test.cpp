@@ -49,14 +49,14 @@ TEST(HitRegion, TopmostContainingRegionWinsWithHalfOpenEdges) {
 TEST(HitRegion, CatcherAboveTheFrameBeatsEverythingBeneathButNotThePopup) {
     // An open menu: a title, then the whole-window catcher, then the popup.
     std::vector<HitRegion> regions;
-    push_region(regions, {0, 0, 60, 24}, hit::Chrome{chrome::MenuTitle{1}});
-    push_region(regions, {0, 0, 800, 600}, hit::Chrome{chrome::Dismiss{}});
-    push_region(regions, {0, 24, 200, 300}, hit::Chrome{chrome::Absorb{}});
-    push_region(regions, {4, 30, 192, 24}, hit::Chrome{chrome::MenuCommand{CommandKind::New, 0}});
-    EXPECT_EQ(region_at(regions, 10, 10)->action, HitAction{hit::Chrome{chrome::Dismiss{}}});
+    push_region(regions, {0, 0, 60, 24}, chrome::MenuTitle{1});
+    push_region(regions, {0, 0, 800, 600}, chrome::Dismiss{});
+    push_region(regions, {0, 24, 200, 300}, chrome::Absorb{});
+    push_region(regions, {4, 30, 192, 24}, chrome::MenuCommand{CommandKind::New, 0});
+    EXPECT_EQ(region_at(regions, 10, 10)->action, HitAction{chrome::Dismiss{}});
     EXPECT_EQ(region_at(regions, 10, 40)->action,
-              (HitAction{hit::Chrome{chrome::MenuCommand{CommandKind::New, 0}}}));
-    EXPECT_EQ(region_at(regions, 10, 200)->action, HitAction{hit::Chrome{chrome::Absorb{}}});
+              (HitAction{chrome::MenuCommand{CommandKind::New, 0}}));
+    EXPECT_EQ(region_at(regions, 10, 200)->action, HitAction{chrome::Absorb{}});
 }
 
 TEST(HitRegion, BeginFrameEmptiesRegionsAndPaneRects) {
@@ -69,25 +69,23 @@ TEST(HitRegion, BeginFrameEmptiesRegionsAndPaneRects) {
     EXPECT_EQ(region_at(hits.hit_regions, 1, 1), nullptr);
 }
 
+// The region actions come first (0-9), then the window's controls in their
+// own order (control k at 10 + k).
 TEST(HitRegion, ActionAndChromeKindsKeepTheirNumbers) {
     EXPECT_EQ(HitAction{hit::RunCommand{}}.index(), 0u);
     EXPECT_EQ(HitAction{hit::Splitter{}}.index(), 9u);
-    EXPECT_EQ(HitAction{hit::Chrome{}}.index(), 10u);
     const struct {
-        ChromeAction action;
-        ChromeKind kind;
-        int value;
+        HitAction action;
+        size_t control;
     } cases[] = {
-        {chrome::MenuTitle{}, ChromeKind::MenuTitle, 0},
-        {chrome::DialogButton{DialogAction::Enter}, ChromeKind::DialogButton, 5},
-        {chrome::SetTheme{ThemeChoice::Light}, ChromeKind::SetTheme, 9},
-        {chrome::Stepper{-1, SettingKey::FontSize}, ChromeKind::Stepper, 12},
-        {chrome::ToggleReplace{}, ChromeKind::ToggleReplace, 17},
+        {chrome::MenuTitle{}, 0},
+        {chrome::DialogButton{DialogAction::Enter}, 5},
+        {chrome::SetTheme{ThemeChoice::Light}, 9},
+        {chrome::Stepper{-1, SettingKey::FontSize}, 12},
+        {chrome::ToggleReplace{}, 17},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(chrome_kind(c.action), c.kind);
-        EXPECT_EQ(static_cast<int>(hit::Chrome{c.action}.kind()), c.value);
-    }
+    for (const auto& c : cases) EXPECT_EQ(c.action.index(), 10 + c.control);
+    EXPECT_EQ(std::variant_size_v<HitAction>, 28u);
 }
 
 TEST(HitRegion, HoverRule) {

@@ -132,7 +132,7 @@ TEST_F(Widgets, BorderedButtonShowsHoverOnlyWhereTheHoverRuleAllows) {
         DrawContext c = ctx(2, k.inside ? Pointer{std::pair{120.0, 50.0}} : Pointer{});
         c.overlay_open = k.overlay;
         c.find_bar = k.find_bar;
-        draw_button(c, "Cancel", rect, hit::Chrome{chrome::DialogButton{DialogAction::Escape}},
+        draw_button(c, "Cancel", rect, chrome::DialogButton{DialogAction::Escape},
                     ButtonStyle::Bordered, kRegular, true);
         SCOPED_TRACE(k.what);
         EXPECT_EQ(px(120, 20), ring);
@@ -158,8 +158,8 @@ TEST_F(Widgets, AccentButtonLabelFollowsTheRestingAccent) {
         canvas(300, 120);
         hits = {};
         DrawContext c = ctx(2, k.hot ? Pointer{std::pair{30.0, 30.0}} : Pointer{});
-        draw_button(c, "HHH", rect, hit::Chrome{chrome::DialogButton{DialogAction::Enter}},
-                    ButtonStyle::Accent, kBold, true);
+        draw_button(c, "HHH", rect, chrome::DialogButton{DialogAction::Enter}, ButtonStyle::Accent,
+                    kBold, true);
         SCOPED_TRACE(k.accent);
         EXPECT_EQ(px(120, 22), k.fill);
         EXPECT_GT(count(rect, k.label), 0u);
@@ -201,7 +201,7 @@ TEST_F(Widgets, ModalCardAbsorbsPressesAndCastsItsShadowDownwards) {
 
     const HitRegion* on_card = region_at(hits.hit_regions, 150, 100);
     ASSERT_NE(on_card, nullptr);
-    EXPECT_EQ(on_card->action, HitAction(hit::Chrome{chrome::Absorb{}}));
+    EXPECT_EQ(on_card->action, HitAction(chrome::Absorb{}));
     const HitRegion* beside = region_at(hits.hit_regions, 50, 100);
     ASSERT_NE(beside, nullptr);
     EXPECT_EQ(beside->action, HitAction(hit::RunCommand{CommandKind::OpenFolder, 0}));
@@ -242,7 +242,7 @@ TEST_F(Widgets, ToggleRowSwitchHoverAndRegion) {
         ASSERT_EQ(hits.hit_regions.size(), 1u);
         EXPECT_EQ(hits.hit_regions[0].rect, (Rect{10, 0, 380, 50}));
         EXPECT_EQ(hits.hit_regions[0].action,
-                  HitAction(hit::Chrome{chrome::SettingsToggle{SettingKey::Autosave}}));
+                  HitAction(chrome::SettingsToggle{SettingKey::Autosave}));
     }
 }
 
@@ -304,7 +304,7 @@ TEST_F(Widgets, TextFieldCaretStaysInsideTheField) {
         else
             EXPECT_GT(caret.front(), tx + 300);
         ASSERT_EQ(hits.hit_regions.size(), 1u);
-        EXPECT_EQ(hits.hit_regions[0].action, HitAction(hit::Chrome{chrome::TextField{1}}));
+        EXPECT_EQ(hits.hit_regions[0].action, HitAction(chrome::TextField{1}));
     }
 }
 

@@ -122,10 +122,7 @@ class MouseTest : public ::testing::Test {
     // The same for a chrome control of kind C.
     template <class C>
     std::optional<Point> chrome_centre(std::function<bool(const C&)> test = nullptr) {
-        return centre_of<hit::Chrome>([&](const hit::Chrome& ch) {
-            const C* c = std::get_if<C>(&ch.action);
-            return c != nullptr && (!test || test(*c));
-        });
+        return centre_of<C>(test);
     }
 
     // A region as a panel or overlay painter would push it, on top of the

@@ -420,13 +420,14 @@ class SettingsPress : public Press {
         frame();
     }
     // Presses the control of the painted page (or dialog) with this action.
-    void press_control(ChromeAction action) {
+    void press_control(HitAction wanted) {
         frame();
-        const HitAction wanted = hit::Chrome{std::move(action)};
-        const auto at =
-            centre_of<hit::Chrome>([&](const hit::Chrome& c) { return HitAction{c} == wanted; });
-        ASSERT_TRUE(at) << "control " << std::get<hit::Chrome>(wanted).action.index()
-                        << " not painted";
+        std::optional<Point> at;
+        for (auto it = h.app.frame.hit_regions.rbegin();
+             !at && it != h.app.frame.hit_regions.rend(); ++it)
+            if (it->action == wanted)
+                at = Point{it->rect.x + it->rect.w / 2.0, it->rect.y + it->rect.h / 2.0};
+        ASSERT_TRUE(at) << "control " << wanted.index() << " not painted";
         click(*at);
     }
     std::string file() {
@@ -445,7 +446,7 @@ TEST_F(SettingsPress, ControlsChangeOneSettingEachWithinItsLimits) {
     struct Case {
         const char* what;
         Change before;
-        ChromeAction control;
+        HitAction control;
         Check after;
     };
     const Case cases[] = {
@@ -532,7 +533,7 @@ TEST_F(SettingsPress, FontChooserAndShortcutButtons) {
     app().settings.keymap.clear();
     app().modal.overlay = fresh_overlay(ov::KeyboardShortcuts{});
     frame();
-    click(push_on_top(Rect{500, 300, 40, 30}, hit::Chrome{chrome::ClearShortcut{}}));
+    click(push_on_top(Rect{500, 300, 40, 30}, chrome::ClearShortcut{}));
     EXPECT_TRUE(app().settings.keymap.empty());
 }
 

@@ -119,9 +119,7 @@ TEST_F(FrameTest, FocusModeShowsOnlyTheActivePane) {
         EXPECT_FALSE(std::holds_alternative<hit::SelectTab>(r.action));
         EXPECT_FALSE(std::holds_alternative<hit::Splitter>(r.action));
         EXPECT_FALSE(std::holds_alternative<hit::RunCommand>(r.action));
-        if (auto* c = std::get_if<hit::Chrome>(&r.action)) {
-            EXPECT_NE(c->kind(), ChromeKind::MenuTitle);
-        }
+        EXPECT_FALSE(std::holds_alternative<chrome::MenuTitle>(r.action));
     }
     // The whole window is the text area's background: no bars.
     EXPECT_EQ(px(5, 5), kDarkBg);
@@ -166,9 +164,8 @@ TEST_F(FrameTest, AltUnderlinesTheMenuAccessKeys) {
     const int64_t row = 3 + 1 + (3 * 23) / 4;  // 3·s + 1·s + 3/4 of the item height
     auto title_rect = [&](uint64_t menu) {
         for (const HitRegion& r : app().frame.hit_regions)
-            if (auto* c = std::get_if<hit::Chrome>(&r.action))
-                if (auto* t = std::get_if<chrome::MenuTitle>(&c->action); t && t->menu == menu)
-                    return r.rect;
+            if (auto* t = std::get_if<chrome::MenuTitle>(&r.action); t && t->menu == menu)
+                return r.rect;
         ADD_FAILURE() << "no menu title " << menu;
         return Rect{};
     };
@@ -215,13 +212,12 @@ TEST_F(FrameTest, HoverTooltipTexts) {
         {"label and shortcut", hit::RunCommand{CommandKind::Bold, 0},
          std::string(bold->label) + "   \u00B7   " + std::string(bold->default_shortcut)},
         {"label alone", hit::RunCommand{CommandKind::WordCount, 0}, std::string("Word count")},
-        {"menu command", hit::Chrome{chrome::MenuCommand{CommandKind::Bold, 0}},
+        {"menu command", chrome::MenuCommand{CommandKind::Bold, 0},
          std::string(bold->label) + "   \u00B7   " + std::string(bold->default_shortcut)},
-        {"heading menu", hit::Chrome{chrome::HeadingMenu{}}, std::string("Heading level")},
-        {"match case", hit::Chrome{chrome::MatchCase{}}, std::string("Match case")},
-        {"previous", hit::Chrome{chrome::FindStep{-1}},
-         std::string("Previous match  \u00B7  Shift+Enter")},
-        {"next", hit::Chrome{chrome::FindStep{1}}, std::string("Next match  \u00B7  Enter")},
+        {"heading menu", chrome::HeadingMenu{}, std::string("Heading level")},
+        {"match case", chrome::MatchCase{}, std::string("Match case")},
+        {"previous", chrome::FindStep{-1}, std::string("Previous match  \u00B7  Shift+Enter")},
+        {"next", chrome::FindStep{1}, std::string("Next match  \u00B7  Enter")},
         {"a tab has none", hit::SelectTab{2, 0}, std::nullopt},
     };
     app().input.mouse_x = 15;
@@ -555,14 +551,12 @@ TEST_F(FrameTest, BannerAndFindBarActionsCarryTheirPane) {
                 EXPECT_EQ(run->pane, std::optional<uint64_t>(4));
                 banner.insert(run->kind);
             }
-        } else if (auto* c = std::get_if<hit::Chrome>(&r.action)) {
-            if (auto* rp = std::get_if<chrome::Replace>(&c->action)) {
-                EXPECT_EQ(rp->pane, std::optional<uint64_t>(4));
-                ++replace;
-            } else if (auto* st = std::get_if<chrome::FindStep>(&c->action)) {
-                EXPECT_EQ(st->pane, std::optional<uint64_t>(4));
-                ++steps;
-            }
+        } else if (auto* rp = std::get_if<chrome::Replace>(&r.action)) {
+            EXPECT_EQ(rp->pane, std::optional<uint64_t>(4));
+            ++replace;
+        } else if (auto* st = std::get_if<chrome::FindStep>(&r.action)) {
+            EXPECT_EQ(st->pane, std::optional<uint64_t>(4));
+            ++steps;
         }
     }
     EXPECT_EQ(banner.size(), 2u);

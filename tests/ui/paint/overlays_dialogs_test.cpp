@@ -63,8 +63,7 @@ TEST(DialogTexts, NamesComeFromTheDocumentTheEntryAndTheCommand) {
     EXPECT_FALSE(del.field);
     ASSERT_EQ(del.buttons.size(), 2u);
     EXPECT_EQ(del.buttons[1].style, ButtonStyle::Danger);
-    EXPECT_EQ(del.buttons[1].action,
-              HitAction(hit::Chrome{chrome::DialogButton{DialogAction::Enter}}));
+    EXPECT_EQ(del.buttons[1].action, HitAction(chrome::DialogButton{DialogAction::Enter}));
     const DialogTexts cap = dialog_texts(h.app, ov::ChangeShortcut{"bold"});
     EXPECT_TRUE(cap.key_box);
     EXPECT_EQ(button_labels(cap),
@@ -92,7 +91,7 @@ TEST_F(OverlayPaint, DialogCatcherAbsorbsAndTheCardGrowsForAMessage) {
     paint(1000, 700);
     ASSERT_FALSE(hits.hit_regions.empty());
     EXPECT_EQ(hits.hit_regions[0].rect, (Rect{0, 0, 1000, 700}));
-    EXPECT_EQ(hits.hit_regions[0].action, HitAction(hit::Chrome{chrome::Absorb{}}));
+    EXPECT_EQ(hits.hit_regions[0].action, HitAction(chrome::Absorb{}));
     EXPECT_TRUE(chrome<chrome::Dismiss>().empty());
     const Rect plain = card_of(*this);
     // 46 + 20 + 70 + one line of 22 + the field's 52.

@@ -38,7 +38,8 @@ class OverlayPaint : public ::testing::Test {
     }
     Overlay& overlay() { return *h.app.modal.overlay; }
 
-    // Paints the overlay over a background-filled canvas of w × h.
+    // Prepares and paints the overlay over a background-filled canvas of
+    // w × h.
     void paint(uint32_t w, uint32_t hgt, float scale = 1.0f,
                std::optional<std::pair<double, double>> pointer = std::nullopt,
                uint32_t menu_bar = 0) {
@@ -47,6 +48,7 @@ class OverlayPaint : public ::testing::Test {
         hits = FrameHits{};
         DrawContext c{fb,    *fonts,  texts, measures, hits,  "Segoe UI",
                       scale, palette, false, true,     false, pointer};
+        prepare_overlay(h.app, scale, Rect{0, 0, w, hgt}, menu_bar);
         paint_overlays(h.app, c, Rect{0, 0, w, hgt}, menu_bar);
     }
 
@@ -63,8 +65,7 @@ class OverlayPaint : public ::testing::Test {
     std::vector<std::pair<Rect, C>> chrome() const {
         std::vector<std::pair<Rect, C>> out;
         for (const HitRegion& r : hits.hit_regions)
-            if (auto* ch = std::get_if<hit::Chrome>(&r.action))
-                if (auto* a = std::get_if<C>(&ch->action)) out.emplace_back(r.rect, *a);
+            if (auto* a = std::get_if<C>(&r.action)) out.emplace_back(r.rect, *a);
         return out;
     }
 

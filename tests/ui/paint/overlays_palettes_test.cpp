@@ -168,7 +168,7 @@ TEST_F(OverlayPaint, ClicksBesideAPaletteDismissIt) {
     paint(1000, 800);
     ASSERT_GE(hits.hit_regions.size(), 2u);
     EXPECT_EQ(hits.hit_regions[0].rect, (Rect{0, 0, 1000, 800}));
-    EXPECT_EQ(hits.hit_regions[0].action, HitAction(hit::Chrome{chrome::Dismiss{}}));
+    EXPECT_EQ(hits.hit_regions[0].action, HitAction(chrome::Dismiss{}));
     // The card itself absorbs.
     EXPECT_EQ(chrome<chrome::Absorb>().size(), 1u);
 }

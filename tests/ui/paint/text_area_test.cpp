@@ -162,6 +162,48 @@ TEST_F(TextAreaTest, SegmentsFollowTheThemeOfTheFrame) {
     EXPECT_TRUE(view().palette.is_light);
 }
 
+// A document shown in two panes of different widths is laid out once per
+// pane: each pane shows its own wrapping, and only the pane with the find
+// bar highlights the matches.
+TEST_F(TextAreaTest, ADocumentInTwoPanesPaintsEachFromItsOwnLayout) {
+    std::string text = "the find";
+    for (int i = 0; i < 60; ++i) text += " word";
+    set_text(doc(), text + "\n");
+    app().split_tree = split_node(pane_node({1}, 2), pane_node({1}, 4), 0.35f, false);
+    app().next_id = 5;
+    app().active_pane = 2;
+    Overlay find = fresh_overlay(ov::FindInFile{}, "find");
+    find.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", 4, 8, 0}});
+    app().modal.overlay = std::move(find);
+    frame();
+
+    const Palette pal = palette_for(app().settings);
+    const uint32_t match = mix(pal.accent, pal.bg, 0.38f, 0.62f);
+    struct Ink {
+        int64_t lowest = -1;  // last row with anything but the background
+        int matches = 0;      // pixels in the find-match colour
+    };
+    // The pane's inside, clear of the splitter and the scrollbar, below its
+    // strips.
+    auto ink = [&](uint64_t pane) {
+        const Rect r = pane_rect(pane);
+        Ink k;
+        for (int64_t y = r.y + 130; y < rect_bottom(r); ++y)
+            for (int64_t x = r.x + 20; x < rect_right(r) - 20; ++x) {
+                const uint32_t p = px(x, y);
+                if (p == kDarkBg) continue;
+                k.lowest = y;
+                k.matches += p == match;
+            }
+        return k;
+    };
+    const Ink narrow = ink(2), wide = ink(4);
+    EXPECT_GT(narrow.matches, 0);
+    EXPECT_EQ(wide.matches, 0);
+    ASSERT_GT(wide.lowest, 0);
+    EXPECT_GT(narrow.lowest, wide.lowest + 60) << "the narrow pane wraps onto more rows";
+}
+
 // The composition box takes the text's own size: at scale 2 a long
 // composition reaches far past 300 pixels and is as tall as its font.
 TEST_F(TextAreaTest, CompositionBoxFitsItsText) {

@@ -53,11 +53,10 @@ std::pair<int, int> theme_button(ThemeChoice theme) {
     h.open_window();
     open_overlay(h.app, ov::SettingsPage{});
     redraw(h.app, h.loop);
-    const ChromeAction wanted = chrome::SetTheme{theme};
+    const HitAction wanted = chrome::SetTheme{theme};
     std::pair<int, int> at{-1, -1};
     for (const HitRegion& r : h.app.frame.hit_regions) {
-        const auto* c = std::get_if<hit::Chrome>(&r.action);
-        if (c && c->action == wanted)
+        if (r.action == wanted)
             at = {r.rect.x + static_cast<int>(r.rect.w / 2),
                   r.rect.y + static_cast<int>(r.rect.h / 2)};
     }

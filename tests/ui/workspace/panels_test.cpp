@@ -31,15 +31,27 @@ struct Panels : ::testing::Test {
         app().workspace.folder_listings["."] = std::move(entries);
     }
 
-    void paint_tree(uint32_t content_height, uint32_t width = 218) {
+    // The frame's layout of the window with a pane area content_height
+    // high (the bars take 30 and 28), prepared for the panels.
+    FrameLayout prepare(uint32_t content_height) {
+        const FrameLayout f = frame_layout(app(), app().screen.canvas.width, content_height + 58,
+                                           app().screen.scale, false);
+        prepare_panels(app(), f);
+        return f;
+    }
+    void paint_tree(uint32_t content_height) {
         begin_frame_hits(app().frame);
+        const FrameLayout f = prepare(content_height);
+        ASSERT_TRUE(f.tree_rect);
         DrawContext c = draw_context(app(), palette_for(app().settings));
-        paint_tree_panel(app(), c, width, 30, content_height);
+        paint_tree_panel(app(), c, *f.tree_rect);
     }
     void paint_outline(uint32_t content_height) {
         begin_frame_hits(app().frame);
+        const FrameLayout f = prepare(content_height);
+        ASSERT_TRUE(f.outline_rect);
         DrawContext c = draw_context(app(), palette_for(app().settings));
-        paint_outline_panel(app(), c, 200, app().screen.canvas.width, 30, content_height);
+        paint_outline_panel(app(), c, *f.outline_rect);
     }
 
     template <class A>

@@ -1,0 +1,40 @@
+// ShellStyle: the layout measures that more than one place of the shell
+// uses, so that painters, input and the session agree on them. Lengths are
+// logical pixels, multiplied by the frame's scale where they are used
+// (n·s), unless their comment says otherwise. Measures used in one place
+// only stay where they are used.
+#pragma once
+
+namespace tsry {
+
+struct ShellStyle {
+    // Side panels
+    float tree_width = 218.0f;       // folder panel width until the user drags it
+    float outline_width = 200.0f;    // outline panel width until the user drags it
+    float panel_min_width = 130.0f;  // narrowest a panel is dragged to or restored at
+    float panel_max_width = 420.0f;  // widest
+
+    // Window bars
+    double menu_bar_height = 30;
+    double status_bar_height = 28;
+
+    // A pane's strips and text area
+    double tab_strip_height = 36;
+    double toolbar_height = 38;  // the formatting toolbar below the tab strip
+    double text_margin = 27;     // around the text column, inside the pane and below the strips
+
+    // Dropping a dragged tab on a pane
+    double tab_drop_band = 38;      // from the pane's top: a tab dropped above lands in its strip
+    double drop_edge = 65;          // a drop this close to a pane's edge splits the pane
+    double drop_top_edge = 74;      // where the top edge's zone starts, below the toolbar
+    double tab_drag_threshold = 8;  // window pixels, unscaled: moved less, a pressed tab stays put
+
+    // Rows and their highlights
+    double list_row_height = 28;  // rows of the tree, the outline and the menus
+    double row_radius = 5;        // corners of hover and selection fills: rows, menu titles,
+                                  // the settings page's choices
+};
+
+inline constexpr ShellStyle kStyle{};
+
+}  // namespace tsry
