@@ -263,11 +263,15 @@ bool x_window_manager_maps(XConnection* x, std::chrono::milliseconds limit);
 // cannot be read (not mapped, gone).
 Picture x_grab(XConnection* x, unsigned long window);
 
-// Xvfb on a free display with openbox managing its windows. The test process
-// takes its DISPLAY, so every tool it starts talks to it.
+// Xvfb on a free display with openbox managing its windows (or none, for
+// tests that open no window). The test process takes its DISPLAY, so every
+// tool it starts talks to it.
+enum class WindowManager : uint8_t { Openbox, None };
+
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(int width = 1920, int height = 1080) {
+    explicit VirtualDisplay(int width = 1920, int height = 1080,
+                            WindowManager manager = WindowManager::Openbox) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -292,6 +296,10 @@ class VirtualDisplay {
         ::setenv("DISPLAY", name_.c_str(), 1);
         x_ = x_connect(name_);
         if (x_ == nullptr) return;
+        if (manager == WindowManager::None) {
+            ready_ = true;
+            return;
+        }
         dir_.make_folder("home");
         openbox_ = launch({"openbox", "--sm-disable"},
                           environment({"HOME=" + dir_.at("home"), "DISPLAY=" + name_}),
@@ -310,7 +318,7 @@ class VirtualDisplay {
     // Up with its window manager; else why not, from its logs.
     bool ready() const { return ready_; }
     std::string problem() const {
-        return "no X server with openbox: " + read_file(dir_.at("xvfb.log")) +
+        return "no X server (with openbox): " + read_file(dir_.at("xvfb.log")) +
                read_file(dir_.at("openbox.log"));
     }
     const std::string& name() const { return name_; }
