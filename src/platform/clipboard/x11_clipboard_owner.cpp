@@ -24,8 +24,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The size of one INCR piece. Each piece costs the requestor a round trip,
-// and while one is written the serving thread answers nobody else.
-constexpr size_t kPieceBytes = size_t(4) << 20;
+// but xclip reads large pieces slowly (20 MB in 4 MiB pieces took twice as
+// long as in 256 KiB ones), and while a piece is written the thread answers
+// nobody else.
+constexpr size_t kPieceBytes = size_t(256) << 10;
 
 }  // namespace
 
