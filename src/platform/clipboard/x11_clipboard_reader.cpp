@@ -35,24 +35,9 @@ class Reader {
         if (!time) return failure();
         time_ = *time;
 
-        const SelectionAtoms& a = x_.atoms();
-        std::vector<xcb_atom_t> wanted = {a.utf8_string, XCB_ATOM_STRING, a.text};
-        auto targets = convert(a.targets);
+        auto targets = text_targets();
         if (!targets) return failure();
-        if (*targets) {
-            auto list = take_property();
-            if (!list) return lost();
-            if (list->format == 32 && xcb_get_property_value_length(list.get()) > 0) {
-                const auto* atoms =
-                    static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
-                std::span<const xcb_atom_t> offered(
-                    atoms, size_t(xcb_get_property_value_length(list.get())) / 4);
-                std::erase_if(wanted, [&](xcb_atom_t t) {
-                    return std::find(offered.begin(), offered.end(), t) == offered.end();
-                });
-            }
-        }
-        for (xcb_atom_t target : wanted) {
+        for (xcb_atom_t target : *targets) {
             auto converted = convert(target);
             if (!converted) return failure();
             if (!*converted) continue;
@@ -115,6 +100,30 @@ class Reader {
             return n->property != XCB_ATOM_NONE;
         }
         return std::nullopt;
+    }
+
+    // The text targets to ask for, best first: those of UTF8_STRING, STRING
+    // and TEXT that the owner lists among its TARGETS, or all three when it
+    // will not list them. None when the owner did not answer.
+    std::optional<std::vector<xcb_atom_t>> text_targets() {
+        const SelectionAtoms& a = x_.atoms();
+        std::vector<xcb_atom_t> wanted = {a.utf8_string, XCB_ATOM_STRING, a.text};
+        const std::optional<bool> listed = convert(a.targets);
+        if (!listed) return std::nullopt;
+        if (!*listed) return wanted;
+        auto list = take_property();
+        if (!list) {
+            trouble_ = Trouble::Lost;
+            return std::nullopt;
+        }
+        const int bytes = xcb_get_property_value_length(list.get());
+        if (list->format != 32 || bytes <= 0) return wanted;
+        std::span<const xcb_atom_t> offered(
+            static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get())), size_t(bytes) / 4);
+        std::erase_if(wanted, [&](xcb_atom_t t) {
+            return std::find(offered.begin(), offered.end(), t) == offered.end();
+        });
+        return wanted;
     }
 
     // Reads and deletes our property; none when the connection broke.
