@@ -59,14 +59,13 @@ class X11ClipboardTest : public ::testing::Test {
         if (!target.empty()) argv.insert(argv.end(), {"-t", target});
         return launch(argv, environment({}), file);
     }
-    // `xclip -i` with the bytes; it leaves a process behind that serves them
-    // until another program takes the selection.
+    // `xclip -i` with the bytes, offered as the target (xclip's default
+    // when empty).
     void xclip_in(const std::string& bytes, const std::string& target = "") {
-        const std::string file = dir.at("in");
-        write_file(file, bytes);
-        std::vector<std::string> argv = {"/usr/bin/xclip", "-selection", "clipboard", "-i", file};
-        if (!target.empty()) argv.insert(argv.end(), {"-t", target});
-        ASSERT_EQ(finish(launch(argv, environment({}), ""), 60s), 0);
+        write_file(dir.at("in"), bytes);
+        std::vector<std::string> extra;
+        if (!target.empty()) extra = {"-t", target};
+        ASSERT_TRUE(journey::xclip_in(display, dir.at("in"), extra));
     }
 
     journey::VirtualDisplay display{640, 480, journey::WindowManager::None};

@@ -12,9 +12,6 @@
 namespace tsry::commands_test {
 namespace {
 
-using journey::environment;
-using journey::finish;
-using journey::launch;
 using journey::write_file;
 using K = CommandKind;
 using namespace std::chrono_literals;
@@ -35,10 +32,7 @@ class X11ClipboardCommands : public CommandsTest {
     }
     void xclip_in(const std::string& bytes) {
         write_file(dir.at("in"), bytes);
-        ASSERT_EQ(finish(launch({"/usr/bin/xclip", "-selection", "clipboard", "-i", dir.at("in")},
-                                environment({}), ""),
-                         20s),
-                  0);
+        ASSERT_TRUE(journey::xclip_in(display, dir.at("in")));
     }
 
     journey::VirtualDisplay display{640, 480, journey::WindowManager::None};
