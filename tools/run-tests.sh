@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the whole suite: tests that need no display in parallel, then the
-# window tests (label "window") one at a time under a virtual X server, then
-# the journeys (label "e2e"), which drive the real program on an X server
-# of their own each (Xvfb with openbox, tests/support/journey.h) and so run
-# side by side.
+# Runs the whole suite: tests that need no display in parallel (with them
+# the clipboard tests, label "clipboard", which start an Xvfb of their own
+# each), then the window tests (label "window") one at a time under a
+# virtual X server, then the journeys (label "e2e"), which drive the real
+# program on an X server of their own each (Xvfb with openbox,
+# tests/support/journey.h) and so run side by side.
 set -euo pipefail
 build=${1:-build}
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -20,9 +20,9 @@ class ClipboardDouble final : public Clipboard {
         if (state_->fail) return Err{*state_->fail};
         return state_->text;
     }
-    Status<std::string> set_text(std::string_view text) override {
+    Status<std::string> set_text(std::string text) override {
         if (state_->fail) return Err{*state_->fail};
-        state_->text = std::string(text);
+        state_->text = std::move(text);
         return ok_unit();
     }
 

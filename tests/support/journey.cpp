@@ -36,6 +36,10 @@ bool x_window_manager_runs(XConnection* x) {
     return XGetSelectionOwner(x->display, XInternAtom(x->display, "WM_S0", False)) != None;
 }
 
+unsigned long x_clipboard_owner(XConnection* x) {
+    return XGetSelectionOwner(x->display, XInternAtom(x->display, "CLIPBOARD", False));
+}
+
 bool x_window_manager_maps(XConnection* x, std::chrono::milliseconds limit) {
     Display* d = x->display;
     Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);

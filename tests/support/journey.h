@@ -255,6 +255,8 @@ XConnection* x_connect(const std::string& display);
 void x_disconnect(XConnection* x);
 // Whether a window manager runs (owns the WM_S0 selection).
 bool x_window_manager_runs(XConnection* x);
+// The window that owns the CLIPBOARD selection (0 for none).
+unsigned long x_clipboard_owner(XConnection* x);
 // Whether the window manager frames and maps a new window within the limit.
 // Owning WM_S0 comes before a window manager takes windows: a window mapped
 // in between may never be shown (SDL then waits for it for ever).
@@ -263,11 +265,15 @@ bool x_window_manager_maps(XConnection* x, std::chrono::milliseconds limit);
 // cannot be read (not mapped, gone).
 Picture x_grab(XConnection* x, unsigned long window);
 
-// Xvfb on a free display with openbox managing its windows. The test process
-// takes its DISPLAY, so every tool it starts talks to it.
+// Xvfb on a free display with openbox managing its windows (or none, for
+// tests that open no window). The test process takes its DISPLAY, so every
+// tool it starts talks to it.
+enum class WindowManager : uint8_t { Openbox, None };
+
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(int width = 1920, int height = 1080) {
+    explicit VirtualDisplay(int width = 1920, int height = 1080,
+                            WindowManager manager = WindowManager::Openbox) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -292,6 +298,10 @@ class VirtualDisplay {
         ::setenv("DISPLAY", name_.c_str(), 1);
         x_ = x_connect(name_);
         if (x_ == nullptr) return;
+        if (manager == WindowManager::None) {
+            ready_ = true;
+            return;
+        }
         dir_.make_folder("home");
         openbox_ = launch({"openbox", "--sm-disable"},
                           environment({"HOME=" + dir_.at("home"), "DISPLAY=" + name_}),
@@ -310,12 +320,13 @@ class VirtualDisplay {
     // Up with its window manager; else why not, from its logs.
     bool ready() const { return ready_; }
     std::string problem() const {
-        return "no X server with openbox: " + read_file(dir_.at("xvfb.log")) +
+        return "no X server (with openbox): " + read_file(dir_.at("xvfb.log")) +
                read_file(dir_.at("openbox.log"));
     }
     const std::string& name() const { return name_; }
 
     Picture grab(unsigned long window) const { return x_grab(x_, window); }
+    unsigned long clipboard_owner() const { return x_clipboard_owner(x_); }
 
   private:
     TempFolder dir_;
@@ -325,6 +336,25 @@ class VirtualDisplay {
     XConnection* x_ = nullptr;
     bool ready_ = false;
 };
+
+// Puts the file's bytes on the display's CLIPBOARD with `xclip -i` (and the
+// extra arguments, such as {"-t", "STRING"}); whether xclip came to own it.
+// xclip leaves a process behind that serves the selection until another
+// program takes it (it ends with the X server); the one started here ends
+// at once, sometimes before the one left behind has taken the selection.
+inline bool xclip_in(const VirtualDisplay& display, const std::string& file,
+                     const std::vector<std::string>& extra = {}) {
+    const unsigned long before = display.clipboard_owner();
+    std::vector<std::string> argv = {"/usr/bin/xclip", "-selection", "clipboard", "-i", file};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    if (finish(launch(argv, environment({}), ""), 60s) != 0) return false;
+    return wait_until(
+        [&] {
+            const unsigned long now = display.clipboard_owner();
+            return now != 0 && now != before;
+        },
+        10s);
+}
 
 // ---------------------------------------------------------------------------
 // One run of the program
@@ -541,12 +571,7 @@ class Journey {
     void set_clipboard(const std::string& text) {
         const std::string file = dir.at("logs/clipboard-in");
         write_file(file, text);
-        // xclip leaves a process behind that serves the selection until
-        // another program takes it (it ends with the X server); the one
-        // started here ends at once.
-        pid_t pid =
-            launch({"/usr/bin/xclip", "-selection", "clipboard", "-i", file}, environment({}), "");
-        finish(pid, 10s);
+        xclip_in(display_, file);
     }
 
     // The tail of the program's output, for failure messages.

@@ -1,6 +1,6 @@
-// The clipboard seam: Unicode text to and from the system clipboard. The SDL
-// implementation serves the program; tests use a double. A failure is a value
-// carrying the client's own text.
+// The clipboard seam: Unicode text to and from the system clipboard. The X11
+// client serves the program; tests of the shell use a double. A failure is a
+// value carrying one of the texts below.
 #pragma once
 
 #include <memory>
@@ -11,15 +11,35 @@
 
 namespace tsry {
 
+// What a failed clipboard call says, as the status line shows it.
+inline constexpr std::string_view kClipboardEmpty =
+    "The clipboard contents were not available in the requested format or the clipboard is "
+    "empty.";
+inline constexpr std::string_view kClipboardUnsupported =
+    "The selected clipboard is not supported with the current system configuration.";
+inline constexpr std::string_view kClipboardHeld =
+    "The native clipboard is not accessible due to being held by another party.";
+inline constexpr std::string_view kClipboardNotConverted =
+    "The image or the text that was about the be transferred to/from the clipboard could not be "
+    "converted to the appropriate format.";
+
+// "Unknown error while interacting with the clipboard: " and the system's words.
+std::string clipboard_unknown_error(std::string_view description);
+
 class Clipboard {
   public:
     virtual ~Clipboard() = default;
-    // The clipboard's text (empty when it holds none), or why it cannot be read.
+    // The clipboard's text, valid UTF-8 and never empty: an empty clipboard
+    // is the kClipboardEmpty failure.
     virtual Result<std::string, std::string> get_text() = 0;
-    virtual Status<std::string> set_text(std::string_view text) = 0;
+    // Puts the text on the clipboard. Taken by value: a large copy is handed
+    // over, not copied again.
+    virtual Status<std::string> set_text(std::string text) = 0;
 };
 
-// The system clipboard through SDL; needs SDL's video subsystem running.
-std::unique_ptr<Clipboard> make_sdl_clipboard();
+// The CLIPBOARD selection of the X server named by DISPLAY, on connections
+// and a serving thread of the client's own. Without a reachable X server
+// every call fails with kClipboardUnsupported.
+std::unique_ptr<Clipboard> make_x11_clipboard();
 
 }  // namespace tsry

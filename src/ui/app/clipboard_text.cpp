@@ -15,14 +15,16 @@ Clipboard* clipboard(App& app) {
 
 Result<std::string, std::string> clipboard_get_text(App& app) {
     Clipboard* c = clipboard(app);
-    if (c == nullptr) return Err{std::string("no clipboard")};
-    return c->get_text();
+    if (c == nullptr) return Err{std::string(kClipboardUnsupported)};
+    auto text = c->get_text();
+    if (text && text->empty()) return Err{std::string(kClipboardEmpty)};
+    return text;
 }
 
-Status<std::string> clipboard_set_text(App& app, std::string_view text) {
+Status<std::string> clipboard_set_text(App& app, std::string text) {
     Clipboard* c = clipboard(app);
-    if (c == nullptr) return Err{std::string("no clipboard")};
-    return c->set_text(text);
+    if (c == nullptr) return Err{std::string(kClipboardUnsupported)};
+    return c->set_text(std::move(text));
 }
 
 }  // namespace tsry

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "base/result.h"
 
@@ -10,8 +9,9 @@ namespace tsry {
 
 struct App;
 
-// The clipboard's text, or the clipboard client's error text.
+// The clipboard's text, or the clipboard client's error text. An empty
+// clipboard is a failure too, so a paste always has something to insert.
 Result<std::string, std::string> clipboard_get_text(App& app);
-Status<std::string> clipboard_set_text(App& app, std::string_view text);
+Status<std::string> clipboard_set_text(App& app, std::string text);
 
 }  // namespace tsry

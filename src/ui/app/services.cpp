@@ -33,7 +33,7 @@ AppServices system_services(const TimeSource& clock) {
     s.load_fonts = load_ui_fonts;
     s.config_folder = program_folder();
     if (const char* v = std::getenv("TSRY_SCALE")) s.scale_env = std::string(v);
-    s.make_clipboard = make_sdl_clipboard;
+    s.make_clipboard = make_x11_clipboard;
     s.file_dialog = [](FileDialogKind kind) {
         switch (kind) {
             case FileDialogKind::ChooseFolder:

@@ -11,7 +11,10 @@ namespace {
 
 // Every line break of a pasted text ("\r\n", lone "\r", "\n") as the
 // document's line ending.
-std::string with_line_ending(std::string_view text, std::string_view ending) {
+std::string with_line_ending(std::string text, std::string_view ending) {
+    // Most pastes already break lines as a "\n" note does: a large one is
+    // not copied again.
+    if (ending == "\n" && text.find('\r') == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -88,7 +91,8 @@ void cmd_paste(App& app, const CommandCall& call) {
         app.status = r.error();
         return;
     }
-    insert_text(doc->buffer, std::string_view(with_line_ending(*r, doc->buffer.line_ending)));
+    insert_text(doc->buffer,
+                std::string_view(with_line_ending(std::move(*r), doc->buffer.line_ending)));
     edited(app, *doc);
 }
 

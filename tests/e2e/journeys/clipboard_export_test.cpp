@@ -4,6 +4,7 @@
 // a note exported as an HTML page beside it.
 #include <gtest/gtest.h>
 
+#include "platform/clipboard/clipboard.h"
 #include "support/journey.h"
 #include "support/journey_layout.h"
 #include "ui/input/keys.h"
@@ -27,6 +28,51 @@ TEST_F(ClipboardAndExport, CopyToAndPasteFromOtherPrograms) {
     j.keys({"ctrl+s"});
     EXPECT_EQ(shown(wait_for_text(j.work("clip.md"), "alpha betaone\ntwo\n")),
               "alpha betaone\\ntwo\\n");
+}
+
+TEST_F(ClipboardAndExport, TwentyMegabytesAcrossAndAnEmptyPasteChangesNothing) {
+    std::string original;
+    {
+        const std::string line = "- a line of the big note, caf\u00e9 \U0001F600, to copy whole\n";
+        original.reserve((20u << 20) + line.size());
+        while (original.size() < (20u << 20)) original += line;
+    }
+    write_file(j.work("big.md"), original);
+    ASSERT_TRUE(j.start({j.work("big.md")})) << j.problem();
+    ASSERT_EQ(j.wait_title("big.md \u2014 Tessary"), "big.md \u2014 Tessary");
+
+    // Select all and copy until the whole note is loaded and copied: a
+    // selection made while it loads holds only what has arrived.
+    std::string copied;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            j.keys({"ctrl+a", "ctrl+c"});
+            copied = j.clipboard();
+            return copied.size() == original.size();
+        },
+        60s))
+        << copied.size() << " of " << original.size() << " bytes";
+    EXPECT_TRUE(copied == original) << "xclip read other bytes than the note's";
+
+    // Into a new note, saved through the dialog.
+    j.keys({"ctrl+n", "ctrl+v"});
+    j.answer_dialog(j.work("copy.md"));
+    j.keys({"ctrl+s"});
+    const std::string saved = wait_for_text(j.work("copy.md"), original, 60s);
+    EXPECT_EQ(saved.size(), original.size());
+    EXPECT_TRUE(saved == original) << "the saved copy differs from the note";
+    ASSERT_EQ(j.wait_title("copy.md \u2014 Tessary", 30s), "copy.md \u2014 Tessary");
+
+    // An empty clipboard pasted over the whole clean note: nothing changes.
+    j.set_clipboard("");
+    j.keys({"ctrl+a", "ctrl+v"});
+    HeadlessLayout layout;
+    EXPECT_TRUE(layout.status_shown(j, std::string(kClipboardEmpty)))
+        << "the status does not say the clipboard is empty";
+    EXPECT_EQ(j.title(), "copy.md \u2014 Tessary");
+    j.screenshot("empty-paste");
+    EXPECT_TRUE(read_file(j.work("copy.md")) == original);
+    EXPECT_TRUE(j.running());
 }
 
 TEST_F(ClipboardAndExport, ExportAsHtmlFromTheFileMenu) {

@@ -106,15 +106,37 @@ TEST_F(EditCommandsTest, CopyWithoutASelectionLeavesTheClipboard) {
 }
 
 TEST_F(EditCommandsTest, ClipboardFailuresShowTheirTextAndChangeNothing) {
-    h.services.clipboard->fail =
-        "The native clipboard is not accessible due to being held by "
-        "another party.";
-    for (K kind : {K::Copy, K::Cut, K::Paste}) {
+    struct Case {
+        const char* name;
+        K kind;
+        std::optional<std::string> fail;  // the clipboard's failure; none: it holds ""
+        std::string_view want_status;
+    };
+    const std::string held(kClipboardHeld);
+    const Case cases[] = {
+        {"copy refused", K::Copy, held, kClipboardHeld},
+        {"cut refused: nothing is removed", K::Cut, held, kClipboardHeld},
+        {"paste refused", K::Paste, held, kClipboardHeld},
+        // A paste of nothing would remove the selection as an edit.
+        {"paste of an empty clipboard", K::Paste, std::nullopt, kClipboardEmpty},
+    };
+    for (const Case& c : cases) {
+        h.services.clipboard->text.clear();
+        h.services.clipboard->fail = c.fail;
         set_text(doc(), "one two", 3, 0);
         app().status.clear();
-        run(kind);
-        EXPECT_EQ(app().status, *h.services.clipboard->fail);
-        EXPECT_EQ(text(), "one two");
+        const uint64_t revision = doc().buffer.revision;
+        run(c.kind);
+        EXPECT_EQ(app().status, c.want_status) << c.name;
+        EXPECT_EQ(text(), "one two") << c.name;
+        EXPECT_EQ(doc().buffer.cursor, 3u) << c.name;
+        EXPECT_EQ(doc().buffer.anchor, 0u) << c.name;
+        EXPECT_EQ(doc().buffer.revision, revision) << c.name;
+        EXPECT_TRUE(doc().buffer.undo_stack.empty()) << c.name;
+        EXPECT_FALSE(is_dirty(doc().buffer)) << c.name;
+        EXPECT_FALSE(doc().last_edit) << c.name;
+        ASSERT_FALSE(window().titles.empty()) << c.name;
+        EXPECT_EQ(window().titles.back().rfind("\u25cf ", 0), std::string::npos) << c.name;
     }
 }
 

@@ -113,6 +113,20 @@ TEST(TextField, EditsCaretAndClipboardKeys) {
     }
 }
 
+TEST(TextField, PastingAnEmptyClipboardKeepsTheSeededField) {
+    ShellHarness h;
+    h.services.clipboard->text.clear();
+    h.app.modal.overlay = fresh_overlay(ov::GoToFile{}, "seed");
+    Overlay& o = *h.app.modal.overlay;
+    o.select_all = true;
+    o.message = "old message";
+    EXPECT_FALSE(text_field_clipboard(h.app, FieldClipboardKey::Paste));
+    EXPECT_EQ(o.query, "seed");
+    EXPECT_TRUE(o.select_all);
+    EXPECT_EQ(o.message, "old message");
+    EXPECT_EQ(h.app.status, kClipboardEmpty);
+}
+
 TEST(TextField, TheReplaceFieldTakesTheEditsWhileFocused) {
     Overlay o = fresh_overlay(ov::FindReplace{}, "find");
     o.replace_focused = true;
