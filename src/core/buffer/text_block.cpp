@@ -1,4 +1,4 @@
-// Text blocks on the heap.
+// Text blocks on the heap: the header and the bytes in one allocation.
 #include "core/buffer/text_block.h"
 
 #include <new>
@@ -7,14 +7,15 @@
 
 namespace tsry {
 
-std::shared_ptr<TextBlock> TextBlock::make(size_t bytes) {
+TextBlockRef TextBlock::make(size_t bytes) {
     TSRY_CHECK(bytes > 0, "TextBlock::make of no bytes");
-    auto* p = static_cast<char*>(::operator new(bytes));
-    return std::shared_ptr<TextBlock>(new TextBlock(p, bytes));
+    void* p = ::operator new(sizeof(TextBlock) + bytes);
+    return TextBlockRef(new (p) TextBlock(bytes), TextBlockRef::Adopt{});
 }
 
-TextBlock::~TextBlock() {
-    ::operator delete(data_);
+void TextBlock::destroy() const {
+    this->~TextBlock();
+    ::operator delete(const_cast<TextBlock*>(this));
 }
 
 }  // namespace tsry
