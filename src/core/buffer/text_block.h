@@ -6,10 +6,13 @@
 // Markdown index's line texts view the same bytes. A block lives as long as
 // any holder of it, and its bytes never change once a rope views them.
 //
-// The reference count sits in the block itself (one allocation with the
-// bytes), so that a holder is one pointer and a holder that takes many
-// references at once (a line index over a whole block) can count them in
-// bulk with a single atomic operation.
+// The reference count sits in the block itself, so that a holder is one
+// pointer and a holder that takes many references at once (a line index
+// over a whole block) can count them in bulk with a single atomic
+// operation. Small blocks keep their bytes in the same allocation; the
+// bytes of large ones (the loader's megabyte reads) are cut from regions of
+// pages that the system may back with huge pages, since first touches of
+// fresh small pages are most of the time of reading a large file.
 #pragma once
 
 #include <atomic>
@@ -21,6 +24,10 @@ namespace tsry {
 
 class TextBlockRef;
 
+namespace text_block_detail {
+struct Region;
+}  // namespace text_block_detail
+
 class TextBlock {
   public:
     // A block of `bytes` bytes (at least one), not initialised; the handle
@@ -30,8 +37,8 @@ class TextBlock {
     TextBlock(const TextBlock&) = delete;
     TextBlock& operator=(const TextBlock&) = delete;
 
-    char* data() { return reinterpret_cast<char*>(this + 1); }
-    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+    char* data() { return data_; }
+    const char* data() const { return data_; }
     size_t size() const { return size_; }
 
     // References taken and given back by holders; the last release frees
@@ -42,15 +49,18 @@ class TextBlock {
     }
 
   private:
-    explicit TextBlock(size_t size) : refs_(1), size_(size) {}
+    TextBlock(char* data, size_t size, text_block_detail::Region* region)
+        : refs_(1), size_(size), data_(data), region_(region) {}
     ~TextBlock() = default;
     void destroy() const;
 
     mutable std::atomic<uint64_t> refs_;
-    size_t size_;  // bytes after the header
+    size_t size_;                        // bytes
+    char* data_;                         // after the header, or in region_
+    text_block_detail::Region* region_;  // the region the bytes were cut from, if any
 };
 
-static_assert(sizeof(TextBlock) == 16, "the bytes follow the header, 16-byte aligned");
+static_assert(sizeof(TextBlock) % 16 == 0, "bytes after the header stay 16-byte aligned");
 
 // A counted reference to a block (null or one block).
 class TextBlockRef {
