@@ -16,6 +16,10 @@
  * window has been still for a while: key_ms is the time from the press to
  * the first change of the window's pixels after it (median and largest).
  * Prints one line of name=value pairs, the window's size first.
+ * With NOTE_PROBE_EARLY_KEY=1 in the environment it also types one "a" as
+ * soon as the note's text shows, while a large note is still loading (its
+ * analysis then comes after that edit; analysed_ms still ends at the last
+ * paint, the analysis's).
  * Usage: note_probe RRGGBB KEYS IDLE program [args…] */
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -90,6 +94,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "note_probe: the note's text never showed\n");
         watch_end(&w);
         return 1;
+    }
+    const char* early = getenv("NOTE_PROBE_EARLY_KEY");
+    if (early && early[0] == '1') {
+        XSetInputFocus(w.d, w.win, RevertToPointerRoot, CurrentTime);
+        const KeyCode a = XKeysymToKeycode(w.d, XK_a);
+        XTestFakeKeyEvent(w.d, a, True, CurrentTime);
+        XTestFakeKeyEvent(w.d, a, False, CurrentTime);
+        XFlush(w.d);
     }
     int settled = settle(&w, 1000, w.t0 + 120000);
     const double settled_ms = now_ms() - w.t0 - 1000;
