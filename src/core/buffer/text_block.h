@@ -9,8 +9,8 @@
 // The reference count sits in the block itself, so that a holder is one
 // pointer and a holder that takes many references at once (a line index
 // over a whole block) can count them in bulk with a single atomic
-// operation. Small blocks keep their bytes in the same allocation; the
-// bytes of large ones (the loader's megabyte reads) are cut from regions of
+// operation. A block keeps its bytes in the same allocation, except the
+// blocks a large file is read into: their bytes are cut from regions of
 // pages that the system may back with huge pages, since first touches of
 // fresh small pages are most of the time of reading a large file.
 #pragma once
@@ -33,6 +33,11 @@ class TextBlock {
     // A block of `bytes` bytes (at least one), not initialised; the handle
     // holds its first reference.
     static TextBlockRef make(size_t bytes);
+    // The same for a block that a read of a large file fills at once: its
+    // pages come fresh from the system, few and large where it allows, and
+    // go back to it when the block goes (blocks made over and over, as for
+    // texts built from memory, are cheaper from the heap with make).
+    static TextBlockRef make_for_reading(size_t bytes);
 
     TextBlock(const TextBlock&) = delete;
     TextBlock& operator=(const TextBlock&) = delete;

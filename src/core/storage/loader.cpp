@@ -119,7 +119,7 @@ struct BlockRead {
 
 BlockRead read_block(const FileHandle& file, uint64_t at) {
     BlockRead r;
-    r.block = TextBlock::make(kReadBytes);
+    r.block = TextBlock::make_for_reading(kReadBytes);
     char* p = r.block->data();
     auto got = read_at(file, p, kReadBytes, at);
     if (!got) {

@@ -1,4 +1,4 @@
-// Text blocks of every size, small ones with their header and large ones
+// Text blocks of every size, on the heap with their header and, for reads,
 // cut from shared regions of pages: each keeps its bytes while any holder
 // does, whatever order blocks are dropped in and on whichever thread (the
 // sanitizer build catches a block freed too early or a region unmapped
@@ -38,7 +38,8 @@ TEST(TextBlock, BytesLastAsLongAsAnyHolder) {
     std::vector<TextBlockRef> blocks;
     unsigned seed = 0;
     for (size_t s : sizes) {
-        blocks.push_back(TextBlock::make(s));
+        // Most as the loader makes them, every third on the heap.
+        blocks.push_back(seed % 3 == 2 ? TextBlock::make(s) : TextBlock::make_for_reading(s));
         ASSERT_EQ(blocks.back()->size(), s);
         fill(*blocks.back(), seed++);
     }
@@ -67,7 +68,8 @@ TEST(TextBlock, MadeAndDroppedOnSeveralThreads) {
             std::mt19937 rng(t);
             for (unsigned i = 0; i < 60; ++i) {
                 size_t size = rng() % 3 == 0 ? (1u << 20) : 1 + rng() % (600u << 10);
-                mine.emplace_back(TextBlock::make(size), t * 1000 + i);
+                mine.emplace_back(i % 4 ? TextBlock::make_for_reading(size) : TextBlock::make(size),
+                                  t * 1000 + i);
                 fill(*mine.back().first, mine.back().second);
                 if (rng() % 2) mine.erase(mine.begin() + rng() % mine.size());
             }
