@@ -81,6 +81,15 @@ inline void words(std::string& out, Random& r, size_t target) {
     }
 }
 
+// Cuts out back to a character boundary at or below `bytes`, then pads it
+// with ASCII letters to exactly that size.
+inline void cut_to(std::string& out, size_t bytes) {
+    size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+    out.append(bytes - cut, 'x');
+}
+
 }  // namespace bench_text_detail
 
 // About `bytes` bytes of Markdown: exactly that many, cut at a character
@@ -169,11 +178,23 @@ inline std::string generate_markdown(size_t bytes, uint64_t seed = 1) {
             out += '\n';
         }
     }
-    // Cut back to a character boundary at or below `bytes`, then pad.
-    size_t cut = bytes;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
-    out.resize(cut);
-    out.append(bytes - cut, 'x');
+    bench_text_detail::cut_to(out, bytes);
+    return out;
+}
+
+// Exactly `bytes` bytes of lines of words, each about min_len to max_len
+// bytes before its LF (the same mix of words and inline markup as the
+// paragraphs above): for figures that depend on the line length.
+inline std::string generate_lines(size_t bytes, size_t min_len, size_t max_len, uint64_t seed = 1) {
+    using namespace bench_text_detail;
+    Random r{seed};
+    std::string out;
+    out.reserve(bytes + max_len + 64);
+    while (out.size() < bytes) {
+        words(out, r, min_len + r.below(max_len - min_len + 1));
+        out += '\n';
+    }
+    cut_to(out, bytes);
     return out;
 }
 

@@ -105,6 +105,61 @@ void MarkdownIndexNewLineUpdate(benchmark::State& state) {
 }
 BENCHMARK(MarkdownIndexNewLineUpdate)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The index's own memory per line for notes of short, mixed and long lines
+// (20 MB each, held in text blocks as a loaded note is): the records, the
+// heading maps and whatever copies of line text it makes, from the heap in
+// use before and after the analysis.
+enum class LineShape { Short, Mixed, Long };
+
+const Rope& shaped_text(LineShape shape) {
+    constexpr size_t kBytes = 20u << 20;
+    static std::map<LineShape, Rope> cache;
+    auto it = cache.find(shape);
+    if (it != cache.end()) return it->second;
+    std::string text;
+    switch (shape) {
+        case LineShape::Short:
+            text = bench::generate_lines(kBytes, 6, 18);
+            break;
+        case LineShape::Mixed:
+            text = bench::generate_markdown(kBytes, 3);
+            break;
+        case LineShape::Long:
+            text = bench::generate_lines(kBytes, 800, 3000);
+            break;
+    }
+    return cache.emplace(shape, Rope::from_text(text)).first->second;
+}
+
+void IndexBytesPerLine(benchmark::State& state, LineShape shape) {
+    const Rope& text = shaped_text(shape);
+    double index_bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        double before = heap_in_use();
+        state.ResumeTiming();
+        MarkdownIndex index = full(text);
+        benchmark::DoNotOptimize(index);
+        state.PauseTiming();
+        index_bytes = heap_in_use() - before;
+        index = MarkdownIndex();
+        state.ResumeTiming();
+    }
+    double lines = static_cast<double>(text.len_lines());
+    state.counters["line_bytes"] = static_cast<double>(text.len_bytes()) / lines;
+    state.counters["index_bytes_per_line"] = index_bytes / lines;
+    state.counters["index_per_text"] = index_bytes / static_cast<double>(text.len_bytes());
+}
+BENCHMARK_CAPTURE(IndexBytesPerLine, short, LineShape::Short)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(IndexBytesPerLine, mixed, LineShape::Mixed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(IndexBytesPerLine, long, LineShape::Long)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void MarkdownIndexCopy(benchmark::State& state) {
     MarkdownIndex index = full(text_of(100 << 20));
     for (auto _ : state) {

@@ -148,7 +148,7 @@ void LoadReadIntoFreshBlock(benchmark::State& state) {
     if (!file) return state.SkipWithError("cannot open");
     uint64_t at = 0;
     for (auto _ : state) {
-        auto block = TextBlock::make(kReadBytes);
+        auto block = TextBlock::make_for_reading(kReadBytes);
         benchmark::DoNotOptimize(read_some_at(*file, block->data(), kReadBytes, at));
         at = (at + kReadBytes) % (kFileBytes - kReadBytes);
     }

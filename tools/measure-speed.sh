@@ -6,8 +6,13 @@
 #   key        an XTEST key press to the first change of the window's pixels
 #              (XDamage), in a small note and in a 100 MB note, 1280 x 800;
 #   open       from the start with the 100 MB note on the command line to
-#              the first paint that shows its text;
-#   memory     resident memory with the 100 MB note loaded and analysed;
+#              the first paint that shows its text, and to the last paint
+#              after its analysis (the outline complete), without and with a
+#              key typed as soon as the text shows, beside `cat` of the note
+#              timed in the same run;
+#   memory     resident memory with the 20 MB note (the 100 MB note's first
+#              20 MiB) and with the 100 MB note loaded and analysed, less
+#              the window's with the small note, per byte of the file;
 #   idle       CPU time (utime + stime) over 10 s with nothing to do.
 # The probes are tools/startup/observe.c and tools/startup/note_probe.c.
 #
@@ -35,7 +40,7 @@ cc -O2 -o "$tools/bare_window" "$src/bare_window.c" $(pkg-config --cflags --libs
 # the middle of the next figure.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-mkdir -p "$dir/bin" "$dir/small" "$dir/big"
+mkdir -p "$dir/bin" "$dir/small" "$dir/mid" "$dir/big"
 cp "$build/tessary" "$dir/bin/tessary"
 settings() { printf 'autosave = false\n' >"$dir/bin/settings.toml"; rm -f "$dir/bin/session.toml"; }
 
@@ -72,14 +77,17 @@ LC_ALL=C awk -v size=$size 'BEGIN {
   }
 }' >"$dir/big/big.md"
 head -c 4096 "$dir/big/big.md" >"$dir/small/small.md"
+mid_size=$((20 * 1048576))
+head -c $mid_size "$dir/big/big.md" >"$dir/mid/mid.md"
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { sed -E "s/.*[ ^]$1=([-0-9.]+).*/\\1/" <<<" $2"; }
 declare -A seen
-note() {  # note <name> <file>: one note_probe run, its figures kept under <name>
+note() {  # note <name> <file> [keys idle]: one note_probe run, its figures kept under <name>
   local out
   settings
-  out=$("$tools/note_probe" 211E1B 20 10 "$dir/bin/tessary" "$2") || echo "note_probe ($1): $out" >&2
+  out=$("$tools/note_probe" 211E1B "${3:-20}" "${4:-10}" "$dir/bin/tessary" "$2") ||
+    echo "note_probe ($1): $out" >&2
   [[ $out == window=* ]] || return 0
   for f in shown_ms analysed_ms rss_kb idle_cpu_ms idle_run_ms key_ms key_max_ms; do
     seen[$1.$f]+="$(field $f "$out") "
@@ -101,6 +109,11 @@ for ((i = 0; i < runs; i++)); do
   done
   note small "$dir/small/small.md"
   note big "$dir/big/big.md"
+  note mid "$dir/mid/mid.md" 0 0
+  NOTE_PROBE_EARLY_KEY=1 note big_key "$dir/big/big.md" 0 0
+  t=$(date +%s%N)
+  cat "$dir/big/big.md" >/dev/null
+  seen[cat.ms]+="$(awk -v a="$t" -v b="$(date +%s%N)" 'BEGIN {printf "%.1f", (b - a) / 1e6}') "
 done
 echo "load after:  $(uptime)"
 
@@ -120,9 +133,20 @@ for who in small big; do
 done
 s=$(m big.shown_ms)
 row open_100mb_shown "median=${s} ms from start to its text on screen, analysed at $(m big.analysed_ms) ms (goal <= 200 ms: $(goal "$s" 200))"
-r=$(m big.rss_kb)
-x=$(awk -v r="$r" -v s=$size 'BEGIN {printf "%.2f", r * 1024 / s}')
-row rss_100mb_analysed "median=$((r / 1024)) MiB = ${x}x the file (goal <= 3x: $(goal "$x" 3))"
+c=$(m cat.ms)
+for who in big big_key; do
+  a=$(m $who.analysed_ms)
+  how=$([[ $who == big ]] && echo "no key" || echo "a key typed as the text shows")
+  row "outline_100mb${who#big}" "median=${a} ms from start to the outline complete, ${how}; cat of the note ${c} ms (goal <= 1000 ms: $(goal "$a" 1000))"
+done
+empty=$(m small.rss_kb)
+for who in mid big big_key; do
+  r=$(m $who.rss_kb)
+  bytes=$([[ $who == mid ]] && echo $mid_size || echo $size)
+  x=$(awk -v r="$r" -v e="$empty" -v s="$bytes" 'BEGIN {printf "%.2f", (r - e) * 1024 / s}')
+  name=$([[ $who == mid ]] && echo 20mb || echo "100mb${who#big}")
+  row "rss_${name}_analysed" "median=$((r / 1024)) MiB, the window with the small note $((empty / 1024)) MiB + ${x}x the file (goal <= 2x: $(goal "$x" 2))"
+done
 for who in small big; do
   c=$(m $who.idle_cpu_ms)
   row "idle_cpu_$who" "median=${c} ms utime+stime over 10 s (threads' run time $(m $who.idle_run_ms) ms) (goal <= 10 ms: $(goal "$c" 10))"

@@ -6,7 +6,9 @@
  *                other pixels than the background);
  *   settled_ms   when the program went still after the load and the
  *                analysis (its threads used no CPU for a second), and
- *   analysed_ms  the last paint before that: the analysis's result shown;
+ *   analysed_ms  the last paint while it was still busy: the analysis's
+ *                result shown (a caret blink in the quiet second after
+ *                does not count);
  * then reads its resident memory (rss_kb, and the peak so far, hwm_kb),
  * waits until it has been still for 4 s (past the session write that
  * falls due 3 s after the note was opened), measures the CPU time it takes
@@ -16,6 +18,10 @@
  * window has been still for a while: key_ms is the time from the press to
  * the first change of the window's pixels after it (median and largest).
  * Prints one line of name=value pairs, the window's size first.
+ * With NOTE_PROBE_EARLY_KEY=1 in the environment it also types one "a" as
+ * soon as the note's text shows, while a large note is still loading (its
+ * analysis then comes after that edit; analysed_ms still ends at the last
+ * paint, the analysis's).
  * Usage: note_probe RRGGBB KEYS IDLE program [args…] */
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -31,8 +37,9 @@ static int by_value(const void* a, const void* b) {
 
 /* Waits until the program's threads have used less than 1 ms of CPU over
  * `still` ms (sampled every 50 ms), or until `until`; returns 0 when they
- * did. X events are handled meanwhile, so the last paint is noted. */
-static int settle(struct watch* w, double still, double until) {
+ * did. X events are handled meanwhile, so the last paint is noted; the last
+ * one seen while the program was busy goes to *busy_paint when given. */
+static int settle(struct watch* w, double still, double until, double* busy_paint) {
     /* Clock ticks where the kernel keeps no run times. */
     double (*cpu)(pid_t) = proc_run_ms(w->pid) >= 0 ? proc_run_ms : proc_cpu_ms;
     double since = now_ms(), base = cpu(w->pid);
@@ -45,6 +52,7 @@ static int settle(struct watch* w, double still, double until) {
         if (run - base >= 1.0) {
             since = now_ms();
             base = run;
+            if (busy_paint) *busy_paint = w->last_damage_ms;
         } else if (now_ms() - since >= still) {
             return 0;
         }
@@ -91,14 +99,22 @@ int main(int argc, char** argv) {
         watch_end(&w);
         return 1;
     }
-    int settled = settle(&w, 1000, w.t0 + 120000);
+    const char* early = getenv("NOTE_PROBE_EARLY_KEY");
+    if (early && early[0] == '1') {
+        XSetInputFocus(w.d, w.win, RevertToPointerRoot, CurrentTime);
+        const KeyCode a = XKeysymToKeycode(w.d, XK_a);
+        XTestFakeKeyEvent(w.d, a, True, CurrentTime);
+        XTestFakeKeyEvent(w.d, a, False, CurrentTime);
+        XFlush(w.d);
+    }
+    double analysed_ms = w.last_damage_ms;
+    int settled = settle(&w, 1000, w.t0 + 120000, &analysed_ms);
     const double settled_ms = now_ms() - w.t0 - 1000;
-    const double analysed_ms = w.last_damage_ms;
     const long rss = proc_status_kb(w.pid, "VmRSS:");
     const long hwm = proc_status_kb(w.pid, "VmHWM:");
     /* The session write falls due 3 s after the note was opened; idle means
      * after it. */
-    if (settled == 0) settled = settle(&w, 4000, now_ms() + 60000);
+    if (settled == 0) settled = settle(&w, 4000, now_ms() + 60000, NULL);
 
     /* Nothing to do: no input, no pending work. */
     long idle_paints = 0;

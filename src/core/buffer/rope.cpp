@@ -97,8 +97,7 @@ Rope Rope::from_valid_text(std::string_view utf8) {
     return RopeAccess::make(build_valid(utf8));
 }
 
-std::optional<Rope> Rope::from_block(std::shared_ptr<const TextBlock> block, size_t at,
-                                     size_t len) {
+std::optional<Rope> Rope::from_block(TextBlockRef block, size_t at, size_t len) {
     std::optional<NodePtr> root = build_over_block(std::move(block), at, len);
     if (!root) return std::nullopt;
     return RopeAccess::make(std::move(*root));
@@ -311,7 +310,7 @@ bool visit_rec(const Node* n, size_t from, Summary& at, bool (*cb)(void*, const 
                void* ctx) {
     if (n->height == 0) {
         const Leaf& l = as_leaf(*n);
-        RopeChunk c{l.text, at.bytes, at.chars, at.breaks};
+        RopeChunk c{l.text, at.bytes, at.chars, at.breaks, l.block};
         at += l.sum;
         return cb(ctx, c);
     }

@@ -26,6 +26,7 @@
 namespace tsry {
 
 class TextBlock;
+class TextBlockRef;
 
 namespace rope_detail {
 struct Node;
@@ -40,6 +41,10 @@ struct RopeChunk {
     size_t byte_offset;     // byte index of text[0] in the whole rope
     size_t char_offset;     // character index of the chunk's first character
     size_t line_offset;     // line of the chunk's first character
+    // The text block text lies in, for holders that keep the bytes beyond
+    // the rope (a TextBlockRef or a counted reference keeps it alive); null
+    // when the rope's own node holds them, valid only as long as the rope.
+    const TextBlock* block;
 };
 
 class Rope {
@@ -56,8 +61,7 @@ class Rope {
     // A rope viewing bytes [at, at + len) of block in place (the block must
     // not change afterwards). The bytes are checked as UTF-8 on the same pass
     // that counts them; nullopt when they are not complete, valid UTF-8.
-    static std::optional<Rope> from_block(std::shared_ptr<const TextBlock> block, size_t at,
-                                          size_t len);
+    static std::optional<Rope> from_block(TextBlockRef block, size_t at, size_t len);
 
     // --- sizes
     size_t len_chars() const;

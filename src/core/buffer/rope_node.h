@@ -53,7 +53,8 @@ struct Leaf : Node {
     // Valid UTF-8, never splits a CR LF pair at its ends: own's bytes, or
     // bytes of the text block the leaf's slab keeps alive.
     std::string_view text;
-    std::string own;  // the bytes when the leaf holds them itself
+    std::string own;                   // the bytes when the leaf holds them itself
+    const TextBlock* block = nullptr;  // the slab's block when text lies in it
 };
 
 // Leaves built together over one text block: one allocation for all of them
@@ -61,7 +62,7 @@ struct Leaf : Node {
 // allocations per leaf. The slab, and with it the whole block, lives while
 // any of its leaves is reached.
 struct LeafSlab {
-    std::shared_ptr<const TextBlock> block;
+    TextBlockRef block;
     std::unique_ptr<Leaf[]> leaves;
 };
 
@@ -134,8 +135,7 @@ NodePtr build_valid(std::string_view text);
 // A tree viewing bytes [at, at + len) of block in place (null when len is
 // 0). The bytes are checked as UTF-8 while each leaf is counted, in cache;
 // nullopt when they are not complete, valid UTF-8.
-std::optional<NodePtr> build_over_block(std::shared_ptr<const TextBlock> block, size_t at,
-                                        size_t len);
+std::optional<NodePtr> build_over_block(TextBlockRef block, size_t at, size_t len);
 // Replaces characters [a, b) with `ins` when the edit lies strictly inside one
 // leaf and the result stays small; null when that fast path does not apply.
 // a and b are character indices.

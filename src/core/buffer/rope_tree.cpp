@@ -121,7 +121,10 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
             Leaf& leaf = const_cast<Leaf&>(as_leaf(n));  // made non-const by its builder
             // A leaf viewing a block takes its bytes along first (the block
             // never changes).
-            if (leaf.text.data() != leaf.own.data()) leaf.own.assign(t);
+            if (leaf.text.data() != leaf.own.data()) {
+                leaf.own.assign(t);
+                leaf.block = nullptr;
+            }
             leaf.own.replace(a, b - a, ins);
             leaf.text = leaf.own;
             sum.breaks += breaks_between(leaf.text, a - 1, a + ins.size());
@@ -278,7 +281,7 @@ constexpr size_t kSlabBytes = size_t{1} << 20;
 // one, text lies inside it and the leaves view it in place. With check, each
 // leaf is checked as UTF-8 on the pass that counts it; false when one is not
 // complete and valid (all leaves valid means the whole text is).
-bool add_leaves(const std::shared_ptr<const TextBlock>& block, std::string_view text, bool check,
+bool add_leaves(const TextBlockRef& block, std::string_view text, bool check,
                 std::vector<NodePtr>& level) {
     // Each cut but the last takes a fair share of what is left, so there
     // are at most `leaves` of them (fewer only when a cut found no
@@ -300,6 +303,7 @@ bool add_leaves(const std::shared_ptr<const TextBlock>& block, std::string_view 
         if (slab) {
             leaf = &slab->leaves[k];
             leaf->text = piece;
+            leaf->block = block.get();
             node = NodePtr(slab, leaf);
         } else {
             auto own = std::make_shared<Leaf>();
@@ -331,7 +335,7 @@ NodePtr build_tree(std::string_view text, bool check) {
     std::vector<NodePtr> level;
     level.reserve(text.size() / kBuildLeaf + 2);
     if (text.size() < kSlabMinBytes) {
-        bool ok = add_leaves(nullptr, text, check, level);
+        bool ok = add_leaves(TextBlockRef(), text, check, level);
         TSRY_CHECK(ok, "Rope::from_text: invalid UTF-8");
         return build_levels(std::move(level));
     }
@@ -356,8 +360,7 @@ NodePtr build_valid(std::string_view text) {
     return build_tree(text, false);
 }
 
-std::optional<NodePtr> build_over_block(std::shared_ptr<const TextBlock> block, size_t at,
-                                        size_t len) {
+std::optional<NodePtr> build_over_block(TextBlockRef block, size_t at, size_t len) {
     TSRY_CHECK(block && at <= block->size() && len <= block->size() - at,
                "build_over_block: range outside the block");
     std::vector<NodePtr> level;

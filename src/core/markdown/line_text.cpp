@@ -1,9 +1,9 @@
-// Shared blocks of line texts and the writer that fills them.
+// Line texts over text blocks, their bulk reference counts and the writer of
+// copied texts.
 #include "core/markdown/line_text.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <ostream>
 
 #include "base/check.h"
@@ -11,58 +11,71 @@
 namespace tsry {
 namespace line_text_detail {
 
-Block* new_block(uint32_t capacity, uint32_t refs) {
-    Block* b = new (::operator new(sizeof(Block) + capacity)) Block;
-    b->refs.store(refs, std::memory_order_relaxed);
-    b->capacity = capacity;
-    return b;
-}
-
 namespace {
 
-void destroy(Block* b) {
-    b->~Block();
-    ::operator delete(b);
-}
+// The bulk grant of references a holder takes on a block it enters: far
+// more than the texts one block can hold, far below the count's range.
+constexpr uint64_t kGrant = uint64_t{1} << 40;
 
 }  // namespace
 
-void release(Block* b) {
-    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(b);
+void BulkRefs::enter(const TextBlock* b) {
+    leave();
+    b->retain(kGrant);
+    block_ = b;
+}
+
+void BulkRefs::leave() {
+    if (!block_) return;
+    // What is left of the grant counts the texts of this block (fewer if
+    // some were already dropped); the release frees the block when none is.
+    block_->release(kGrant - granted_);
+    block_ = nullptr;
+    granted_ = 0;
 }
 
 }  // namespace line_text_detail
 
 namespace {
 
-using line_text_detail::Block;
-
 // Capacities of a writer's blocks: the first is small, so that re-reading
 // one edited line keeps little memory alive, and each next one doubles up to
 // 64 KiB, which stays below the allocator's threshold for mapping blocks of
 // their own (a mapped block would be returned to the system when freed and
 // cost page faults again on the next analysis).
-constexpr uint32_t kFirstBlock = 256 - sizeof(Block);
-constexpr uint32_t kLastBlock = (64u << 10) - sizeof(Block);
+constexpr uint32_t kFirstBlock = 256 - sizeof(TextBlock);
+constexpr uint32_t kLastBlock = (64u << 10) - sizeof(TextBlock);
 // The capacity after cap: the whole block doubles.
 constexpr uint32_t next_capacity(uint32_t cap) {
-    return std::min<uint32_t>(kLastBlock, (cap + sizeof(Block)) * 2 - sizeof(Block));
+    return std::min<uint32_t>(kLastBlock, (cap + sizeof(TextBlock)) * 2 - sizeof(TextBlock));
 }
-// The bulk grant of references a writer holds on its current block.
-constexpr uint32_t kGrant = 1u << 31;
 
 }  // namespace
 
 LineText::LineText(std::string_view s) {
     if (s.empty()) return;
-    TSRY_CHECK(s.size() <= UINT32_MAX - sizeof(Block), "line text too long");
-    block_ = line_text_detail::new_block(static_cast<uint32_t>(s.size()), 1);
-    std::memcpy(block_->bytes(), s.data(), s.size());
-    size_ = static_cast<uint32_t>(s.size());
+    TSRY_CHECK(s.size() <= kMaxBytes, "line text too long");
+    TextBlockRef b = TextBlock::make(s.size());
+    std::memcpy(b->data(), s.data(), s.size());
+    b->retain();  // the text's own reference; the handle's goes with it
+    block_ = b.get();
+    size_ = static_cast<uint16_t>(s.size());
 }
 
 std::ostream& operator<<(std::ostream& os, const LineText& t) {
     return os << t.view();
+}
+
+LineText LineTextViews::view(const TextBlock* b, size_t offset, size_t size) {
+    if (size == 0) return LineText();
+    TSRY_CHECK(size <= LineText::kMaxBytes && offset <= UINT32_MAX && offset + size <= b->size(),
+               "line text view outside its block");
+    refs_.take(b);
+    return LineText(b, static_cast<uint32_t>(offset), static_cast<uint16_t>(size));
+}
+
+LineTextWriter::LineTextWriter(uint32_t max_text) : max_text_(max_text) {
+    TSRY_CHECK(max_text <= LineText::kMaxBytes, "line text limit over what a text holds");
 }
 
 // Moves to a new block with room for need bytes, taking along the part of
@@ -72,9 +85,11 @@ void LineTextWriter::grow(uint32_t need) {
     while (cap < need && cap < kLastBlock) cap = next_capacity(cap);
     TSRY_CHECK(cap >= need, "line text over the largest block");
     next_capacity_ = next_capacity(cap);
-    Block* b = line_text_detail::new_block(cap, kGrant);
+    TextBlockRef made = TextBlock::make(cap);
+    TextBlock* b = made.get();
+    b->retain();  // kept by block_ until the block is left
     uint32_t partial = end_ - start_;
-    if (partial) std::memcpy(b->bytes(), block_->bytes() + start_, partial);
+    if (partial) std::memcpy(b->data(), block_->data() + start_, partial);
     leave_block();
     block_ = b;
     start_ = 0;
@@ -85,28 +100,24 @@ void LineTextWriter::append(std::string_view s) {
     if (s.empty()) return;
     TSRY_CHECK(s.size() <= max_text_ - (end_ - start_), "line text over its byte limit");
     uint32_t n = static_cast<uint32_t>(s.size());
-    if (!block_ || block_->capacity - end_ < n) grow(end_ - start_ + n);
-    std::memcpy(block_->bytes() + end_, s.data(), n);
+    if (!block_ || block_->size() - end_ < n) grow(end_ - start_ + n);
+    std::memcpy(block_->data() + end_, s.data(), n);
     end_ += n;
 }
 
 LineText LineTextWriter::seal() {
     if (start_ == end_) return LineText();
-    LineText t(block_, start_, end_ - start_);
-    ++granted_;
+    refs_.take(block_);
+    LineText t(block_, start_, static_cast<uint16_t>(end_ - start_));
     start_ = end_;
     return t;
 }
 
 void LineTextWriter::leave_block() {
     if (!block_) return;
-    // Give back the part of the grant no text took; what is left counts the
-    // texts of this block (fewer if some were already dropped).
-    uint32_t unused = kGrant - granted_;
-    if (block_->refs.fetch_sub(unused, std::memory_order_acq_rel) == unused)
-        line_text_detail::destroy(block_);
+    refs_.leave();
+    block_->release();
     block_ = nullptr;
-    granted_ = 0;
 }
 
 }  // namespace tsry

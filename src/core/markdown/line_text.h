@@ -1,34 +1,23 @@
 // LineText: the immutable text kept by one line record of the Markdown index.
 //
-// A full analysis makes millions of records; giving each its own heap string
-// made allocation dominate the run. Records built together instead share one
-// reference-counted block of bytes and each holds a view into it, so a record
-// costs no allocation of its own and copying one (to another thread too) is a
-// single atomic increment. A block lives as long as any record viewing it.
+// A full analysis makes millions of records. A record's text views the bytes
+// where they already are: in the text blocks the loader read the file into,
+// which the rope's chunks view too, so an analysed note holds its text once.
+// Only a line the rope does not hold in one block (an edited line, a line
+// across two reads) gets a copy, written into small blocks shared by the
+// copies made together. Either way a text is a block, an offset and a size;
+// copying one (to another thread too) is a single atomic increment, and a
+// block lives as long as any text viewing it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "core/buffer/text_block.h"
+
 namespace tsry {
-
-namespace line_text_detail {
-
-// A shared run of line texts; the bytes follow the header in one allocation.
-struct Block {
-    std::atomic<uint32_t> refs;  // records (and writers) holding the block
-    uint32_t capacity;           // bytes after the header
-    char* bytes() { return reinterpret_cast<char*>(this + 1); }
-    const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
-};
-
-Block* new_block(uint32_t capacity, uint32_t refs);
-void release(Block* b);
-
-}  // namespace line_text_detail
 
 class LineText {
   public:
@@ -36,7 +25,7 @@ class LineText {
     // A text with a block of its own (single lines, tests).
     explicit LineText(std::string_view s);
     LineText(const LineText& o) : block_(o.block_), offset_(o.offset_), size_(o.size_) {
-        if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
+        if (block_) block_->retain();
     }
     LineText(LineText&& o) noexcept : block_(o.block_), offset_(o.offset_), size_(o.size_) {
         o.block_ = nullptr;
@@ -54,16 +43,17 @@ class LineText {
     }
     LineText& operator=(std::string_view s) { return *this = LineText(s); }
     ~LineText() {
-        if (block_) line_text_detail::release(block_);
+        if (block_) block_->release();
     }
 
+    // Swaps the texts only: the bytes a record packs after a text stay.
     void swap(LineText& o) noexcept {
         std::swap(block_, o.block_);
         std::swap(offset_, o.offset_);
         std::swap(size_, o.size_);
     }
 
-    const char* data() const { return block_ ? block_->bytes() + offset_ : ""; }
+    const char* data() const { return block_ ? block_->data() + offset_ : ""; }
     size_t size() const { return size_; }  // bytes
     bool empty() const { return size_ == 0; }
     char back() const { return data()[size_ - 1]; }
@@ -72,32 +62,85 @@ class LineText {
     operator std::string() const { return std::string(view()); }
     bool starts_with(std::string_view p) const { return view().starts_with(p); }
     bool ends_with(std::string_view p) const { return view().ends_with(p); }
+    // True when both view the same bytes (then they are equal, cheaply).
+    bool same_bytes(const LineText& o) const {
+        return block_ == o.block_ && offset_ == o.offset_ && size_ == o.size_;
+    }
+    // The block viewed (null for the empty text); for tests and memory figures.
+    const TextBlock* block() const { return block_; }
 
-    friend bool operator==(const LineText& a, const LineText& b) { return a.view() == b.view(); }
+    friend bool operator==(const LineText& a, const LineText& b) {
+        return a.same_bytes(b) || a.view() == b.view();
+    }
     friend bool operator==(const LineText& a, std::string_view b) { return a.view() == b; }
     friend std::ostream& operator<<(std::ostream& os, const LineText& t);
 
+    // The most bytes a text may hold.
+    static constexpr size_t kMaxBytes = UINT16_MAX;
+
   private:
     friend class LineTextWriter;
+    friend class LineTextViews;
     // Adopts one reference to b that the caller already counted.
-    LineText(line_text_detail::Block* b, uint32_t offset, uint32_t size)
+    LineText(const TextBlock* b, uint32_t offset, uint16_t size)
         : block_(b), offset_(offset), size_(size) {}
 
-    line_text_detail::Block* block_ = nullptr;
+    const TextBlock* block_ = nullptr;
     uint32_t offset_ = 0;  // bytes into the block
-    uint32_t size_ = 0;    // bytes
+    uint16_t size_ = 0;    // bytes
+};
+
+namespace line_text_detail {
+
+// References to one block taken in bulk: a large count is added when the
+// block is entered and the part no text took is given back when it is left,
+// so that handing a reference to each of a million texts costs no atomic
+// operation of its own.
+class BulkRefs {
+  public:
+    BulkRefs() = default;
+    BulkRefs(const BulkRefs&) = delete;
+    BulkRefs& operator=(const BulkRefs&) = delete;
+    ~BulkRefs() { leave(); }
+
+    // Counts one reference to b for a new text, entering b first when it is
+    // not the block held (b must be alive: viewed by a rope the caller holds).
+    void take(const TextBlock* b) {
+        if (b != block_) enter(b);
+        ++granted_;
+    }
+    // Gives back what no text took.
+    void leave();
+
+  private:
+    void enter(const TextBlock* b);
+
+    const TextBlock* block_ = nullptr;
+    uint64_t granted_ = 0;  // references handed out from the grant
+};
+
+}  // namespace line_text_detail
+
+// Hands out texts that view bytes of text blocks in place, counting their
+// references in bulk. Texts of one block should come one after another.
+class LineTextViews {
+  public:
+    // The bytes [offset, offset + size) of b (offset within 4 GiB, size at
+    // most LineText::kMaxBytes; b alive while this call runs).
+    LineText view(const TextBlock* b, size_t offset, size_t size);
+
+  private:
+    line_text_detail::BulkRefs refs_;
 };
 
 // Appends line texts one after another into shared blocks. A text is written
 // in pieces (a line may span chunks of the rope) and then sealed into a
 // LineText. Blocks grow geometrically, so a walk over one edited line takes a
-// few hundred bytes and a full analysis a few large blocks. The writer grants
-// references in bulk: a new block starts with a large count that is settled
-// when the block is left, so sealing a text costs no atomic operation.
+// few hundred bytes and a copy of many lines a few larger blocks.
 class LineTextWriter {
   public:
-    // max_text: the most bytes one text may take.
-    explicit LineTextWriter(uint32_t max_text) : max_text_(max_text) {}
+    // max_text: the most bytes one text may take (at most LineText::kMaxBytes).
+    explicit LineTextWriter(uint32_t max_text);
     LineTextWriter(const LineTextWriter&) = delete;
     LineTextWriter& operator=(const LineTextWriter&) = delete;
     ~LineTextWriter() { leave_block(); }
@@ -105,6 +148,10 @@ class LineTextWriter {
     // Appends bytes to the text being written (at most max_text in all).
     void append(std::string_view s);
     size_t size() const { return end_ - start_; }  // bytes of the text being written
+    std::string_view current() const {             // the text being written
+        return block_ ? std::string_view(block_->data() + start_, end_ - start_)
+                      : std::string_view();
+    }
     // The text written since the last seal.
     LineText seal();
 
@@ -113,11 +160,11 @@ class LineTextWriter {
     void leave_block();
 
     uint32_t max_text_;
-    line_text_detail::Block* block_ = nullptr;
+    TextBlock* block_ = nullptr;  // holds the reference made with it
+    line_text_detail::BulkRefs refs_;
     uint32_t next_capacity_ = 0;  // capacity of the next block (0: the first size)
     uint32_t start_ = 0;          // first byte of the text being written
     uint32_t end_ = 0;            // one past its last byte
-    uint32_t granted_ = 0;        // references handed out from the bulk grant
 };
 
 }  // namespace tsry

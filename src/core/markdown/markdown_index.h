@@ -36,31 +36,39 @@ struct Heading {
 };
 
 // What the index knows about one line. A large note has millions of lines,
-// so the record is packed into 24 bytes: a heading keeps only its level (its
-// text is found again in the line's text when asked for) and each fence
-// state takes two bytes.
+// so the record is packed into 16 bytes: the text views bytes the rope holds
+// (see LineText), a heading keeps only its level (its text is found again in
+// the line's text when asked for), and both fence states share one word with
+// it, since a line keeps the state it starts with, opens a block from outside
+// or closes the one it is in.
 struct LineInfo {
-    LineText text;                // first 512 chars of the line, its break included if within
-    uint8_t heading_level = 0;    // 1 to 6 when the line is an ATX heading, else 0
-    uint16_t fence_in_bits = 0;   // pack_fence of the block open before this line
-    uint16_t fence_out_bits = 0;  // pack_fence of the block open after this line
+    // First 512 chars of the line, its break included if within. The state
+    // word sits in the text's tail padding.
+    [[no_unique_address]] LineText text;
+    uint16_t state = 0;  // line_state of the fences and the heading level
 
+    uint8_t heading_level() const;  // 1 to 6 when the line is an ATX heading, else 0
     std::optional<Heading> heading() const;
-    std::optional<Fence> fence_in() const;   // absent: outside a block
-    std::optional<Fence> fence_out() const;  // the state the next line starts from
+    std::optional<Fence> fence_in() const;              // absent: outside a block
+    std::optional<Fence> fence_out() const;             // the state the next line starts from
+    bool in_fence() const { return (state & 1) != 0; }  // fence_in present
     bool operator==(const LineInfo&) const = default;
 };
-
-// A fence state in two bytes: 0 when outside a block.
-uint16_t pack_fence(const std::optional<Fence>& fence);
-std::optional<Fence> unpack_fence(uint16_t bits);
 
 // Characters of a line that the index keeps.
 inline constexpr uint64_t kLineInfoChars = 512;
 // The most bytes those characters take in UTF-8.
 inline constexpr uint32_t kLineInfoBytes = kLineInfoChars * 4;
-static_assert(kLineInfoChars < (1u << 14), "a fence run must fit pack_fence's bits");
-static_assert(sizeof(void*) != 8 || sizeof(LineInfo) == 24, "one record per line: keep it small");
+static_assert(kLineInfoChars < (1u << 13), "a fence run must fit line_state's bits");
+static_assert(kLineInfoBytes <= LineText::kMaxBytes, "a kept line must fit a LineText");
+static_assert(sizeof(void*) != 8 || sizeof(LineInfo) == 16, "one record per line: keep it small");
+
+// The state word of a line: the fence before it, the fence after it (a line
+// inside a block keeps it or closes it; one outside may open one) and the
+// heading level (only outside blocks). A combination no line can have is an
+// invariant failure.
+uint16_t line_state(const std::optional<Fence>& in, const std::optional<Fence>& out,
+                    uint8_t heading_level);
 
 using HeadingMap = PersistentMap<uint64_t, Heading>;    // line -> heading
 using LevelMap = PersistentMap<uint64_t, std::string>;  // line -> heading text

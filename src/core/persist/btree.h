@@ -286,15 +286,24 @@ struct Tree {
         std::shared_ptr<Node> open;   // the leaf being filled
         size_t count = 0;             // elements pushed
 
-        void push(T value) {
+        void push(T value) { emplace(std::move(value)); }
+        template <class... Args>
+        void emplace(Args&&... args) {
             if (!open) {
                 open = std::make_shared<Node>();
                 open->items.reserve(kLeafMax);
             }
-            open->items.push_back(std::move(value));
+            open->items.emplace_back(std::forward<Args>(args)...);
             open->size += 1;
             count += 1;
             if (open->items.size() == kLeafMax) leaves.push_back(std::move(open));
+        }
+        // Appends the leaves of o after the ones here; an open leaf here is
+        // sealed as it is (the splice of the leaves mends underfull ones).
+        void append(LeafStream&& o) {
+            if (open) leaves.push_back(std::move(open));
+            count += o.count;
+            for (NodePtr& l : o.take()) leaves.push_back(std::move(l));
         }
         std::vector<NodePtr> take() {
             if (open) leaves.push_back(std::move(open));

@@ -64,7 +64,13 @@ class PersistentVector {
     class Builder {
       public:
         void push_back(T value) { stream_.push(std::move(value)); }
+        template <class... Args>
+        void emplace_back(Args&&... args) {
+            stream_.emplace(std::forward<Args>(args)...);
+        }
         size_t size() const { return stream_.count; }
+        // Appends the elements other has collected, in their order.
+        void append(Builder&& other) { stream_.append(std::move(other.stream_)); }
 
       private:
         friend class PersistentVector;

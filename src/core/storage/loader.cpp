@@ -114,7 +114,7 @@ std::optional<LoadEvent> read_in_order(const FileHandle& file, LoadPosition& pos
 struct BlockRead {
     std::optional<IoError> error;  // the read failed
     size_t got = 0;                // bytes read; 0 at the end of the file
-    std::shared_ptr<TextBlock> block;
+    TextBlockRef block;
     size_t lead = 0;
     size_t tail = 0;
     std::optional<Rope> text;  // nullopt: the bytes between are not UTF-8
@@ -122,7 +122,7 @@ struct BlockRead {
 
 BlockRead read_block(const FileHandle& file, uint64_t at) {
     BlockRead r;
-    r.block = TextBlock::make(kReadBytes);
+    r.block = TextBlock::make_for_reading(kReadBytes);
     char* p = r.block->data();
     auto got = read_at(file, p, kReadBytes, at);
     if (!got) {

@@ -8,7 +8,7 @@ std::optional<std::string> table_candidate_line(const Rope& text, const Markdown
     const size_t start = text.line_to_char(line);
     const size_t end = text.line_to_char(line + 1);
     if (end - start > kTableLineMaxChars) return std::nullopt;
-    if (line < index.lines.size() && index.lines[line].fence_in_bits != 0) return std::nullopt;
+    if (line < index.lines.size() && index.lines[line].in_fence()) return std::nullopt;
     std::string s = text.slice_string(start, end);
     if (s.find('|') == std::string::npos) return std::nullopt;
     return s;

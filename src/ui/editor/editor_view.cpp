@@ -85,7 +85,7 @@ void lay_out_segment(Pass& p) {
 
     const bool markers = cut.line == p.cursor_line || p.settings.show_markers;
     bool fence = false;
-    if (cut.line < p.index.lines.size() && p.index.lines[cut.line].fence_in_bits != 0)
+    if (cut.line < p.index.lines.size() && p.index.lines[cut.line].in_fence())
         fence = true;
     else if (start != cut.line_start)
         fence = line_opens_with_fence(rope, p.index, cut.line, cut.line_start);

@@ -60,6 +60,8 @@ void handle(App& app, LoopControl&, msg::DocumentLoad m) {
         d->loading = false;
         d->load_failed = true;
         app.status = "Cannot load " + tab_title(*d) + ": " + error.display();
+        // Edits made while it loaded were left for the analysis at the end.
+        if (buf.revision != 0) request_analysis(app, m.document, true);
     }
 }
 

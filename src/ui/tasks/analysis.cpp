@@ -8,6 +8,11 @@ namespace tsry {
 void request_analysis(App& app, uint64_t id, bool full) {
     const Document* doc = find_document(app, id);
     if (doc == nullptr) return;
+    // An edit while the text still streams in is left for the full request
+    // at the end of the load: the worker would otherwise analyse the part
+    // loaded so far, and then again for every later key, with lines that
+    // the load appended and the edit's range does not tell of.
+    if (!full && doc->loading) return;
     const TextBuffer& buf = doc->buffer;
     AnalysisRequest r;
     r.from_line = full ? 0 : buf.changed_from;

@@ -8,8 +8,9 @@ namespace tsry {
 struct App;
 
 // Sends the document's text to the Markdown worker: the whole text (full) or
-// the lines the last edit touched. Nothing for a missing document; a request
-// to a worker that has gone is dropped.
+// the lines the last edit touched. Nothing for a missing document, nor for an
+// edit of a document still loading (the load's end asks for the whole text);
+// a request to a worker that has gone is dropped.
 void request_analysis(App& app, uint64_t id, bool full);
 
 }  // namespace tsry

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/buffer/text_block.h"
 #include "core/buffer/text_buffer.h"
 
 namespace tsry {
@@ -183,6 +187,103 @@ TEST(MarkdownIndex, LongTextMatchesLineByLine) {
     expect_maps_match_lines(index);
 }
 
+// A rope as the streaming load builds one: each piece of text read into a
+// text block of its own and the ropes over the blocks appended in order.
+// Pieces must end on character boundaries.
+Rope rope_over_blocks(const std::vector<std::string>& pieces,
+                      std::vector<const TextBlock*>* blocks = nullptr) {
+    Rope rope;
+    for (const std::string& p : pieces) {
+        TextBlockRef block = TextBlock::make(p.size());
+        std::memcpy(block->data(), p.data(), p.size());
+        if (blocks) blocks->push_back(block.get());
+        rope.append(*Rope::from_block(block, 0, p.size()));
+    }
+    return rope;
+}
+
+// Lines of filler, about 16 bytes each: enough of them keep a piece of a
+// rope at least one chunk long, so that no append merges it away.
+std::string filler(int lines) {
+    std::string out;
+    for (int i = 0; i < lines; ++i) out += "filler line " + std::to_string(i) + "\n";
+    return out;
+}
+
+// The text's lines as the index keeps them: split at LF (the only break
+// these texts use), each cut to its first 512 characters.
+std::vector<std::string> kept_lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (true) {
+        size_t nl = text.find('\n', at);
+        std::string line = text.substr(at, nl == std::string::npos ? nl : nl + 1 - at);
+        size_t cut = 0, chars = 0;
+        while (cut < line.size() && chars < 512) {
+            unsigned char b = static_cast<unsigned char>(line[cut]);
+            cut += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            ++chars;
+        }
+        out.push_back(line.substr(0, cut));
+        if (nl == std::string::npos) return out;
+        at = nl + 1;
+    }
+}
+
+// Line texts view the blocks the rope holds the text in: a line inside one
+// block costs no copy, one that runs across two blocks gets a copy of its
+// own, and every text still reads right once the rope and its blocks'
+// handles are gone (each text keeps its block).
+TEST(MarkdownIndex, LineTextsViewTheRopesBlocks) {
+    std::string wide;
+    for (int i = 0; i < 700; ++i) wide += i % 2 ? "\xC3\xA9" : "\xE6\x97\xA5";  // é, 日
+    const std::string fill = filler(60);
+    const std::vector<std::string> pieces = {
+        "# one\n" + fill + "```\ncode\n",
+        "```\n" + fill + "after the fence\nacross ",          // the last line runs on
+        "blocks\n" + fill + wide.substr(0, 600),              // a wide line across blocks
+        wide.substr(600) + "\n## wide done\n" + fill + wide,  // and one inside (its LF not)
+        "\n" + fill + "last line without a break",
+    };
+    std::string text;
+    for (const std::string& p : pieces) text += p;
+    std::vector<std::string> want = kept_lines(text);
+
+    std::vector<const TextBlock*> blocks;
+    std::optional<Rope> rope = rope_over_blocks(pieces, &blocks);
+    MarkdownIndex index = full_index(*rope);
+    ASSERT_EQ(index.lines.size(), want.size());
+    // The lines wholly inside a block (by where the text's bytes lie).
+    std::vector<size_t> starts{0};
+    for (const std::string& p : pieces) starts.push_back(starts.back() + p.size());
+    size_t at = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        const LineText& t = index.lines[i].text;
+        EXPECT_EQ(t, want[i]);
+        size_t end = at + want[i].size();
+        size_t k = std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1;
+        bool inside = end <= starts[k + 1];
+        if (inside && !t.empty()) {
+            EXPECT_EQ(t.block(), blocks[k]) << "a line inside a block is viewed in place";
+            EXPECT_EQ(t.data(), blocks[k]->data() + (at - starts[k]));
+        } else if (!t.empty()) {
+            EXPECT_EQ(std::find(blocks.begin(), blocks.end(), t.block()), blocks.end())
+                << "a line across blocks is copied";
+        }
+        // The next line starts after this one's bytes in the text (a kept
+        // line shorter than its line only at the 512-character cut).
+        size_t nl = text.find('\n', at);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    EXPECT_EQ(index.headings.size(), 2u);
+
+    MarkdownIndex copy = index;
+    rope.reset();
+    index = MarkdownIndex();
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(copy.lines[i].text, want[i]) << i;
+}
+
 // Replaces [start, end) of the buffer and updates the index incrementally.
 void edit(TextBuffer& buf, MarkdownIndex& index, uint64_t start, uint64_t end,
           std::string_view text) {
@@ -281,7 +382,15 @@ TEST(MarkdownIndex, IncrementalEqualsFullAnalysis) {
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937_64 rng(seed);
-        TextBuffer buf = new_buffer(Rope::from_text(seed % 3 ? "" : "# Start\n```\ncode\n"));
+        // Every fourth text starts as a loaded one, held in blocks that
+        // the records view, so that edits meet lines sharing their bytes.
+        const std::string fill = filler(40);
+        std::vector<std::string> loaded = {
+            "# Start\n" + fill + "```\ncode ", "and more\n" + fill + "text\r",
+            "\n```\n" + fill + "# E\xC3\xA9", "nd\n" + fill + "\r\nx"};
+        TextBuffer buf = new_buffer(seed % 4 == 0 ? rope_over_blocks(loaded)
+                                    : seed % 3    ? Rope::from_text("")
+                                                  : Rope::from_text("# Start\n```\ncode\n"));
         MarkdownIndex index = full_index(buf.text);
         for (int step = 0; step < 400; ++step) {
             uint64_t len = buf.text.len_chars();
@@ -304,6 +413,75 @@ TEST(MarkdownIndex, IncrementalEqualsFullAnalysis) {
         }
         expect_maps_match_lines(index);
     }
+}
+
+// An edit re-reads only the lines it touched: the edited line gets a copy
+// of its own, its neighbours keep viewing the loaded block, and the whole
+// index is the one a fresh analysis gives.
+TEST(MarkdownIndex, EditOfALineSharingItsBytes) {
+    std::string body;
+    for (int i = 0; i < 400; ++i)
+        body += i % 50 == 0 ? "# part " + std::to_string(i) + "\r\n"
+                            : "line " + std::to_string(i) + "\r\n";
+    std::vector<const TextBlock*> blocks;
+    TextBuffer buf = new_buffer(rope_over_blocks({body}, &blocks));
+    MarkdownIndex index = full_index(buf.text);
+    MarkdownIndex before = index;
+    uint64_t at = buf.text.line_to_char(101) + 2;
+    edit(buf, index, at, at, "X");
+    EXPECT_EQ(index.lines[101].text, "liXne 101\r\n");
+    EXPECT_NE(index.lines[101].text.block(), blocks[0]);
+    for (uint64_t line : {100, 102, 399}) {
+        EXPECT_TRUE(index.lines[line].text.same_bytes(before.lines[line].text)) << line;
+        EXPECT_EQ(index.lines[line].text.block(), blocks[0]);
+    }
+    EXPECT_EQ(index, full_index(buf.text));
+    // Joining two lines and splitting one again.
+    uint64_t end = buf.text.line_to_char(200) - 2;
+    edit(buf, index, end, end + 2, "");
+    EXPECT_EQ(index, full_index(buf.text));
+    edit(buf, index, end, end, "\r\n# new\r\n");
+    EXPECT_EQ(index, full_index(buf.text));
+    EXPECT_EQ(*index.by_level[0].find(200), "new");
+    expect_maps_match_lines(index);
+}
+
+// A text large enough to be read in parts on several threads, with fenced
+// blocks running across wherever the parts are cut, one fence of tildes
+// among them and one that never closes: every record and heading is the one
+// the line-by-line rule gives.
+TEST(MarkdownIndex, WholeTextReadInPartsAgreesLineByLine) {
+    // 1 MiB outside any block, then fenced blocks of 1.5 MiB one after
+    // another, so that a cut anywhere past the start falls inside one.
+    const char* opener[] = {"```\n", "~~~~\n", "```\n", "````\n", "~~~\n", "```\n", "```\n"};
+    const char* closer[] = {"```\n", "~~~~\n", "```\n", "````\n", "~~~\n", "```\n", ""};
+    std::string text;
+    // Headings, and inside the blocks fence-like lines that close none.
+    auto lines_up_to = [&text](size_t size, bool inside) {
+        for (int i = 0; text.size() < size; ++i)
+            text += i % 40 == 0             ? "# heading " + std::to_string(i) + "\n"
+                    : inside && i % 41 == 0 ? "~~~~ and ``` with words\n"
+                                            : "some line of text\n";
+    };
+    lines_up_to(1u << 20, false);
+    for (size_t b = 0; b < std::size(opener); ++b) {
+        text += opener[b];
+        lines_up_to((1u << 20) + (b + 1) * (1536u << 10), true);
+        text += closer[b];  // the last block never closes
+    }
+    Rope rope = Rope::from_text(text);
+    MarkdownIndex index = full_index(rope);
+    std::vector<std::string> lines = kept_lines(text);
+    ASSERT_EQ(index.lines.size(), lines.size());
+    std::optional<Fence> state;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        LineInfo want = analyse_line(LineText(lines[i]), state);
+        ASSERT_EQ(index.lines[i], want) << "line " << i << ": " << lines[i];
+        state = want.fence_out();
+    }
+    EXPECT_TRUE(state.has_value());
+    expect_maps_match_lines(index);
+    EXPECT_TRUE(index.lines.well_formed());
 }
 
 TEST(MarkdownIndex, CopiesAreIndependent) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "io_harness.h"
+#include "ui/commands/commands.h"
 #include "ui/messages/dialog_messages.h"
 #include "ui/paint/frame.h"
 
@@ -230,6 +231,51 @@ TEST(DocumentLoad, LineEndingComesFromTheFirstPiece) {
         }
         EXPECT_EQ(l.h.doc(l.id).buffer.line_ending, c.ending) << c.text.size();
     }
+}
+
+// An edit while the note still loads sends the worker nothing: the load's
+// end asks once for the whole edited text, also when the load fails after
+// the edit (a failed load without edits asks for nothing).
+TEST(DocumentLoad, EditWhileLoadingIsAnalysedOnceAtTheEnd) {
+    const std::string text = "# One\n```\ncode\n```\nTwo\n" + std::string(40, 'x');
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "done");
+        PieceLoad l(text, 8, 0);
+        auto [to_worker, requests] = make_channel<AnalysisRequest>();
+        l.h.app.markdown_requests = std::move(to_worker);
+        Document& d = l.h.doc(l.id);
+        ASSERT_TRUE(l.next());
+        uint64_t at = d.buffer.text.len_chars();
+        buffer_replace(d.buffer, 0, 0, Rope::from_text("#"));
+        document_edited(l.h.app, l.id);
+        buffer_replace(d.buffer, at + 1, at + 1, Rope::from_text("\n# "));
+        document_edited(l.h.app, l.id);
+        // The pieces, then Done, or a failure in its place.
+        while (d.loading && l.next()) {
+            if (fails && l.queue.size() == 1) {
+                l.queue.clear();
+                user_event(l.h.app, l.h.loop,
+                           msg::DocumentLoad{LoadEvent{LoadEvent::Failed{IoError{}}}, l.id});
+            }
+        }
+        ASSERT_FALSE(d.loading);
+        auto sent = requests.take_all();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].from_line, 0u);
+        EXPECT_EQ(sent[0].to_line, d.buffer.text.len_lines());
+        EXPECT_EQ(sent[0].revision, d.buffer.revision);
+        ASSERT_TRUE(sent[0].text);
+        EXPECT_EQ(sent[0].text->to_string(), d.buffer.text.to_string());
+        EXPECT_EQ(sent[0].text->len_bytes(), text.size() + 4);
+    }
+    PieceLoad untouched(text, 8, 0);
+    auto [to_worker, requests] = make_channel<AnalysisRequest>();
+    untouched.h.app.markdown_requests = std::move(to_worker);
+    ASSERT_TRUE(untouched.next());
+    untouched.queue.clear();
+    user_event(untouched.h.app, untouched.h.loop,
+               msg::DocumentLoad{LoadEvent{LoadEvent::Failed{IoError{}}}, untouched.id});
+    EXPECT_TRUE(requests.take_all().empty());
 }
 
 TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
