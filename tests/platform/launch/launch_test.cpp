@@ -22,15 +22,18 @@ class StandInOpener : public ::testing::Test {
   public:
     void SetUp() override {
         old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        // Each argument on its own line, then a marker that it finished.
+        // Each argument on its own line; then it waits (at most 20 s) until
+        // the test releases it, and marks that it finished.
         dir_.write("xdg-open",
                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n"
-                   "sleep 0.2\ntouch \"$0.done\"\n");
+                   "i=0; while [ ! -e \"$0.release\" ] && [ $i -lt 400 ]; do sleep 0.05; "
+                   "i=$((i+1)); done\ntouch \"$0.done\"\n");
         ::chmod(dir_.at("xdg-open").c_str(), 0755);
         ::setenv("PATH", (dir_.path + ":" + old_path_).c_str(), 1);
     }
     void TearDown() override { ::setenv("PATH", old_path_.c_str(), 1); }
 
+    void release() { dir_.write("xdg-open.release", ""); }
     bool wait_done() {
         for (int i = 0; i < 200 && !dir_.exists("xdg-open.done"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -60,10 +63,11 @@ class StandInOpener : public ::testing::Test {
 };
 
 TEST_F(StandInOpener, TheUrlIsTheOnlyArgumentAndReachesTheOpenerAsIs) {
-    auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(open_url_with_desktop("https://example.org/a b;$(touch pwned)"));
-    // The opener sleeps; the caller does not wait for it.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    // The opener waits to be released: the call came back without waiting
+    // for it.
+    EXPECT_FALSE(dir_.exists("xdg-open.done"));
+    release();
     ASSERT_TRUE(wait_done());
     EXPECT_EQ(args(), "https://example.org/a b;$(touch pwned)\n");
     EXPECT_FALSE(dir_.exists("pwned"));
