@@ -359,9 +359,11 @@ TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
     h.services.run_tasks();
     auto resolved = h.take_posted<msg::OutsideFileResolved>();
     ASSERT_EQ(resolved.size(), 1u);
-    ASSERT_TRUE(resolved[0].location.has_value());
-    EXPECT_EQ(resolved[0].location->first, dir.at("far"));
-    EXPECT_EQ(resolved[0].location->second, "b.md");
+    ASSERT_EQ(resolved[0].files.size(), 1u);
+    const auto& location = resolved[0].files[0].location;
+    ASSERT_TRUE(location.has_value());
+    EXPECT_EQ(location->first, dir.at("far"));
+    EXPECT_EQ(location->second, "b.md");
 }
 
 TEST(ResolveOutsidePath, CanonicalFolderAndName) {
