@@ -91,6 +91,36 @@ class InputMethod : public JourneyTest {
         write_file(j.work("notes.md"), "");
         ASSERT_TRUE(j.start({j.work("notes.md")}, program_env)) << j.problem();
         ASSERT_EQ(j.wait_title("notes.md \u2014 Tessary"), "notes.md \u2014 Tessary");
+        ASSERT_TRUE(engine_takes_keys())
+            << "the input method cannot start: no composition shows for a typed letter";
+    }
+
+    // The engine takes a window's keys once it has set up its input
+    // context, which takes a while on a busy machine; until then letters
+    // are lost or typed as they are. "a" composes once it is ready, and
+    // Escape cancels the composition.
+    bool engine_takes_keys() {
+        const Picture idle = j.grab();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            press({"a"});
+            const bool changed = wait_until(
+                [&] {
+                    const Picture p = j.grab();
+                    return !p.empty() && p.changed(idle, 0, 0, p.width, p.height) > 20;
+                },
+                3s);
+            if (j.title() != kClean) {
+                // Typed as a letter: not ready yet.
+                press({"ctrl+z"});
+                j.wait_title(kClean);
+                continue;
+            }
+            if (!changed) continue;
+            press({"Escape"});
+            return wait_until([&] { return j.grab().same(idle, 0, 0, idle.width, idle.height); },
+                              10s);
+        }
+        return false;
     }
 
     void TearDown() override {
@@ -119,12 +149,16 @@ class InputMethod : public JourneyTest {
     // Keys one at a time, as typed (xdotool names: "n", "space", "ctrl+z").
     void press(const std::vector<std::string>& keys) { j.keys(keys); }
 
-    // Saves the note and returns its bytes once written.
+    // Saves the edited note and returns its bytes once written.
     std::string saved() {
+        j.wait_title(kDirty);
         press({"ctrl+s"});
-        wait_until([&] { return j.title() == "notes.md \u2014 Tessary"; });
+        j.wait_title(kClean);
         return read_file(j.work("notes.md"));
     }
+
+    const std::string kClean = "notes.md \u2014 Tessary";
+    const std::string kDirty = "\u25cf notes.md \u2014 Tessary";
 
     std::vector<std::string> env_;
     std::string bus_;
