@@ -212,7 +212,7 @@ void OverlayPaintPalette(benchmark::State& state) {
         hits.hit_regions.clear();
         DrawContext c{fb,   fonts,   texts, measures, hits,  "Segoe UI",
                       1.0f, palette, false, true,     false, std::pair{640.0, 300.0}};
-        paint_palette(o, c, Rect{0, 0, 1280, 800}, 30);
+        paint_palette(o, c, Rect{0, 0, 1280, 800}, 30, {});
         regions = hits.hit_regions.size();
     }
     state.counters["regions"] = static_cast<double>(regions);

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -13,7 +15,13 @@
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/theme_watch.h"
+#include "platform/window/uri_list.h"
 #include "platform/window/x11_keyboard.h"
+#include "platform/window/x11_modifiers.h"
+
+// Last: Xlib's macros (Status, None, …) would clash with the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace tsry {
 namespace {
@@ -55,6 +63,7 @@ class SdlEventLoop final : public EventLoop {
           waker_(std::make_shared<SdlWaker>(wake_type)) {}
 
     ~SdlEventLoop() override {
+        SDL_SetEventFilter(nullptr, nullptr);
         theme_watch_.reset();
         waker_->close();
         window_.reset();
@@ -91,7 +100,16 @@ class SdlEventLoop final : public EventLoop {
         auto win = std::make_shared<SdlWindow>(w);
         window_ = win;
         right_alt_is_altgr_ = x11_right_alt_is_altgr(w);
+        modifier_masks_ = x11_modifier_masks(w);
         pixel_density_ = win->scale_factor();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) {
+            // The X events themselves, seen as SDL takes them in, for what
+            // SDL does not pass on (see x_event).
+            SDL_SetEventFilter(&SdlEventLoop::filter, this);
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        }
         return std::shared_ptr<Window>(win);
     }
 
@@ -175,6 +193,98 @@ class SdlEventLoop final : public EventLoop {
         }
     }
 
+    // After a composition, a focus change or a keymap notice: the
+    // modifiers the server holds now, since a release the input method
+    // kept may be all that changed.
+    void refresh_modifiers(LoopHandler& handler) {
+        auto win = window_.lock();
+        if (!win) return;
+        if (auto state = x11_modifier_state(win->sdl()))
+            SDL_SetModState(static_cast<SDL_Keymod>(
+                agree_with_x_state(static_cast<uint16_t>(SDL_GetModState()), *state,
+                                   modifier_masks_, right_alt_is_altgr_)));
+        update_modifiers(handler, static_cast<uint16_t>(SDL_GetModState()));
+    }
+
+    // Runs inside SDL's event pump, as each event is queued (and on other
+    // threads for the events they push, which pass untouched). An X key or
+    // button event comes here before SDL handles it: SDL's modifier state
+    // is made the server's of that moment first, so the key SDL then
+    // queues, and the input method SDL asks about it, see no modifier
+    // whose release went missing. A drop's URI list is read here too, as
+    // SDL passes on only the files it takes for local and drops the rest
+    // without a word.
+    static int filter(void* self, SDL_Event* e) {
+        if (e->type != SDL_SYSWMEVENT || e->syswm.msg == nullptr ||
+            e->syswm.msg->subsystem != SDL_SYSWM_X11)
+            return 1;
+        return static_cast<SdlEventLoop*>(self)->x_event(e->syswm.msg->msg.x11.event) ? 1 : 0;
+    }
+
+    // Whether the X event goes on into the queue.
+    bool x_event(XEvent& xe) {
+        switch (xe.type) {
+            case KeyPress:
+            case KeyRelease:
+                agree(xe.xkey.state);
+                return false;
+            case ButtonPress:
+            case ButtonRelease:
+                agree(xe.xbutton.state);
+                return false;
+            case SelectionNotify:
+                read_uri_list(xe.xselection);
+                return false;
+            case KeymapNotify:
+                return true;
+            case MappingNotify:
+                if (auto win = window_.lock()) modifier_masks_ = x11_modifier_masks(win->sdl());
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    void agree(unsigned state) {
+        SDL_SetModState(static_cast<SDL_Keymod>(
+            agree_with_x_state(static_cast<uint16_t>(SDL_GetModState()), state, modifier_masks_,
+                               right_alt_is_altgr_)));
+    }
+
+    void read_uri_list(const XSelectionEvent& se) {
+        if (se.property == None) return;
+        char* target = XGetAtomName(se.display, se.target);
+        const bool uris = target != nullptr && std::string_view(target) == "text/uri-list";
+        if (target != nullptr) XFree(target);
+        if (!uris) return;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(se.display, se.requestor, se.property, 0, LONG_MAX / 4, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+            return;
+        if (data != nullptr) {
+            if (format == 8)
+                uri_lists_.emplace_back(reinterpret_cast<const char*>(data), size_t(count));
+            XFree(data);
+        }
+    }
+
+    // The files of a finished drop, in the order they were offered: from
+    // the URI list when one was read, else SDL's paths.
+    void finish_drop(LoopHandler& handler) {
+        std::vector<std::optional<std::string>> paths;
+        if (!uri_lists_.empty()) {
+            paths = parse_uri_list(uri_lists_.front(), local_hostname());
+            uri_lists_.pop_front();
+        } else {
+            for (std::string& p : sdl_drop_) paths.emplace_back(std::move(p));
+        }
+        sdl_drop_.clear();
+        if (!paths.empty()) emit(handler, wev::DroppedFiles{std::move(paths)});
+    }
+
     void handle(LoopHandler& handler, SDL_Event& e) {
         if (e.type == wake_type_) {
             waker_->clear_pending();
@@ -214,9 +324,15 @@ class SdlEventLoop final : public EventLoop {
             }
             case SDL_TEXTINPUT:
                 emit(handler, wev::ImeCommit{e.text.text});
+                refresh_modifiers(handler);
                 break;
             case SDL_TEXTEDITING:
                 emit(handler, wev::ImePreedit{e.edit.text});
+                refresh_modifiers(handler);
+                break;
+            case SDL_SYSWMEVENT:
+                // Only the keymap notices pass the filter.
+                refresh_modifiers(handler);
                 break;
             case SDL_MOUSEMOTION:
                 emit(handler, wev::CursorMoved{static_cast<double>(e.motion.x),
@@ -237,18 +353,28 @@ class SdlEventLoop final : public EventLoop {
                 emit(handler, wev::MouseWheel{false, dx, dy});
                 break;
             }
+            case SDL_DROPBEGIN:
+                sdl_drop_.clear();
+                break;
             case SDL_DROPFILE:
+            case SDL_DROPTEXT:
                 if (e.drop.file != nullptr) {
-                    emit(handler, wev::DroppedFile{e.drop.file});
+                    if (e.type == SDL_DROPFILE) sdl_drop_.emplace_back(e.drop.file);
                     SDL_free(e.drop.file);
                 }
+                break;
+            case SDL_DROPCOMPLETE:
+                finish_drop(handler);
                 break;
             case SDL_QUIT:
                 emit(handler, wev::CloseRequested{});
                 break;
             case SDL_KEYMAPCHANGED:
-                if (auto win = window_.lock())
+                if (auto win = window_.lock()) {
                     right_alt_is_altgr_ = x11_right_alt_is_altgr(win->sdl());
+                    modifier_masks_ = x11_modifier_masks(win->sdl());
+                }
+                refresh_modifiers(handler);
                 break;
             default:
                 break;
@@ -274,7 +400,7 @@ class SdlEventLoop final : public EventLoop {
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 emit(handler, wev::Focused{true});
-                update_modifiers(handler, SDL_GetModState());
+                refresh_modifiers(handler);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // The shell forgets held modifiers here; so does the layer,
@@ -305,6 +431,9 @@ class SdlEventLoop final : public EventLoop {
     std::shared_ptr<SdlWaker> waker_;
     std::unique_ptr<ThemeWatch> theme_watch_;
     bool right_alt_is_altgr_ = false;
+    X11ModifierMasks modifier_masks_;
+    std::deque<std::string> uri_lists_;  // URI lists read for drops SDL has not finished
+    std::vector<std::string> sdl_drop_;  // SDL's files of the drop under way
     double pixel_density_ = 1.0;
     std::weak_ptr<SdlWindow> window_;
     SystemTime time_;

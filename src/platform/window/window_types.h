@@ -99,8 +99,10 @@ struct Moved {
     PhysicalPosition position;
 };
 struct CloseRequested {};
-struct DroppedFile {
-    std::string path;
+// The files of one drop, in the order they were offered: each one's local
+// path, or none for an item that names a file of another machine.
+struct DroppedFiles {
+    std::vector<std::optional<std::string>> paths;
 };
 struct Focused {
     bool focused;
@@ -142,7 +144,7 @@ struct Other {};
 
 using WindowEvent =
     std::variant<wev::Resized, wev::ScaleFactorChanged, wev::Moved, wev::CloseRequested,
-                 wev::DroppedFile, wev::Focused, wev::KeyboardInput, wev::ModifiersChanged,
+                 wev::DroppedFiles, wev::Focused, wev::KeyboardInput, wev::ModifiersChanged,
                  wev::ImeEnabled, wev::ImePreedit, wev::ImeCommit, wev::ImeDisabled,
                  wev::CursorMoved, wev::MouseWheel, wev::MouseInput, wev::ThemeChanged,
                  wev::RedrawRequested, wev::Other>;

@@ -97,6 +97,11 @@ void resumed(App& app, LoopControl& loop) {
     request_redraw(app);
 }
 
+void set_status(App& app, std::string text) {
+    app.status = std::move(text);
+    request_redraw(app);
+}
+
 void request_redraw(App& app) {
     if (app.screen.window) app.screen.window->request_redraw();
 }

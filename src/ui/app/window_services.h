@@ -16,6 +16,8 @@ namespace tsry {
 void resumed(App& app, LoopControl& loop);
 
 void request_redraw(App& app);
+// The status line's text, shown with the next frame, which it asks for.
+void set_status(App& app, std::string text);
 void update_title(App& app);
 void apply_window_theme(App& app);
 

@@ -111,7 +111,7 @@ std::optional<std::string> path_below(std::string_view path, std::string_view fo
 bool open_document(App& app, std::string path, uint64_t cursor) {
     RelativePath parsed = parse_relative_path(path);
     if (!parsed.relative || parsed.names.empty()) {
-        app.status = "Invalid workspace-relative path";
+        set_status(app, "Invalid workspace-relative path");
         return false;
     }
     std::string clean = clean_relative_path(parsed);
@@ -146,19 +146,37 @@ bool open_document(App& app, std::string path, uint64_t cursor) {
 }
 
 void open_file_path(App& app, std::string path) {
+    std::vector<std::optional<std::string>> one;
+    one.emplace_back(std::move(path));
+    open_file_paths(app, std::move(one));
+}
+
+void open_file_paths(App& app, std::vector<std::optional<std::string>> paths) {
     const auto& root = app.workspace.workspace_root;
-    if (root && path_at_or_under(path, *root)) {
-        // The root itself is refused there as an invalid relative path.
-        open_document(app, path_below(path, *root).value_or(""), 0);
+    const auto inside = [&](const std::optional<std::string>& p) {
+        return p && root && path_at_or_under(*p, *root);
+    };
+    const auto open_inside = [&] {
+        for (const auto& p : paths)
+            // The root itself is refused there as an invalid relative path.
+            if (inside(p)) open_document(app, path_below(*p, *root).value_or(""), 0);
+    };
+    const bool foreign = std::ranges::any_of(paths, [](const auto& p) { return !p; });
+    const bool outside = std::ranges::any_of(paths, [&](const auto& p) { return p && !inside(p); });
+    if (!outside) {
+        open_inside();
+        if (foreign) set_status(app, "Cannot open this file");
         return;
     }
-    for (const auto& [id, d] : app.documents) {
-        if (document_dirty(d)) {
-            app.status = "Save your edits before changing workspace.";
-            return;
-        }
+    if (std::ranges::any_of(app.documents,
+                            [](const auto& entry) { return document_dirty(entry.second); })) {
+        open_inside();
+        set_status(app, "Save your edits before changing workspace.");
+        return;
     }
-    ResolveOutsideJob job{app.proxy, std::move(path)};
+    // One thread for the whole drop, so that its files are taken in their
+    // order when the answer comes.
+    ResolveOutsideJob job{app.proxy, std::move(paths)};
     spawn(app, [job = std::move(job)] { resolve_outside_file_thread(job); });
 }
 

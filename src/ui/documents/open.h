@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tsry {
 
@@ -19,6 +20,13 @@ bool open_document(App& app, std::string path, uint64_t cursor);
 // Opens an absolute path: inside the workspace as a workspace file, else by
 // resolving it on a thread and opening its folder.
 void open_file_path(App& app, std::string path);
+
+// Opens the files of one drop in their order (none: a file of another
+// machine, which cannot be opened). Files of the workspace open as its tabs;
+// when some come from outside, the first of those makes its folder the
+// workspace, the files of that folder open as its tabs and the rest are
+// named as not opened.
+void open_file_paths(App& app, std::vector<std::optional<std::string>> paths);
 
 // (folder, file name) of an existing file outside the workspace.
 std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path);

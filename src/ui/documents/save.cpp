@@ -76,7 +76,7 @@ bool input_waits_for_dialog(const App& app, const WindowEvent& event) {
     return std::visit(
         overloaded{
             [](const one_of<wev::KeyboardInput, wev::ImePreedit, wev::ImeCommit, wev::CursorMoved,
-                            wev::MouseWheel, wev::MouseInput, wev::DroppedFile> auto&) {
+                            wev::MouseWheel, wev::MouseInput, wev::DroppedFiles> auto&) {
                 return true;
             },
             [](const one_of<wev::Resized, wev::ScaleFactorChanged, wev::Moved, wev::CloseRequested,

@@ -8,6 +8,7 @@ namespace tsry {
 void begin_frame_hits(FrameHits& hits) {
     hits.hit_regions.clear();
     hits.pane_rects.clear();
+    hits.field_caret.reset();
 }
 
 void push_region(std::vector<HitRegion>& regions, Rect rect, HitAction action) {

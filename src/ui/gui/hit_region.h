@@ -166,6 +166,7 @@ struct FrameHits {
     std::optional<Rect> outline_rect;       // outline panel, absent when hidden
     bool popup_painting = false;            // set while a layer above everything paints
     std::optional<size_t> hovered_region;   // region under the pointer; stale past the list's end
+    std::optional<Rect> field_caret;        // the focused text field's caret as painted
 };
 
 // Start of a frame: empties the regions and pane rectangles. The splitter

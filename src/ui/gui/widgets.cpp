@@ -177,17 +177,19 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
     return clamp_coord(int64_t{y} + height);
 }
 
-std::string text_field_display(DrawContext& c, std::string_view text,
-                               std::optional<uint64_t> cursor, bool focused, int64_t usable) {
-    const std::vector<size_t> t = char_starts(text);
-    const size_t text_chars = t.size() - 1;
-    const size_t caret =
-        cursor && *cursor <= text_chars ? static_cast<size_t>(*cursor) : text_chars;
+namespace {
 
-    std::string display(text.substr(0, t[caret]));
-    if (focused) display += kCaret;
-    display += text.substr(t[caret]);
-    const std::vector<size_t> d = char_starts(display);
+// The characters [from, to) of display (the field's text with the caret
+// glyph at char caret when focused) that the field shows.
+struct FieldWindow {
+    size_t from = 0;
+    size_t to = 0;
+};
+
+FieldWindow field_window(DrawContext& c, std::string_view display, const std::vector<size_t>& d,
+                         bool cursor_set, size_t caret, bool focused, int64_t usable) {
+    const std::optional<uint64_t> cursor =
+        cursor_set ? std::optional<uint64_t>(caret) : std::nullopt;
     const size_t n = d.size() - 1;
     const auto fits = [&](size_t from, size_t to) {
         return text_width(c, chars(display, d, from, to), kFieldText) <= static_cast<float>(usable);
@@ -205,7 +207,7 @@ std::string text_field_display(DrawContext& c, std::string_view text,
         const uint64_t fit = per_char > 0 ? saturating_cast<uint64_t>(usable / per_char) : 0;
         const size_t keep = static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(fit, 8), n));
         const size_t drop = n - keep;
-        if (fits(drop, n)) return std::string(chars(display, d, drop, n));
+        if (fits(drop, n)) return {drop, n};
     }
 
     // Anything wider than the label box wraps and its later lines are not
@@ -255,11 +257,28 @@ std::string text_field_display(DrawContext& c, std::string_view text,
             to = lo;
         }
     }
-    return std::string(chars(display, d, from, to));
+    return {from, to};
+}
+
+}  // namespace
+
+std::string text_field_display(DrawContext& c, std::string_view text,
+                               std::optional<uint64_t> cursor, bool focused, int64_t usable) {
+    const std::vector<size_t> t = char_starts(text);
+    const size_t text_chars = t.size() - 1;
+    const size_t caret =
+        cursor && *cursor <= text_chars ? static_cast<size_t>(*cursor) : text_chars;
+    std::string display(text.substr(0, t[caret]));
+    if (focused) display += kCaret;
+    display += text.substr(t[caret]);
+    const std::vector<size_t> d = char_starts(display);
+    const FieldWindow w = field_window(c, display, d, cursor.has_value(), caret, focused, usable);
+    return std::string(chars(display, d, w.from, w.to));
 }
 
 void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_view placeholder,
-                std::optional<uint64_t> cursor, bool focused, chrome::TextField action) {
+                std::optional<uint64_t> cursor, bool focused, chrome::TextField action,
+                std::string_view preedit) {
     const Palette& p = c.palette;
     const uint32_t radius = len(c, 6);
     fill_framed_rounded_rect(c.canvas, rect, radius,
@@ -267,19 +286,70 @@ void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_vi
 
     const int32_t tx = clamp_coord(int64_t{rect.x} + len(c, 12));
     const int64_t usable = len_minus(rect.w, len(c, 24));
-    const auto label = [&](std::string_view s, int32_t at, uint32_t colour) {
-        draw_label_in_band(c, s, at, rect.y, rect.h, usable, kFieldText, colour);
+    const int64_t right = int64_t{tx} + usable;
+    const auto label = [&](std::string_view s, int64_t at, uint32_t colour) {
+        if (at >= right) return;
+        draw_label_in_band(c, s, clamp_coord(at), rect.y, rect.h, right - at, kFieldText, colour);
+    };
+    // The caret is a bar at the shaped advance of what precedes it: a "│"
+    // glyph sits inside its own advance, by half a cell wider after CJK
+    // text, whose font draws it full width.
+    const auto caret_at = [&](int64_t x, uint32_t colour) {
+        const uint32_t h = std::min(len(c, 18), rect.h);
+        const Rect bar{clamp_coord(x), clamp_coord(int64_t{rect.y} + (int64_t{rect.h} - h) / 2),
+                       std::max<uint32_t>(len(c, 1.5), 1), h};
+        fill_rect(c.canvas, bar, colour);
+        c.frame.field_caret = bar;
     };
 
-    if (text.empty() && (!focused || !cursor)) {
+    if (text.empty() && preedit.empty() && (!focused || !cursor)) {
         if (focused) {
-            label(kCaret, tx, p.accent);
-            label(placeholder, clamp_coord(int64_t{tx} + len(c, 6)), p.muted);
+            caret_at(tx, p.accent);
+            label(placeholder, int64_t{tx} + len(c, 6), p.muted);
         } else {
             label(placeholder, tx, p.muted);
         }
-    } else {
-        label(text_field_display(c, text, cursor, focused, usable), tx, p.text);
+        push(c, rect, action);
+        return;
+    }
+
+    // The composition under way stands at the caret, where its commit will
+    // go, and the caret after it.
+    const std::vector<size_t> t = char_starts(text);
+    const size_t text_chars = t.size() - 1;
+    const size_t at = cursor && *cursor <= text_chars ? static_cast<size_t>(*cursor) : text_chars;
+    const size_t preedit_chars = char_starts(preedit).size() - 1;
+    const size_t caret = at + preedit_chars;
+    std::string display(text.substr(0, t[at]));
+    display += preedit;
+    if (focused) display += kCaret;
+    display += text.substr(t[at]);
+    const std::vector<size_t> d = char_starts(display);
+    const FieldWindow w = field_window(c, display, d, cursor.has_value() || preedit_chars > 0,
+                                       caret, focused, usable);
+
+    // Pieces in display chars: text, composition, caret glyph, text.
+    const size_t caret_end = focused ? caret + 1 : caret;
+    struct Piece {
+        size_t from, to;
+        uint32_t colour;
+    };
+    const Piece pieces[] = {{0, at, p.text},
+                            {at, caret, p.accent},
+                            {caret, caret_end, p.text},
+                            {caret_end, d.size() - 1, p.text}};
+    double advance = 0;  // of the shown chars so far, caret glyph left out
+    for (size_t i = 0; i < std::size(pieces); ++i) {
+        const size_t from = std::max(pieces[i].from, w.from), to = std::min(pieces[i].to, w.to);
+        if (i == 2) {
+            if (focused && w.from <= caret && caret < w.to)
+                caret_at(int64_t{tx} + px_from_float(advance), p.text);
+            continue;
+        }
+        if (from >= to) continue;
+        const std::string_view piece = chars(display, d, from, to);
+        label(piece, int64_t{tx} + px_from_float(advance), pieces[i].colour);
+        advance += text_width(c, piece, kFieldText);
     }
     push(c, rect, action);
 }

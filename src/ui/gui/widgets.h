@@ -50,8 +50,11 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
                             SettingKey key, bool on);
 
 // A one-line text field with its caret (cursor: chars; none: at the end).
+// A focused field shows the input method's composition at its caret, in the
+// accent, and records where it drew the caret (FrameHits::field_caret).
 void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_view placeholder,
-                std::optional<uint64_t> cursor, bool focused, chrome::TextField action);
+                std::optional<uint64_t> cursor, bool focused, chrome::TextField action,
+                std::string_view preedit = {});
 
 // The characters a field shows (the caret "│" among them when focused),
 // chosen so that the caret and the text around it fit usable pixels: the

@@ -16,27 +16,29 @@ void on_ime_preedit(App& app, std::string text) {
     request_redraw(app);
 }
 
+ImeTarget ime_target(const App& app) {
+    if (!app.modal.overlay) return ImeTarget::Document;
+    const Overlay& o = *app.modal.overlay;
+    if (o.has_focus && overlay_has_text_field(o.kind)) return ImeTarget::Field;
+    return is_find_kind(o.kind) ? ImeTarget::Document : ImeTarget::Nowhere;
+}
+
 void on_ime_commit(App& app, const std::string& text) {
     app.input.ime_preedit.clear();
-    if (app.modal.overlay) {
-        Overlay& o = *app.modal.overlay;
-        if (o.has_focus && overlay_has_text_field(o.kind)) {
-            text_field_insert(o, text);
+    switch (ime_target(app)) {
+        case ImeTarget::Field:
+            text_field_insert(*app.modal.overlay, text);
             refresh_overlay(app);
-            request_redraw(app);
-            return;
-        }
-        // Only the find bar leaves the document usable behind it; a dialog
-        // or the settings page hides the document the text would replace.
-        if (!is_find_kind(o.kind)) {
-            request_redraw(app);
-            return;
-        }
-    }
-    if (Document* doc = active_document(app)) {
-        insert_text(doc->buffer, std::string_view(text));
-        clear_goal_x(doc->view);
-        document_edited(app, doc->id);
+            break;
+        case ImeTarget::Document:
+            if (Document* doc = active_document(app)) {
+                insert_text(doc->buffer, std::string_view(text));
+                clear_goal_x(doc->view);
+                document_edited(app, doc->id);
+            }
+            break;
+        case ImeTarget::Nowhere:
+            break;
     }
     request_redraw(app);
 }

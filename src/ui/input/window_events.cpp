@@ -48,8 +48,8 @@ void on_event(App& app, LoopControl&, const wev::Moved&) {
 void on_event(App& app, LoopControl&, const wev::CloseRequested&) {
     run_command(app, CommandKind::Quit, 0);
 }
-void on_event(App& app, LoopControl&, const wev::DroppedFile& e) {
-    open_file_path(app, e.path);
+void on_event(App& app, LoopControl&, const wev::DroppedFiles& e) {
+    open_file_paths(app, e.paths);
 }
 void on_event(App& app, LoopControl&, const wev::Focused& e) {
     if (e.focused) return;

@@ -4,6 +4,7 @@
 
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
+#include "platform/files/files.h"
 #include "ui/app/app.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
@@ -139,24 +140,52 @@ void handle(App& app, LoopControl&, msg::FileOperationDone m) {
 }
 
 void handle(App& app, LoopControl&, msg::OutsideFileResolved m) {
-    if (!m.location) {
+    using File = msg::OutsideFileResolved::File;
+    const auto full_path = [](const File& f) {
+        return join_path(f.location->first, f.location->second);
+    };
+    const auto& root = app.workspace.workspace_root;
+    const auto outside = [&](const File& f) {
+        return f.location && !(root && path_at_or_under(full_path(f), *root));
+    };
+    // The first file from outside decides the workspace; without one (the
+    // files turned out to lie in it after all) they open where they are.
+    const auto first = std::ranges::find_if(m.files, outside);
+    if (first != m.files.end()) {
+        if (any_dirty(app)) {
+            app.status = "Save your edits before changing workspace.";
+            return;
+        }
+        // Checked first: a folder that cannot be opened must neither cost
+        // the open tabs nor open the file in the old workspace.
+        auto canonical = canonical_folder(first->location->first);
+        if (!canonical) {
+            app.status = "Cannot open folder " + first->location->first + ": " + canonical.error();
+            return;
+        }
+        reset_documents(app);
+        if (!open_workspace(app, std::move(*canonical))) return;
+    }
+    bool failed = false;
+    std::vector<std::string> elsewhere;
+    for (const File& f : m.files) {
+        if (!f.location) {
+            failed = true;
+            continue;
+        }
+        const std::string path = full_path(f);
+        if (root && path_at_or_under(path, *root))
+            open_document(app, path_below(path, *root).value_or(""), 0);
+        else
+            elsewhere.push_back(f.location->second);
+    }
+    if (!elsewhere.empty()) {
+        std::string names;
+        for (const std::string& name : elsewhere) names += (names.empty() ? "" : ", ") + name;
+        app.status = "Not opened: " + names + " is in another folder";
+    } else if (failed) {
         app.status = "Cannot open this file";
-        return;
     }
-    if (any_dirty(app)) {
-        app.status = "Save your edits before changing workspace.";
-        return;
-    }
-    auto [folder, name] = std::move(*m.location);
-    // Checked first: a folder that cannot be opened must neither cost the
-    // open tabs nor open the name in the old workspace.
-    auto canonical = canonical_folder(folder);
-    if (!canonical) {
-        app.status = "Cannot open folder " + folder + ": " + canonical.error();
-        return;
-    }
-    reset_documents(app);
-    if (open_workspace(app, std::move(*canonical))) open_document(app, std::move(name), 0);
 }
 
 }  // namespace tsry

@@ -67,9 +67,16 @@ struct FileOperationDone {
     uint64_t generation = 0;
 };
 
-// Where a file outside the workspace lives: (absolute folder, file name).
+// Files opened from outside together (one drop, or the one file of the open
+// dialog or the command line), in their order: where each lives, as
+// (canonical folder, file name), or none when it cannot be opened (missing,
+// unreadable, or a file of another machine).
 struct OutsideFileResolved {
-    std::optional<std::pair<std::string, std::string>> location;
+    struct File {
+        std::string path;  // as given; empty for a file of another machine
+        std::optional<std::pair<std::string, std::string>> location;
+    };
+    std::vector<File> files;
 };
 
 }  // namespace msg

@@ -8,6 +8,7 @@
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/palette.h"
+#include "ui/input/window_events.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/chrome.h"
 #include "ui/paint/menus.h"
@@ -82,14 +83,27 @@ ConfigSink config_sink(const AppProxy& proxy) {
     };
 }
 
-// Tells the window where the caret is, for the input method's candidates.
+// Tells the window where the caret is, for the input method's candidates:
+// the focused field's, else the active document's.
 void update_ime_cursor_area(App& app) {
     if (!app.screen.window) return;
-    auto caret = active_caret(app);
-    if (!caret) return;
     auto round32 = [](double v) { return saturating_cast<int32_t>(std::round(v)); };
-    app.screen.window->set_ime_cursor_area(PhysicalPosition{round32(caret->x), round32(caret->y)},
-                                           2.0, double(app.settings.font_size) * 1.65);
+    switch (ime_target(app)) {
+        case ImeTarget::Field:
+            if (const auto& bar = app.frame.field_caret) {
+                app.screen.window->set_ime_cursor_area(PhysicalPosition{bar->x, bar->y}, 2.0,
+                                                       double(bar->h) / app.screen.scale);
+            }
+            return;
+        case ImeTarget::Document:
+            if (auto caret = active_caret(app))
+                app.screen.window->set_ime_cursor_area(
+                    PhysicalPosition{round32(caret->x), round32(caret->y)}, 2.0,
+                    double(app.settings.font_size) * 1.65);
+            return;
+        case ImeTarget::Nowhere:
+            return;
+    }
 }
 
 void first_frame_work(App& app, LoopControl& loop, Instant frame_start) {

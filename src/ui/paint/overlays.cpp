@@ -63,7 +63,7 @@ void paint_overlays(const App& app, DrawContext& c, Rect window, uint32_t menu_b
     else if (dialog)
         paint_dialog(app, c, window);
     else
-        paint_palette(*app.modal.overlay, c, window, menu_bar_height);
+        paint_palette(*app.modal.overlay, c, window, menu_bar_height, app.input.ime_preedit);
     c.frame.popup_painting = false;
 }
 

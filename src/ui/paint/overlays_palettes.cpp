@@ -123,7 +123,8 @@ uint64_t palette_first_row(const Overlay& o, uint64_t fit) {
     return std::min<uint64_t>(o.top, n > fit ? n - fit : 0);
 }
 
-void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_height) {
+void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_bar_height,
+                   std::string_view preedit) {
     const Palette& p = c.palette;
     const uint64_t n = o.items.size();
     const PaletteGeometry g = palette_geometry(o.kind, c.scale, window, menu_bar_height, n);
@@ -147,7 +148,7 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
         draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), S(30)),
                     hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular, true);
     text_field(c, rect_of(x + S(14), y + S(46), inner, S(38)), o.query, overlay_placeholder(o.kind),
-               o.cursor, true, chrome::TextField{0});
+               o.cursor, true, chrome::TextField{0}, o.has_focus ? preedit : std::string_view());
 
     int64_t r0 = y + S(46) + S(46);
     if (is_kind<ov::SearchWorkspace>(o.kind)) {

@@ -22,7 +22,9 @@ void paint_settings_page(const App& app, DrawContext& c, Rect window);
 void paint_dialog(const App& app, DrawContext& c, Rect window);
 // Paints the rows from the overlay's first visible row (kept valid by
 // prepare_overlay).
-void paint_palette(const Overlay& overlay, DrawContext& c, Rect window, uint32_t menu_bar_height);
+// preedit: the input method's composition, shown in the field.
+void paint_palette(const Overlay& overlay, DrawContext& c, Rect window, uint32_t menu_bar_height,
+                   std::string_view preedit);
 
 // A Rect from 64-bit edges and lengths (negative lengths become 0).
 inline Rect rect_of(int64_t x, int64_t y, int64_t w, int64_t h) {

@@ -186,7 +186,8 @@ void paint_banner(DrawContext& c, const Document& doc, uint64_t pane_id, Rect P,
                 hit::RunCommand{CommandKind::Save, 0, pane_id}, ButtonStyle::Accent);
 }
 
-void paint_find_bar(DrawContext& c, const Overlay& ov, uint64_t pane_id, Rect P, Rect F) {
+void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit, uint64_t pane_id,
+                    Rect P, Rect F) {
     const Palette& pal = c.palette;
     fill_within(c.canvas, F, P, pal.panel);
     fill_within(c.canvas, Rect{P.x, at(rect_bottom(F) - 1), P.w, 1}, P, pal.border);
@@ -240,7 +241,8 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, uint64_t pane_id, Rect P,
     if (lies_inside(P, find_field))
         text_field(c, find_field, ov.query, "Find\u2026",
                    ov.replace_focused ? std::nullopt : ov.cursor,
-                   ov.has_focus && !ov.replace_focused, chrome::TextField{0});
+                   ov.has_focus && !ov.replace_focused, chrome::TextField{0},
+                   ov.has_focus && !ov.replace_focused ? preedit : std::string_view());
     if (!replace) return;
 
     const int32_t y2 = at(y1 + int64_t{len(c, 40)});
@@ -254,7 +256,8 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, uint64_t pane_id, Rect P,
     if (lies_inside(P, repl_field))
         text_field(c, repl_field, ov.replacement, "Replace with\u2026",
                    ov.replace_focused ? ov.cursor : std::nullopt,
-                   ov.has_focus && ov.replace_focused, chrome::TextField{1});
+                   ov.has_focus && ov.replace_focused, chrome::TextField{1},
+                   ov.has_focus && ov.replace_focused ? preedit : std::string_view());
 }
 
 }  // namespace
@@ -313,7 +316,7 @@ void paint_pane(const App& app, DrawContext& c, const PaneLayout& layout, bool f
     if (s.banner > 0 && doc)
         paint_banner(c, *doc, pane_id, P, Rect{P.x, at(below_line), P.w, s.banner});
     if (s.find > 0)
-        paint_find_bar(c, *app.modal.overlay, pane_id, P,
+        paint_find_bar(c, *app.modal.overlay, app.input.ime_preedit, pane_id, P,
                        Rect{P.x, at(below_line + s.banner), P.w, s.find});
     if (!doc) return;
     paint_text_area(app, c, *doc, layout.own_view ? *layout.own_view : doc->view, P, layout.column,

@@ -11,6 +11,7 @@
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
+#include "ui/input/window_events.h"
 #include "ui/paint/frame.h"
 
 namespace tsry {
@@ -105,7 +106,8 @@ std::optional<CaretSpot> active_caret(const App& app) {
 
 void paint_ime_preedit(const App& app, DrawContext& c) {
     const std::string& text = app.input.ime_preedit;
-    if (text.empty()) return;
+    // A field draws its own composition; a dialog hides the document.
+    if (text.empty() || ime_target(app) != ImeTarget::Document) return;
     auto caret = active_caret(app);
     if (!caret) return;
     // The box takes the composition's own size (a fixed one cut long texts

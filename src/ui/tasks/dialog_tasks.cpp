@@ -20,7 +20,14 @@ void file_dialog_thread(const FileDialogJob& job) {
 }
 
 void resolve_outside_file_thread(const ResolveOutsideJob& job) {
-    job.proxy.post(msg::OutsideFileResolved{resolve_outside_path(job.path)});
+    msg::OutsideFileResolved resolved;
+    for (const auto& path : job.paths) {
+        if (path)
+            resolved.files.push_back({*path, resolve_outside_path(*path)});
+        else
+            resolved.files.push_back({});
+    }
+    job.proxy.post(std::move(resolved));
 }
 
 }  // namespace tsry

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/app/services.h"
 #include "ui/messages/app_message.h"
@@ -26,10 +28,10 @@ void file_dialog_thread(const FileDialogJob& job);
 
 struct ResolveOutsideJob {
     AppProxy proxy;
-    std::string path;  // absolute
+    std::vector<std::optional<std::string>> paths;  // absolute; none: not a file here
 };
 
-// Posts OutsideFileResolved with the file's folder and name, or none.
+// Posts one OutsideFileResolved with each file's folder and name, or none.
 void resolve_outside_file_thread(const ResolveOutsideJob& job);
 
 }  // namespace tsry

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "io_harness.h"
@@ -359,9 +360,11 @@ TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
     h.services.run_tasks();
     auto resolved = h.take_posted<msg::OutsideFileResolved>();
     ASSERT_EQ(resolved.size(), 1u);
-    ASSERT_TRUE(resolved[0].location.has_value());
-    EXPECT_EQ(resolved[0].location->first, dir.at("far"));
-    EXPECT_EQ(resolved[0].location->second, "b.md");
+    ASSERT_EQ(resolved[0].files.size(), 1u);
+    const auto& location = resolved[0].files[0].location;
+    ASSERT_TRUE(location.has_value());
+    EXPECT_EQ(location->first, dir.at("far"));
+    EXPECT_EQ(location->second, "b.md");
 }
 
 TEST(ResolveOutsidePath, CanonicalFolderAndName) {
@@ -430,6 +433,73 @@ TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
     h.app.documents.emplace(9, init_document(9));
     watch_document_file(h.app, 9);  // untitled: no file
     EXPECT_TRUE(h.services.tasks.empty());
+}
+
+// The files of one drop, taken in their order against real folders.
+TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
+    TempFolder dir;
+    for (const char* f : {"ws", "a", "b"}) dir.make_folder(f);
+    for (const char* f : {"ws/in.md", "a/one.md", "a/two.md", "b/three.md"}) dir.write(f, f);
+    using Paths = std::vector<std::optional<std::string>>;
+    const struct {
+        const char* what;
+        Paths drop;
+        bool dirty;
+        std::string workspace;          // after the drop
+        std::vector<std::string> open;  // workspace paths open afterwards
+        std::string status;
+    } cases[] = {
+        {"workspace files open as tabs", {dir.at("ws/in.md")}, false, dir.at("ws"), {"in.md"}, ""},
+        {"the first from outside decides the folder",
+         {dir.at("ws/in.md"), dir.at("a/one.md"), dir.at("b/three.md"), dir.at("a/two.md")},
+         false,
+         dir.at("a"),
+         {"one.md", "two.md"},
+         "Not opened: in.md, three.md is in another folder"},
+        {"a file of another machine",
+         {std::nullopt, dir.at("ws/in.md")},
+         false,
+         dir.at("ws"),
+         {"in.md"},
+         "Cannot open this file"},
+        {"a missing file",
+         {dir.at("a/gone.md"), dir.at("a/one.md")},
+         false,
+         dir.at("a"),
+         {"one.md"},
+         "Cannot open this file"},
+        {"unsaved edits keep the workspace",
+         {dir.at("a/one.md"), dir.at("ws/in.md")},
+         true,
+         dir.at("ws"),
+         {"in.md"},
+         "Save your edits before changing workspace."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        IoHarness h;
+        h.open_window();
+        h.use_workspace(dir.at("ws"), std::make_shared<FolderStorage>(dir.at("ws")));
+        if (k.dirty) h.type(1, "unsaved");
+        const int redraws = h.loop.window->redraw_requests;
+        h.event(wev::DroppedFiles{k.drop});
+        // The answer to the drop is on screen with the next frame.
+        if (!k.status.empty() && h.app.status == k.status) {
+            EXPECT_GT(h.loop.window->redraw_requests, redraws);
+        }
+        ASSERT_TRUE(h.settle_until([&] {
+            for (const auto& [id, d] : h.app.documents)
+                if (d.loading) return false;
+            return h.services.tasks.empty();
+        }));
+        EXPECT_EQ(h.app.workspace.workspace_root, k.workspace);
+        std::vector<std::string> open;
+        for (const auto& [id, d] : h.app.documents)
+            if (d.path) open.push_back(*d.path);
+        std::sort(open.begin(), open.end());
+        EXPECT_EQ(open, k.open);
+        EXPECT_EQ(h.app.status, k.status);
+    }
 }
 
 }  // namespace

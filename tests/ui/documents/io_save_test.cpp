@@ -399,7 +399,7 @@ TEST(FileDialog, WindowIgnoresInputUntilTheAnswerComes) {
     h.event(wev::CursorMoved{300, 400});
     h.event(wev::MouseInput{MouseButton::Left, true});
     h.event(wev::MouseInput{MouseButton::Left, false});
-    h.event(wev::DroppedFile{"/elsewhere/x.md"});
+    h.event(wev::DroppedFiles{{"/elsewhere/x.md"}});
     EXPECT_EQ(h.doc(1).buffer.text.to_string(), "a");
     EXPECT_EQ(h.app.input.mouse_x, 10);
     EXPECT_EQ(h.app.input.mouse_y, 20);

@@ -308,6 +308,56 @@ TEST_F(Widgets, TextFieldCaretStaysInsideTheField) {
     }
 }
 
+// The caret stands at the shaped advance of what precedes it, CJK text
+// included, and a composition is drawn at the caret in the accent.
+TEST_F(Widgets, TextFieldCaretAtTheAdvanceWithTheComposition) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::optional<uint64_t> cursor;
+        std::string preedit;
+        std::string before;  // what the caret follows
+    } cases[] = {
+        {"after Latin text", "abc", std::nullopt, "", "abc"},
+        {"after CJK text", "\u4f60\u597d", std::nullopt, "", "\u4f60\u597d"},
+        {"after a composition at the end", "ab", std::nullopt, "\u4f60\u597d", "ab\u4f60\u597d"},
+        {"a composition inside the text", "abcd", 2, "\u4e16", "ab\u4e16"},
+        {"a composition in an empty field", "", std::nullopt, "ni", "ni"},
+    };
+    const Rect field{0, 0, 400, 38};
+    const int32_t tx = 12;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        canvas(420, 40);
+        hits = {};
+        DrawContext c = ctx(1);
+        text_field(c, field, k.text, "Type", k.cursor, true, chrome::TextField{0}, k.preedit);
+        ASSERT_TRUE(hits.field_caret);
+        const int32_t want = tx + px_from_float(text_width(c, k.before, 15));
+        // Piece by piece the advance may round a pixel apart from the whole.
+        EXPECT_NEAR(hits.field_caret->x, want, 1);
+        const std::vector<int32_t> bar = tall_columns(Rect{1, 1, 398, 36}, palette.text, 17);
+        ASSERT_FALSE(bar.empty());
+        EXPECT_EQ(bar.front(), hits.field_caret->x);
+        if (!k.preedit.empty()) {
+            // Ink between the text before the caret position and the caret,
+            // blended from the accent: none of it in the text colour.
+            const int32_t from =
+                tx + px_from_float(
+                         text_width(c, k.before.substr(0, k.before.size() - k.preedit.size()), 15));
+            const Rect ink{from, 8, uint32_t(hits.field_caret->x - from), 22};
+            EXPECT_GT(ink.w * ink.h - count(ink, palette.bg), 10u);
+            EXPECT_EQ(count(ink, palette.text), 0u);
+        }
+    }
+    // An unfocused field has no caret to give the input method.
+    canvas(420, 40);
+    hits = {};
+    DrawContext c = ctx(1);
+    text_field(c, field, "abc", "Type", std::nullopt, false, chrome::TextField{0});
+    EXPECT_FALSE(hits.field_caret);
+}
+
 // The characters a field shows, judged by their measured width.
 TEST_F(Widgets, TextFieldDisplayKeepsTheCaretAndFits) {
     const std::string narrow = [] {

@@ -1,0 +1,241 @@
+// label: e2e
+// links: tsry_shell tsry_journey
+// Typing Chinese through a real input method: ibus with the libpinyin engine
+// on a D-Bus session of the journey's own, reached through SDL's ibus
+// support. A machine where the input method cannot start fails these
+// journeys: they say why instead of passing without having typed.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <set>
+
+#include "support/journey.h"
+#include "support/journey_layout.h"
+
+namespace tsry::journey {
+namespace {
+
+// The processes whose parent is this one.
+std::set<pid_t> children() {
+    std::set<pid_t> out;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return out;
+    while (const dirent* e = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (name) state ppid …; the name may hold spaces.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == ::getpid()) out.insert(pid);
+    }
+    ::closedir(proc);
+    return out;
+}
+
+class InputMethod : public JourneyTest {
+  protected:
+    void SetUp() override {
+        JourneyTest::SetUp();
+        // The bus and ibus start helpers that leave their parents; they
+        // come to this process instead of init, to be ended with the test.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        before_ = children();
+        const std::vector<std::string> env = {
+            "HOME=" + j.dir.at("home"),
+            "XDG_CONFIG_HOME=" + j.dir.at("home/.config"),
+            "XDG_CACHE_HOME=" + j.dir.at("home/.cache"),
+            "DISPLAY=" + display.name(),
+            "NO_AT_BRIDGE=1",
+            "GSETTINGS_BACKEND=memory",
+        };
+        std::string launched = tool({"/usr/bin/env", "HOME=" + j.dir.at("home"),
+                                     "DISPLAY=" + display.name(), "dbus-launch", "--sh-syntax"});
+        const std::string key = "DBUS_SESSION_BUS_ADDRESS='";
+        const size_t at = launched.find(key);
+        ASSERT_NE(at, std::string::npos)
+            << "the input method cannot start: dbus-launch gave no session bus: " << launched;
+        const size_t end = launched.find('\'', at + key.size());
+        bus_ =
+            "DBUS_SESSION_BUS_ADDRESS=" + launched.substr(at + key.size(), end - at - key.size());
+        env_ = env;
+        env_.push_back(bus_);
+        ibus_ = launch(
+            {"ibus-daemon", "--xim", "--replace", "--panel=disable", "--emoji-extension=disable"},
+            environment(env_), j.log("ibus"));
+        // The engine is ready once the daemon reports it as the one in use.
+        std::string engine;
+        const bool ready = wait_until(
+            [&] {
+                ibus({"engine", "libpinyin"});
+                engine = first_line(ibus({"engine"}));
+                return engine == "libpinyin";
+            },
+            30s);
+        ASSERT_TRUE(ready) << "the input method cannot start: ibus reports the engine \"" << engine
+                           << "\"; its log: " << read_file(j.log("ibus"));
+        std::vector<std::string> program_env = env_;
+        program_env.push_back("XMODIFIERS=@im=ibus");
+        program_env.push_back("SDL_IM_MODULE=ibus");
+        // An empty note of the workspace: what it holds is what was committed.
+        write_file(j.work("notes.md"), "");
+        ASSERT_TRUE(j.start({j.work("notes.md")}, program_env)) << j.problem();
+        ASSERT_EQ(j.wait_title("notes.md \u2014 Tessary"), "notes.md \u2014 Tessary");
+        ASSERT_TRUE(engine_takes_keys())
+            << "the input method cannot start: no composition shows for a typed letter";
+    }
+
+    // The engine takes a window's keys once it has set up its input
+    // context, which takes a while on a busy machine; until then letters
+    // are lost or typed as they are. "a" composes once it is ready, and
+    // Escape cancels the composition.
+    bool engine_takes_keys() {
+        const Picture idle = j.grab();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            press({"a"});
+            const bool changed = wait_until(
+                [&] {
+                    const Picture p = j.grab();
+                    return !p.empty() && p.changed(idle, 0, 0, p.width, p.height) > 20;
+                },
+                3s);
+            if (j.title() != kClean) {
+                // Typed as a letter: not ready yet.
+                press({"ctrl+z"});
+                j.wait_title(kClean);
+                continue;
+            }
+            if (!changed) continue;
+            press({"Escape"});
+            return wait_until([&] { return j.grab().same(idle, 0, 0, idle.width, idle.height); },
+                              10s);
+        }
+        return false;
+    }
+
+    void TearDown() override {
+        JourneyTest::TearDown();
+        j.stop();
+        end_process(ibus_);
+        // Everything the bus and ibus left behind, until none is left.
+        for (int round = 0; round < 20; ++round) {
+            std::set<pid_t> left;
+            for (pid_t pid : children())
+                if (!before_.contains(pid)) left.insert(pid);
+            if (left.empty()) break;
+            for (pid_t pid : left) ::kill(pid, SIGKILL);
+            for (pid_t pid : left) ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string ibus(std::vector<std::string> args) {
+        std::vector<std::string> argv = {"/usr/bin/env"};
+        argv.insert(argv.end(), env_.begin(), env_.end());
+        argv.push_back("ibus");
+        argv.insert(argv.end(), args.begin(), args.end());
+        return tool(argv);
+    }
+
+    // Keys one at a time, as typed (xdotool names: "n", "space", "ctrl+z").
+    void press(const std::vector<std::string>& keys) { j.keys(keys); }
+
+    // Saves the edited note and returns its bytes once written.
+    std::string saved() {
+        j.wait_title(kDirty);
+        press({"ctrl+s"});
+        j.wait_title(kClean);
+        return read_file(j.work("notes.md"));
+    }
+
+    const std::string kClean = "notes.md \u2014 Tessary";
+    const std::string kDirty = "\u25cf notes.md \u2014 Tessary";
+
+    std::vector<std::string> env_;
+    std::string bus_;
+    pid_t ibus_ = -1;
+    std::set<pid_t> before_;
+};
+
+std::vector<std::string> letters(const std::string& s) {
+    std::vector<std::string> out;
+    for (char c : s) out.emplace_back(1, c);
+    return out;
+}
+
+TEST_F(InputMethod, PinyinIsCommittedIntoTheNote) {
+    std::vector<std::string> keys = letters("nihao");
+    keys.push_back("space");
+    for (const std::string& k : letters("shijie")) keys.push_back(k);
+    keys.push_back("1");
+    press(keys);
+    EXPECT_EQ(saved(), "\u4f60\u597d\u4e16\u754c");  // 你好世界
+}
+
+TEST_F(InputMethod, ShortcutDuringACompositionLeavesNoModifierHeld) {
+    std::vector<std::string> keys = letters("nihao");
+    keys.push_back("space");
+    press(keys);
+    const std::string first = saved();
+    ASSERT_EQ(first, "\u4f60\u597d");
+    const std::string title = j.title();
+
+    // Ctrl+Z while "zai" is being composed: the engine keeps the letter and
+    // the release of Ctrl.
+    press(letters("zai"));
+    press({"ctrl+z"});
+    keys = letters("ni");
+    keys.push_back("space");
+    press(keys);
+    const std::string now = saved();
+    // No new tab (Ctrl+N), no bold markers (Ctrl+I), nothing undone: the
+    // note is the first commit and what the engine committed after it,
+    // all of it Chinese.
+    EXPECT_EQ(j.title(), title);
+    ASSERT_EQ(now.rfind(first, 0), 0u) << shown(now);
+    const std::string after = now.substr(first.size());
+    EXPECT_FALSE(after.empty()) << "nothing was committed after the shortcut";
+    for (size_t i = 0; i < after.size(); i += 3)
+        EXPECT_EQ(static_cast<unsigned char>(after[i]) & 0xF0, 0xE0)
+            << "not a CJK character at byte " << i << " of " << shown(after);
+    EXPECT_EQ(after.size() % 3, 0u) << shown(after);
+}
+
+TEST_F(InputMethod, CompositionInGoToFileIsDrawnInsideTheField) {
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    layout.open_folder(j.work());
+    layout.run(CommandKind::QuickOpen);
+    const auto field = layout.chrome<chrome::TextField>();
+    ASSERT_TRUE(field) << "go to file has no field";
+    press({"ctrl+p"});
+    ASSERT_TRUE(layout.shown(j, *field)) << "the window shows no empty go to file field";
+    const Picture empty = j.grab();
+
+    press(letters("nihao"));
+    const Rect f = *field;
+    // The composition changes the field and nothing else: not the note
+    // behind the overlay, not the rows.
+    const Picture composing = j.wait_picture(
+        [&](const Picture& p) { return p.changed(empty, f.x, f.y, f.w, f.h) > 50; }, 10s);
+    j.screenshot("composing-in-go-to-file");
+    EXPECT_GT(composing.changed(empty, f.x, f.y, f.w, f.h), 50) << "no composition in the field";
+    EXPECT_EQ(composing.changed(empty, 0, 0, composing.width, composing.height),
+              composing.changed(empty, f.x, f.y, f.w, f.h))
+        << "the composition shows outside the field";
+    const uint32_t accent = accent_color(layout.app().settings);
+    EXPECT_GT(composing.count(accent, f.x, f.y, f.w, f.h), 5)
+        << "the composition is not in the accent";
+}
+
+}  // namespace
+}  // namespace tsry::journey

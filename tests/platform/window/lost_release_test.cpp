@@ -1,0 +1,128 @@
+// label: window
+// A key release that SDL never sees, as when an input method consumes it
+// (Ctrl let go while a composition is under way): the X server no longer
+// holds the modifier, and the next plain letter must come as a letter, not
+// as a shortcut. Runs the SDL event loop on the X server of the suite; the
+// events are sent to the window directly, so the server's own key state
+// never has Ctrl held, just as after the real release.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/window/sdl_window.h"
+
+// Last: Xlib's macros (Status, None, …) clash with the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace tsry {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Seen {
+    std::string key;
+    uint32_t modifiers = 0;
+    std::string text;
+};
+
+class LostRelease final : public LoopHandler {
+  public:
+    explicit LostRelease(Display* x) : x_(x) {}
+    void new_events(LoopControl&, StartCause) override {}
+    void resumed(LoopControl& loop) override {
+        WindowAttributes a;
+        a.width = 300;
+        a.height = 200;
+        auto w = loop.create_window(a);
+        if (!w.ok()) {
+            ADD_FAILURE() << w.error().message;
+            loop.exit();
+            return;
+        }
+        window_ = *w;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        auto sdl = std::dynamic_pointer_cast<SdlWindow>(window_);
+        ASSERT_TRUE(sdl && SDL_GetWindowWMInfo(sdl->sdl(), &info));
+        xwindow_ = info.info.x11.window;
+        window_->set_ime_allowed(true);
+        until_ = loop.time().now() + 10s;
+    }
+    void window_event(LoopControl&, const WindowEvent& event) override {
+        if (const auto* m = std::get_if<wev::ModifiersChanged>(&event)) modifiers_ = m->modifiers;
+        const auto* k = std::get_if<wev::KeyboardInput>(&event);
+        if (k == nullptr || !k->event.pressed) return;
+        Seen s;
+        if (const auto* named = std::get_if<NamedKey>(&k->event.key)) s.key = named->name;
+        if (const auto* ch = std::get_if<CharacterKey>(&k->event.key)) s.key = ch->chars;
+        s.modifiers = modifiers_;
+        s.text = k->event.text.value_or("");
+        seen.push_back(s);
+    }
+    void user_wake(LoopControl&) override {}
+    void about_to_wait(LoopControl& loop) override {
+        if (!sent_ && xwindow_ != 0) {
+            // Ctrl goes down; its release is lost; then "n" with nothing held.
+            send(KeyPress, XK_Control_L, 0);
+            send(KeyPress, XK_n, 0);
+            send(KeyRelease, XK_n, 0);
+            XSync(x_, False);
+            sent_ = true;
+        }
+        if (seen.size() >= 2 || loop.time().now() > until_) loop.exit();
+        loop.set_control_flow(ControlFlow{loop.time().now() + 20ms});
+    }
+
+    std::vector<Seen> seen;
+
+  private:
+    void send(int type, KeySym sym, unsigned state) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = x_;
+        e.xkey.window = xwindow_;
+        e.xkey.root = DefaultRootWindow(x_);
+        e.xkey.subwindow = None;
+        e.xkey.time = CurrentTime;
+        e.xkey.x = e.xkey.y = e.xkey.x_root = e.xkey.y_root = 10;
+        e.xkey.state = state;
+        e.xkey.keycode = XKeysymToKeycode(x_, sym);
+        e.xkey.same_screen = True;
+        XSendEvent(x_, xwindow_, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+
+    Display* x_;
+    std::shared_ptr<Window> window_;
+    unsigned long xwindow_ = 0;
+    uint32_t modifiers_ = 0;
+    bool sent_ = false;
+    Instant until_{};
+};
+
+TEST(LostRelease, NextPlainLetterIsTypedAsALetter) {
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr) << "no X server";
+    {
+        auto loop = create_sdl_event_loop();
+        ASSERT_TRUE(loop.ok()) << loop.error().message;
+        LostRelease handler(x);
+        (*loop)->run(handler);
+        ASSERT_EQ(handler.seen.size(), 2u);
+        EXPECT_EQ(handler.seen[0].key, "Control");
+        EXPECT_EQ(handler.seen[0].modifiers, kModCtrl);
+        EXPECT_EQ(handler.seen[1].key, "n");
+        EXPECT_EQ(handler.seen[1].modifiers, 0u) << "Ctrl is still held for the letter";
+        EXPECT_EQ(handler.seen[1].text, "n");
+    }
+    XCloseDisplay(x);
+}
+
+}  // namespace
+}  // namespace tsry
