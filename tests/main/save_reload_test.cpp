@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "process.h"
+#include "support/process.h"
 #include "support/program_window.h"
 #include "support/temp_folder.h"
 

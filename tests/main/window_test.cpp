@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "process.h"
+#include "support/process.h"
 
 namespace tsry::testing {
 namespace {

@@ -40,7 +40,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/process.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace tsry::journey {

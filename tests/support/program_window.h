@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/process.h"
+#include "support/process.h"
 
 namespace tsry::testing {
 

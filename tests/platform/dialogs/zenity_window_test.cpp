@@ -6,8 +6,8 @@
 
 #include <future>
 
-#include "main/process.h"
 #include "platform/dialogs/file_dialogs.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace tsry {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "main/process.h"
+#include "support/process.h"
 #include "support/program_window.h"
 #include "support/temp_folder.h"
 

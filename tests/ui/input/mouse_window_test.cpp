@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "main/process.h"
 #include "mouse_fixture.h"
+#include "support/process.h"
 #include "support/program_window.h"
 #include "support/temp_folder.h"
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <thread>
 
-#include "main/process.h"
+#include "support/process.h"
 #include "support/program_window.h"
 #include "support/temp_folder.h"
 

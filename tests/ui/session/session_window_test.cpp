@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "core/config/session.h"
-#include "main/process.h"
+#include "support/process.h"
 #include "support/program_window.h"
 #include "support/shell_harness.h"
 #include "support/temp_folder.h"

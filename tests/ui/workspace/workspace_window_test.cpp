@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "main/process.h"
+#include "support/process.h"
 #include "support/program_window.h"
 #include "support/temp_folder.h"
 
