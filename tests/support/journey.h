@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +45,7 @@
 namespace tsry::journey {
 
 using namespace std::chrono_literals;
+using tsry::testing::environment;
 using tsry::testing::program_path;
 using tsry::testing::run_output;
 
@@ -111,48 +111,18 @@ inline std::string shown(const std::string& s) {
     return out;
 }
 
-// The environment with these changes (NAME=value, or NAME alone to remove).
-inline std::vector<std::string> environment(const std::vector<std::string>& changes) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    for (const std::string& change : changes) {
-        const std::string name = change.substr(0, change.find('='));
-        std::erase_if(env, [&](const std::string& kv) { return kv.rfind(name + "=", 0) == 0; });
-        if (change.find('=') != std::string::npos) env.push_back(change);
-    }
-    return env;
-}
-
 // Starts a process with its output appended to the log file (none: thrown
-// away) and, when given, a pipe's end as its descriptor 3. It is killed when
-// the test process ends, however that happens, so no X server, window
-// manager or program outlives a journey.
+// away) and, when given, a pipe's end as its descriptor 3. Like every child
+// of a test (support/process.h) it dies with the test and leads a process
+// group of its own, so no X server, window manager or program outlives a
+// journey, nor anything the program started.
 inline pid_t launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     const std::string& log, int fd3 = -1) {
-    std::vector<char*> cargv, cenv;
-    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
-    for (const auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
-    cenv.push_back(nullptr);
-    const char* out = log.empty() ? "/dev/null" : log.c_str();
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    // The child: only async-signal-safe calls from here on.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);
-    int in = ::open("/dev/null", O_RDONLY);
-    int o = ::open(out, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (in < 0 || o < 0) ::_exit(127);
-    if (fd3 == 3)
-        ::fcntl(3, F_SETFD, 0);
-    else if (fd3 >= 0)
-        ::dup2(fd3, 3);
-    ::dup2(in, 0);
-    ::dup2(o, 1);
-    ::dup2(o, 2);
-    ::execvpe(cargv[0], cargv.data(), cenv.data());
-    ::_exit(127);
+    const int out =
+        log.empty() ? -1 : ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t pid = tsry::testing::start_child(argv, env, {-1, out, out, fd3});
+    if (out >= 0) ::close(out);
+    return pid;
 }
 
 // Waits for a launched process to end; its exit status (128 + signal when
@@ -161,10 +131,9 @@ inline int finish(pid_t pid, std::chrono::milliseconds limit) {
     return tsry::testing::wait_exit(pid, limit);
 }
 
+// Ends a launched process and everything in its process group at once.
 inline void end_process(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    tsry::testing::kill_group(pid);
     pid = -1;
 }
 
@@ -449,6 +418,8 @@ class Journey {
     int wait_for_exit(std::chrono::milliseconds limit = 20s) {
         if (pid_ <= 0) return -1;
         int rc = finish(pid_, limit);
+        // What it left running (a dialog, say) goes with it.
+        ::kill(-pid_, SIGKILL);
         pid_ = -1;
         window_.clear();
         return rc;
