@@ -182,6 +182,15 @@ struct Picture {
             for (int x = x0; x < std::min(x0 + w, width); ++x) n += at(x, y) != other.at(x, y);
         return n;
     }
+    // Pixels that differ from the other picture's in the band of rows
+    // [y0, y1), every second row and column: how much of a band changed.
+    int changed_in_band(const Picture& other, int y0, int y1) const {
+        if (width != other.width || height != other.height) return width * height;
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(y1, height); y += 2)
+            for (int x = 0; x < width; x += 2) n += at(x, y) != other.at(x, y);
+        return n;
+    }
     // Whether the rectangle holds the same pixels in both pictures.
     bool same(const Picture& other, int x0, int y0, int w, int h) const {
         if (width != other.width || height != other.height) return false;
@@ -424,6 +433,18 @@ class Journey {
         window_.clear();
         return rc;
     }
+    // The same, but a program still running at the limit is left running.
+    int wait_for_exit_or_leave(std::chrono::milliseconds limit) {
+        if (pid_ <= 0) return -1;
+        // Looked at without reaping, so that wait_for_exit still gets the status.
+        const auto ended = [&] {
+            siginfo_t info{};
+            return ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == pid_;
+        };
+        if (!wait_until(ended, limit)) return -1;
+        return wait_for_exit(0s);
+    }
 
     // --- Input, to the program's window (activated first).
 
@@ -495,6 +516,21 @@ class Journey {
             limit);
         return p;
     }
+    // Waits until two looks 100 ms apart show the same picture (the
+    // program has painted what it had to); that picture.
+    Picture settled(std::chrono::milliseconds limit = 10s) {
+        Picture last = grab();
+        wait_until(
+            [&] {
+                std::this_thread::sleep_for(100ms);
+                Picture now = grab();
+                const bool same = !now.empty() && now.pixels == last.pixels;
+                last = std::move(now);
+                return same;
+            },
+            limit);
+        return last;
+    }
     // A screenshot of the window with `import`, kept in the journey's folder
     // (and named last_screenshot() until the next).
     Picture screenshot(const std::string& name) {
@@ -542,28 +578,39 @@ class Journey {
 // ---------------------------------------------------------------------------
 // The fixture
 
-// One journey per test on an X server of its own. A failing journey leaves
-// its window's last screenshot beside the test log
-// (Testing/Temporary/journey-<suite>.<test>.png in the build folder) and
-// prints the program's output.
+// Keeps a copy of the picture file in the build folder for people to look
+// at, under that name.
+inline void keep_picture(const std::string& png, const std::string& name) {
+    std::error_code ec;
+    std::filesystem::copy_file(png, std::string(TSRY_BINARY_DIR) + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+// What a failed journey leaves: its window's last screenshot beside the
+// test log (Testing/Temporary/journey-<suite>.<test>.png in the build
+// folder) and the program's output on standard error.
+inline void report_failed_journey(Journey& j) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string folder = std::string(TSRY_BINARY_DIR) + "/Testing/Temporary";
+    std::filesystem::create_directories(folder);
+    const std::string saved =
+        folder + "/journey-" + info->test_suite_name() + "." + info->name() + ".png";
+    if (j.running() && !j.window().empty()) j.screenshot("at-failure");
+    if (!j.last_screenshot().empty() && file_exists(j.last_screenshot())) {
+        std::error_code ec;
+        std::filesystem::copy_file(j.last_screenshot(), saved,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::cerr << "last screenshot: " << saved << "\n";
+    }
+    std::cerr << "program output:\n" << j.output() << "\n";
+}
+
+// One journey per test on an X server of its own, reported when it fails.
 class JourneyTest : public ::testing::Test {
   public:
     void SetUp() override { ASSERT_TRUE(display.ready()) << display.problem(); }
     void TearDown() override {
-        if (!HasFailure()) return;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string folder = std::string(TSRY_BINARY_DIR) + "/Testing/Temporary";
-        std::filesystem::create_directories(folder);
-        const std::string saved =
-            folder + "/journey-" + info->test_suite_name() + "." + info->name() + ".png";
-        if (j.running() && !j.window().empty()) j.screenshot("at-failure");
-        if (!j.last_screenshot().empty() && file_exists(j.last_screenshot())) {
-            std::error_code ec;
-            std::filesystem::copy_file(j.last_screenshot(), saved,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            std::cerr << "last screenshot: " << saved << "\n";
-        }
-        std::cerr << "program output:\n" << j.output() << "\n";
+        if (HasFailure()) report_failed_journey(j);
     }
 
     VirtualDisplay display;
