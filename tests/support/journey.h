@@ -277,11 +277,7 @@ class VirtualDisplay {
         ready_ = wait_until([&] { return x_window_manager_runs(x_); }, 20s) &&
                  x_window_manager_maps(x_, 20s);
     }
-    ~VirtualDisplay() {
-        if (x_ != nullptr) x_disconnect(x_);
-        end_process(openbox_);
-        end_process(xvfb_);
-    }
+    ~VirtualDisplay() { end(); }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
@@ -294,6 +290,16 @@ class VirtualDisplay {
     const std::string& name() const { return name_; }
 
     Picture grab(unsigned long window) const { return x_grab(x_, window); }
+
+    // Ends the X server and its window manager now: every program still
+    // showing a window on it loses its display and ends.
+    void end() {
+        if (x_ != nullptr) x_disconnect(x_);
+        x_ = nullptr;
+        end_process(openbox_);
+        end_process(xvfb_);
+        ready_ = false;
+    }
 
   private:
     TempFolder dir_;
