@@ -17,6 +17,7 @@
 #include "ui/app/app.h"
 #include "ui/app/shell.h"
 #include "ui/app/window_services.h"
+#include "ui/documents/document.h"
 #include "ui/input/window_events.h"
 #include "ui/messages/user_event.h"
 
@@ -43,9 +44,15 @@ struct TestServices {
         s.clock = &clock;
         s.spawn = [this](Task t) {
             switch (mode) {
-                case Tasks::Inline: t(); break;
-                case Tasks::Held: tasks.push_back(std::move(t)); break;
-                case Tasks::Threads: spawn_detached(std::move(t)); break;
+                case Tasks::Inline:
+                    t();
+                    break;
+                case Tasks::Held:
+                    tasks.push_back(std::move(t));
+                    break;
+                case Tasks::Threads:
+                    spawn_detached(std::move(t));
+                    break;
             }
         };
         s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
@@ -112,6 +119,23 @@ struct ShellHarness {
     }
 
     void event(WindowEvent e) { window_event(app, loop, e); }
+
+    Document& doc(uint64_t id) { return app.documents.at(id); }
+
+    // The one document open on that path, if any.
+    Document* doc_at(const std::string& path) {
+        for (auto& [id, d] : app.documents)
+            if (d.path && *d.path == path) return &d;
+        return nullptr;
+    }
+
+    // Types at the end of the document, as the editor would: the edit's
+    // time is kept, and autosave counts from it.
+    void type(uint64_t id, const std::string& text) {
+        TextBuffer& b = doc(id).buffer;
+        buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
+        doc(id).last_edit = now(app);
+    }
 
     // The pixel of the last presented frame.
     uint32_t pixel(uint32_t x, uint32_t y) const {

@@ -33,22 +33,6 @@ struct IoHarness : ShellHarness {
         app.workspace.workspace_storage = std::move(storage);
     }
 
-    Document& doc(uint64_t id) { return app.documents.at(id); }
-
-    // The one document open on that path, if any.
-    Document* doc_at(const std::string& path) {
-        for (auto& [id, d] : app.documents)
-            if (d.path && *d.path == path) return &d;
-        return nullptr;
-    }
-
-    // Types at the end of the document, as the editor would.
-    void type(uint64_t id, const std::string& text) {
-        TextBuffer& b = doc(id).buffer;
-        buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
-        doc(id).last_edit = now(app);
-    }
-
     // Delivers posted messages (without running held tasks) until pred
     // holds: loads and watches of real folders run on threads of their own.
     template <class Pred>

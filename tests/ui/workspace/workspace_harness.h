@@ -70,18 +70,6 @@ struct WorkspaceHarness : ShellHarness {
         return id;
     }
 
-    Document& doc(uint64_t id) { return app.documents.at(id); }
-    Document* doc_at(const std::string& path) {
-        for (auto& [id, d] : app.documents)
-            if (d.path && *d.path == path) return &d;
-        return nullptr;
-    }
-
-    void type(uint64_t id, const std::string& text) {
-        TextBuffer& b = doc(id).buffer;
-        buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
-    }
-
     // Takes the posted messages of kind M, delivering the others.
     template <class M>
     std::vector<M> take_posted() {
