@@ -13,13 +13,18 @@ endif
 JOBS ?= $(shell nproc)
 ARGS ?=
 
+# CMake's configure step, quiet unless it fails: then its whole output shows.
+define configure_in
+@out=$$(cmake -S . -B $(1) $(2) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }
+endef
+
 .PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTSRY_SANITIZE=$(SANITIZE) >/dev/null
+	$(call configure_in,$(BUILD),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTSRY_SANITIZE=$(SANITIZE))
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -35,7 +40,7 @@ bench: build
 
 fuzz: deps
 	@tools/install-deps.sh tools/fuzz-packages.txt
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16 >/dev/null
+	$(call configure_in,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16)
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
 clean:
