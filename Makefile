@@ -10,12 +10,14 @@ else
 BUILD ?= build
 BUILD_TYPE ?= Release
 endif
+# WERROR=1 treats warnings as errors (CI sets it).
+WERROR ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
 
 # CMake's configure step, quiet unless it fails: then its whole output shows.
 define configure_in
-@out=$$(cmake -S . -B $(1) $(2) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }
+@out=$$(cmake -S . -B $(1) -DTSRY_WERROR=$(WERROR) $(2) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }
 endef
 
 .PHONY: deps configure build run test bench fuzz clean
