@@ -34,8 +34,10 @@ build: configure
 run: build
 	./$(BUILD)/tessary $(ARGS)
 
+# The sanitizer build runs the unit suite; the window tests and journeys run
+# in the release build.
 test: build
-	@tools/run-tests.sh $(BUILD)
+	@tools/run-tests.sh $(BUILD) $(if $(filter 1,$(SANITIZE)),unit)
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
