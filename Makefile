@@ -14,6 +14,7 @@ endif
 WERROR ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
+FUZZ_SECONDS ?= 60
 
 # CMake's configure step, quiet unless it fails: then its whole output shows.
 define configure_in
@@ -46,6 +47,7 @@ fuzz: deps
 	@tools/install-deps.sh tools/fuzz-packages.txt
 	$(call configure_in,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16)
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz
