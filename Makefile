@@ -21,7 +21,7 @@ define configure_in
 @out=$$(cmake -S . -B $(1) -DTSRY_WERROR=$(WERROR) $(2) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }
 endef
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure program build run test bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -29,10 +29,14 @@ deps:
 configure: deps
 	$(call configure_in,$(BUILD),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTSRY_SANITIZE=$(SANITIZE))
 
+# The editor alone, without the tests and benchmarks (./run.sh builds this).
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tessary
+
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	./$(BUILD)/tessary $(ARGS)
 
 # The sanitizer build runs the unit suite; the window tests and journeys run
