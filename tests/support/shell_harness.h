@@ -4,10 +4,13 @@
 // App state and pixels out.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "core/storage/folder_storage.h"
@@ -116,6 +119,45 @@ struct ShellHarness {
             if (pending.empty() && services.tasks.empty()) return;
             for (AppMessage& m : pending) user_event(app, loop, std::move(m));
         }
+    }
+
+    // Delivers posted messages (without running held tasks) until pred
+    // holds: loads and watches of real folders post from threads of their
+    // own.
+    template <class Pred>
+    bool wait_for(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            deliver_messages();
+            if (pred()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Runs held tasks and delivers messages until pred holds.
+    template <class Pred>
+    bool settle_until(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return wait_for(
+            [&] {
+                settle();
+                return pred();
+            },
+            limit);
+    }
+
+    // Takes the posted messages of kind M, delivering the others.
+    template <class M>
+    std::vector<M> take_posted() {
+        std::vector<M> out;
+        for (AppMessage& m : messages.take_all()) {
+            if (auto* wanted = std::get_if<M>(&m)) {
+                out.push_back(std::move(*wanted));
+            } else {
+                user_event(app, loop, std::move(m));
+            }
+        }
+        return out;
     }
 
     void event(WindowEvent e) { window_event(app, loop, e); }
