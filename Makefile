@@ -10,33 +10,48 @@ else
 BUILD ?= build
 BUILD_TYPE ?= Release
 endif
+# WERROR=1 treats warnings as errors (CI sets it).
+WERROR ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test bench fuzz clean
+# CMake's configure step, quiet unless it fails: then its whole output shows.
+define configure_in
+@out=$$(cmake -S . -B $(1) -DTSRY_WERROR=$(WERROR) $(2) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }
+endef
+
+.PHONY: deps configure program build run test bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTSRY_SANITIZE=$(SANITIZE) >/dev/null
+	$(call configure_in,$(BUILD),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTSRY_SANITIZE=$(SANITIZE))
+
+# The editor alone, without the tests and benchmarks (./run.sh builds this).
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tessary
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	./$(BUILD)/tessary $(ARGS)
 
+# The sanitizer build runs the unit suite; the window tests and journeys run
+# in the release build.
 test: build
-	@tools/run-tests.sh $(BUILD)
+	@tools/run-tests.sh $(BUILD) $(if $(filter 1,$(SANITIZE)),unit)
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
 
 fuzz: deps
 	@tools/install-deps.sh tools/fuzz-packages.txt
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16 >/dev/null
+	$(call configure_in,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16)
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs ./test.sh the way a new user would: on a clean Debian 12 root made by
-# debootstrap (nothing but the base system and apt-get), with a fresh clone of
-# the repository's committed HEAD (uncommitted work is left out).
+# Runs what CI runs (.ci/run: ./test.sh the way a new user would, then the
+# unit suite under the sanitizers and the fuzz targets) on a clean Debian 12
+# root made by debootstrap (nothing but the base system and apt-get), with a
+# fresh clone of the repository's committed HEAD (uncommitted work is left
+# out).
 #
 #   tools/fresh-machine-test.sh
 #
@@ -178,7 +180,7 @@ mount --make-private "$root/dev"
 mount_in dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts
 mount_in dev/shm -t tmpfs -o mode=1777,nosuid,nodev shm
 
-# 4. ./test.sh as root would run it after logging in.
+# 4. .ci/run as root would run it after logging in.
 cpus=()
 if [[ -n "${FRESH_CPUS:-}" ]]; then
   cpus=(taskset -c "0-$((FRESH_CPUS - 1))")
@@ -190,13 +192,13 @@ phase=$SECONDS
 "${cpus[@]}" chroot "$root" /usr/bin/env -i \
   HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM="${TERM:-dumb}" LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  /bin/bash -c 'cd /root/tessary && ./test.sh' </dev/null &
+  /bin/bash -c 'cd /root/tessary && .ci/run' </dev/null &
 rc=0
 wait $! || rc=$?
-say "./test.sh took $(elapsed "$phase"), all in all $(elapsed "$started")"
+say ".ci/run took $(elapsed "$phase"), all in all $(elapsed "$started")"
 if [[ $rc -eq 0 ]]; then
   echo "FRESH MACHINE TEST PASSED"
 else
-  echo "FRESH MACHINE TEST FAILED (./test.sh exited $rc)"
+  echo "FRESH MACHINE TEST FAILED (.ci/run exited $rc)"
 fi
 exit "$rc"

@@ -1,7 +1,7 @@
 // label: app
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "support/process.h"
 
 namespace tsry::testing {
 namespace {

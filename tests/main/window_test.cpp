@@ -1,11 +1,13 @@
 // label: window
-// Runs the real program on the X server of the test run (xvfb-run).
+// links: tsry_journey
+// Runs the real program on an X server of the test's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <regex>
 
-#include "process.h"
+#include "support/journey.h"
+#include "support/process.h"
 
 namespace tsry::testing {
 namespace {
@@ -15,7 +17,13 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-TEST(Window, MeasureStartupPrintsOneTimingLineAndWritesNoSettings) {
+class Window : public ::testing::Test {
+  public:
+    void SetUp() override { ASSERT_TRUE(display.ready()) << display.problem(); }
+    journey::VirtualDisplay display;
+};
+
+TEST_F(Window, MeasureStartupPrintsOneTimingLineAndWritesNoSettings) {
     std::string settings = std::string(TSRY_BINARY_DIR) + "/settings.toml";
     bool had_settings = file_exists(settings);
     Child c = spawn({program_path(), "--measure-startup"});
@@ -31,7 +39,7 @@ TEST(Window, MeasureStartupPrintsOneTimingLineAndWritesNoSettings) {
     }
 }
 
-TEST(Window, MapsTheUntitledWindowAndEndsOnSigterm) {
+TEST_F(Window, MapsTheUntitledWindowAndEndsOnSigterm) {
     Child c = spawn({program_path()});
     ASSERT_GT(c.pid, 0);
     int rc = 0;

@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,12 +39,13 @@
 #include <thread>
 #include <vector>
 
-#include "main/process.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace tsry::journey {
 
 using namespace std::chrono_literals;
+using tsry::testing::environment;
 using tsry::testing::program_path;
 using tsry::testing::run_output;
 
@@ -111,48 +111,18 @@ inline std::string shown(const std::string& s) {
     return out;
 }
 
-// The environment with these changes (NAME=value, or NAME alone to remove).
-inline std::vector<std::string> environment(const std::vector<std::string>& changes) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    for (const std::string& change : changes) {
-        const std::string name = change.substr(0, change.find('='));
-        std::erase_if(env, [&](const std::string& kv) { return kv.rfind(name + "=", 0) == 0; });
-        if (change.find('=') != std::string::npos) env.push_back(change);
-    }
-    return env;
-}
-
 // Starts a process with its output appended to the log file (none: thrown
-// away) and, when given, a pipe's end as its descriptor 3. It is killed when
-// the test process ends, however that happens, so no X server, window
-// manager or program outlives a journey.
+// away) and, when given, a pipe's end as its descriptor 3. Like every child
+// of a test (support/process.h) it dies with the test and leads a process
+// group of its own, so no X server, window manager or program outlives a
+// journey, nor anything the program started.
 inline pid_t launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     const std::string& log, int fd3 = -1) {
-    std::vector<char*> cargv, cenv;
-    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
-    for (const auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
-    cenv.push_back(nullptr);
-    const char* out = log.empty() ? "/dev/null" : log.c_str();
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    // The child: only async-signal-safe calls from here on.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);
-    int in = ::open("/dev/null", O_RDONLY);
-    int o = ::open(out, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (in < 0 || o < 0) ::_exit(127);
-    if (fd3 == 3)
-        ::fcntl(3, F_SETFD, 0);
-    else if (fd3 >= 0)
-        ::dup2(fd3, 3);
-    ::dup2(in, 0);
-    ::dup2(o, 1);
-    ::dup2(o, 2);
-    ::execvpe(cargv[0], cargv.data(), cenv.data());
-    ::_exit(127);
+    const int out =
+        log.empty() ? -1 : ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t pid = tsry::testing::start_child(argv, env, {-1, out, out, fd3});
+    if (out >= 0) ::close(out);
+    return pid;
 }
 
 // Waits for a launched process to end; its exit status (128 + signal when
@@ -161,10 +131,9 @@ inline int finish(pid_t pid, std::chrono::milliseconds limit) {
     return tsry::testing::wait_exit(pid, limit);
 }
 
+// Ends a launched process and everything in its process group at once.
 inline void end_process(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    tsry::testing::kill_group(pid);
     pid = -1;
 }
 
@@ -211,6 +180,15 @@ struct Picture {
         int n = 0;
         for (int y = y0; y < std::min(y0 + h, height); ++y)
             for (int x = x0; x < std::min(x0 + w, width); ++x) n += at(x, y) != other.at(x, y);
+        return n;
+    }
+    // Pixels that differ from the other picture's in the band of rows
+    // [y0, y1), every second row and column: how much of a band changed.
+    int changed_in_band(const Picture& other, int y0, int y1) const {
+        if (width != other.width || height != other.height) return width * height;
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(y1, height); y += 2)
+            for (int x = 0; x < width; x += 2) n += at(x, y) != other.at(x, y);
         return n;
     }
     // Whether the rectangle holds the same pixels in both pictures.
@@ -309,11 +287,7 @@ class VirtualDisplay {
         ready_ = wait_until([&] { return x_window_manager_runs(x_); }, 20s) &&
                  x_window_manager_maps(x_, 20s);
     }
-    ~VirtualDisplay() {
-        if (x_ != nullptr) x_disconnect(x_);
-        end_process(openbox_);
-        end_process(xvfb_);
-    }
+    ~VirtualDisplay() { end(); }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
@@ -327,6 +301,16 @@ class VirtualDisplay {
 
     Picture grab(unsigned long window) const { return x_grab(x_, window); }
     unsigned long clipboard_owner() const { return x_clipboard_owner(x_); }
+
+    // Ends the X server and its window manager now: every program still
+    // showing a window on it loses its display and ends.
+    void end() {
+        if (x_ != nullptr) x_disconnect(x_);
+        x_ = nullptr;
+        end_process(openbox_);
+        end_process(xvfb_);
+        ready_ = false;
+    }
 
   private:
     TempFolder dir_;
@@ -479,9 +463,23 @@ class Journey {
     int wait_for_exit(std::chrono::milliseconds limit = 20s) {
         if (pid_ <= 0) return -1;
         int rc = finish(pid_, limit);
+        // What it left running (a dialog, say) goes with it.
+        ::kill(-pid_, SIGKILL);
         pid_ = -1;
         window_.clear();
         return rc;
+    }
+    // The same, but a program still running at the limit is left running.
+    int wait_for_exit_or_leave(std::chrono::milliseconds limit) {
+        if (pid_ <= 0) return -1;
+        // Looked at without reaping, so that wait_for_exit still gets the status.
+        const auto ended = [&] {
+            siginfo_t info{};
+            return ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == pid_;
+        };
+        if (!wait_until(ended, limit)) return -1;
+        return wait_for_exit(0s);
     }
 
     // --- Input, to the program's window (activated first).
@@ -554,6 +552,21 @@ class Journey {
             limit);
         return p;
     }
+    // Waits until two looks 100 ms apart show the same picture (the
+    // program has painted what it had to); that picture.
+    Picture settled(std::chrono::milliseconds limit = 10s) {
+        Picture last = grab();
+        wait_until(
+            [&] {
+                std::this_thread::sleep_for(100ms);
+                Picture now = grab();
+                const bool same = !now.empty() && now.pixels == last.pixels;
+                last = std::move(now);
+                return same;
+            },
+            limit);
+        return last;
+    }
     // A screenshot of the window with `import`, kept in the journey's folder
     // (and named last_screenshot() until the next).
     Picture screenshot(const std::string& name) {
@@ -596,28 +609,39 @@ class Journey {
 // ---------------------------------------------------------------------------
 // The fixture
 
-// One journey per test on an X server of its own. A failing journey leaves
-// its window's last screenshot beside the test log
-// (Testing/Temporary/journey-<suite>.<test>.png in the build folder) and
-// prints the program's output.
+// Keeps a copy of the picture file in the build folder for people to look
+// at, under that name.
+inline void keep_picture(const std::string& png, const std::string& name) {
+    std::error_code ec;
+    std::filesystem::copy_file(png, std::string(TSRY_BINARY_DIR) + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+// What a failed journey leaves: its window's last screenshot beside the
+// test log (Testing/Temporary/journey-<suite>.<test>.png in the build
+// folder) and the program's output on standard error.
+inline void report_failed_journey(Journey& j) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string folder = std::string(TSRY_BINARY_DIR) + "/Testing/Temporary";
+    std::filesystem::create_directories(folder);
+    const std::string saved =
+        folder + "/journey-" + info->test_suite_name() + "." + info->name() + ".png";
+    if (j.running() && !j.window().empty()) j.screenshot("at-failure");
+    if (!j.last_screenshot().empty() && file_exists(j.last_screenshot())) {
+        std::error_code ec;
+        std::filesystem::copy_file(j.last_screenshot(), saved,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::cerr << "last screenshot: " << saved << "\n";
+    }
+    std::cerr << "program output:\n" << j.output() << "\n";
+}
+
+// One journey per test on an X server of its own, reported when it fails.
 class JourneyTest : public ::testing::Test {
   public:
     void SetUp() override { ASSERT_TRUE(display.ready()) << display.problem(); }
     void TearDown() override {
-        if (!HasFailure()) return;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string folder = std::string(TSRY_BINARY_DIR) + "/Testing/Temporary";
-        std::filesystem::create_directories(folder);
-        const std::string saved =
-            folder + "/journey-" + info->test_suite_name() + "." + info->name() + ".png";
-        if (j.running() && !j.window().empty()) j.screenshot("at-failure");
-        if (!j.last_screenshot().empty() && file_exists(j.last_screenshot())) {
-            std::error_code ec;
-            std::filesystem::copy_file(j.last_screenshot(), saved,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            std::cerr << "last screenshot: " << saved << "\n";
-        }
-        std::cerr << "program output:\n" << j.output() << "\n";
+        if (HasFailure()) report_failed_journey(j);
     }
 
     VirtualDisplay display;

@@ -4,10 +4,13 @@
 // App state and pixels out.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "core/storage/folder_storage.h"
@@ -17,6 +20,7 @@
 #include "ui/app/app.h"
 #include "ui/app/shell.h"
 #include "ui/app/window_services.h"
+#include "ui/documents/document.h"
 #include "ui/input/window_events.h"
 #include "ui/messages/user_event.h"
 
@@ -43,9 +47,15 @@ struct TestServices {
         s.clock = &clock;
         s.spawn = [this](Task t) {
             switch (mode) {
-                case Tasks::Inline: t(); break;
-                case Tasks::Held: tasks.push_back(std::move(t)); break;
-                case Tasks::Threads: spawn_detached(std::move(t)); break;
+                case Tasks::Inline:
+                    t();
+                    break;
+                case Tasks::Held:
+                    tasks.push_back(std::move(t));
+                    break;
+                case Tasks::Threads:
+                    spawn_detached(std::move(t));
+                    break;
             }
         };
         s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
@@ -111,7 +121,63 @@ struct ShellHarness {
         }
     }
 
+    // Delivers posted messages (without running held tasks) until pred
+    // holds: loads and watches of real folders post from threads of their
+    // own.
+    template <class Pred>
+    bool wait_for(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            deliver_messages();
+            if (pred()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Runs held tasks and delivers messages until pred holds.
+    template <class Pred>
+    bool settle_until(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return wait_for(
+            [&] {
+                settle();
+                return pred();
+            },
+            limit);
+    }
+
+    // Takes the posted messages of kind M, delivering the others.
+    template <class M>
+    std::vector<M> take_posted() {
+        std::vector<M> out;
+        for (AppMessage& m : messages.take_all()) {
+            if (auto* wanted = std::get_if<M>(&m)) {
+                out.push_back(std::move(*wanted));
+            } else {
+                user_event(app, loop, std::move(m));
+            }
+        }
+        return out;
+    }
+
     void event(WindowEvent e) { window_event(app, loop, e); }
+
+    Document& doc(uint64_t id) { return app.documents.at(id); }
+
+    // The one document open on that path, if any.
+    Document* doc_at(const std::string& path) {
+        for (auto& [id, d] : app.documents)
+            if (d.path && *d.path == path) return &d;
+        return nullptr;
+    }
+
+    // Types at the end of the document, as the editor would: the edit's
+    // time is kept, and autosave counts from it.
+    void type(uint64_t id, const std::string& text) {
+        TextBuffer& b = doc(id).buffer;
+        buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
+        doc(id).last_edit = now(app);
+    }
 
     // The pixel of the last presented frame.
     uint32_t pixel(uint32_t x, uint32_t y) const {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "buffer_notation.h"
+#include "support/buffer_notation.h"
 
 namespace tsry {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "buffer_notation.h"
+#include "support/buffer_notation.h"
 
 namespace tsry {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "buffer_notation.h"
 #include "core/editing/editing.h"
+#include "support/buffer_notation.h"
 
 namespace tsry {
 namespace {

@@ -1,59 +1,70 @@
 // label: window
-// The file dialogs with the real zenity on the test run's X server, answered
-// by xdotool as a user would: a name typed into the save dialog, Escape in
-// the folder picker.
+// links: tsry_journey
+// The file dialogs with the real zenity on an X server of the test's own,
+// answered by xdotool as a user would: a name typed into the save dialog,
+// Escape in the folder picker.
 #include <gtest/gtest.h>
 
 #include <future>
 
-#include "main/process.h"
 #include "platform/dialogs/file_dialogs.h"
+#include "support/journey.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
 namespace {
 
-using testing::run_output;
+using namespace std::chrono_literals;
+using Answer = Result<std::optional<std::string>, std::string>;
+using journey::VirtualDisplay;
+using journey::window_named;
+using journey::xdotool;
 
-// The id of the visible window with that title, waiting up to 20 s for it.
-std::string window_named(const std::string& title) {
-    int rc = 0;
-    std::string id = run_output({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync",
-                                 "--onlyvisible", "--name", title},
-                                &rc);
-    return rc == 0 ? id.substr(0, id.find('\n')) : "";
-}
+// A file dialog shown on a thread of its own. Should it still be open when
+// the test ends, its X server is ended first: zenity then ends and the
+// thread returns, instead of the test waiting for it for ever.
+struct ShownDialog {
+    VirtualDisplay& display;
+    std::future<Answer> answer;
 
-void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    run_output(args);
-}
+    ShownDialog(VirtualDisplay& d, NativeDialog kind)
+        : display(d),
+          answer(std::async(std::launch::async, [kind] { return show_file_dialog(kind); })) {}
+    ~ShownDialog() {
+        if (answer.valid() && answer.wait_for(0s) != std::future_status::ready) display.end();
+    }
+    bool answered() { return answer.wait_for(20s) == std::future_status::ready; }
+};
 
-TEST(ZenityWindow, TypedSaveNameComesBackWithItsExtension) {
+class ZenityWindow : public ::testing::Test {
+  public:
+    void SetUp() override { ASSERT_TRUE(display.ready()) << display.problem(); }
+    VirtualDisplay display;
+};
+
+TEST_F(ZenityWindow, TypedSaveNameComesBackWithItsExtension) {
     TempFolder dir;
-    auto answer =
-        std::async(std::launch::async, [] { return show_file_dialog(NativeDialog::SaveAs); });
+    ShownDialog dialog(display, NativeDialog::SaveAs);
     std::string id = window_named("^Save as$");
     ASSERT_FALSE(id.empty()) << "no save dialog";
-    xdotool({"windowfocus", "--sync", id});
+    xdotool({"windowactivate", "--sync", id});
     xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "10", dir.at("ideas")});
+    xdotool({"type", "--delay", "10", "--", dir.at("ideas")});
     xdotool({"key", "Return"});
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    auto result = answer.get();
+    ASSERT_TRUE(dialog.answered());
+    auto result = dialog.answer.get();
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(*result, dir.at("ideas.md"));
 }
 
-TEST(ZenityWindow, EscapeInTheFolderPickerIsACancel) {
-    auto answer =
-        std::async(std::launch::async, [] { return show_file_dialog(NativeDialog::ChooseFolder); });
+TEST_F(ZenityWindow, EscapeInTheFolderPickerIsACancel) {
+    ShownDialog dialog(display, NativeDialog::ChooseFolder);
     std::string id = window_named("^Choose your Markdown workspace$");
     ASSERT_FALSE(id.empty()) << "no folder picker";
-    xdotool({"windowfocus", "--sync", id});
+    xdotool({"windowactivate", "--sync", id});
     xdotool({"key", "Escape"});
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    auto result = answer.get();
+    ASSERT_TRUE(dialog.answered());
+    auto result = dialog.answer.get();
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(*result, std::nullopt);
 }

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "main/process.h"
+#include "support/process.h"
 
 namespace tsry {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands_fixture.h"
+#include "support/buffer_notation.h"
 
 namespace tsry::commands_test {
 namespace {
@@ -13,45 +14,40 @@ using K = CommandKind;
 class EditCommandsTest : public CommandsTest {};
 
 TEST_F(EditCommandsTest, FormattingTable) {
+    // Texts marked as in support/buffer_notation.h: "|" the caret, "^" the
+    // anchor.
     struct Case {
         const char* name;
         K kind;
         uint8_t level;
-        const char* text;
-        uint64_t cursor, anchor;
+        const char* before;
         bool crlf;
-        const char* want;
-        uint64_t want_cursor, want_anchor;
+        const char* after;
     };
     const Case cases[] = {
-        {"bold wraps the selection", K::Bold, 0, "a word", 6, 2, false, "a **word**", 8, 4},
-        {"italic", K::Italic, 0, "word", 4, 0, false, "*word*", 5, 1},
-        {"strike", K::Strike, 0, "word", 4, 0, false, "~~word~~", 6, 2},
-        {"inline code", K::InlineCode, 0, "x", 1, 0, false, "`x`", 2, 1},
-        {"bold on an empty selection puts the caret between", K::Bold, 0, "", 0, 0, false, "****",
-         2, 2},
-        {"link selects the https placeholder", K::Link, 0, "word", 4, 0, false, "[word](https://)",
-         15, 7},
-        {"link on an empty selection leaves the caret between the brackets", K::Link, 0, "", 0, 0,
-         false, "[](https://)", 1, 1},
-        {"code block with LF", K::CodeBlock, 0, "x", 1, 0, false, "```\nx\n```", 5, 4},
-        {"code block with CR LF", K::CodeBlock, 0, "x\r\n", 1, 0, true, "```\r\nx\r\n```\r\n", 6,
-         5},
-        {"heading 2 on a plain line", K::Heading, 2, "Title", 0, 0, false, "## Title", 3, 3},
-        {"heading 1 replaces a level 3", K::Heading, 1, "### Title", 0, 0, false, "# Title", 2, 2},
-        {"bullet added", K::Bullet, 0, "item", 0, 0, false, "- item", 2, 2},
-        {"bullet removed", K::Bullet, 0, "- item", 6, 6, false, "item", 0, 0},
-        {"numbered", K::Numbered, 0, "item", 0, 0, false, "1. item", 3, 3},
-        {"indent", K::Indent, 0, "item", 2, 2, false, "    item", 6, 6},
-        {"outdent", K::Outdent, 0, "    item", 6, 6, false, "item", 2, 2},
+        {"bold wraps the selection", K::Bold, 0, "a ^word|", false, "a **^word|**"},
+        {"italic", K::Italic, 0, "^word|", false, "*^word|*"},
+        {"strike", K::Strike, 0, "^word|", false, "~~^word|~~"},
+        {"inline code", K::InlineCode, 0, "^x|", false, "`^x|`"},
+        {"bold on an empty selection puts the caret between", K::Bold, 0, "|", false, "**|**"},
+        {"link selects the https placeholder", K::Link, 0, "^word|", false, "[word](^https://|)"},
+        {"link on an empty selection leaves the caret between the brackets", K::Link, 0, "|", false,
+         "[|](https://)"},
+        {"code block with LF", K::CodeBlock, 0, "^x|", false, "```\n^x|\n```"},
+        {"code block with CR LF", K::CodeBlock, 0, "^x|\r\n", true, "```\r\n^x|\r\n```\r\n"},
+        {"heading 2 on a plain line", K::Heading, 2, "|Title", false, "## |Title"},
+        {"heading 1 replaces a level 3", K::Heading, 1, "|### Title", false, "# |Title"},
+        {"bullet added", K::Bullet, 0, "|item", false, "- |item"},
+        {"bullet removed", K::Bullet, 0, "- item|", false, "|item"},
+        {"numbered", K::Numbered, 0, "|item", false, "1. |item"},
+        {"indent", K::Indent, 0, "it|em", false, "    it|em"},
+        {"outdent", K::Outdent, 0, "    it|em", false, "it|em"},
     };
     for (const Case& c : cases) {
-        set_text(doc(), c.text, c.cursor, c.anchor);
+        doc().buffer = test::buffer_from(c.before);
         ASSERT_EQ(doc().buffer.line_ending, c.crlf ? "\r\n" : "\n") << c.name;
         run(c.kind, c.level);
-        EXPECT_EQ(text(), c.want) << c.name;
-        EXPECT_EQ(doc().buffer.cursor, c.want_cursor) << c.name;
-        EXPECT_EQ(doc().buffer.anchor, c.want_anchor) << c.name;
+        EXPECT_EQ(test::marked(doc().buffer), c.after) << c.name;
         EXPECT_TRUE(doc().last_edit) << c.name;
     }
 }
@@ -76,10 +72,9 @@ TEST_F(EditCommandsTest, UndoAndRedoRunTheEditBookkeepingEvenWithNothingToDo) {
 }
 
 TEST_F(EditCommandsTest, SelectAllSelectsEveryCharacterWithoutAnEdit) {
-    set_text(doc(), "h\u00e9llo\nw", 2);
+    doc().buffer = test::buffer_from("h\u00e9|llo\nw");
     run(K::SelectAll);
-    EXPECT_EQ(doc().buffer.anchor, 0u);
-    EXPECT_EQ(doc().buffer.cursor, 7u);
+    EXPECT_EQ(test::marked(doc().buffer), "^h\u00e9llo\nw|");
     EXPECT_FALSE(doc().last_edit);
 }
 

@@ -30,7 +30,6 @@ struct Harness : ShellHarness {
         d.path = std::move(path);
         return id;
     }
-    Document& doc(uint64_t id) { return app.documents.at(id); }
     const SplitPane& pane(uint64_t id) const {
         const SplitPane* p = find_pane(app.split_tree, id);
         EXPECT_NE(p, nullptr) << "pane " << id;

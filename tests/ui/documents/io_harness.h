@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "support/shell_harness.h"
 #include "support/storage_double.h"
 #include "support/temp_folder.h"
@@ -31,60 +28,6 @@ struct IoHarness : ShellHarness {
     void use_workspace(const std::string& root, std::shared_ptr<const StorageBackend> storage) {
         app.workspace.workspace_root = root;
         app.workspace.workspace_storage = std::move(storage);
-    }
-
-    Document& doc(uint64_t id) { return app.documents.at(id); }
-
-    // The one document open on that path, if any.
-    Document* doc_at(const std::string& path) {
-        for (auto& [id, d] : app.documents)
-            if (d.path && *d.path == path) return &d;
-        return nullptr;
-    }
-
-    // Types at the end of the document, as the editor would.
-    void type(uint64_t id, const std::string& text) {
-        TextBuffer& b = doc(id).buffer;
-        buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
-        doc(id).last_edit = now(app);
-    }
-
-    // Delivers posted messages (without running held tasks) until pred
-    // holds: loads and watches of real folders run on threads of their own.
-    template <class Pred>
-    bool wait_for(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            deliver_messages();
-            if (pred()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-    // Runs held tasks and delivers messages until pred holds.
-    template <class Pred>
-    bool settle_until(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        return wait_for(
-            [&] {
-                settle();
-                return pred();
-            },
-            limit);
-    }
-
-    // Takes the posted messages of kind M, delivering the others.
-    template <class M>
-    std::vector<M> take_posted() {
-        std::vector<M> out;
-        for (AppMessage& m : messages.take_all()) {
-            if (auto* wanted = std::get_if<M>(&m)) {
-                out.push_back(std::move(*wanted));
-            } else {
-                user_event(app, loop, std::move(m));
-            }
-        }
-        return out;
     }
 
     // Runs the oldest held task only.

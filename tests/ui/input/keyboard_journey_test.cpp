@@ -1,110 +1,79 @@
 // label: window
-// The real program under the X server of the test run, driven by xdotool:
+// links: tsry_journey
+// The real program on an X server of the test's own, driven by xdotool:
 // typing, Enter continuing a list, undo and redo, Alt+F opening the File
-// menu. The program runs from a copy in a temporary folder (its settings
-// and session files land there), with stand-ins for zenity and xdg-open
-// first on PATH.
+// menu.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
-#include <thread>
+#include "support/journey.h"
 
-#include "main/process.h"
-#include "support/program_window.h"
-#include "support/temp_folder.h"
-
-namespace tsry::testing {
+namespace tsry::journey {
 namespace {
 
-using namespace std::chrono_literals;
-
-class KeyboardJourney : public ::testing::Test {
+class KeyboardJourney : public JourneyTest {
   public:
     void SetUp() override {
-        std::filesystem::copy_file(program_path(), dir_.at("tessary"));
-        dir_.make_folder("bin");
-        // The save dialog answers with a fixed path; the opener records.
-        dir_.write("bin/zenity", "#!/bin/sh\nprintf '%s\\n' '" + dir_.at("note.md") + "'\n");
-        dir_.write("bin/xdg-open",
-                   "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + dir_.at("opened.txt") + "'\n");
-        ::chmod(dir_.at("bin/zenity").c_str(), 0755);
-        ::chmod(dir_.at("bin/xdg-open").c_str(), 0755);
-        std::string path = dir_.at("bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-        child_ = spawn({dir_.at("tessary")}, {"PATH=" + path, "TSRY_SCALE"});
-        ASSERT_GT(child_.pid, 0);
-        window_ = window_of(child_.pid, 15);
-        ASSERT_FALSE(window_.empty()) << "window not found";
-        xdotool({"windowfocus", "--sync", window_});
+        JourneyTest::SetUp();
+        // The save dialog answers with the note's path.
+        j.answer_dialog(j.work("note.md"));
+        ASSERT_TRUE(j.start()) << j.problem();
         // The configuration has arrived once settings.toml exists.
-        ASSERT_TRUE(wait_for([&] { return dir_.exists("settings.toml"); }));
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(wait_until([&] { return file_exists(j.app("settings.toml")); }));
+        j.settled();
     }
-    void TearDown() override { stop_child(child_, SIGKILL); }
 
-    void keys(const std::vector<std::string>& names) { xdo_keys(names, 40); }
-    void type(const std::string& text) { xdo_type(text, 40); }
     // Saves with Ctrl+S and waits for the file to hold the text.
     bool saved_as(const std::string& want) {
-        keys({"ctrl+s"});
-        return wait_for([&] { return dir_.exists("note.md") && dir_.read("note.md") == want; });
+        j.keys({"ctrl+s"});
+        return wait_for_text(j.work("note.md"), want) == want;
     }
     std::string note() {
-        if (!dir_.exists("note.md")) return "(none)";
-        std::string s;
-        for (char c : dir_.read("note.md")) s += c == '\n' ? std::string("\\n") : std::string(1, c);
-        return s;
+        return file_exists(j.work("note.md")) ? shown(read_file(j.work("note.md"))) : "(none)";
     }
-    std::string title() { return run_output({"/usr/bin/xdotool", "getwindowname", window_}); }
-
-    Picture screenshot(const std::string& png) {
-        return screenshot_window(window_, png, png + ".ppm");
-    }
-
-    TempFolder dir_;
-    Child child_;
-    std::string window_;
+    bool dirty() { return j.title().rfind("\u25cf ", 0) == 0; }
 };
 
 TEST_F(KeyboardJourney, TypingEnterUndoAndRedo) {
-    type("- first");
-    keys({"Return"});
-    type("second line");
-    EXPECT_TRUE(wait_for([&] { return title().rfind("\u25cf ", 0) == 0; })) << title();
+    j.type("- first\nsecond line");
+    EXPECT_TRUE(wait_until([&] { return dirty(); })) << j.title();
     EXPECT_TRUE(saved_as("- first\n- second line")) << note();
-    EXPECT_TRUE(wait_for([&] { return title() == "note.md \u2014 Tessary\n"; })) << title();
+    EXPECT_EQ(j.wait_title("note.md \u2014 Tessary"), "note.md \u2014 Tessary");
 
-    keys({"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z"});
+    j.keys({"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z"});
     EXPECT_TRUE(saved_as("- first\n- second")) << note();
-    keys({"ctrl+y", "ctrl+y"});
+    j.keys({"ctrl+y", "ctrl+y"});
     EXPECT_TRUE(saved_as("- first\n- second l")) << note();
 }
 
-TEST_F(KeyboardJourney, AltFOpensTheFileMenu) {
-    Picture before = screenshot(dir_.at("before.png"));
-    keys({"alt+f"});
-    std::this_thread::sleep_for(500ms);
-    std::string shot = std::string(TSRY_BINARY_DIR) + "/window-file-menu.png";
-    Picture open = screenshot(shot);
-    ASSERT_GT(open.width, 300);
-    ASSERT_EQ(open.width, before.width);
-    // The popup lies below the File title, at the left of the window.
+// Pixels of the band below the File title, every fourth row and column,
+// that differ between the pictures.
+int changed_below_file_title(const Picture& a, const Picture& b) {
     int changed = 0;
     for (int y = 40; y < 300; y += 4)
-        for (int x = 12; x < 200; x += 4) changed += open.at(x, y) != before.at(x, y);
-    EXPECT_GT(changed, 1000) << "no popup under the File title";
+        for (int x = 12; x < 200; x += 4) changed += a.at(x, y) != b.at(x, y);
+    return changed;
+}
 
-    keys({"Escape"});
-    std::this_thread::sleep_for(500ms);
-    Picture closed = screenshot(dir_.at("closed.png"));
-    int left = 0;
-    for (int y = 40; y < 300; y += 4)
-        for (int x = 12; x < 200; x += 4) left += closed.at(x, y) != before.at(x, y);
-    EXPECT_LT(left, 50);
-    type("x");  // the editor has the keys again
-    EXPECT_TRUE(wait_for([&] { return title().rfind("\u25cf ", 0) == 0; })) << title();
+TEST_F(KeyboardJourney, AltFOpensTheFileMenu) {
+    const Picture before = j.settled();
+    ASSERT_GT(before.width, 300);
+    j.keys({"alt+f"});
+    j.wait_picture([&](const Picture& p) {
+        return p.width == before.width && changed_below_file_title(p, before) > 1000;
+    });
+    const Picture open = j.screenshot("file-menu");
+    keep_picture(j.last_screenshot(), "window-file-menu.png");
+    ASSERT_EQ(open.width, before.width);
+    // The popup lies below the File title, at the left of the window.
+    EXPECT_GT(changed_below_file_title(open, before), 1000) << "no popup under the File title";
+
+    j.keys({"Escape"});
+    const Picture closed =
+        j.wait_picture([&](const Picture& p) { return changed_below_file_title(p, before) < 50; });
+    EXPECT_LT(changed_below_file_title(closed, before), 50);
+    j.type("x");  // the editor has the keys again
+    EXPECT_TRUE(wait_until([&] { return dirty(); })) << j.title();
 }
 
 }  // namespace
-}  // namespace tsry::testing
+}  // namespace tsry::journey

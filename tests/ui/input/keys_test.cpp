@@ -36,14 +36,28 @@ TEST(KeyName, NamedCharacterAndPhysicalKeys) {
 
 class EditorKeysTest : public InputTest {};
 
+// The document as marked ("a^bc|d": caret at |, anchor at ^), the keys, the
+// document as marked after them.
+struct KeysCase {
+    const char* before;
+    const char* keys;
+    const char* after;
+};
+
+void run_cases(EditorKeysTest& t, std::initializer_list<KeysCase> cases) {
+    for (const KeysCase& c : cases)
+        EXPECT_EQ(t.after_keys(c.before, c.keys), c.after)
+            << test::printable(c.before) << " + " << test::printable(c.keys);
+}
+
 TEST_F(EditorKeysTest, TypingInsertsPrintableTextWithPairing) {
-    type("hi (");
-    EXPECT_EQ(text(), "hi ()");
-    press(chr("\x01", "\x01"));  // a control character types nothing
-    press(chr("x"), kModCtrl);   // nor does a character with Ctrl
-    press(chr("z"), kModAlt);    // nor with Alt
-    EXPECT_EQ(text(), "hi ()");
+    EXPECT_EQ(after_keys("|", "h i Space ("), "hi (|)");
     EXPECT_TRUE(doc().last_edit);
+    run_cases(*this, {
+                         {"hi (|)", "\x01", "hi (|)"},    // a control character types nothing
+                         {"hi (|)", "ctrl+x", "hi (|)"},  // nor does a character with Ctrl
+                         {"hi (|)", "alt+z", "hi (|)"},   // nor with Alt
+                     });
 }
 
 TEST_F(EditorKeysTest, AltGraphTextIsTypedNormally) {
@@ -63,76 +77,57 @@ TEST_F(EditorKeysTest, AltGraphTextIsTypedNormally) {
 }
 
 TEST_F(EditorKeysTest, EnterContinuesAList) {
-    set_text(doc(), "- first", 7);
-    press(named("Enter"));
-    EXPECT_EQ(text(), "- first\n- ");
-    press(named("Enter"));  // an empty item ends the list
-    EXPECT_EQ(text(), "- first\n");
+    run_cases(*this, {
+                         {"- first|", "Enter", "- first\n- |"},
+                         {"- first\n- |", "Enter", "- first\n|"},  // an empty item ends the list
+                     });
 }
 
 TEST_F(EditorKeysTest, BackspaceAndDelete) {
-    set_text(doc(), "abc", 1);
-    press(named("Backspace"));
-    EXPECT_EQ(text(), "bc");
-    press(named("Delete"));
-    EXPECT_EQ(text(), "c");
+    run_cases(*this, {
+                         {"a|bc", "Backspace", "|bc"},
+                         {"|bc", "Delete", "|c"},
+                     });
 }
 
 TEST_F(EditorKeysTest, HomeAndEnd) {
-    struct Case {
-        const char* name;
-        const char* text;
-        uint64_t cursor;
-        const char* key;
-        uint32_t mods;
-        uint64_t want_cursor, want_anchor;
-    };
-    const Case cases[] = {
-        {"End before LF", "abc\ndef", 1, "End", 0, 3, 3},
-        {"End before CR LF", "abc\r\ndef", 1, "End", 0, 3, 3},
-        {"End on the last line", "abc\ndef", 5, "End", 0, 7, 7},
-        {"End on an empty line stays on it", "a\n\nb", 2, "End", 0, 2, 2},
-        {"End before a lone CR", "ab\rc", 0, "End", 0, 2, 2},
-        {"End before VT", "ab\vc", 0, "End", 0, 2, 2},
-        {"End before FF", "ab\fc", 0, "End", 0, 2, 2},
-        {"End before NEL", "ab\u0085c", 0, "End", 0, 2, 2},
-        {"End before LS", "ab\u2028c", 0, "End", 0, 2, 2},
-        {"End before PS", "ab\u2029c", 0, "End", 0, 2, 2},
-        {"Shift+End extends", "abc\ndef", 1, "End", kModShift, 3, 1},
-        {"Ctrl+End goes to the end", "abc\ndef", 1, "End", kModCtrl, 7, 7},
-        {"Home", "abc\ndef", 6, "Home", 0, 4, 4},
-        {"Shift+Home extends", "abc\ndef", 6, "Home", kModShift, 4, 6},
-        {"Ctrl+Home", "abc\ndef", 6, "Home", kModCtrl, 0, 0},
-    };
-    for (const Case& c : cases) {
-        set_text(doc(), c.text, c.cursor);
-        press(named(c.key), c.mods);
-        EXPECT_EQ(doc().buffer.cursor, c.want_cursor) << c.name;
-        EXPECT_EQ(doc().buffer.anchor, c.want_anchor) << c.name;
-    }
+    run_cases(*this, {
+                         {"a|bc\ndef", "End", "abc|\ndef"},
+                         {"a|bc\r\ndef", "End", "abc|\r\ndef"},
+                         {"abc\nd|ef", "End", "abc\ndef|"},    // on the last line
+                         {"a\n|\nb", "End", "a\n|\nb"},        // an empty line: stays on it
+                         {"|ab\rc", "End", "ab|\rc"},          // before a lone CR
+                         {"|ab\vc", "End", "ab|\vc"},          // VT
+                         {"|ab\fc", "End", "ab|\fc"},          // FF
+                         {"|ab\u0085c", "End", "ab|\u0085c"},  // NEL
+                         {"|ab\u2028c", "End", "ab|\u2028c"},  // LS
+                         {"|ab\u2029c", "End", "ab|\u2029c"},  // PS
+                         {"a|bc\ndef", "shift+End", "a^bc|\ndef"},
+                         {"a|bc\ndef", "ctrl+End", "abc\ndef|"},
+                         {"abc\nde|f", "Home", "abc\n|def"},
+                         {"abc\nde|f", "shift+Home", "abc\n|de^f"},
+                         {"abc\nde|f", "ctrl+Home", "|abc\ndef"},
+                     });
 }
 
 TEST_F(EditorKeysTest, HorizontalMotionByCharacterAndWord) {
-    set_text(doc(), "one two", 0);
-    press(named("ArrowRight"));
-    EXPECT_EQ(doc().buffer.cursor, 1u);
-    press(named("ArrowRight"), kModCtrl);
-    EXPECT_EQ(doc().buffer.cursor, 3u);
-    press(named("ArrowLeft"), kModShift);
-    EXPECT_EQ(doc().buffer.cursor, 2u);
-    EXPECT_EQ(doc().buffer.anchor, 3u);
+    run_cases(*this, {
+                         {"|one two", "ArrowRight", "o|ne two"},
+                         {"o|ne two", "ctrl+ArrowRight", "one| two"},
+                         {"one| two", "shift+ArrowLeft", "on|e^ two"},
+                     });
 }
 
 TEST_F(EditorKeysTest, VerticalMotionAndPaging) {
+    run_cases(*this, {
+                         {"|line 0\nline 1\n", "ArrowDown", "line 0\n|line 1\n"},
+                         {"line 0\n|line 1\n", "ArrowUp", "|line 0\nline 1\n"},
+                     });
+
     std::string many;
     for (int i = 0; i < 300; ++i) many += "line " + std::to_string(i) + "\n";
     set_text(doc(), many, 0);
     frame();
-    press(named("ArrowDown"));
-    EXPECT_EQ(doc().buffer.text.char_to_line(doc().buffer.cursor), 1u);
-    press(named("ArrowUp"));
-    EXPECT_EQ(doc().buffer.cursor, 0u);
-
     press(named("PageDown"));
     uint64_t top = doc().view.layout_start;
     EXPECT_GT(top, 0u);
@@ -146,11 +141,10 @@ TEST_F(EditorKeysTest, VerticalMotionAndPaging) {
 }
 
 TEST_F(EditorKeysTest, ShortcutsRunThroughTheKeyMap) {
-    type("abc");
-    press(chr("z"), kModCtrl);
-    EXPECT_EQ(text(), "ab");
-    press(chr("y"), kModCtrl);
-    EXPECT_EQ(text(), "abc");
+    run_cases(*this, {
+                         {"|", "a b c ctrl+z", "ab|"},
+                         {"|", "a b c ctrl+z ctrl+y", "abc|"},
+                     });
     press(chr("|", "|", "Backslash"), kModCtrl | kModShift);  // Ctrl+Shift+\: split down
     EXPECT_TRUE(std::holds_alternative<SplitPair>(app().split_tree.node));
 }
@@ -162,7 +156,7 @@ TEST_F(EditorKeysTest, KeyRepeatsArePressesAndReleasesAreNothing) {
     h.event(wev::KeyboardInput{e});
     e.pressed = false;
     h.event(wev::KeyboardInput{e});
-    EXPECT_EQ(text(), "aa");
+    EXPECT_EQ(marked(), "aa|");
 }
 
 TEST_F(EditorKeysTest, EscapeLeavesFocusModeAndEndsAComposition) {
@@ -241,13 +235,11 @@ TEST_F(MenuKeysTest, AllRowsDisabledHighlightsNothingAndStaysOpen) {
 }
 
 TEST_F(MenuKeysTest, ModifiersKeepTheMenuOpenAndOtherKeysGoOn) {
-    press(chr("f"), kModAlt);
-    press(named("Shift"), kModShift);
-    press(named("Control"), kModCtrl);
+    keys("alt+f shift+Shift ctrl+Control");
     ASSERT_TRUE(app().modal.menu);
-    press(chr("k"));  // closes the menu and is typed
+    keys("k");  // closes the menu and is typed
     EXPECT_FALSE(app().modal.menu);
-    EXPECT_EQ(text(), "k");
+    EXPECT_EQ(marked(), "k|");
 }
 
 TEST_F(MenuKeysTest, AShortcutClosesTheMenuAndRuns) {
@@ -256,11 +248,8 @@ TEST_F(MenuKeysTest, AShortcutClosesTheMenuAndRuns) {
     EXPECT_FALSE(app().modal.menu);
     EXPECT_EQ(app().modal.file_dialogs, 1u);
     h.settle();
-    set_text(doc(), "word", 4, 0);
-    press(chr("f"), kModAlt);
-    press(chr("b"), kModCtrl);
+    EXPECT_EQ(after_keys("^word|", "alt+f ctrl+b"), "**^word|**");
     EXPECT_FALSE(app().modal.menu);
-    EXPECT_EQ(text(), "**word**");
 }
 
 class OverlayKeysTest : public InputTest {

@@ -13,6 +13,7 @@
 #include "core/markdown/markdown_index.h"
 #include "render/text/text_layout.h"
 #include "support/shell_harness.h"
+#include "support/split_trees.h"
 #include "ui/documents/document.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/paint/frame.h"
@@ -23,14 +24,6 @@ struct Point {
     double x = 0;
     double y = 0;
 };
-
-inline SplitTree pane_node(std::vector<uint64_t> tabs, uint64_t id, uint64_t active = 0) {
-    return SplitTree{SplitPane{std::move(tabs), id, active}};
-}
-
-inline SplitTree split_node(SplitTree first, SplitTree second, float ratio, bool down) {
-    return SplitTree{SplitPair(std::move(first), std::move(second), ratio, down)};
-}
 
 class MouseTest : public ::testing::Test {
   public:

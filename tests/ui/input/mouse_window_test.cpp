@@ -1,37 +1,25 @@
 // label: window
-// The real program on the test run's X server, driven by xdotool: a click
-// places the caret at the clicked column of a wrapped line, a double click
-// selects a word, a drag selects across lines, a click toggles a task box.
-// Where to click is worked out by the same layout on the headless window of
-// the same size, which follows every step; the program's saved file shows
-// what each step did.
-#include <signal.h>
-
+// links: tsry_journey
+// The real program on an X server of the test's own, driven by xdotool: a
+// click places the caret at the clicked column of a wrapped line, a double
+// click selects a word, a drag selects across lines, a click toggles a task
+// box. Where to click is worked out by the same layout on the headless
+// window of the same size, which follows every step; the program's saved
+// file shows what each step did.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
-#include "main/process.h"
 #include "mouse_fixture.h"
-#include "support/program_window.h"
-#include "support/temp_folder.h"
+#include "support/journey.h"
 
 namespace tsry::mouse_test {
 namespace {
 
-using tsry::testing::Child;
-using tsry::testing::program_path;
-using tsry::testing::run_output;
-using tsry::testing::stop_child;
-using tsry::testing::wait_for_text;
-using tsry::testing::window_of;
-using tsry::testing::xdotool;
-
-void write_script(const std::string& path, const std::string& body) {
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-}
+using namespace std::chrono_literals;
+using journey::Journey;
+using journey::keep_picture;
+using journey::VirtualDisplay;
+using journey::wait_for_text;
+using journey::xdotool;
 
 const std::string kParagraph =
     "the quick brown fox jumps over the lazy dog while the careful reader checks every "
@@ -42,44 +30,28 @@ class MouseJourney : public MouseTest {
   public:
     void SetUp() override {
         MouseTest::SetUp();
-        // The program keeps its settings and session beside itself; stand-ins
-        // for the save dialog (it names the note) and the link opener come
-        // first on PATH.
-        std::filesystem::create_directories(dir.at("bin"));
-        std::filesystem::create_directories(dir.at("stand-ins"));
-        std::filesystem::copy_file(program_path(), dir.at("bin/tessary"));
-        write_script(dir.at("stand-ins/zenity"), "echo '" + note + "'\n");
-        write_script(dir.at("stand-ins/xdg-open"), "echo \"$@\" >> '" + dir.at("opened") + "'\n");
-        const char* path = std::getenv("PATH");
-        child = tsry::testing::spawn(
-            {dir.at("bin/tessary")},
-            {"HOME=" + dir.path, "PATH=" + dir.at("stand-ins") + ":" + (path ? path : "")});
-        win = window_of(child.pid);
-        ASSERT_FALSE(win.empty()) << "window not found";
-        xdotool({"windowfocus", "--sync", win});
+        ASSERT_TRUE(display.ready()) << display.problem();
+        // The save dialog names the note.
+        j.answer_dialog(note);
+        ASSERT_TRUE(j.start()) << j.problem();
         // Keys typed with Shift get lost or keep Shift for the next key
         // (Ctrl+S becoming Save as) on this X server: the typed text needs
         // no Shift. Typing starts once the window has settled.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        j.settled();
     }
 
     void TearDown() override {
-        if (child.pid > 0) {
-            EXPECT_NE(stop_child(child, SIGTERM), -1);
+        if (HasFailure()) journey::report_failed_journey(j);
+        if (j.running()) {
+            ::kill(j.pid(), SIGTERM);
+            EXPECT_NE(j.wait_for_exit(5s), -1) << "did not end on SIGTERM";
         }
     }
 
     // Both the program and the headless copy receive the same input; the
     // copy paints after every key, as the program does between keys.
     void type_both(const std::string& text) {
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t end = std::min(text.find('\n', start), text.size());
-            if (end > start)
-                xdotool({"type", "--delay", "15", "--", text.substr(start, end - start)});
-            if (end < text.size()) xdotool({"key", "Return"});
-            start = end + 1;
-        }
+        j.type(text);
         for (char ch : text) {
             const std::string s(1, ch);
             if (ch == '\n')
@@ -91,20 +63,17 @@ class MouseJourney : public MouseTest {
     }
     // Ctrl with a named key, in both.
     void ctrl_key_both(const std::string& x_name, const std::string& name) {
-        xdotool({"key", "ctrl+" + x_name});
+        j.keys({"ctrl+" + x_name});
         modifiers(kModCtrl);
         h.event(wev::KeyboardInput{KeyEvent{NamedKey{name}, true, false, {}, name}});
         modifiers(0);
         frame();
     }
     static Point whole(Point p) { return {std::floor(p.x), std::floor(p.y)}; }
-    void pointer_to(Point p) {
-        xdotool({"mousemove", "--window", win, std::to_string(int(p.x)), std::to_string(int(p.y))});
-    }
+    void pointer_to(Point p) { j.move(int(p.x), int(p.y)); }
     void click_both(Point p, int times = 1) {
         p = whole(p);
-        pointer_to(p);
-        xdotool({"click", "--repeat", std::to_string(times), "--delay", "60", "1"});
+        j.click(int(p.x), int(p.y), 1, times);
         for (int i = 0; i < times; ++i) click(p);
         frame();
     }
@@ -127,14 +96,13 @@ class MouseJourney : public MouseTest {
     // which must be the expected one.
     void expect_saved(const std::string& expected) {
         EXPECT_EQ(doc().buffer.text.to_string(), expected) << "the headless copy";
-        xdotool({"key", "ctrl+s"});
+        j.keys({"ctrl+s"});
         EXPECT_EQ(wait_for_text(note, expected), expected) << "the program";
     }
 
-    TempFolder dir;
-    const std::string note = dir.at("note.md");
-    Child child;
-    std::string win;
+    VirtualDisplay display;
+    Journey j{display};
+    const std::string note = j.work("note.md");
 };
 
 TEST_F(MouseJourney, ClicksDoubleClicksDragsAndATaskBox) {
@@ -158,8 +126,8 @@ TEST_F(MouseJourney, ClicksDoubleClicksDragsAndATaskBox) {
     type_both("7");
     text.insert(c, "7");
     expect_saved(text);
-    run_output({"/usr/bin/import", "-window", win,
-                std::string(TSRY_BINARY_DIR) + "/window-mouse-caret.png"});
+    j.screenshot("caret");
+    keep_picture(j.last_screenshot(), "window-mouse-caret.png");
 
     // A double click selects the word; typing replaces it.
     const uint64_t words = text.find("words");
@@ -181,9 +149,9 @@ TEST_F(MouseJourney, ClicksDoubleClicksDragsAndATaskBox) {
     click_both(point_of(doc(), mark));
     text[mark] = 'x';
     expect_saved(text);
-    run_output({"/usr/bin/import", "-window", win,
-                std::string(TSRY_BINARY_DIR) + "/window-mouse-task.png"});
-    EXPECT_FALSE(std::filesystem::exists(dir.at("opened"))) << "no link was opened";
+    j.screenshot("task");
+    keep_picture(j.last_screenshot(), "window-mouse-task.png");
+    EXPECT_TRUE(j.calls("xdg-open").empty()) << "no link was opened";
 }
 
 }  // namespace

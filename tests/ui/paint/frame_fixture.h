@@ -8,18 +8,11 @@
 #include <string_view>
 
 #include "support/shell_harness.h"
+#include "support/split_trees.h"
 #include "ui/documents/document.h"
 #include "ui/paint/frame.h"
 
 namespace tsry::frame_test {
-
-inline SplitTree pane_node(std::vector<uint64_t> tabs, uint64_t id, uint64_t active = 0) {
-    return SplitTree{SplitPane{std::move(tabs), id, active}};
-}
-
-inline SplitTree split_node(SplitTree first, SplitTree second, float ratio, bool down) {
-    return SplitTree{SplitPair(std::move(first), std::move(second), ratio, down)};
-}
 
 class FrameTest : public ::testing::Test {
   protected:

@@ -1,5 +1,6 @@
 // label: window
-// The frame in a real window on the X server of the test run: a note with
+// links: tsry_journey
+// The frame in a real window on an X server of the test's own: a note with
 // every kind of styled line, painted in the dark and the light theme at
 // scale 1 and 2, each captured from the X server as a PNG for people to look
 // at (build/tests/frame-*.png), and a few exact pixels read back from the
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "support/journey.h"
 #include "support/shell_harness.h"
 #include "ui/paint/frame.h"
 
@@ -101,6 +103,8 @@ void show_lower_part(App& app) {
 }
 
 TEST(FrameScreenshot, StyledNoteInBothThemesAndScales) {
+    journey::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
     auto loop = create_sdl_event_loop();
     ASSERT_TRUE(loop) << loop.error().message;
     auto [sender, messages] = make_channel<AppMessage>();

@@ -186,7 +186,7 @@ TEST_F(FileOps, EditsTypedWhileADeleteRanStayOpen) {
     EXPECT_FALSE(h.dir.exists("gone.md"));
     // A save writes the file again.
     run_command(h.app, CommandKind::Save, 0);
-    EXPECT_TRUE(h.wait_for([&] { return !h.doc(id).saving && h.dir.exists("gone.md"); }));
+    EXPECT_TRUE(h.settle_until([&] { return !h.doc(id).saving && h.dir.exists("gone.md"); }));
     EXPECT_EQ(h.dir.read("gone.md"), "before typed meanwhile");
     EXPECT_FALSE(document_dirty(h.doc(id)));
     std::filesystem::remove_all(test_home().at("data/Trash"));

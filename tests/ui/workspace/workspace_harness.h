@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "support/shell_harness.h"
 #include "support/temp_folder.h"
@@ -36,18 +34,6 @@ struct WorkspaceHarness : ShellHarness {
         settle();
     }
 
-    // Delivers messages and runs held tasks until pred holds.
-    template <class Pred>
-    bool wait_for(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            settle();
-            if (pred()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
     // The whole visible tree as paths.
     std::vector<std::string> tree() const {
         std::vector<TreeRow> rows;
@@ -66,34 +52,8 @@ struct WorkspaceHarness : ShellHarness {
         EXPECT_NE(d, nullptr);
         if (!d) return 0;
         uint64_t id = d->id;
-        EXPECT_TRUE(wait_for([&] { return !app.documents.at(id).loading; }));
+        EXPECT_TRUE(settle_until([&] { return !app.documents.at(id).loading; }));
         return id;
-    }
-
-    Document& doc(uint64_t id) { return app.documents.at(id); }
-    Document* doc_at(const std::string& path) {
-        for (auto& [id, d] : app.documents)
-            if (d.path && *d.path == path) return &d;
-        return nullptr;
-    }
-
-    void type(uint64_t id, const std::string& text) {
-        TextBuffer& b = doc(id).buffer;
-        buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
-    }
-
-    // Takes the posted messages of kind M, delivering the others.
-    template <class M>
-    std::vector<M> take_posted() {
-        std::vector<M> out;
-        for (AppMessage& m : messages.take_all()) {
-            if (auto* wanted = std::get_if<M>(&m)) {
-                out.push_back(std::move(*wanted));
-            } else {
-                user_event(app, loop, std::move(m));
-            }
-        }
-        return out;
     }
 
     // Runs the held tasks one at a time, delivering what each posts, and

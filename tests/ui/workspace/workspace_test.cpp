@@ -7,8 +7,8 @@
 
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
-#include "ui/messages/workspace_messages.h"
 #include "ui/messages/dialog_messages.h"
+#include "ui/messages/workspace_messages.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/search_results.h"
 #include "workspace_harness.h"
@@ -261,14 +261,14 @@ TEST(WorkspaceChanged, TreeFollowsFilesMadeAndRemovedOutside) {
     h.file("b.md");
     std::filesystem::remove(h.dir.at("a.md"));
     const std::vector<std::string> expected{"sub", "sub/c.md", "sub/d.md", "b.md"};
-    EXPECT_TRUE(h.wait_for([&] { return h.tree() == expected; }));
-    EXPECT_TRUE(h.wait_for([&] {
+    EXPECT_TRUE(h.settle_until([&] { return h.tree() == expected; }));
+    EXPECT_TRUE(h.settle_until([&] {
         return *h.app.workspace.workspace_files ==
                std::vector<std::string>{"b.md", "sub/c.md", "sub/d.md"};
     }));
     // An expanded folder removed outside leaves the tree without an error.
     std::filesystem::remove_all(h.dir.at("sub"));
-    EXPECT_TRUE(h.wait_for([&] { return h.tree() == std::vector<std::string>{"b.md"}; }));
+    EXPECT_TRUE(h.settle_until([&] { return h.tree() == std::vector<std::string>{"b.md"}; }));
     h.settle();
     EXPECT_EQ(h.app.status, "");
 }
@@ -279,7 +279,7 @@ TEST(WorkspaceChanged, OutsideEditOfAnOpenDocumentReloadsItOnce) {
     h.open();
     const uint64_t id = h.open_file("a.md");
     h.file("a.md", "new text");
-    EXPECT_TRUE(h.wait_for([&] { return h.doc(id).buffer.text.to_string() == "new text"; }));
+    EXPECT_TRUE(h.settle_until([&] { return h.doc(id).buffer.text.to_string() == "new text"; }));
     EXPECT_FALSE(document_dirty(h.doc(id)));
 }
 
