@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 
+#include "base/name_text.h"
 #include "platform/trash/trash.h"
 
 namespace tsry {
@@ -25,7 +26,7 @@ std::string system_text(int err) {
 
 IoError trash_error(const std::string& path, int err) {
     return IoError::make(IoErrorKind::Other,
-                         "Cannot move " + path + " to the trash: " + system_text(err));
+                         "Cannot move " + name_text(path) + " to the trash: " + system_text(err));
 }
 
 std::optional<std::string> data_home() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/name_text.h"
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
@@ -152,7 +153,7 @@ void handle(App& app, LoopControl&, msg::OutsideFileResolved m) {
     // open tabs nor open the name in the old workspace.
     auto canonical = canonical_folder(folder);
     if (!canonical) {
-        app.status = "Cannot open folder " + folder + ": " + canonical.error();
+        app.status = "Cannot open folder " + name_text(folder) + ": " + canonical.error();
         return;
     }
     reset_documents(app);
