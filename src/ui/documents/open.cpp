@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/name_text.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
@@ -79,13 +80,12 @@ uint64_t replace_untitled_tab(App& app, TabPlace place) {
     return id;
 }
 
-// The components of a path, empty and "." ones skipped; both separators
-// count, as in path_at_or_under.
+// The components of an absolute path, empty and "." ones skipped.
 std::vector<std::string_view> components(std::string_view path) {
     std::vector<std::string_view> out;
     size_t start = 0;
     while (start <= path.size()) {
-        size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        size_t end = std::min(path.find('/', start), path.size());
         std::string_view part = path.substr(start, end - start);
         if (!part.empty() && part != ".") out.push_back(part);
         start = end + 1;
@@ -96,16 +96,24 @@ std::vector<std::string_view> components(std::string_view path) {
 }  // namespace
 
 std::optional<std::string> path_below(std::string_view path, std::string_view folder) {
-    if (!path_at_or_under(path, folder)) return std::nullopt;
     std::vector<std::string_view> p = components(path);
-    size_t skip = components(folder).size();
-    if (p.size() <= skip) return std::nullopt;
+    const std::vector<std::string_view> f = components(folder);
+    const size_t skip = f.size();
+    if (p.size() <= skip || !std::equal(f.begin(), f.end(), p.begin())) return std::nullopt;
     std::string out;
     for (size_t i = skip; i < p.size(); ++i) {
         if (!out.empty()) out.push_back('/');
         out.append(p[i]);
     }
     return out;
+}
+
+bool same_folder(std::string_view path, std::string_view folder) {
+    return components(path) == components(folder);
+}
+
+std::string backslash_refused(std::string_view name) {
+    return "Cannot open " + name_text(name) + ": the name contains a backslash";
 }
 
 bool open_document(App& app, std::string path, uint64_t cursor) {
@@ -147,9 +155,15 @@ bool open_document(App& app, std::string path, uint64_t cursor) {
 
 void open_file_path(App& app, std::string path) {
     const auto& root = app.workspace.workspace_root;
-    if (root && path_at_or_under(path, *root)) {
+    if (root && (same_folder(path, *root) || path_below(path, *root))) {
         // The root itself is refused there as an invalid relative path.
-        open_document(app, path_below(path, *root).value_or(""), 0);
+        const std::string below = path_below(path, *root).value_or("");
+        if (holds_backslash(below)) {
+            app.status = backslash_refused(below);
+            request_redraw(app);
+            return;
+        }
+        open_document(app, below, 0);
         return;
     }
     for (const auto& [id, d] : app.documents) {

@@ -144,6 +144,11 @@ void handle(App& app, LoopControl&, msg::OutsideFileResolved m) {
         app.status = "Cannot open this file";
         return;
     }
+    // The name becomes a workspace path, where "\\" would separate.
+    if (holds_backslash(m.location->second)) {
+        app.status = backslash_refused(m.location->second);
+        return;
+    }
     if (any_dirty(app)) {
         app.status = "Save your edits before changing workspace.";
         return;
