@@ -199,7 +199,7 @@ std::vector<OverlayEntry> font_rows(std::span<const std::string> families, std::
         if (!fuzzy_score(query, family) || !listed.insert(family).second) continue;
         OverlayEntry entry;
         entry.label = family;
-        entry.action = act::SetFont{"font:" + std::string(name) + ":" + family};
+        entry.action = act::SetFont{key, family};
         rows.push_back(std::move(entry));
     }
     return rows;
