@@ -9,6 +9,7 @@
 
 #include "base/ascii.h"
 #include "base/check.h"
+#include "base/name_text.h"
 #include "base/utf8.h"
 #include "core/storage/workspace_path.h"
 
@@ -96,7 +97,7 @@ void export_html_thread(const ExportJob& job, const ExportSink& post) {
         post(msg::Status{"Cannot export: " + written.error().display()});
         return;
     }
-    post(msg::Status{"Exported " + lossy_utf8(job.out_path.string())});
+    post(msg::Status{"Exported " + name_text(job.out_path.string())});
 }
 
 void start_export_html(ExportJob job, ExportSink post) {

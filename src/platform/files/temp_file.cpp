@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "base/name_text.h"
+
 namespace tsry {
 
 namespace {
@@ -55,7 +57,8 @@ std::string random_temp_suffix(uint32_t attempt) {
 
 IoError error_at_path(const IoError& err, const std::string& path) {
     std::string quoted = "\"";
-    for (char c : path) {
+    // The message is shown: the name as text.
+    for (char c : name_text(path)) {
         if (c == '\\' || c == '"') quoted.push_back('\\');
         quoted.push_back(c);
     }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 
+#include "base/name_text.h"
 #include "platform/trash/trash.h"
 
 namespace tsry {
@@ -25,7 +26,7 @@ std::string system_text(int err) {
 
 IoError trash_error(const std::string& path, int err) {
     return IoError::make(IoErrorKind::Other,
-                         "Cannot move " + path + " to the trash: " + system_text(err));
+                         "Cannot move " + name_text(path) + " to the trash: " + system_text(err));
 }
 
 std::optional<std::string> data_home() {
@@ -88,6 +89,22 @@ bool write_whole(int fd, const std::string& text) {
 // Names tried in the trash: the item's own, then "name.2", "name.3", ...
 constexpr int kTrashNames = 10000;
 
+// The n-th name tried for the item in the trash. Its record is the name
+// and ".trashinfo", which must fit a file name too (255 bytes): a longer
+// name is cut, never inside a UTF-8 sequence; the record's Path keeps the
+// whole one for restoring.
+std::string trash_name(const std::string& name, int n) {
+    const std::string suffix = n == 1 ? std::string() : "." + std::to_string(n);
+    constexpr size_t kNameMax = 255 - std::string_view(".trashinfo").size();
+    std::string kept = name;
+    if (kept.size() + suffix.size() > kNameMax) {
+        size_t cut = kNameMax - suffix.size();
+        while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
+        kept.resize(cut);
+    }
+    return kept + suffix;
+}
+
 }  // namespace
 
 Status<> move_to_trash(const OpenFolder& folder, const std::string& name) {
@@ -118,15 +135,15 @@ Status<> move_to_trash(const OpenFolder& folder, const std::string& name) {
         struct stat seen;
         if (::lstat(path.c_str(), &seen) != 0 || seen.st_dev != item.st_dev ||
             seen.st_ino != item.st_ino) {
-            return Err{IoError::make(IoErrorKind::Other,
-                                     "Cannot move " + path + " to the trash: it was moved")};
+            return Err{IoError::make(IoErrorKind::Other, "Cannot move " + name_text(path) +
+                                                             " to the trash: it was moved")};
         }
         return move_to_trash_by_path(path);
     }
 
     const std::string text = info_text(path);
     for (int n = 1; n <= kTrashNames; ++n) {
-        const std::string trashed = n == 1 ? name : name + "." + std::to_string(n);
+        const std::string trashed = trash_name(name, n);
         const std::string info_name = trashed + ".trashinfo";
         FileHandle record(::openat(info.fd(), info_name.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));

@@ -26,6 +26,7 @@
 #include <unordered_map>
 
 #include "base/check.h"
+#include "base/name_text.h"
 #include "platform/files/beneath.h"
 #include "platform/watcher/watcher.h"
 
@@ -285,8 +286,8 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
     state->root = root;
     state->root_dir = FileHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!state->root_dir.is_open()) {
-        return Err{
-            IoError::make(IoErrorKind::Other, "Cannot watch " + start + ": " + errno_text(errno))};
+        return Err{IoError::make(IoErrorKind::Other,
+                                 "Cannot watch " + name_text(start) + ": " + errno_text(errno))};
     }
     state->recursive = recursive;
     state->handler = std::move(handler);
@@ -301,8 +302,8 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
                                  "Cannot start the file watcher: " + errno_text(errno))};
     }
     if (int err = state->add_tree(start, false)) {
-        return Err{
-            IoError::make(IoErrorKind::Other, "Cannot watch " + start + ": " + errno_text(err))};
+        return Err{IoError::make(IoErrorKind::Other,
+                                 "Cannot watch " + name_text(start) + ": " + errno_text(err))};
     }
     return std::unique_ptr<RecursiveWatcher>(new InotifyWatcher(std::move(state)));
 }

@@ -2,6 +2,7 @@
 // dialogs once there is a workspace and a target.
 #include <algorithm>
 
+#include "base/name_text.h"
 #include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/documents/documents.h"
@@ -46,7 +47,8 @@ void cmd_rename_file(App& app, const CommandCall&) {
         app.status = kNoTarget;
         return;
     }
-    std::string query = *target;
+    // The field holds text; the dialog keeps the bytes of the entry it renames.
+    std::string query = name_text(*target);
     std::replace(query.begin(), query.end(), '\\', '/');
     open_dialog(app, ov::RenameEntry{*target}, std::move(query));
 }

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "base/utf8.h"
+#include "base/name_text.h"
 
 namespace tsry {
 
@@ -18,7 +18,7 @@ std::string tab_title(const Document& d) {
     if (d.path) {
         std::filesystem::path p(*d.path);
         std::string name = p.filename().string();
-        if (!name.empty() && name != "." && name != "..") return lossy_utf8(name);
+        if (!name.empty() && name != "." && name != "..") return name_text(name);
     }
     return "Untitled.md";
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/name_text.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
@@ -79,13 +80,12 @@ uint64_t replace_untitled_tab(App& app, TabPlace place) {
     return id;
 }
 
-// The components of a path, empty and "." ones skipped; both separators
-// count, as in path_at_or_under.
+// The components of an absolute path, empty and "." ones skipped.
 std::vector<std::string_view> components(std::string_view path) {
     std::vector<std::string_view> out;
     size_t start = 0;
     while (start <= path.size()) {
-        size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        size_t end = std::min(path.find('/', start), path.size());
         std::string_view part = path.substr(start, end - start);
         if (!part.empty() && part != ".") out.push_back(part);
         start = end + 1;
@@ -96,16 +96,24 @@ std::vector<std::string_view> components(std::string_view path) {
 }  // namespace
 
 std::optional<std::string> path_below(std::string_view path, std::string_view folder) {
-    if (!path_at_or_under(path, folder)) return std::nullopt;
     std::vector<std::string_view> p = components(path);
-    size_t skip = components(folder).size();
-    if (p.size() <= skip) return std::nullopt;
+    const std::vector<std::string_view> f = components(folder);
+    const size_t skip = f.size();
+    if (p.size() <= skip || !std::equal(f.begin(), f.end(), p.begin())) return std::nullopt;
     std::string out;
     for (size_t i = skip; i < p.size(); ++i) {
         if (!out.empty()) out.push_back('/');
         out.append(p[i]);
     }
     return out;
+}
+
+bool same_folder(std::string_view path, std::string_view folder) {
+    return components(path) == components(folder);
+}
+
+std::string backslash_refused(std::string_view name) {
+    return "Cannot open " + name_text(name) + ": the name contains a backslash";
 }
 
 bool open_document(App& app, std::string path, uint64_t cursor) {
@@ -154,12 +162,19 @@ void open_file_path(App& app, std::string path) {
 void open_file_paths(App& app, std::vector<std::optional<std::string>> paths) {
     const auto& root = app.workspace.workspace_root;
     const auto inside = [&](const std::optional<std::string>& p) {
-        return p && root && path_at_or_under(*p, *root);
+        return p && root && (same_folder(*p, *root) || path_below(*p, *root));
     };
     const auto open_inside = [&] {
-        for (const auto& p : paths)
+        for (const auto& p : paths) {
+            if (!inside(p)) continue;
             // The root itself is refused there as an invalid relative path.
-            if (inside(p)) open_document(app, path_below(*p, *root).value_or(""), 0);
+            const std::string below = path_below(*p, *root).value_or("");
+            if (holds_backslash(below)) {
+                set_status(app, backslash_refused(below));
+                continue;
+            }
+            open_document(app, below, 0);
+        }
     };
     const bool foreign = std::ranges::any_of(paths, [](const auto& p) { return !p; });
     const bool outside = std::ranges::any_of(paths, [&](const auto& p) { return p && !inside(p); });

@@ -36,7 +36,20 @@ void watch_document_file(App& app, uint64_t id);
 
 // The part of an absolute path below folder, compared by whole components
 // ("/w/notes/a.md" under "/w" is "notes/a.md"); none when the path is not
-// below it (or is the folder itself).
+// below it (or is the folder itself). Only "/" separates the components of
+// an absolute path: a real folder or file name may hold a "\".
 std::optional<std::string> path_below(std::string_view path, std::string_view folder);
+
+// Whether an absolute path names the folder itself, by the same components.
+bool same_folder(std::string_view path, std::string_view folder);
+
+// A name from outside (a file given or dropped, a dialog's answer, a link, a
+// stored tab) that is to become a workspace path must hold no "\": the path
+// rules read it as a separator, so it would reach another file. The status
+// text refusing one: "Cannot open {}: the name contains a backslash".
+std::string backslash_refused(std::string_view name);
+inline bool holds_backslash(std::string_view name) {
+    return name.find('\\') != std::string_view::npos;
+}
 
 }  // namespace tsry

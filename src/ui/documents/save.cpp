@@ -1,6 +1,7 @@
 // Saving documents and the file dialogs.
 #include "ui/documents/save.h"
 
+#include "base/name_text.h"
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
@@ -124,6 +125,14 @@ void save_as_chosen(App& app, uint64_t id, const std::string& path) {
         size_t slash = path.rfind('/');
         root = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         relative = file_name_of(path);
+    }
+    // The name becomes a workspace path, where "\\" would separate: the text
+    // would go to another file.
+    if (holds_backslash(relative)) {
+        app.status = "Cannot save " + name_text(relative) + ": the name contains a backslash";
+        app.modal.after_save.reset();
+        if (d && document_dirty(*d)) d->last_edit = now(app);
+        return;
     }
     // The folder of the first file saved becomes the workspace.
     if (!workspace) open_workspace(app, root);

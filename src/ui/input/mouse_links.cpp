@@ -74,6 +74,10 @@ bool follow_link_at(App& app, const Document& doc, uint64_t c) {
         cannot_open(app, *target);
         return true;
     }
+    if (holds_backslash(*target)) {
+        app.status = backslash_refused(*target);
+        return true;
+    }
     const bool in_workspace = same_root(doc.root, app.workspace.workspace_root);
     const std::optional<std::string> path = resolve_link_path(doc.path, *target);
     // doc is not read after this: opening may reuse its tab.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/name_text.h"
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
@@ -145,8 +146,13 @@ void handle(App& app, LoopControl&, msg::OutsideFileResolved m) {
         return join_path(f.location->first, f.location->second);
     };
     const auto& root = app.workspace.workspace_root;
+    const auto inside = [&](const std::string& path) {
+        return root && (same_folder(path, *root) || path_below(path, *root));
+    };
+    // The name becomes a workspace path, where "\\" would separate.
+    const auto refused = [](const File& f) { return holds_backslash(f.location->second); };
     const auto outside = [&](const File& f) {
-        return f.location && !(root && path_at_or_under(full_path(f), *root));
+        return f.location && !refused(f) && !inside(full_path(f));
     };
     // The first file from outside decides the workspace; without one (the
     // files turned out to lie in it after all) they open where they are.
@@ -160,29 +166,37 @@ void handle(App& app, LoopControl&, msg::OutsideFileResolved m) {
         // the open tabs nor open the file in the old workspace.
         auto canonical = canonical_folder(first->location->first);
         if (!canonical) {
-            app.status = "Cannot open folder " + first->location->first + ": " + canonical.error();
+            app.status =
+                "Cannot open folder " + name_text(first->location->first) + ": " + canonical.error();
             return;
         }
         reset_documents(app);
         if (!open_workspace(app, std::move(*canonical))) return;
     }
     bool failed = false;
+    std::optional<std::string> backslash;
     std::vector<std::string> elsewhere;
     for (const File& f : m.files) {
         if (!f.location) {
             failed = true;
             continue;
         }
+        if (refused(f)) {
+            backslash = f.location->second;
+            continue;
+        }
         const std::string path = full_path(f);
-        if (root && path_at_or_under(path, *root))
+        if (inside(path))
             open_document(app, path_below(path, *root).value_or(""), 0);
         else
-            elsewhere.push_back(f.location->second);
+            elsewhere.push_back(name_text(f.location->second));
     }
     if (!elsewhere.empty()) {
         std::string names;
         for (const std::string& name : elsewhere) names += (names.empty() ? "" : ", ") + name;
         app.status = "Not opened: " + names + " is in another folder";
+    } else if (backslash) {
+        app.status = backslash_refused(*backslash);
     } else if (failed) {
         app.status = "Cannot open this file";
     }

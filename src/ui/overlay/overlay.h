@@ -99,7 +99,8 @@ struct OpenRecentFolder {
     friend bool operator==(const OpenRecentFolder&, const OpenRecentFolder&) = default;
 };
 struct SetFont {
-    std::string spec;  // "font:{settings key}:{family}"
+    SettingKey key = SettingKey::EditorFont;  // the font setting to change
+    std::string family;                       // as the font system names it; may hold ":"
     friend bool operator==(const SetFont&, const SetFont&) = default;
 };
 struct EditShortcut {

@@ -59,35 +59,36 @@ void accept(App& app, const act::OpenRecentFolder& a) {
     switch_workspace(app, a.path);
 }
 
-// "font:{key}:{family}": the family becomes the key's setting when the
-// settings stay valid with it; the settings page opens again either way.
+// The family becomes the key's setting when the settings stay valid with
+// it; the settings page opens again either way. The key and the family are
+// fields of their own, so a family named with ":" can be chosen too.
 void accept(App& app, const act::SetFont& a) {
-    std::vector<std::string_view> parts;
-    std::string_view rest = a.spec;
-    for (size_t colon; (colon = rest.find(':')) != std::string_view::npos;) {
-        parts.push_back(rest.substr(0, colon));
-        rest.remove_prefix(colon + 1);
-    }
-    parts.push_back(rest);
-    if (parts.size() == 3) {
-        Settings s = clone_settings(app.settings);
-        const std::string family(parts[2]);
-        bool known = true;
-        if (parts[1] == "interface_font")
-            s.interface_font = family;
-        else if (parts[1] == "editor_font")
-            s.editor_font = family;
-        else if (parts[1] == "code_font")
-            s.code_font = family;
-        else
+    Settings s = clone_settings(app.settings);
+    bool known = true;
+    switch (a.key) {
+        case SettingKey::InterfaceFont:
+            s.interface_font = a.family;
+            break;
+        case SettingKey::EditorFont:
+            s.editor_font = a.family;
+            break;
+        case SettingKey::CodeFont:
+            s.code_font = a.family;
+            break;
+        case SettingKey::ShowMarkers:
+        case SettingKey::Typewriter:
+        case SettingKey::Autosave:
+        case SettingKey::FontSize:
+        case SettingKey::MaxWidth:
             known = false;
-        // What settings.toml would hold must read back as valid settings
-        // (and be writable at all: the writer refuses text that is not UTF-8).
-        if (known && check_utf8(family).state == Utf8State::Complete) {
-            if (auto parsed = parse_settings(settings_to_toml(s))) {
-                install_settings(app, std::move(parsed).value());
-                persist_settings(app);
-            }
+            break;
+    }
+    // What settings.toml would hold must read back as valid settings (and
+    // be writable at all: the writer refuses text that is not UTF-8).
+    if (known && check_utf8(a.family).state == Utf8State::Complete) {
+        if (auto parsed = parse_settings(settings_to_toml(s))) {
+            install_settings(app, std::move(parsed).value());
+            persist_settings(app);
         }
     }
     open_overlay(app, ov::SettingsPage{});

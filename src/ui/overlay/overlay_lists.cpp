@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/name_text.h"
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/fuzzy.h"
@@ -167,11 +168,12 @@ std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_vi
                                        const FolderExists& exists) {
     if (workspace_root && same_path(folder, *workspace_root)) return std::nullopt;
     if (!exists(folder)) return std::nullopt;
-    if (!fuzzy_score(query, folder)) return std::nullopt;
+    std::string text = name_text(folder);
+    if (!fuzzy_score(query, text)) return std::nullopt;
     std::string_view name = last_component(folder);
     OverlayEntry entry;
-    entry.label = std::string(name.empty() ? std::string_view(folder) : name);
-    entry.detail = folder;
+    entry.label = name.empty() ? text : name_text(name);
+    entry.detail = std::move(text);
     entry.action = act::OpenRecentFolder{folder};
     return entry;
 }
@@ -197,7 +199,7 @@ std::vector<OverlayEntry> font_rows(std::span<const std::string> families, std::
         if (!fuzzy_score(query, family) || !listed.insert(family).second) continue;
         OverlayEntry entry;
         entry.label = family;
-        entry.action = act::SetFont{"font:" + std::string(name) + ":" + family};
+        entry.action = act::SetFont{key, family};
         rows.push_back(std::move(entry));
     }
     return rows;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/name_text.h"
 #include "core/workspace/file_search.h"
 #include "core/workspace/fuzzy.h"
 #include "core/workspace/text_search.h"
@@ -37,24 +38,32 @@ std::vector<OverlayEntry> find_rows(const SearchRequest& r) {
 }
 
 std::optional<std::vector<OverlayEntry>> file_rows(const SearchRequest& r) {
-    std::vector<std::pair<int32_t, const std::string*>> scored;
+    // Paths are scored and shown as text; the action keeps the bytes that
+    // reach the file.
+    struct Scored {
+        int32_t score;
+        const std::string* path;
+        std::string text;
+    };
+    std::vector<Scored> scored;
     if (r.files) {
         for (const std::string& path : *r.files) {
             if (superseded(r.counter, r.generation)) return std::nullopt;
-            if (auto score = fuzzy_score(r.query, path)) scored.emplace_back(*score, &path);
+            std::string text = name_text(path);
+            if (auto score = fuzzy_score(r.query, text))
+                scored.push_back(Scored{*score, &path, std::move(text)});
         }
     }
     std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+                     [](const Scored& a, const Scored& b) { return a.score > b.score; });
     if (scored.size() > kGoToFileRows) scored.resize(kGoToFileRows);
     std::vector<OverlayEntry> rows;
     rows.reserve(scored.size());
-    for (const auto& [score, path] : scored) {
+    for (Scored& s : scored) {
         OverlayEntry row;
-        const size_t slash = path->rfind('/');
-        row.label = slash == std::string::npos ? *path : path->substr(slash + 1);
-        row.detail = *path;
-        row.action = act::OpenFile{*path, 0};
+        row.label = name_text(last_component(*s.path));
+        row.detail = std::move(s.text);
+        row.action = act::OpenFile{*s.path, 0};
         rows.push_back(std::move(row));
     }
     return rows;
@@ -68,7 +77,7 @@ std::optional<std::vector<OverlayEntry>> workspace_rows(const SearchRequest& r) 
     if (!found) return std::nullopt;
     for (FileMatches& file : *found) {
         for (TextMatch& m : file.matches) {
-            std::string detail = file.path + ":" + std::to_string(m.line + 1);
+            std::string detail = name_text(file.path) + ":" + std::to_string(m.line + 1);
             rows.push_back(hit_row(file.path, std::move(m), std::move(detail)));
         }
     }

@@ -114,20 +114,27 @@ void paint_splitter_handles(const App& app, DrawContext& c) {
     }
 }
 
-namespace {
-
 std::string_view state_word(const App& app, const Document& d) {
     if (d.loading) return "Loading\u2026";
     if (d.saving) return "Saving\u2026";
     if (document_dirty(d)) {
         if (is_untitled(d)) return "Not saved yet \u00B7 File \u25B8 Save to choose a name";
-        if (app.settings.autosave) return "Unsaved \u00B7 autosaves shortly";
+        // A held disk version stops autosave until "Keep my edits" or a
+        // reload: promising a save then would lose edits to a quit.
+        if (app.settings.autosave && !d.disk_version) return "Unsaved \u00B7 autosaves shortly";
         return "Unsaved changes";
     }
     return {};
 }
 
-}  // namespace
+std::string caret_place_text(const Document& d) {
+    const Rope& text = d.buffer.text;
+    const uint64_t cursor = std::min<uint64_t>(d.buffer.cursor, text.len_chars());
+    const uint64_t line = text.char_to_line(cursor);
+    const uint64_t col = cursor - text.line_to_char(line);
+    return "Ln " + std::to_string(line + 1) + ", Col " + std::to_string(col + 1) + "  \u00B7  " +
+           (d.buffer.line_ending == "\r\n" ? "CRLF" : "LF");
+}
 
 void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     const Palette& pal = c.palette;
@@ -167,13 +174,7 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     if (auto id = active_document_id(app)) {
         const Document* d = find_document(app, *id);
         TSRY_CHECK(d != nullptr, "the active tab names a document that does not exist");
-        const Rope& text = d->buffer.text;
-        const uint64_t cursor = std::min<uint64_t>(d->buffer.cursor, text.len_chars());
-        const uint64_t line = text.char_to_line(cursor);
-        const uint64_t col = cursor - text.line_to_char(line);
-        const std::string pos = "Ln " + std::to_string(line + 1) + ", Col " +
-                                std::to_string(col + 1) + "  \u00B7  " +
-                                (d->buffer.line_ending == "\r\n" ? "CRLF" : "LF");
+        const std::string pos = caret_place_text(*d);
         const int64_t pw = extent_from_float(text_width(c, pos, 11.5f));
         const int64_t px = r - len(c, 12) - pw;
         draw_label_in_band(c, pos, clamp_coord(px), y0, bar, pw + 4, 11.5f, pal.muted);
@@ -192,7 +193,7 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
 }
 
 void paint_focus_hint(DrawContext& c, const FrameLayout& f) {
-    constexpr std::string_view hint = "Esc exits focus mode";
+    constexpr std::string_view hint = kFocusModeHint;
     const float tw = text_width(c, hint, 11);
     const int64_t box = len(c, 220);
     const int64_t x =

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "render/canvas/rect.h"
 #include "ui/gui/draw_context.h"
@@ -12,6 +14,7 @@
 namespace tsry {
 
 struct App;
+struct Document;
 
 struct FrameLayout {
     float scale = 1.0f;          // the frame's scale
@@ -37,5 +40,14 @@ void paint_menu_bar(const App& app, DrawContext& c, const FrameLayout& f);
 void paint_splitter_handles(const App& app, DrawContext& c);
 void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f);
 void paint_focus_hint(DrawContext& c, const FrameLayout& f);
+
+// The document's state word in the status bar, first match wins: loading,
+// saving, unsaved and untitled, unsaved with autosave on (unless an outside
+// change holds the autosave back), unsaved; else empty.
+std::string_view state_word(const App& app, const Document& d);
+// The caret's place at the status bar's right: "Ln {}, Col {}  ·  {}".
+std::string caret_place_text(const Document& d);
+// What focus mode shows in place of the status bar.
+inline constexpr std::string_view kFocusModeHint = "Esc exits focus mode";
 
 }  // namespace tsry

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/name_text.h"
 #include "base/overloaded.h"
 #include "ui/app/app.h"
 #include "ui/documents/document.h"
@@ -37,7 +38,7 @@ DialogButtonSpec save(std::string_view label) {
 std::string entry_name(std::string_view path) {
     while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
     const size_t cut = path.find_last_of("/\\");
-    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    return name_text(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
 size_t unsaved_count(const App& app) {

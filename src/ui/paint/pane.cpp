@@ -11,6 +11,7 @@
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/input/mouse.h"
+#include "ui/overlay/overlay_lists.h"
 #include "ui/paint/clip.h"
 #include "ui/paint/text_area.h"
 
@@ -217,19 +218,8 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
 
     const int64_t status_x = prev_x - len(c, 96);
     const int64_t status_w = len(c, 92);
-    if (!ov.searching && !ov.query.empty()) {
-        std::string text;
-        uint32_t colour = pal.muted;
-        const size_t n = ov.items.size();
-        if (n == 0) {
-            text = "No results";
-            colour = 0xD0605E;
-        } else if (n < 500) {
-            text = std::to_string(std::min<uint64_t>(ov.selected, n - 1) + 1) + " of " +
-                   std::to_string(n);
-        } else {
-            text = "500+ matches";
-        }
+    if (const std::string text = find_bar_status(ov); !text.empty()) {
+        const uint32_t colour = ov.items.empty() ? 0xD0605E : pal.muted;
         const int64_t w = extent_from_float(text_width(c, text, 12));
         const int64_t x = status_x + std::max<int64_t>(status_w - w, 0);
         if (x >= P.x) pane_label(c, P, text, at(x), y1, rh, w, 12, colour);
@@ -261,6 +251,15 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
 }
 
 }  // namespace
+
+std::string find_bar_status(const Overlay& find) {
+    if (find.searching || find.query.empty()) return {};
+    const size_t n = find.items.size();
+    if (n == 0) return "No results";
+    if (n >= kFindRows) return "500+ matches";
+    return std::to_string(std::min<uint64_t>(find.selected, n - 1) + 1) + " of " +
+           std::to_string(n);
+}
 
 PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus) {
     PaneStrips s;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "render/canvas/rect.h"
 #include "ui/editor/editor_view.h"
@@ -15,6 +16,7 @@
 namespace tsry {
 
 struct App;
+struct Overlay;
 
 // Heights of the strips above the text area.
 struct PaneStrips {
@@ -48,5 +50,9 @@ PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool f
 
 // Paints the pane (nothing when its id is not in the tree).
 void paint_pane(const App& app, DrawContext& c, const PaneLayout& pane, bool focus);
+
+// The find bar's count of matches: empty while searching or with no query,
+// else "No results", "{selected} of {count}" or "500+ matches".
+std::string find_bar_status(const Overlay& find);
 
 }  // namespace tsry

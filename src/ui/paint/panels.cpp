@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/check.h"
-#include "base/utf8.h"
+#include "base/name_text.h"
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"
@@ -23,14 +23,14 @@ int32_t at(int64_t v) {
 
 std::string last_name(std::string_view path) {
     const RelativePath p = parse_relative_path(path);
-    return p.names.empty() ? std::string() : lossy_utf8(p.names.back());
+    return p.names.empty() ? std::string() : name_text(p.names.back());
 }
 
 // The last component of an absolute folder ("" for "/").
 std::string folder_name(std::string_view folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
     const size_t slash = folder.rfind('/');
-    return lossy_utf8(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
+    return name_text(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
 }
 
 // A label centred horizontally in (x, width) and vertically in the band.

@@ -22,6 +22,10 @@ namespace {
 
 // One stored tab as a loading document; none when its path is unusable.
 std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
+    if (holds_backslash(tab.path.string())) {
+        app.status = backslash_refused(tab.path.string());
+        return std::nullopt;
+    }
     // A file whose folder now lies inside the workspace is a workspace file:
     // an own storage would let the tree open a second document on it.
     adopt_workspace_root(app, tab);

@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "base/name_text.h"
 #include "base/utf8.h"
 #include "core/config_threads/config_threads.h"
 #include "core/storage/workspace_path.h"
@@ -36,7 +37,7 @@ std::optional<SessionTab> stored_tab(const App& app, const Document& d, const Om
         writable(*d.path) && (in_workspace ? omit.workspace_written : writable(*d.root));
     if (!ok) {
         std::string shown = d.root ? *d.root + "/" + *d.path : *d.path;
-        omit.names->push_back(lossy_utf8(shown));
+        omit.names->push_back(name_text(shown));
         return std::nullopt;
     }
     SessionTab tab;
@@ -151,7 +152,7 @@ BuiltSession build_session(const App& app) {
         if (omit.workspace_written)
             s.workspace = std::filesystem::path(*root);
         else
-            out.left_out.push_back(lossy_utf8(*root));
+            out.left_out.push_back(name_text(*root));
     }
     s.split = convert(app, app.split_tree, omit);
     s.tree_width = app.panels.tree_width;
@@ -162,7 +163,7 @@ BuiltSession build_session(const App& app) {
         if (writable(folder))
             s.recent.emplace_back(folder);
         else
-            out.left_out.push_back(lossy_utf8(folder));
+            out.left_out.push_back(name_text(folder));
     }
     s.window = session_window(app);
     return out;

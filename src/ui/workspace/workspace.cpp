@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "base/name_text.h"
 #include "base/overloaded.h"
-#include "base/utf8.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
@@ -102,7 +102,7 @@ std::string parent_folder(std::string_view path) {
 bool open_workspace(App& app, std::string folder) {
     auto canonical = canonical_folder(folder);
     if (!canonical) {
-        app.status = "Cannot open folder " + folder + ": " + canonical.error();
+        app.status = "Cannot open folder " + name_text(folder) + ": " + canonical.error();
         request_redraw(app);
         return false;
     }
@@ -148,7 +148,7 @@ void switch_workspace(App& app, std::string folder) {
     // A folder that cannot be opened must not cost the open tabs.
     auto canonical = canonical_folder(folder);
     if (!canonical) {
-        app.status = "Cannot open folder " + folder + ": " + canonical.error();
+        app.status = "Cannot open folder " + name_text(folder) + ": " + canonical.error();
         request_redraw(app);
         return;
     }
@@ -218,7 +218,7 @@ std::string display_path(const App& app) {
         break;
     }
     if (!folder || folder->empty() || names_root(*folder)) return {};
-    std::string text = lossy_utf8(*folder);
+    std::string text = name_text(*folder);
     std::replace(text.begin(), text.end(), '\\', '/');
     if (!text.ends_with('/')) text.push_back('/');
     return text;

@@ -9,13 +9,14 @@ namespace tsry {
 std::optional<std::string> workspace_path_of(const App& app, std::string_view root,
                                              std::string_view path) {
     const auto& workspace = app.workspace.workspace_root;
-    if (!workspace || !path_at_or_under(root, *workspace)) return std::nullopt;
+    if (!workspace) return std::nullopt;
     RelativePath below = parse_relative_path(path);
     if (!below.relative || below.names.empty()) return std::nullopt;
     std::string clean = clean_relative_path(below);
-    if (same_path(root, *workspace)) return clean;
+    if (same_folder(root, *workspace)) return clean;
     std::optional<std::string> folder = path_below(root, *workspace);
-    if (!folder) return std::nullopt;
+    // A folder named with "\\" has no workspace path: it stays the file's own root.
+    if (!folder || holds_backslash(*folder)) return std::nullopt;
     return *folder + "/" + clean;
 }
 

@@ -2,12 +2,15 @@
 // links: tsry_shell tsry_journey
 // What a person may hand the program that it cannot take as it is: a note
 // that is not UTF-8, a settings.toml with a wrong value, a workspace with a
-// FIFO, a link out of the folder and a 50 MB note.
+// FIFO, a link out of the folder and a 50 MB note, file names that are not
+// text.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "support/journey.h"
 #include "support/journey_layout.h"
+#include "ui/documents/documents.h"
+#include "ui/documents/open.h"
 
 namespace tsry::journey {
 namespace {
@@ -83,6 +86,63 @@ TEST_F(BadInput, WorkspaceWithAFifoALinkOutAndABigNote) {
     j.keys({"ctrl+End"});
     j.type("end");
     EXPECT_EQ(j.wait_title("\u25cf big.md \u2014 Tessary", 30s), "\u25cf big.md \u2014 Tessary");
+    EXPECT_TRUE(j.running());
+}
+
+TEST_F(BadInput, WorkspaceWithNamesThatAreNotText) {
+    write_file(j.work("note.md"), "# Note\n\nno match\n");
+    write_file(j.work("bad\xff.md"), "# Bad\n\nthe needle\n");
+    write_file(j.work("two\nlines.md"), "# Two\n\na needle too\n");
+    ASSERT_TRUE(j.start({j.work("note.md")})) << j.problem();
+    ASSERT_EQ(j.wait_title("note.md \u2014 Tessary"), "note.md \u2014 Tessary");
+    HeadlessLayout layout;
+    layout.open_folder(j.work());
+    open_document(layout.app(), "note.md", 0);
+    layout.frame();
+    const auto rows = [&] {
+        std::optional<Rect> all;
+        for (const HitRegion& r : layout.app().frame.hit_regions) {
+            if (!std::holds_alternative<hit::OverlayItem>(r.action)) continue;
+            if (!all) all = r.rect;
+            all->h = uint32_t(r.rect.y + int32_t(r.rect.h) - all->y);
+        }
+        return all;
+    };
+
+    // Go to file lists all three names as text; Enter opens the first.
+    layout.run(CommandKind::QuickOpen);
+    const auto files = rows();
+    ASSERT_TRUE(files) << "the layout lists no file";
+    j.keys({"ctrl+p"});
+    EXPECT_TRUE(layout.shown(j, *files)) << "the window does not list the files as the layout";
+    j.screenshot("go-to-file");
+    layout.key("Enter");
+    j.keys({"Return"});
+    ASSERT_TRUE(layout.app().modal.overlay == std::nullopt);
+    const std::string opened = tab_title(*active_document(layout.app())) + " \u2014 Tessary";
+    EXPECT_EQ(j.wait_title(opened), opened);
+
+    // The workspace search finds the word in both notes; its first row opens
+    // the note that is not named in UTF-8 at the match.
+    layout.run(CommandKind::FolderSearch);
+    layout.type_in_overlay("needle");
+    const auto hits = rows();
+    ASSERT_TRUE(hits) << "the layout finds no match";
+    j.keys({"ctrl+shift+f"});
+    j.type("needle");
+    EXPECT_TRUE(layout.shown(j, *hits)) << "the window does not list the matches as the layout";
+    j.screenshot("search");
+    j.keys({"Return"});
+    EXPECT_EQ(j.wait_title("bad\uFFFD.md \u2014 Tessary"), "bad\uFFFD.md \u2014 Tessary");
+
+    // Typed and saved: into that very file.
+    j.type("sharp ");
+    EXPECT_EQ(j.wait_title("\u25cf bad\uFFFD.md \u2014 Tessary"),
+              "\u25cf bad\uFFFD.md \u2014 Tessary");
+    j.keys({"ctrl+s"});
+    EXPECT_EQ(wait_for_text(j.work("bad\xff.md"), "# Bad\n\nthe sharp needle\n"),
+              "# Bad\n\nthe sharp needle\n");
+    EXPECT_EQ(j.wait_title("bad\uFFFD.md \u2014 Tessary"), "bad\uFFFD.md \u2014 Tessary");
     EXPECT_TRUE(j.running());
 }
 

@@ -96,6 +96,9 @@ TEST(TempFile, ErrorAtPathEscapesBackslashesAndQuotes) {
     IoError err = error_at_path(IoError::make(IoErrorKind::Other, "boom"), "a\\b\"c");
     EXPECT_EQ(err.display(), "boom at path \"a\\\\b\\\"c\"");
     EXPECT_EQ(err.kind, IoErrorKind::Other);
+    // The message reaches the status line: a name that is not UTF-8 is text there.
+    EXPECT_EQ(error_at_path(IoError::make(IoErrorKind::Other, "boom"), "/w/n\xff\n.md").display(),
+              "boom at path \"/w/n\uFFFD\uFFFD.md\"");
 }
 
 }  // namespace

@@ -47,6 +47,28 @@ TEST(Trash, ASecondItemOfTheSameNameGetsANameOfItsOwn) {
     EXPECT_NE(info.find("\nPath=" + home.at("work3/b/same.md") + "\n"), std::string::npos) << info;
 }
 
+TEST(Trash, ANameTooLongForItsRecordIsCutInTheTrash) {
+    const TempFolder& home = test_home();
+    home.make_folder("work4/a");
+    home.make_folder("work4/b");
+    // 250 bytes: with ".trashinfo" the record's name would pass 255. The
+    // second one is cut before a two-byte character, not inside it.
+    const std::string ascii = std::string(247, 'w') + ".md";
+    const std::string accented = std::string(244, 'w') + "\u00e9\u00e9\u00e9";
+    home.write("work4/a/" + ascii, "long");
+    home.write("work4/b/" + accented, "accented");
+    for (const auto& [folder, name] :
+         {std::pair{"work4/a", ascii}, std::pair{"work4/b", accented}}) {
+        auto st = move_to_trash(folder_at(home.at(folder)), name);
+        ASSERT_TRUE(st.ok()) << st.error().display();
+        EXPECT_FALSE(home.exists(std::string(folder) + "/" + name));
+    }
+    EXPECT_EQ(home.read("data/Trash/files/" + ascii.substr(0, 245)), "long");
+    EXPECT_EQ(home.read("data/Trash/files/" + accented.substr(0, 244)), "accented");
+    const std::string info = home.read("data/Trash/info/" + ascii.substr(0, 245) + ".trashinfo");
+    EXPECT_NE(info.find("\nPath=" + home.at("work4/a/" + ascii) + "\n"), std::string::npos) << info;
+}
+
 TEST(Trash, ALinkIsTrashedItselfNotItsTarget) {
     const TempFolder& home = test_home();
     home.make_folder("work2");

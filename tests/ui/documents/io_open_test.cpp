@@ -1,7 +1,7 @@
 // label: documents_io
 // Opening documents: workspace paths, the untitled note's tab, streamed
-// loads arriving in pieces, files from outside the workspace, per-document
-// watches.
+// loads arriving in pieces, files from outside the workspace, names with a
+// backslash from every way in, per-document watches.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "core/config_threads/config_messages.h"
 #include "io_harness.h"
 #include "ui/commands/commands.h"
 #include "ui/messages/dialog_messages.h"
+#include "ui/messages/user_event.h"
 #include "ui/paint/frame.h"
+#include "ui/workspace/workspace.h"
 
 namespace tsry {
 namespace {
@@ -365,6 +368,80 @@ TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
     ASSERT_TRUE(location.has_value());
     EXPECT_EQ(location->first, dir.at("far"));
     EXPECT_EQ(location->second, "b.md");
+}
+
+// A folder holding both back\slash.md and back/slash.md: a name with "\"
+// given from outside never reaches the other file. Where it is to become a
+// workspace path it is refused; a folder named with "\" that becomes the
+// workspace root is opened by its real name.
+TEST(BackslashNames, EveryWayInRefusesTheNameOrOpensItsRealFile) {
+    TempFolder dir;
+    dir.make_folder("ws/back");
+    dir.write("ws/back\\slash.md", "backslash\n");
+    dir.write("ws/back/slash.md", "other\n");
+    dir.make_folder("out\\side");
+    dir.write("out\\side/n.md", "real\n");
+    const std::string refused = "Cannot open back\\slash.md: the name contains a backslash";
+    struct Case {
+        const char* way;
+        bool workspace;  // the folder ws is open as the workspace
+        std::function<void(IoHarness&)> act;
+        std::string status;
+        std::optional<std::string> opened;  // root and path of the note opened
+    };
+    const auto answer = [](IoHarness& h, const std::string& path) {
+        h.services.dialog_answers.push_back(std::optional<std::string>(path));
+    };
+    const std::vector<Case> cases = {
+        {"command line, no workspace", false,
+         [&](IoHarness& h) {
+             h.app.args = {"tessary", dir.at("ws/back\\slash.md")};
+             user_event(h.app, h.loop, msg::ConfigLoaded{default_settings(), std::nullopt, false});
+         },
+         refused, std::nullopt},
+        {"dropped inside the workspace", true,
+         [&](IoHarness& h) { h.event(wev::DroppedFiles{{dir.at("ws/back\\slash.md")}}); }, refused,
+         std::nullopt},
+        {"open-file dialog's answer", true,
+         [&](IoHarness& h) {
+             answer(h, dir.at("ws/back\\slash.md"));
+             run_command(h.app, CommandKind::OpenFile, 0);
+         },
+         refused, std::nullopt},
+        {"save-as dialog's answer", true,
+         [&](IoHarness& h) {
+             h.type(1, "typed\n");
+             answer(h, dir.at("ws/back\\slash.md"));
+             run_command(h.app, CommandKind::SaveAs, 0);
+         },
+         "Cannot save back\\slash.md: the name contains a backslash", std::nullopt},
+        {"dropped from a folder named with a backslash", true,
+         [&](IoHarness& h) { h.event(wev::DroppedFiles{{dir.at("out\\side/n.md")}}); }, "",
+         dir.at("out\\side") + " n.md"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        IoHarness h;
+        if (c.workspace) {
+            ASSERT_TRUE(open_workspace(h.app, dir.at("ws")));
+            h.settle();
+        }
+        h.app.status.clear();
+        c.act(h);
+        h.settle();
+        ASSERT_TRUE(h.wait_for([&] {
+            return std::none_of(h.app.documents.begin(), h.app.documents.end(),
+                                [](const auto& e) { return e.second.loading; });
+        }));
+        EXPECT_EQ(h.app.status, c.status);
+        std::vector<std::string> open;
+        for (const auto& [id, d] : h.app.documents)
+            if (d.path) open.push_back(d.root.value_or("") + " " + *d.path);
+        EXPECT_EQ(open,
+                  c.opened ? std::vector<std::string>{*c.opened} : std::vector<std::string>{});
+        EXPECT_EQ(dir.read("ws/back/slash.md"), "other\n");
+        EXPECT_EQ(dir.read("ws/back\\slash.md"), "backslash\n");
+    }
 }
 
 TEST(ResolveOutsidePath, CanonicalFolderAndName) {

@@ -274,6 +274,8 @@ TEST_F(LinkClick, LinksOpenByKind) {
         {"[gone](../../b.md)", 1, "", "", "Can't open this link: ../../b.md"},
         {"[f](file:///etc/x.md)", 1, "", "", "Can't open this link: file:///etc/x.md"},
         {"[t](notes.txt)", 1, "", "", "Can't open this link: notes.txt"},
+        // "\\" would separate in a workspace path: ..\\b.md is not ../b.md.
+        {"[w](..\\b.md)", 1, "", "", "Cannot open ..\\b.md: the name contains a backslash"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);

@@ -94,25 +94,25 @@ TEST(OverlayAccept, EveryRowActionOfEveryListKind) {
              EXPECT_EQ(r.doc_at("a.md"), nullptr);
          }},
         {"font row sets the family and returns to settings", ov::ChooseFont{SettingKey::CodeFont},
-         act::SetFont{"font:code_font:Fira Mono"},
+         act::SetFont{SettingKey::CodeFont, "Fira Mono"},
          [](Rows& r) {
              EXPECT_EQ(r.app.settings.code_font, "Fira Mono");
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));
          }},
-        {"font with a colon changes nothing", ov::ChooseFont{SettingKey::EditorFont},
-         act::SetFont{"font:editor_font:Odd:Name"},
+        {"a family named with colons is chosen whole", ov::ChooseFont{SettingKey::EditorFont},
+         act::SetFont{SettingKey::EditorFont, "Odd:Name:"},
          [](Rows& r) {
-             EXPECT_EQ(r.app.settings.editor_font, default_settings().editor_font);
+             EXPECT_EQ(r.app.settings.editor_font, "Odd:Name:");
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));
          }},
-        {"font for an unknown key changes nothing", ov::ChooseFont{SettingKey::EditorFont},
-         act::SetFont{"font:theme:light"},
+        {"font for a key that is no font changes nothing", ov::ChooseFont{SettingKey::EditorFont},
+         act::SetFont{SettingKey::FontSize, "12"},
          [](Rows& r) {
              EXPECT_EQ(r.app.settings, default_settings());
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));
          }},
         {"font name that settings.toml cannot hold", ov::ChooseFont{SettingKey::EditorFont},
-         act::SetFont{"font:editor_font:bad\xff"},
+         act::SetFont{SettingKey::EditorFont, "bad\xff"},
          [](Rows& r) {
              EXPECT_EQ(r.app.settings.editor_font, default_settings().editor_font);
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));

@@ -154,12 +154,12 @@ TEST(FontRows, FamiliesOnceEachInListOrderCappedAndFiltered) {
     EXPECT_EQ(rows[1].label, "DejaVu Serif");
     EXPECT_EQ(rows[2].label, "Noto Sans");
     EXPECT_EQ(rows[2].detail, "");
-    EXPECT_EQ(rows[2].action, OverlayAction(act::SetFont{"font:editor_font:Noto Sans"}));
+    EXPECT_EQ(rows[2].action, OverlayAction(act::SetFont{SettingKey::EditorFont, "Noto Sans"}));
 
     EXPECT_EQ(labels(font_rows(families, "dvs", SettingKey::CodeFont)),
               (std::vector<std::string>{"DejaVu Sans", "DejaVu Serif"}));
     EXPECT_EQ(font_rows(families, "noto", SettingKey::InterfaceFont)[0].action,
-              OverlayAction(act::SetFont{"font:interface_font:Noto Sans"}));
+              OverlayAction(act::SetFont{SettingKey::InterfaceFont, "Noto Sans"}));
     // A key that is not a font setting lists nothing.
     EXPECT_TRUE(font_rows(families, "", SettingKey::FontSize).empty());
 }

@@ -59,9 +59,11 @@ TEST(RestoreSplit, UnusablePathsAreSkippedAndAnEmptyPaneGetsAnUntitledNote) {
     auto ws = h.use_double_workspace();
     ws->put_file("notes/a.md", "alpha");
     std::vector<SessionTab> tabs;
-    for (const char* p : {"", "/etc/passwd", "../up.md", "notes/../a.md", "."})
+    // A stored name with "\\" would be read as notes/a.md, another file.
+    for (const char* p : {"", "/etc/passwd", "../up.md", "notes/../a.md", ".", "notes\\a.md"})
         tabs.push_back(stored_tab(p));
     SplitTree empty = restore_split(h.app, stored_pane(tabs, 3));
+    EXPECT_EQ(h.app.status, "Cannot open notes\\a.md: the name contains a backslash");
     const auto& pane = std::get<SplitPane>(empty.node);
     ASSERT_EQ(pane.tabs.size(), 1u);
     EXPECT_TRUE(is_untitled(h.doc(pane.tabs[0])));
