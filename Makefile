@@ -15,6 +15,8 @@ WERROR ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+# With SANITIZE=1: only the unit tests of these areas of tests/ (empty: all).
+SANITIZE_AREAS ?=
 
 # CMake's configure step, quiet unless it fails: then its whole output shows.
 define configure_in
@@ -27,7 +29,7 @@ deps:
 	@tools/install-deps.sh
 
 configure: deps
-	$(call configure_in,$(BUILD),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTSRY_SANITIZE=$(SANITIZE))
+	$(call configure_in,$(BUILD),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTSRY_SANITIZE=$(SANITIZE) "-DTSRY_SANITIZE_AREAS=$(SANITIZE_AREAS)")
 
 # The editor alone, without the tests and benchmarks (./run.sh builds this).
 program: configure
@@ -39,10 +41,16 @@ build: configure
 run: program
 	./$(BUILD)/tessary $(ARGS)
 
-# The sanitizer build runs the unit suite; the window tests and journeys run
-# in the release build.
+# The sanitizer build builds and runs the unit suite alone; the window tests
+# and journeys run in the release build.
+ifeq ($(SANITIZE),1)
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target unit_tests
+	@tools/run-tests.sh $(BUILD) unit
+else
 test: build
-	@tools/run-tests.sh $(BUILD) $(if $(filter 1,$(SANITIZE)),unit)
+	@tools/run-tests.sh $(BUILD)
+endif
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
