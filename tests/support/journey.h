@@ -416,6 +416,10 @@ class Journey {
             "DISPLAY=" + display_.name(),
             "TSRY_SCALE",
             "NO_AT_BRIDGE=1",
+            // No session bus: without one named, GLib would start one through
+            // the X server that outlives the test (a journey that needs a bus
+            // gives its own address).
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.at("no-session-bus"),
         };
         changes.insert(changes.end(), env.begin(), env.end());
         std::ofstream(log("program"), std::ios::app) << "--- start\n";
