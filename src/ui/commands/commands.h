@@ -21,9 +21,6 @@ void run_command(App& app, CommandKind kind, uint8_t level);
 // Whether the command may run now.
 bool command_enabled(const App& app, CommandKind kind);
 
-// The first enabled row of a bar menu (0-4), if any.
-std::optional<size_t> first_enabled_item(const App& app, size_t menu);
-
 // Feedback of a user action: the overlay's message line while an overlay is
 // open, else the status line.
 void set_message(App& app, std::string text);

@@ -9,6 +9,7 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/editor/editor_navigation.h"
@@ -16,7 +17,6 @@
 #include "ui/input/mouse_parts.h"
 #include "ui/input/window_events.h"
 #include "ui/overlay/overlay_accept.h"
-#include "ui/paint/menus.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
