@@ -165,11 +165,9 @@ void open_file_path(App& app, std::string path) {
 std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path) {
     auto canonical = canonical_path(std::string(path));
     if (!canonical) return std::nullopt;
-    const std::string& full = *canonical;
-    size_t slash = full.rfind('/');
-    if (slash == std::string::npos || slash + 1 >= full.size()) return std::nullopt;
-    std::string folder = slash == 0 ? "/" : full.substr(0, slash);
-    return std::make_pair(std::move(folder), full.substr(slash + 1));
+    const PathSplit split = split_at_last_slash(*canonical);
+    if (split.folder.empty() || split.name.empty()) return std::nullopt;
+    return std::make_pair(std::string(split.folder), std::string(split.name));
 }
 
 void watch_document_file(App& app, uint64_t id) {

@@ -156,19 +156,15 @@ std::vector<OverlayEntry> command_rows(std::string_view query, const Keymap& key
     return entries(std::move(scored));
 }
 
-std::string_view last_component(std::string_view path) {
-    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
                                        const std::optional<std::string>& workspace_root,
                                        const FolderExists& exists) {
     if (workspace_root && same_path(folder, *workspace_root)) return std::nullopt;
     if (!exists(folder)) return std::nullopt;
     if (!fuzzy_score(query, folder)) return std::nullopt;
-    std::string_view name = last_component(folder);
+    std::string_view trimmed = folder;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
+    const std::string_view name = split_at_last_slash(trimmed).name;
     OverlayEntry entry;
     entry.label = std::string(name.empty() ? std::string_view(folder) : name);
     entry.detail = folder;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/storage/workspace_path.h"
 #include "core/workspace/file_search.h"
 #include "core/workspace/fuzzy.h"
 #include "core/workspace/text_search.h"
@@ -51,8 +52,7 @@ std::optional<std::vector<OverlayEntry>> file_rows(const SearchRequest& r) {
     rows.reserve(scored.size());
     for (const auto& [score, path] : scored) {
         OverlayEntry row;
-        const size_t slash = path->rfind('/');
-        row.label = slash == std::string::npos ? *path : path->substr(slash + 1);
+        row.label = split_at_last_slash(*path).name;
         row.detail = *path;
         row.action = act::OpenFile{*path, 0};
         rows.push_back(std::move(row));
