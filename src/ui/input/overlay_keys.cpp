@@ -86,11 +86,6 @@ bool field_clipboard_key(App& app, const KeyEvent& e) {
     return true;
 }
 
-bool is_unsaved_dialog(const OverlayKind& k) {
-    return is_kind<ov::UnsavedClose>(k) || is_kind<ov::UnsavedExit>(k) ||
-           is_kind<ov::UnsavedSwitch>(k);
-}
-
 void unsaved_dialog_key(App& app, const KeyEvent& e) {
     std::string name = key_name(e);
     if (is_named(e, "Enter") || name == "s")

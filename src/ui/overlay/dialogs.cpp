@@ -43,11 +43,6 @@ std::optional<uint64_t> line_number(std::string_view s) {
     return n;
 }
 
-bool is_unsaved_dialog(const OverlayKind& k) {
-    return is_kind<ov::UnsavedClose>(k) || is_kind<ov::UnsavedExit>(k) ||
-           is_kind<ov::UnsavedSwitch>(k);
-}
-
 void confirm(App& app, const OverlayKind& kind) {
     Overlay& o = *app.modal.overlay;
     if (is_kind<ov::GoToLine>(kind)) {
