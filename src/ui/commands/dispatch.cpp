@@ -7,7 +7,7 @@
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
-#include "ui/input/window_events.h"
+#include "ui/session/session_deadline.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

@@ -4,7 +4,7 @@
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/editor_view.h"
-#include "ui/input/window_events.h"
+#include "ui/session/session_deadline.h"
 #include "ui/tasks/analysis.h"
 
 namespace tsry {

@@ -15,8 +15,8 @@
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
-#include "ui/input/window_events.h"
 #include "ui/overlay/overlay_accept.h"
+#include "ui/session/session_deadline.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

@@ -10,8 +10,8 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
-#include "ui/input/window_events.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/session/session_deadline.h"
 #include "ui/tasks/workspace_tasks.h"
 
 namespace tsry {
