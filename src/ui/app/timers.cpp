@@ -1,4 +1,4 @@
-#include "ui/input/timers.h"
+#include "ui/app/timers.h"
 
 #include <vector>
 
