@@ -4,9 +4,9 @@
 
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/app/window_services.h"
 #include "ui/overlay/overlay.h"
-#include "ui/tasks/drop.h"
 
 namespace tsry {
 namespace {

@@ -6,12 +6,12 @@
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/tasks/dialog_tasks.h"
 #include "ui/tasks/document_tasks.h"
-#include "ui/tasks/drop.h"
 
 namespace tsry {
 

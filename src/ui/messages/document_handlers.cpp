@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
+#include "ui/documents/analysis.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/unsaved_dialogs.h"
-#include "ui/tasks/analysis.h"
-#include "ui/tasks/drop.h"
 
 namespace tsry {
 

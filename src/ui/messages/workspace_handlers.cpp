@@ -5,11 +5,11 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/overlay/overlay_lists.h"
-#include "ui/tasks/drop.h"
 #include "ui/workspace/workspace.h"
 #include "ui/workspace/workspace_tree.h"
 

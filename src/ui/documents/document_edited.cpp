@@ -1,11 +1,11 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/documents/analysis.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/editor_view.h"
 #include "ui/session/session_deadline.h"
-#include "ui/tasks/analysis.h"
 
 namespace tsry {
 
