@@ -1,6 +1,7 @@
+#include "ui/documents/document_edited.h"
+
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
 #include "ui/documents/analysis.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"

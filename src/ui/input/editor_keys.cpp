@@ -3,7 +3,7 @@
 #include "base/unicode.h"
 #include "core/editing/editing.h"
 #include "ui/app/app.h"
-#include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/keys.h"

@@ -5,6 +5,7 @@
 
 #include "render/canvas/saturate.h"
 #include "ui/app/app.h"
+#include "ui/app/set_message.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/commands/menus.h"

@@ -13,7 +13,6 @@
 #include "core/storage/folder_storage.h"
 #include "mouse_fixture.h"
 #include "support/temp_folder.h"
-#include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/input/mouse.h"
