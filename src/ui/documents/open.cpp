@@ -158,7 +158,7 @@ void open_file_path(App& app, std::string path) {
             return;
         }
     }
-    ResolveOutsideJob job{app.proxy, std::move(path)};
+    ResolveOutsideJob job{app.proxy, std::move(path), resolve_outside_path};
     spawn(app, [job = std::move(job)] { resolve_outside_file_thread(job); });
 }
 

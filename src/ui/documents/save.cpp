@@ -60,7 +60,7 @@ void run_file_dialog(App& app, FileDialogKind kind, uint64_t document) {
     // Linux dialogs are separate processes: the window has no owner to
     // disable, so it ignores its input itself until the answer comes.
     ++app.modal.file_dialogs;
-    FileDialogJob job{kind, document, app.proxy, app.services.file_dialog};
+    FileDialogJob job{kind, document, app.proxy, app.services.file_dialog, canonical_save_path};
     spawn(app, [job = std::move(job)] { file_dialog_thread(job); });
 }
 

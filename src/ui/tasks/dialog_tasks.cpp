@@ -1,8 +1,5 @@
 #include "ui/tasks/dialog_tasks.h"
 
-#include "ui/documents/open.h"
-#include "ui/documents/save.h"
-
 namespace tsry {
 
 void file_dialog_thread(const FileDialogJob& job) {
@@ -13,14 +10,14 @@ void file_dialog_thread(const FileDialogJob& job) {
     if (!answer) {
         m.error = std::move(answer).error();
     } else if (answer->has_value()) {
-        m.path =
-            job.kind == FileDialogKind::SaveAs ? canonical_save_path(**answer) : std::move(*answer);
+        m.path = job.kind == FileDialogKind::SaveAs ? job.canonical_save_path(**answer)
+                                                    : std::move(*answer);
     }
     job.proxy.post(std::move(m));
 }
 
 void resolve_outside_file_thread(const ResolveOutsideJob& job) {
-    job.proxy.post(msg::OutsideFileResolved{resolve_outside_path(job.path)});
+    job.proxy.post(msg::OutsideFileResolved{job.resolve(job.path)});
 }
 
 }  // namespace tsry
