@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/ascii.h"
+#include "base/overloaded.h"
 #include "base/utf8.h"
 #include "core/config/shortcut.h"
 #include "ui/app/app.h"
@@ -97,21 +98,28 @@ void unsaved_dialog_key(App& app, const KeyEvent& e) {
 void enter_key(App& app) {
     Overlay& o = *app.modal.overlay;
     uint32_t mods = app.input.modifiers;
-    const OverlayKind& k = o.kind;
-    if (is_kind<ov::FindInFile>(k)) {
-        overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
-    } else if (is_kind<ov::FindReplace>(k)) {
-        if ((mods & kModCtrl) || o.replace_focused)
-            replace_action(app, (mods & kModCtrl) != 0);
-        else
-            overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
-    } else if (is_kind<ov::GoToLine>(k) || is_kind<ov::NewNote>(k) || is_kind<ov::NewFolder>(k) ||
-               is_kind<ov::RenameEntry>(k) || is_kind<ov::DeleteEntry>(k)) {
-        // The dialog's confirm step, as its primary button.
-        dialog_button(app, DialogAction::Enter);
-    } else if (o.selected < o.items.size()) {
-        overlay_accept(app);
-    }
+    std::visit(
+        overloaded{
+            [&](const ov::FindInFile&) {
+                overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
+            },
+            [&](const ov::FindReplace&) {
+                if ((mods & kModCtrl) || o.replace_focused)
+                    replace_action(app, (mods & kModCtrl) != 0);
+                else
+                    overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
+            },
+            // The dialog's confirm step, as its primary button.
+            [&](const one_of<ov::GoToLine, ov::NewNote, ov::NewFolder, ov::RenameEntry,
+                             ov::DeleteEntry> auto&) { dialog_button(app, DialogAction::Enter); },
+            [&](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::HeadingLevel,
+                             ov::SearchWorkspace, ov::OpenRecent, ov::SettingsPage,
+                             ov::KeyboardShortcuts, ov::ChooseFont, ov::ChangeShortcut,
+                             ov::UnsavedClose, ov::UnsavedExit, ov::UnsavedSwitch> auto&) {
+                if (o.selected < o.items.size()) overlay_accept(app);
+            },
+        },
+        o.kind);
 }
 
 void list_step(App& app, int delta) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/overloaded.h"
 #include "ui/app/app.h"
 #include "ui/app/drop.h"
 #include "ui/documents/analysis.h"
@@ -43,24 +44,29 @@ void handle(App& app, LoopControl&, msg::DocumentLoad m) {
     Document* d = find_document(app, m.document);
     if (!d) return;
     TextBuffer& buf = d->buffer;
-    if (auto* chunk = std::get_if<LoadEvent::Chunk>(&m.event.value)) {
-        if (buf.text.len_chars() == 0)
-            buf.line_ending = std::string(choose_line_ending(chunk->text));
-        append_loaded_chunk(buf, chunk->text);
-        if (d->pending_cursor && *d->pending_cursor <= buf.text.len_chars()) {
-            set_caret(buf, *d->pending_cursor);
-            d->pending_cursor.reset();
-        }
-    } else if (std::holds_alternative<LoadEvent::Done>(m.event.value)) {
-        d->loading = false;
-        if (auto p = std::exchange(d->pending_cursor, std::nullopt)) set_caret(buf, *p);
-        request_analysis(app, m.document, true);
-    } else {
-        const IoError& error = std::get<LoadEvent::Failed>(m.event.value).error;
-        d->loading = false;
-        d->load_failed = true;
-        app.status = "Cannot load " + tab_title(*d) + ": " + error.display();
-    }
+    std::visit(overloaded{
+                   [&](const LoadEvent::Chunk& chunk) {
+                       if (buf.text.len_chars() == 0)
+                           buf.line_ending = std::string(choose_line_ending(chunk.text));
+                       append_loaded_chunk(buf, chunk.text);
+                       if (d->pending_cursor && *d->pending_cursor <= buf.text.len_chars()) {
+                           set_caret(buf, *d->pending_cursor);
+                           d->pending_cursor.reset();
+                       }
+                   },
+                   [&](const LoadEvent::Done&) {
+                       d->loading = false;
+                       if (auto p = std::exchange(d->pending_cursor, std::nullopt))
+                           set_caret(buf, *p);
+                       request_analysis(app, m.document, true);
+                   },
+                   [&](const LoadEvent::Failed& failed) {
+                       d->loading = false;
+                       d->load_failed = true;
+                       app.status = "Cannot load " + tab_title(*d) + ": " + failed.error.display();
+                   },
+               },
+               m.event.value);
 }
 
 void handle(App& app, LoopControl&, msg::DocumentSaved m) {
