@@ -72,7 +72,7 @@ void tick(App& app, LoopControl& loop) {
         app.timers.session_deadline.reset();
         save_session(app, false);
     }
-    for (uint64_t id : plan.autosave) save_document(app, id, false);
+    for (uint64_t id : plan.autosave) save_document(app, id, SaveMode::Save);
     loop.set_control_flow(ControlFlow{plan.wake});
 }
 

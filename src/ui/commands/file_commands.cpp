@@ -42,12 +42,12 @@ void cmd_open_file(App& app, const CommandCall&) {
 
 void cmd_save(App& app, const CommandCall& call) {
     if (call.document && find_document(app, *call.document))
-        save_document(app, *call.document, false);
+        save_document(app, *call.document, SaveMode::Save);
 }
 
 void cmd_save_as(App& app, const CommandCall& call) {
     if (call.document && find_document(app, *call.document))
-        save_document(app, *call.document, true);
+        save_document(app, *call.document, SaveMode::SaveAs);
 }
 
 void cmd_reload(App& app, const CommandCall& call) {

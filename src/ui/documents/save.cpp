@@ -33,14 +33,14 @@ const Document* document_on_file(const App& app, uint64_t self, const std::strin
 
 }  // namespace
 
-void save_document(App& app, uint64_t id, bool save_as) {
+void save_document(App& app, uint64_t id, SaveMode mode) {
     Document* d = find_document(app, id);
     if (!d || d->saving) return;
     if (d->loading || d->load_failed) {
         app.status = "Saving is disabled until the complete UTF-8 file has loaded.";
         return;
     }
-    if (save_as || !d->path) {
+    if (mode == SaveMode::SaveAs || !d->path) {
         d->last_edit.reset();
         run_file_dialog(app, FileDialogKind::SaveAs, id);
         return;
@@ -136,7 +136,7 @@ void save_as_chosen(App& app, uint64_t id, const std::string& path) {
     d->storage = std::move(storage);
     d->disk_text_known = false;
     d->load_generation += 1;
-    save_document(app, id, false);
+    save_document(app, id, SaveMode::Save);
     watch_document_file(app, id);
 }
 

@@ -148,7 +148,7 @@ void other_named_key(App& app, const std::string& name, bool has_field) {
     } else if (!has_field) {
         return;
     } else if (name == "ArrowLeft" || name == "ArrowRight") {
-        text_field_delete(o, name == "ArrowLeft", false);
+        text_field_move(o, name == "ArrowLeft" ? CaretSide::Before : CaretSide::After);
     } else if (name == "Home") {
         o.cursor = 0;
         o.select_all = false;
@@ -156,7 +156,7 @@ void other_named_key(App& app, const std::string& name, bool has_field) {
         o.cursor.reset();
         o.select_all = false;
     } else if (name == "Backspace" || name == "Delete") {
-        text_field_delete(o, name == "Backspace", true);
+        text_field_delete(o, name == "Backspace" ? CaretSide::Before : CaretSide::After);
         refresh_overlay(app);
     }
 }

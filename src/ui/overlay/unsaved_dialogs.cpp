@@ -28,7 +28,7 @@ void save_named(App& app, const OverlayKind& step) {
     std::vector<uint64_t> ids;
     for (const auto& [id, d] : app.documents)
         if (depends_on(step, d) && document_dirty(d) && d.path && !d.saving) ids.push_back(id);
-    for (uint64_t id : ids) save_document(app, id, false);
+    for (uint64_t id : ids) save_document(app, id, SaveMode::Save);
 }
 
 bool step_waits(const App& app, const OverlayKind& step) {
@@ -75,7 +75,7 @@ void answer_unsaved_dialog(App& app, const OverlayKind& kind, bool discard) {
     if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) {
         const Document* d = find_document(app, close->document_id);
         if (d != nullptr && is_untitled(*d)) activate_tab(app, d->id);
-        save_document(app, close->document_id, false);
+        save_document(app, close->document_id, SaveMode::Save);
     } else {
         save_named(app, step);
         ask_next_untitled(app);
@@ -93,7 +93,7 @@ void ask_next_untitled(App& app) {
     for (const auto& [id, d] : app.documents) {
         if (!is_untitled(d) || !document_dirty(d) || d.saving) continue;
         activate_tab(app, id);
-        save_document(app, id, false);
+        save_document(app, id, SaveMode::Save);
         return;
     }
 }
