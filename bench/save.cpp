@@ -55,7 +55,7 @@ void save_benchmark(benchmark::State& state, bool conditional) {
         state.ResumeTiming();
 
         auto t = Clock::now();
-        save_document(app, s.id, false);
+        save_document(app, s.id, SaveMode::Save);
         double ui = ms_since(t);
         ui_ms += ui;
         ui_max_ms = std::max(ui_max_ms, ui);

@@ -117,6 +117,12 @@ bool same_root(const std::optional<std::string>& a, const std::optional<std::str
     return same_path(*a, *b);
 }
 
+PathSplit split_at_last_slash(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {{}, path};
+    return {slash == 0 ? path.substr(0, 1) : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 namespace {
 
 // What the rules found for a path that passed them.

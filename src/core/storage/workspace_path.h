@@ -42,6 +42,15 @@ bool path_at_or_under(std::string_view path, std::string_view base);
 // the same path.
 bool same_root(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
+// A path cut at its last "/", for paths that "/" alone separates (absolute
+// paths, and relative ones once cleaned): the folder before the cut and the
+// name after it. Nothing is cleaned or resolved.
+struct PathSplit {
+    std::string_view folder;  // "" without a "/"; "/" when the only "/" comes first
+    std::string_view name;    // the whole path without a "/"; "" when it ends with one
+};
+PathSplit split_at_last_slash(std::string_view path);
+
 // The absolute path of relative under the canonical form of root, or the
 // first rule it breaks:
 //   InvalidInput "A workspace-relative path is required"   empty, prefix, root or ".."

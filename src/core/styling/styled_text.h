@@ -66,6 +66,11 @@ struct StyledText {
     uint8_t table_row = kNotTableRow;    // table row kind 0-3, or kNotTableRow
 };
 
+// The source character shown at display byte d: that of the last map entry
+// at or before d (of the first entry when d lies before it; start_char when
+// the map is empty).
+uint64_t source_char_at(const StyledText& styled, uint64_t d);
+
 // Appends text in one style, merging with the last run when that has the same
 // style and ends where the text begins. With a source index, first maps the
 // text's first display byte to it.

@@ -1,7 +1,7 @@
 #include "ui/app/shell.h"
 
+#include "ui/app/timers.h"
 #include "ui/app/window_services.h"
-#include "ui/input/timers.h"
 #include "ui/input/window_events.h"
 #include "ui/messages/user_event.h"
 

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "core/config/command_table.h"
@@ -21,17 +19,6 @@ void run_command(App& app, CommandKind kind, uint8_t level);
 // Whether the command may run now.
 bool command_enabled(const App& app, CommandKind kind);
 
-// The first enabled row of a bar menu (0-4), if any.
-std::optional<size_t> first_enabled_item(const App& app, size_t menu);
-
-// Feedback of a user action: the overlay's message line while an overlay is
-// open, else the status line.
-void set_message(App& app, std::string text);
-
-// Bookkeeping after every edit of a document: session deadline, autosave
-// clock, caret kept in view, analysis of the edited lines, status cleared.
-void document_edited(App& app, uint64_t id);
-
 // Writes the current settings to settings.toml on a thread and redraws with
 // them. While the file on disk is known to be invalid the change stays in
 // memory, so the user's file is not replaced by defaults.
@@ -41,15 +28,8 @@ void persist_settings(App& app);
 inline constexpr std::string_view kSettingsNotSaved =
     "Not saved: settings.toml has an error. Fix the file first; this change lasts until you quit.";
 
-// "#" repeated level times.
-std::string heading_prefix(uint8_t level);
-
 // Opens an http, https or mailto link with the desktop's opener; true when
 // the opener started.
 bool open_link(App& app, std::string_view url);
-
-// Whether text equals s: byte for byte, or with ASCII letters folded unless
-// case_sensitive.
-bool text_matches(bool case_sensitive, std::string_view text, std::string_view s);
 
 }  // namespace tsry

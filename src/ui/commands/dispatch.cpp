@@ -7,8 +7,7 @@
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
-#include "ui/input/window_events.h"
-#include "ui/paint/menus.h"
+#include "ui/session/session_deadline.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -142,15 +141,6 @@ void run_command(App& app, CommandKind kind, uint8_t level) {
 bool command_enabled(const App& app, CommandKind kind) {
     const CommandRow* row = row_of(kind);
     return row != nullptr && available(app, row->availability);
-}
-
-std::optional<size_t> first_enabled_item(const App& app, size_t menu) {
-    auto bar = menu_bar();
-    if (menu >= bar.size()) return std::nullopt;
-    const auto& items = bar[menu].items;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].command && command_enabled(app, items[i].command->kind)) return i;
-    return std::nullopt;
 }
 
 }  // namespace tsry

@@ -4,6 +4,7 @@
 #include "ui/app/clipboard_text.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/editor/editor_navigation.h"
 
 namespace tsry {

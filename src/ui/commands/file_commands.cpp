@@ -5,15 +5,15 @@
 #include "core/export/export_html.h"
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
+#include "ui/documents/analysis.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/save.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/session/session_state.h"
-#include "ui/tasks/analysis.h"
-#include "ui/tasks/drop.h"
 #include "ui/workspace/workspace_tabs.h"
 
 namespace tsry {
@@ -42,12 +42,12 @@ void cmd_open_file(App& app, const CommandCall&) {
 
 void cmd_save(App& app, const CommandCall& call) {
     if (call.document && find_document(app, *call.document))
-        save_document(app, *call.document, false);
+        save_document(app, *call.document, SaveMode::Save);
 }
 
 void cmd_save_as(App& app, const CommandCall& call) {
     if (call.document && find_document(app, *call.document))
-        save_document(app, *call.document, true);
+        save_document(app, *call.document, SaveMode::SaveAs);
 }
 
 void cmd_reload(App& app, const CommandCall& call) {

@@ -5,6 +5,7 @@
 #include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/editor/editor_navigation.h"
 
 namespace tsry {
@@ -46,7 +47,7 @@ void cmd_inline_code(App& app, const CommandCall& call) {
 }
 
 void cmd_heading(App& app, const CommandCall& call) {
-    prefix(app, call, heading_prefix(call.level) + " ", true);
+    prefix(app, call, std::string(call.level, '#') + " ", true);
 }
 
 void cmd_bullet(App& app, const CommandCall& call) {

@@ -25,11 +25,11 @@ void cmd_previous_tab(App& app, const CommandCall&) {
 }
 
 void cmd_split_right(App& app, const CommandCall&) {
-    place_tab(app, false, false, NewUntitledTab{});
+    place_tab(app, NewPaneSide::Right, NewUntitledTab{});
 }
 
 void cmd_split_down(App& app, const CommandCall&) {
-    place_tab(app, true, false, NewUntitledTab{});
+    place_tab(app, NewPaneSide::Below, NewUntitledTab{});
 }
 
 void cmd_close_split(App& app, const CommandCall&) {

@@ -4,9 +4,9 @@
 
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/app/window_services.h"
 #include "ui/overlay/overlay.h"
-#include "ui/tasks/drop.h"
 
 namespace tsry {
 namespace {
@@ -107,7 +107,7 @@ uint64_t new_document(App& app, uint64_t pane_id) {
     return id;
 }
 
-void place_tab(App& app, bool down, bool before, TabSource source) {
+void place_tab(App& app, NewPaneSide side, TabSource source) {
     // Nothing to split, or a tab of no document: nothing changes.
     if (find_pane(app.split_tree, app.active_pane) == nullptr) return;
     if (const auto* tab = std::get_if<ExistingTab>(&source);
@@ -126,6 +126,8 @@ void place_tab(App& app, bool down, bool before, TabSource source) {
     }
 
     SplitPane pane{{document}, pane_id, 0};
+    const bool down = side == NewPaneSide::Below || side == NewPaneSide::Above;
+    const bool before = side == NewPaneSide::Left || side == NewPaneSide::Above;
     split_pane(app.split_tree, app.active_pane, std::move(pane), down, before);
     app.active_pane = pane_id;
     collapse_split(app.split_tree);

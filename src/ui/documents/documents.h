@@ -39,9 +39,13 @@ struct ExistingTab {
 };
 using TabSource = std::variant<NewUntitledTab, ExistingTab>;
 
-// Splits the active pane (down: stacked; before: the new pane first) and puts
-// the tab into the new pane, which becomes active.
-void place_tab(App& app, bool down, bool before, TabSource source);
+// Where a split puts the new pane beside the active one: Right and Left side
+// by side, Below and Above stacked.
+enum class NewPaneSide : uint8_t { Right, Left, Below, Above };
+
+// Splits the active pane and puts the tab into the new pane, which becomes
+// active.
+void place_tab(App& app, NewPaneSide side, TabSource source);
 
 // Closes a document's tab; a dirty one asks first unless force is set.
 void close_document(App& app, uint64_t id, bool force);

@@ -7,12 +7,12 @@
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/tasks/dialog_tasks.h"
 #include "ui/tasks/document_tasks.h"
-#include "ui/tasks/drop.h"
 
 namespace tsry {
 
@@ -191,18 +191,16 @@ void open_file_paths(App& app, std::vector<std::optional<std::string>> paths) {
     }
     // One thread for the whole drop, so that its files are taken in their
     // order when the answer comes.
-    ResolveOutsideJob job{app.proxy, std::move(paths)};
+    ResolveOutsideJob job{app.proxy, std::move(paths), resolve_outside_path};
     spawn(app, [job = std::move(job)] { resolve_outside_file_thread(job); });
 }
 
 std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path) {
     auto canonical = canonical_path(std::string(path));
     if (!canonical) return std::nullopt;
-    const std::string& full = *canonical;
-    size_t slash = full.rfind('/');
-    if (slash == std::string::npos || slash + 1 >= full.size()) return std::nullopt;
-    std::string folder = slash == 0 ? "/" : full.substr(0, slash);
-    return std::make_pair(std::move(folder), full.substr(slash + 1));
+    const PathSplit split = split_at_last_slash(*canonical);
+    if (split.folder.empty() || split.name.empty()) return std::nullopt;
+    return std::make_pair(std::string(split.folder), std::string(split.name));
 }
 
 void watch_document_file(App& app, uint64_t id) {

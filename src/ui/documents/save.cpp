@@ -16,11 +16,6 @@ namespace tsry {
 
 namespace {
 
-std::string file_name_of(std::string_view path) {
-    size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 // The document (other than self) whose file is that absolute path.
 const Document* document_on_file(const App& app, uint64_t self, const std::string& path) {
     for (const auto& [id, d] : app.documents) {
@@ -30,7 +25,7 @@ const Document* document_on_file(const App& app, uint64_t self, const std::strin
         // A root written differently (through a link, with "./") names the
         // same file when the canonical forms agree; only worth asking the
         // file system when the names match.
-        if (file_name_of(file) != file_name_of(path)) continue;
+        if (split_at_last_slash(file).name != split_at_last_slash(path).name) continue;
         auto canonical = canonical_path(file);
         if (canonical && *canonical == path) return &d;
     }
@@ -39,14 +34,14 @@ const Document* document_on_file(const App& app, uint64_t self, const std::strin
 
 }  // namespace
 
-void save_document(App& app, uint64_t id, bool save_as) {
+void save_document(App& app, uint64_t id, SaveMode mode) {
     Document* d = find_document(app, id);
     if (!d || d->saving) return;
     if (d->loading || d->load_failed) {
         app.status = "Saving is disabled until the complete UTF-8 file has loaded.";
         return;
     }
-    if (save_as || !d->path) {
+    if (mode == SaveMode::SaveAs || !d->path) {
         d->last_edit.reset();
         run_file_dialog(app, FileDialogKind::SaveAs, id);
         return;
@@ -66,7 +61,7 @@ void run_file_dialog(App& app, FileDialogKind kind, uint64_t document) {
     // Linux dialogs are separate processes: the window has no owner to
     // disable, so it ignores its input itself until the answer comes.
     ++app.modal.file_dialogs;
-    FileDialogJob job{kind, document, app.proxy, app.services.file_dialog};
+    FileDialogJob job{kind, document, app.proxy, app.services.file_dialog, canonical_save_path};
     spawn(app, [job = std::move(job)] { file_dialog_thread(job); });
 }
 
@@ -90,12 +85,11 @@ bool input_waits_for_dialog(const App& app, const WindowEvent& event) {
 }
 
 std::optional<std::string> canonical_save_path(std::string_view path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos || slash + 1 >= path.size()) return std::nullopt;
-    std::string folder = slash == 0 ? "/" : std::string(path.substr(0, slash));
-    auto canonical = canonical_path(folder);
+    const PathSplit split = split_at_last_slash(path);
+    if (split.folder.empty() || split.name.empty()) return std::nullopt;
+    auto canonical = canonical_path(std::string(split.folder));
     if (!canonical) return std::nullopt;
-    return join_path(*canonical, path.substr(slash + 1));
+    return join_path(*canonical, split.name);
 }
 
 void save_as_chosen(App& app, uint64_t id, const std::string& path) {
@@ -122,9 +116,9 @@ void save_as_chosen(App& app, uint64_t id, const std::string& path) {
         relative =
             path.substr(workspace->ends_with('/') ? workspace->size() : workspace->size() + 1);
     } else {
-        size_t slash = path.rfind('/');
-        root = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        relative = file_name_of(path);
+        const PathSplit split = split_at_last_slash(path);
+        root = split.folder.empty() ? "." : std::string(split.folder);
+        relative = split.name;
     }
     // The name becomes a workspace path, where "\\" would separate: the text
     // would go to another file.
@@ -151,7 +145,7 @@ void save_as_chosen(App& app, uint64_t id, const std::string& path) {
     d->storage = std::move(storage);
     d->disk_text_known = false;
     d->load_generation += 1;
-    save_document(app, id, false);
+    save_document(app, id, SaveMode::Save);
     watch_document_file(app, id);
 }
 

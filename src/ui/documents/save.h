@@ -13,9 +13,12 @@ namespace tsry {
 
 struct App;
 
-// Saves a document on a thread; save_as (or an untitled document) asks for a
-// path first.
-void save_document(App& app, uint64_t id, bool save_as);
+// Save writes to the document's file; SaveAs (and Save of an untitled
+// document) asks for a path first.
+enum class SaveMode : uint8_t { Save, SaveAs };
+
+// Saves a document on a thread.
+void save_document(App& app, uint64_t id, SaveMode mode);
 
 // Shows a file dialog on a thread; the answer arrives as FileDialogClosed.
 // Until it does, the window ignores the user's input.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/styling/styled_text.h"
 #include "render/canvas/saturate.h"
 
 namespace tsry {
@@ -19,18 +20,6 @@ constexpr size_t kHistoryDrop = 2048;
 constexpr int32_t kVerticalScrollLines = 4;
 constexpr float kUnlaidLimit = 570;
 constexpr float kBottomMargin = 30;
-
-// Source character (relative to the segment) shown at display byte d: the
-// last map entry at or before d.
-uint64_t source_at_display(const LayoutLine& seg, uint64_t d) {
-    const auto& map = seg.styled.char_map;
-    if (map.empty()) return seg.styled.start_char;
-    auto it = std::upper_bound(map.begin(), map.end(), d, [](uint64_t v, const CharMapEntry& e) {
-        return v < e.display_byte;
-    });
-    if (it == map.begin()) return it->source_char;
-    return std::prev(it)->source_char;
-}
 
 struct CaretInView {
     size_t segment = 0;
@@ -83,7 +72,7 @@ std::optional<uint64_t> hit_test(const EditorView& view, float x, float y) {
     if (!c) return std::nullopt;
     const uint64_t d =
         (c->line < seg->line_starts.size() ? seg->line_starts[c->line] : 0) + c->index;
-    return seg->first_char + source_at_display(*seg, d);
+    return seg->first_char + source_char_at(seg->styled, d);
 }
 
 void ensure_cursor_visible(EditorView& view, const TextBuffer& text) {
@@ -172,7 +161,7 @@ void scroll_by_lines(EditorView& view, const TextBuffer& text, int32_t n) {
                 const uint64_t base =
                     run.line < seg.line_starts.size() ? seg.line_starts[run.line] : 0;
                 const uint64_t d = base + (run.glyphs.empty() ? 0 : run.glyphs.front().start);
-                starts.push_back(seg.first_char + source_at_display(seg, d));
+                starts.push_back(seg.first_char + source_char_at(seg.styled, d));
             }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end()), starts.end());

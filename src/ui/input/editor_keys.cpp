@@ -1,19 +1,15 @@
 // The editor keys of the active pane's document: Enter, caret motion with
 // Shift extending the selection, paging, deleting and typing.
+#include "base/unicode.h"
 #include "core/editing/editing.h"
 #include "ui/app/app.h"
-#include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/keys.h"
 
 namespace tsry {
 namespace {
-
-// Every line break of the rope: LF, VT, FF, CR (CR LF is one), NEL, LS, PS.
-bool is_line_break(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
 
 // The end of the cursor's line: before whatever break ends it, never before
 // the line's first character.

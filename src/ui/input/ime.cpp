@@ -2,7 +2,7 @@
 #include "core/editing/editing.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/window_events.h"

@@ -3,8 +3,8 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/commands/menus.h"
 #include "ui/input/keys.h"
-#include "ui/paint/menus.h"
 
 namespace tsry {
 namespace {

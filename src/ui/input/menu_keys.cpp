@@ -1,11 +1,12 @@
 // Keyboard navigation in an open menu.
 #include <vector>
 
+#include "render/canvas/saturate.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/commands/menus.h"
 #include "ui/input/keys.h"
-#include "ui/paint/menus.h"
 
 namespace tsry {
 namespace {

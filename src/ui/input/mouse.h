@@ -2,11 +2,6 @@
 // resizing, tab dragging, links.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <utility>
-
-#include "core/buffer/rope.h"
 #include "platform/window/window_types.h"
 
 namespace tsry {
@@ -21,9 +16,5 @@ void end_drag(App& app);
 void click_in_text(App& app, double x, double y);
 // Whether the point lies over an editor text area.
 bool over_text_area(const App& app, double x, double y);
-
-// The line around position pos, cut to at most 1000 characters either side,
-// and pos's offset (chars) within it.
-std::pair<std::string, uint64_t> line_text_around(const Rope& text, uint64_t pos);
 
 }  // namespace tsry

@@ -3,16 +3,18 @@
 // validated as a whole record before they are installed and written.
 #include <cstdio>
 
+#include "render/canvas/saturate.h"
 #include "ui/app/app.h"
+#include "ui/app/set_message.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/commands/menus.h"
 #include "ui/input/keys.h"
 #include "ui/input/mouse_parts.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/replace.h"
-#include "ui/paint/menus.h"
 
 namespace tsry {
 namespace {

@@ -8,7 +8,7 @@
 #include "ui/app/app.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/open.h"
-#include "ui/input/mouse.h"
+#include "ui/editor/line_text.h"
 #include "ui/input/mouse_parts.h"
 
 namespace tsry {

@@ -4,14 +4,15 @@
 // bar with a bar menu open switches menus.
 #include <algorithm>
 
+#include "render/canvas/saturate.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
+#include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
-#include "ui/paint/menus.h"
 
 namespace tsry {
 namespace {

@@ -9,14 +9,14 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
-#include "ui/input/window_events.h"
 #include "ui/overlay/overlay_accept.h"
-#include "ui/paint/menus.h"
+#include "ui/session/session_deadline.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

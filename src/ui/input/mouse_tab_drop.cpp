@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/overloaded.h"
 #include "render/canvas/saturate.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
@@ -16,12 +17,12 @@
 namespace tsry {
 namespace {
 
+struct NoDrop {};  // outside the tab bar and the edges
 struct StripDrop {};
 struct EdgeDrop {
-    bool down = false;    // stacked: the new pane above or below
-    bool before = false;  // the new pane comes first
+    NewPaneSide side = NewPaneSide::Right;
 };
-using Drop = std::variant<std::monostate, StripDrop, EdgeDrop>;
+using Drop = std::variant<NoDrop, StripDrop, EdgeDrop>;
 
 // Where in pane rectangle R a tab dropped at (x, y) goes: the tab bar, one
 // of the four edges (the top edge band lies below the toolbar), or nowhere.
@@ -32,12 +33,12 @@ Drop drop_target(Rect R, double x, double y, float s) {
     const double bottom = static_cast<double>(rect_bottom(R));
     const double edge = n(kStyle.drop_edge), top_edge = n(kStyle.drop_top_edge);
     if (y < top + n(kStyle.tab_strip_height)) return StripDrop{};
-    if (x > right - edge) return EdgeDrop{false, false};
-    if (x < left + edge) return EdgeDrop{false, true};
-    if (y > bottom - edge) return EdgeDrop{true, false};
-    if (top + top_edge < y && y < top + top_edge + edge) return EdgeDrop{true, true};
+    if (x > right - edge) return EdgeDrop{NewPaneSide::Right};
+    if (x < left + edge) return EdgeDrop{NewPaneSide::Left};
+    if (y > bottom - edge) return EdgeDrop{NewPaneSide::Below};
+    if (top + top_edge < y && y < top + top_edge + edge) return EdgeDrop{NewPaneSide::Above};
     if (y < top + n(kStyle.tab_drop_band)) return StripDrop{};
-    return std::monostate{};
+    return NoDrop{};
 }
 
 void remove_tab_at(SplitPane& pane, size_t index) {
@@ -90,16 +91,19 @@ void drop_tab(App& app, const drag::MoveTab& tab) {
     const uint64_t target_id = under->pane_id;
     const Rect R = under->rect;
     const Drop drop = drop_target(R, x, y, app.screen.scale);
-    if (std::holds_alternative<StripDrop>(drop)) {
-        drop_into_strip(app, tab, target_id, R, x);
-    } else if (const auto* edge = std::get_if<EdgeDrop>(&drop)) {
-        const SplitPane* source = find_pane(app.split_tree, tab.source_pane);
-        // A pane's only tab dropped on its own edge would only move it.
-        if (target_id == tab.source_pane && source->tabs.size() == 1) return;
-        if (find_pane(app.split_tree, target_id) == nullptr) return;
-        app.active_pane = target_id;
-        place_tab(app, edge->down, edge->before, ExistingTab{tab.document, tab.source_pane});
-    }
+    std::visit(overloaded{
+                   [&](const StripDrop&) { drop_into_strip(app, tab, target_id, R, x); },
+                   [&](const EdgeDrop& edge) {
+                       const SplitPane* source = find_pane(app.split_tree, tab.source_pane);
+                       // A pane's only tab dropped on its own edge would only move it.
+                       if (target_id == tab.source_pane && source->tabs.size() == 1) return;
+                       if (find_pane(app.split_tree, target_id) == nullptr) return;
+                       app.active_pane = target_id;
+                       place_tab(app, edge.side, ExistingTab{tab.document, tab.source_pane});
+                   },
+                   [](const NoDrop&) {},
+               },
+               drop);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "core/editing/words.h"
 #include "render/canvas/saturate.h"
 #include "ui/app/app.h"
-#include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"

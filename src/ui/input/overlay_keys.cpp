@@ -3,11 +3,12 @@
 #include <charconv>
 
 #include "base/ascii.h"
+#include "base/overloaded.h"
 #include "base/utf8.h"
 #include "core/config/shortcut.h"
 #include "ui/app/app.h"
+#include "ui/app/set_message.h"
 #include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
 #include "ui/input/keys.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_lists.h"
@@ -86,11 +87,6 @@ bool field_clipboard_key(App& app, const KeyEvent& e) {
     return true;
 }
 
-bool is_unsaved_dialog(const OverlayKind& k) {
-    return is_kind<ov::UnsavedClose>(k) || is_kind<ov::UnsavedExit>(k) ||
-           is_kind<ov::UnsavedSwitch>(k);
-}
-
 void unsaved_dialog_key(App& app, const KeyEvent& e) {
     std::string name = key_name(e);
     if (is_named(e, "Enter") || name == "s")
@@ -102,21 +98,28 @@ void unsaved_dialog_key(App& app, const KeyEvent& e) {
 void enter_key(App& app) {
     Overlay& o = *app.modal.overlay;
     uint32_t mods = app.input.modifiers;
-    const OverlayKind& k = o.kind;
-    if (is_kind<ov::FindInFile>(k)) {
-        overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
-    } else if (is_kind<ov::FindReplace>(k)) {
-        if ((mods & kModCtrl) || o.replace_focused)
-            replace_action(app, (mods & kModCtrl) != 0);
-        else
-            overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
-    } else if (is_kind<ov::GoToLine>(k) || is_kind<ov::NewNote>(k) || is_kind<ov::NewFolder>(k) ||
-               is_kind<ov::RenameEntry>(k) || is_kind<ov::DeleteEntry>(k)) {
-        // The dialog's confirm step, as its primary button.
-        dialog_button(app, DialogAction::Enter);
-    } else if (o.selected < o.items.size()) {
-        overlay_accept(app);
-    }
+    std::visit(
+        overloaded{
+            [&](const ov::FindInFile&) {
+                overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
+            },
+            [&](const ov::FindReplace&) {
+                if ((mods & kModCtrl) || o.replace_focused)
+                    replace_action(app, (mods & kModCtrl) != 0);
+                else
+                    overlay_move_selection(app, (mods & kModShift) ? -1 : 1);
+            },
+            // The dialog's confirm step, as its primary button.
+            [&](const one_of<ov::GoToLine, ov::NewNote, ov::NewFolder, ov::RenameEntry,
+                             ov::DeleteEntry> auto&) { dialog_button(app, DialogAction::Enter); },
+            [&](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::HeadingLevel,
+                             ov::SearchWorkspace, ov::OpenRecent, ov::SettingsPage,
+                             ov::KeyboardShortcuts, ov::ChooseFont, ov::ChangeShortcut,
+                             ov::UnsavedClose, ov::UnsavedExit, ov::UnsavedSwitch> auto&) {
+                if (o.selected < o.items.size()) overlay_accept(app);
+            },
+        },
+        o.kind);
 }
 
 void list_step(App& app, int delta) {
@@ -145,7 +148,7 @@ void other_named_key(App& app, const std::string& name, bool has_field) {
     } else if (!has_field) {
         return;
     } else if (name == "ArrowLeft" || name == "ArrowRight") {
-        text_field_delete(o, name == "ArrowLeft", false);
+        text_field_move(o, name == "ArrowLeft" ? CaretSide::Before : CaretSide::After);
     } else if (name == "Home") {
         o.cursor = 0;
         o.select_all = false;
@@ -153,7 +156,7 @@ void other_named_key(App& app, const std::string& name, bool has_field) {
         o.cursor.reset();
         o.select_all = false;
     } else if (name == "Backspace" || name == "Delete") {
-        text_field_delete(o, name == "Backspace", true);
+        text_field_delete(o, name == "Backspace" ? CaretSide::Before : CaretSide::After);
         refresh_overlay(app);
     }
 }

@@ -9,6 +9,7 @@
 #include "ui/input/keys.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/frame.h"
+#include "ui/session/session_deadline.h"
 
 namespace tsry {
 namespace {
@@ -96,11 +97,6 @@ void on_event(App& app, LoopControl&, const wev::ThemeChanged& e) {
 void on_event(App&, LoopControl&, const wev::Other&) {}
 
 }  // namespace
-
-void arm_session_deadline(App& app) {
-    if (!app.timers.session_deadline)
-        app.timers.session_deadline = now(app) + std::chrono::seconds(3);
-}
 
 void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
     if (input_waits_for_dialog(app, event)) return;

@@ -12,9 +12,6 @@ struct App;
 
 void window_event(App& app, LoopControl& loop, const WindowEvent& event);
 
-// Session deadline: now + 3 s unless already set.
-void arm_session_deadline(App& app);
-
 // A wheel turn: scrolls whatever lies under the pointer.
 void on_wheel(App& app, const wev::MouseWheel& wheel);
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "ui/app/app.h"
+#include "ui/app/set_message.h"
 #include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/overloaded.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
+#include "ui/documents/analysis.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/unsaved_dialogs.h"
-#include "ui/tasks/analysis.h"
-#include "ui/tasks/drop.h"
 
 namespace tsry {
 
@@ -43,26 +44,31 @@ void handle(App& app, LoopControl&, msg::DocumentLoad m) {
     Document* d = find_document(app, m.document);
     if (!d) return;
     TextBuffer& buf = d->buffer;
-    if (auto* chunk = std::get_if<LoadEvent::Chunk>(&m.event.value)) {
-        if (buf.text.len_chars() == 0)
-            buf.line_ending = std::string(choose_line_ending(chunk->text));
-        append_loaded_chunk(buf, chunk->text);
-        if (d->pending_cursor && *d->pending_cursor <= buf.text.len_chars()) {
-            set_caret(buf, *d->pending_cursor);
-            d->pending_cursor.reset();
-        }
-    } else if (std::holds_alternative<LoadEvent::Done>(m.event.value)) {
-        d->loading = false;
-        if (auto p = std::exchange(d->pending_cursor, std::nullopt)) set_caret(buf, *p);
-        request_analysis(app, m.document, true);
-    } else {
-        const IoError& error = std::get<LoadEvent::Failed>(m.event.value).error;
-        d->loading = false;
-        d->load_failed = true;
-        app.status = "Cannot load " + tab_title(*d) + ": " + error.display();
-        // Edits made while it loaded were left for the analysis at the end.
-        if (buf.revision != 0) request_analysis(app, m.document, true);
-    }
+    std::visit(overloaded{
+                   [&](const LoadEvent::Chunk& chunk) {
+                       if (buf.text.len_chars() == 0)
+                           buf.line_ending = std::string(choose_line_ending(chunk.text));
+                       append_loaded_chunk(buf, chunk.text);
+                       if (d->pending_cursor && *d->pending_cursor <= buf.text.len_chars()) {
+                           set_caret(buf, *d->pending_cursor);
+                           d->pending_cursor.reset();
+                       }
+                   },
+                   [&](const LoadEvent::Done&) {
+                       d->loading = false;
+                       if (auto p = std::exchange(d->pending_cursor, std::nullopt))
+                           set_caret(buf, *p);
+                       request_analysis(app, m.document, true);
+                   },
+                   [&](const LoadEvent::Failed& failed) {
+                       d->loading = false;
+                       d->load_failed = true;
+                       app.status = "Cannot load " + tab_title(*d) + ": " + failed.error.display();
+                       // Edits made while it loaded were left for the analysis at the end.
+                       if (buf.revision != 0) request_analysis(app, m.document, true);
+                   },
+               },
+               m.event.value);
 }
 
 void handle(App& app, LoopControl&, msg::DocumentSaved m) {

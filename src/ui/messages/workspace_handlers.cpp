@@ -7,11 +7,11 @@
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/overlay/overlay_lists.h"
-#include "ui/tasks/drop.h"
 #include "ui/workspace/workspace.h"
 #include "ui/workspace/workspace_tree.h"
 
@@ -166,8 +166,8 @@ void handle(App& app, LoopControl&, msg::OutsideFileResolved m) {
         // the open tabs nor open the file in the old workspace.
         auto canonical = canonical_folder(first->location->first);
         if (!canonical) {
-            app.status =
-                "Cannot open folder " + name_text(first->location->first) + ": " + canonical.error();
+            app.status = "Cannot open folder " + name_text(first->location->first) + ": " +
+                         canonical.error();
             return;
         }
         reset_documents(app);

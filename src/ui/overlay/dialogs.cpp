@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/markdown_path.h"
 #include "ui/app/app.h"
+#include "ui/app/set_message.h"
 #include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_accept.h"
@@ -43,26 +44,30 @@ std::optional<uint64_t> line_number(std::string_view s) {
     return n;
 }
 
-bool is_unsaved_dialog(const OverlayKind& k) {
-    return is_kind<ov::UnsavedClose>(k) || is_kind<ov::UnsavedExit>(k) ||
-           is_kind<ov::UnsavedSwitch>(k);
-}
-
 void confirm(App& app, const OverlayKind& kind) {
     Overlay& o = *app.modal.overlay;
-    if (is_kind<ov::GoToLine>(kind)) {
-        go_to_line(app, o.query);
-    } else if (is_kind<ov::NewNote>(kind) || is_kind<ov::NewFolder>(kind) ||
-               is_kind<ov::RenameEntry>(kind)) {
-        check_entry_name(app, kind, o.query);
-    } else if (const auto* del = std::get_if<ov::DeleteEntry>(&kind)) {
-        app.modal.overlay.reset();
-        file_operation_async(app, fileop::Delete{del->path});
-    } else if (is_unsaved_dialog(kind)) {
-        answer_unsaved_dialog(app, kind, false);
-    }
-    // The shortcut capture confirms with the key pressed, the lists with
-    // their rows: Enter on a dialog button means nothing more for them.
+    std::visit(
+        overloaded{
+            [&](const ov::GoToLine&) { go_to_line(app, o.query); },
+            [&](const one_of<ov::NewNote, ov::NewFolder, ov::RenameEntry> auto&) {
+                check_entry_name(app, kind, o.query);
+            },
+            [&](const ov::DeleteEntry& del) {
+                app.modal.overlay.reset();
+                file_operation_async(app, fileop::Delete{del.path});
+            },
+            [&](const one_of<ov::UnsavedClose, ov::UnsavedExit, ov::UnsavedSwitch> auto&) {
+                answer_unsaved_dialog(app, kind, false);
+            },
+            // The shortcut capture confirms with the key pressed, the lists
+            // with their rows: Enter on a dialog button means nothing more
+            // for them.
+            [](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::HeadingLevel,
+                            ov::FindInFile, ov::FindReplace, ov::SearchWorkspace, ov::OpenRecent,
+                            ov::SettingsPage, ov::KeyboardShortcuts, ov::ChooseFont,
+                            ov::ChangeShortcut> auto&) {},
+        },
+        kind);
 }
 
 }  // namespace

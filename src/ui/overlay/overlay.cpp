@@ -1,5 +1,6 @@
 #include "ui/overlay/overlay.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/storage/workspace_path.h"
@@ -7,35 +8,40 @@
 namespace tsry {
 namespace {
 
-// Title, placeholder (empty: none) and whether typed text has a field, in
-// the kinds' numbering.
+// Title, placeholder (empty: none), whether typed text has a field and the
+// surface, in the kinds' numbering.
 struct KindInfo {
     std::string_view title;
     std::string_view placeholder;
     bool text_field;
+    OverlaySurface surface;
 };
+using S = OverlaySurface;
 constexpr std::array<KindInfo, std::variant_size_v<OverlayKind>> kKinds{{
-    {"Command palette", "Type a command…", true},
-    {"Go to file", "Type a file name…", true},
-    {"Jump to heading", "Type a heading…", true},
-    {"Go to line", "Line number", true},
-    {"Heading level", "", true},
-    {"Find in this file", "Find…", true},
-    {"Find and replace", "Find…", true},
-    {"Search the workspace", "Search all notes…", true},
-    {"Open recent folder", "Type a folder name…", true},
-    {"Settings", "", false},
-    {"Keyboard shortcuts", "Filter commands…", true},
-    {"Choose a font", "Type to filter fonts…", true},
-    {"Change shortcut", "", false},
-    {"New Markdown file", "folder/name.md", true},
-    {"New folder", "folder/name.md", true},
-    {"Rename", "folder/name.md", true},
-    {"Move to Recycle Bin", "", false},
-    {"Unsaved changes", "", false},
-    {"Unsaved changes", "", false},
-    {"Unsaved changes", "", false},
+    {"Command palette", "Type a command…", true, S::Palette},
+    {"Go to file", "Type a file name…", true, S::Palette},
+    {"Jump to heading", "Type a heading…", true, S::Palette},
+    {"Go to line", "Line number", true, S::Dialog},
+    {"Heading level", "", true, S::Palette},
+    {"Find in this file", "Find…", true, S::FindBar},
+    {"Find and replace", "Find…", true, S::FindBar},
+    {"Search the workspace", "Search all notes…", true, S::Palette},
+    {"Open recent folder", "Type a folder name…", true, S::Palette},
+    {"Settings", "", false, S::SettingsPage},
+    {"Keyboard shortcuts", "Filter commands…", true, S::Palette},
+    {"Choose a font", "Type to filter fonts…", true, S::Palette},
+    {"Change shortcut", "", false, S::Dialog},
+    {"New Markdown file", "folder/name.md", true, S::Dialog},
+    {"New folder", "folder/name.md", true, S::Dialog},
+    {"Rename", "folder/name.md", true, S::Dialog},
+    {"Move to Recycle Bin", "", false, S::Dialog},
+    {"Unsaved changes", "", false, S::UnsavedDialog},
+    {"Unsaved changes", "", false, S::UnsavedDialog},
+    {"Unsaved changes", "", false, S::UnsavedDialog},
 }};
+// A kind added without its row would get an empty one.
+static_assert(std::ranges::none_of(kKinds, [](const KindInfo& k) { return k.title.empty(); }),
+              "every overlay kind has a row");
 
 // Payload equality per kind; kinds without a payload are equal by kind.
 template <class K>
@@ -99,6 +105,9 @@ std::string_view overlay_placeholder(const OverlayKind& kind) {
 }
 bool overlay_has_text_field(const OverlayKind& kind) {
     return kKinds[kind.index()].text_field;
+}
+OverlaySurface overlay_surface(const OverlayKind& kind) {
+    return kKinds[kind.index()].surface;
 }
 
 }  // namespace tsry

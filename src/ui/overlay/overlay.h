@@ -68,8 +68,27 @@ template <class K>
 bool is_kind(const OverlayKind& kind) {
     return std::holds_alternative<K>(kind);
 }
+
+// What a kind is shown as.
+enum class OverlaySurface : uint8_t {
+    Palette,        // a card with a field and a list of rows
+    FindBar,        // the find bar of the active pane
+    SettingsPage,   // the settings page
+    Dialog,         // a card with a text or a field and buttons
+    UnsavedDialog,  // a dialog asking about unsaved changes (Save, Don't save, Cancel)
+};
+OverlaySurface overlay_surface(const OverlayKind& kind);
+
 inline bool is_find_kind(const OverlayKind& kind) {
-    return is_kind<ov::FindInFile>(kind) || is_kind<ov::FindReplace>(kind);
+    return overlay_surface(kind) == OverlaySurface::FindBar;
+}
+inline bool is_unsaved_dialog(const OverlayKind& kind) {
+    return overlay_surface(kind) == OverlaySurface::UnsavedDialog;
+}
+// A dialog of either sort.
+inline bool is_dialog(const OverlayKind& kind) {
+    const OverlaySurface s = overlay_surface(kind);
+    return s == OverlaySurface::Dialog || s == OverlaySurface::UnsavedDialog;
 }
 
 namespace act {

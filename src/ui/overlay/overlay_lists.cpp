@@ -157,12 +157,6 @@ std::vector<OverlayEntry> command_rows(std::string_view query, const Keymap& key
     return entries(std::move(scored));
 }
 
-std::string_view last_component(std::string_view path) {
-    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
                                        const std::optional<std::string>& workspace_root,
                                        const FolderExists& exists) {
@@ -170,7 +164,9 @@ std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_vi
     if (!exists(folder)) return std::nullopt;
     std::string text = name_text(folder);
     if (!fuzzy_score(query, text)) return std::nullopt;
-    std::string_view name = last_component(folder);
+    std::string_view trimmed = folder;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
+    const std::string_view name = split_at_last_slash(trimmed).name;
     OverlayEntry entry;
     entry.label = name.empty() ? text : name_text(name);
     entry.detail = std::move(text);

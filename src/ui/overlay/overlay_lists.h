@@ -70,7 +70,4 @@ std::vector<OverlayEntry> recent_rows(std::span<const std::string> folders, std:
 std::vector<OverlayEntry> font_rows(std::span<const std::string> families, std::string_view query,
                                     SettingKey key);
 
-// The last component of a path ("" when it has none).
-std::string_view last_component(std::string_view path);
-
 }  // namespace tsry

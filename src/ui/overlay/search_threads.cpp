@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/name_text.h"
+#include "core/storage/workspace_path.h"
 #include "core/workspace/file_search.h"
 #include "core/workspace/fuzzy.h"
 #include "core/workspace/text_search.h"
@@ -61,7 +62,7 @@ std::optional<std::vector<OverlayEntry>> file_rows(const SearchRequest& r) {
     rows.reserve(scored.size());
     for (Scored& s : scored) {
         OverlayEntry row;
-        row.label = name_text(last_component(*s.path));
+        row.label = name_text(split_at_last_slash(*s.path).name);
         row.detail = std::move(s.text);
         row.action = act::OpenFile{*s.path, 0};
         rows.push_back(std::move(row));

@@ -40,7 +40,10 @@ std::string& focused_text(Overlay& o) {
     return o.replace_focused ? o.replacement : o.query;
 }
 
-void text_field_delete(Overlay& o, bool backward, bool del) {
+namespace {
+
+// A move and a delete share the step: a move lands where a delete would cut.
+void caret_step(Overlay& o, bool backward, bool del) {
     o.message.clear();
     std::string& text = focused_text(o);
     if (o.select_all) {
@@ -63,6 +66,16 @@ void text_field_delete(Overlay& o, bool backward, bool del) {
     const size_t b0 = byte_of(text, from);
     text.erase(b0, byte_of(text, to) - b0);
     o.cursor = caret_at(from, n - (to - from));
+}
+
+}  // namespace
+
+void text_field_move(Overlay& o, CaretSide side) {
+    caret_step(o, side == CaretSide::Before, false);
+}
+
+void text_field_delete(Overlay& o, CaretSide side) {
+    caret_step(o, side == CaretSide::Before, true);
 }
 
 void text_field_insert(Overlay& o, std::string_view typed) {

@@ -15,9 +15,13 @@ struct App;
 // The text the caret is in.
 std::string& focused_text(Overlay& overlay);
 
-// delete false: moves the caret one character (left when backward); delete
-// true: removes one character before (backward) or after the caret.
-void text_field_delete(Overlay& overlay, bool backward, bool del);
+// Which side of the caret a step goes to.
+enum class CaretSide : uint8_t { Before, After };
+
+// Moves the caret one character.
+void text_field_move(Overlay& overlay, CaretSide side);
+// Removes one character beside the caret (all the text when it is selected).
+void text_field_delete(Overlay& overlay, CaretSide side);
 
 // Inserts typed, pasted or committed text at the caret, without control
 // characters.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/overloaded.h"
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
@@ -27,7 +28,7 @@ void save_named(App& app, const OverlayKind& step) {
     std::vector<uint64_t> ids;
     for (const auto& [id, d] : app.documents)
         if (depends_on(step, d) && document_dirty(d) && d.path && !d.saving) ids.push_back(id);
-    for (uint64_t id : ids) save_document(app, id, false);
+    for (uint64_t id : ids) save_document(app, id, SaveMode::Save);
 }
 
 bool step_waits(const App& app, const OverlayKind& step) {
@@ -38,15 +39,23 @@ bool step_waits(const App& app, const OverlayKind& step) {
 
 // The dialog's step, once nothing is left to save or the user said not to.
 void run_step(App& app, const OverlayKind& step) {
-    if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) {
-        close_document(app, close->document_id, true);
-    } else if (is_kind<ov::UnsavedExit>(step)) {
-        save_session(app, true);
-    } else if (const auto* sw = std::get_if<ov::UnsavedSwitch>(&step)) {
-        std::string folder = sw->folder;
-        reset_documents(app);
-        open_workspace(app, std::move(folder));
-    }
+    std::visit(
+        overloaded{
+            [&](const ov::UnsavedClose& close) { close_document(app, close.document_id, true); },
+            [&](const ov::UnsavedExit&) { save_session(app, true); },
+            [&](const ov::UnsavedSwitch& sw) {
+                std::string folder = sw.folder;
+                reset_documents(app);
+                open_workspace(app, std::move(folder));
+            },
+            // Only the unsaved-changes dialogs have a step.
+            [](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::GoToLine,
+                            ov::HeadingLevel, ov::FindInFile, ov::FindReplace, ov::SearchWorkspace,
+                            ov::OpenRecent, ov::SettingsPage, ov::KeyboardShortcuts, ov::ChooseFont,
+                            ov::ChangeShortcut, ov::NewNote, ov::NewFolder, ov::RenameEntry,
+                            ov::DeleteEntry> auto&) {},
+        },
+        step);
 }
 
 }  // namespace
@@ -66,7 +75,7 @@ void answer_unsaved_dialog(App& app, const OverlayKind& kind, bool discard) {
     if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) {
         const Document* d = find_document(app, close->document_id);
         if (d != nullptr && is_untitled(*d)) activate_tab(app, d->id);
-        save_document(app, close->document_id, false);
+        save_document(app, close->document_id, SaveMode::Save);
     } else {
         save_named(app, step);
         ask_next_untitled(app);
@@ -84,7 +93,7 @@ void ask_next_untitled(App& app) {
     for (const auto& [id, d] : app.documents) {
         if (!is_untitled(d) || !document_dirty(d) || d.saving) continue;
         activate_tab(app, id);
-        save_document(app, id, false);
+        save_document(app, id, SaveMode::Save);
         return;
     }
 }

@@ -11,19 +11,6 @@
 namespace tsry {
 namespace {
 
-bool is_dialog(const OverlayKind& k) {
-    return is_kind<ov::GoToLine>(k) || is_kind<ov::ChangeShortcut>(k) || is_kind<ov::NewNote>(k) ||
-           is_kind<ov::NewFolder>(k) || is_kind<ov::RenameEntry>(k) ||
-           is_kind<ov::DeleteEntry>(k) || is_kind<ov::UnsavedClose>(k) ||
-           is_kind<ov::UnsavedExit>(k) || is_kind<ov::UnsavedSwitch>(k);
-}
-
-// The palettes: every overlay but the find bar, the settings page and the
-// dialogs.
-bool is_palette(const OverlayKind& k) {
-    return !is_find_kind(k) && !is_kind<ov::SettingsPage>(k) && !is_dialog(k);
-}
-
 constexpr uint8_t kDimLight = 70;
 constexpr uint8_t kDimDark = 120;
 
@@ -39,7 +26,8 @@ void draw_centred_label(DrawContext& c, std::string_view text, Rect rect, float 
 }
 
 void prepare_overlay(App& app, float scale, Rect window, uint32_t menu_bar_height) {
-    if (!app.modal.overlay || !is_palette(app.modal.overlay->kind)) return;
+    if (!app.modal.overlay || overlay_surface(app.modal.overlay->kind) != OverlaySurface::Palette)
+        return;
     Overlay& o = *app.modal.overlay;
     const PaletteGeometry g =
         palette_geometry(o.kind, scale, window, menu_bar_height, o.items.size());
@@ -49,21 +37,28 @@ void prepare_overlay(App& app, float scale, Rect window, uint32_t menu_bar_heigh
 
 void paint_overlays(const App& app, DrawContext& c, Rect window, uint32_t menu_bar_height) {
     if (!app.modal.overlay) return;
-    const OverlayKind& kind = app.modal.overlay->kind;
-    if (is_find_kind(kind)) return;  // the find bar is the pane's
+    const OverlaySurface surface = overlay_surface(app.modal.overlay->kind);
+    if (surface == OverlaySurface::FindBar) return;  // the find bar is the pane's
     c.frame.popup_painting = true;
     blend_rect(c.canvas, window, 0x000000, c.palette.is_light ? kDimLight : kDimDark);
-    const bool dialog = is_dialog(kind);
-    if (dialog)
+    if (is_dialog(app.modal.overlay->kind))
         push(c, window, chrome::Absorb{});
     else
         push(c, window, chrome::Dismiss{});
-    if (is_kind<ov::SettingsPage>(kind))
-        paint_settings_page(app, c, window);
-    else if (dialog)
-        paint_dialog(app, c, window);
-    else
-        paint_palette(*app.modal.overlay, c, window, menu_bar_height, app.input.ime_preedit);
+    switch (surface) {
+        case OverlaySurface::Palette:
+            paint_palette(*app.modal.overlay, c, window, menu_bar_height, app.input.ime_preedit);
+            break;
+        case OverlaySurface::SettingsPage:
+            paint_settings_page(app, c, window);
+            break;
+        case OverlaySurface::Dialog:
+        case OverlaySurface::UnsavedDialog:
+            paint_dialog(app, c, window);
+            break;
+        case OverlaySurface::FindBar:
+            break;
+    }
     c.frame.popup_painting = false;
 }
 

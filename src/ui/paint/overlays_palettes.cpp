@@ -3,6 +3,7 @@
 // scrollbar. Only the visible rows (at most ten) are measured and drawn.
 #include <algorithm>
 
+#include "base/overloaded.h"
 #include "ui/gui/shell_style.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/overlays_layout.h"
@@ -16,12 +17,23 @@ constexpr std::string_view kFontSample = "The quick brown fox 0123";
 
 enum class RowLook { OneLine, TwoLine, Font };
 
+// Every kind is named, the ones no palette shows as well, so a new kind
+// must choose its rows.
 RowLook row_look(const OverlayKind& k) {
-    if (is_kind<ov::CommandPalette>(k) || is_kind<ov::HeadingLevel>(k) ||
-        is_kind<ov::KeyboardShortcuts>(k))
-        return RowLook::OneLine;
-    if (is_kind<ov::ChooseFont>(k)) return RowLook::Font;
-    return RowLook::TwoLine;
+    return std::visit(
+        overloaded{
+            [](const one_of<ov::CommandPalette, ov::HeadingLevel, ov::KeyboardShortcuts> auto&) {
+                return RowLook::OneLine;
+            },
+            [](const ov::ChooseFont&) { return RowLook::Font; },
+            [](const one_of<ov::GoToFile, ov::JumpToHeading, ov::SearchWorkspace,
+                            ov::OpenRecent> auto&) { return RowLook::TwoLine; },
+            [](const one_of<ov::GoToLine, ov::FindInFile, ov::FindReplace, ov::SettingsPage,
+                            ov::ChangeShortcut, ov::NewNote, ov::NewFolder, ov::RenameEntry,
+                            ov::DeleteEntry, ov::UnsavedClose, ov::UnsavedExit,
+                            ov::UnsavedSwitch> auto&) { return RowLook::TwoLine; },
+        },
+        k);
 }
 
 // The shortcut chip at the right end of a one-line row; returns its width.

@@ -8,9 +8,9 @@
 
 #include "core/styling/format_state.h"
 #include "ui/app/app.h"
+#include "ui/editor/line_text.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
-#include "ui/input/mouse.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/clip.h"
 #include "ui/paint/text_area.h"

@@ -29,8 +29,7 @@ std::string last_name(std::string_view path) {
 // The last component of an absolute folder ("" for "/").
 std::string folder_name(std::string_view folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-    const size_t slash = folder.rfind('/');
-    return name_text(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
+    return name_text(split_at_last_slash(folder).name);
 }
 
 // A label centred horizontally in (x, width) and vertically in the band.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/styling/styled_text.h"
 #include "render/text/draw_text.h"
 #include "ui/app/app.h"
 #include "ui/editor/editor_navigation.h"
@@ -27,17 +28,6 @@ constexpr uint8_t kDelimiterRowKind = 1;
 struct Colours {
     uint32_t selection, find, code, line, accent, bg;
 };
-
-// The source character (relative to the segment) shown at display byte d.
-uint64_t source_char_at(const StyledText& styled, uint64_t d) {
-    const auto& map = styled.char_map;
-    if (map.empty()) return styled.start_char;
-    auto it = std::upper_bound(map.begin(), map.end(), d, [](uint64_t v, const CharMapEntry& e) {
-        return v < e.display_byte;
-    });
-    if (it == map.begin()) return map.front().source_char;
-    return std::prev(it)->source_char;
-}
 
 bool in_find_range(const std::vector<std::pair<uint64_t, uint64_t>>& ranges, uint64_t ch) {
     auto it = std::upper_bound(ranges.begin(), ranges.end(), ch,

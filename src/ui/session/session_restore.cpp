@@ -8,12 +8,12 @@
 
 #include "core/storage/workspace_path.h"
 #include "ui/app/app.h"
+#include "ui/app/drop.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/gui/shell_style.h"
 #include "ui/session/session_state.h"
 #include "ui/tasks/document_tasks.h"
-#include "ui/tasks/drop.h"
 #include "ui/workspace/workspace.h"
 #include "ui/workspace/workspace_tabs.h"
 

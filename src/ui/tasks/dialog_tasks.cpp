@@ -1,8 +1,5 @@
 #include "ui/tasks/dialog_tasks.h"
 
-#include "ui/documents/open.h"
-#include "ui/documents/save.h"
-
 namespace tsry {
 
 void file_dialog_thread(const FileDialogJob& job) {
@@ -13,8 +10,8 @@ void file_dialog_thread(const FileDialogJob& job) {
     if (!answer) {
         m.error = std::move(answer).error();
     } else if (answer->has_value()) {
-        m.path =
-            job.kind == FileDialogKind::SaveAs ? canonical_save_path(**answer) : std::move(*answer);
+        m.path = job.kind == FileDialogKind::SaveAs ? job.canonical_save_path(**answer)
+                                                    : std::move(*answer);
     }
     job.proxy.post(std::move(m));
 }
@@ -23,7 +20,7 @@ void resolve_outside_file_thread(const ResolveOutsideJob& job) {
     msg::OutsideFileResolved resolved;
     for (const auto& path : job.paths) {
         if (path)
-            resolved.files.push_back({*path, resolve_outside_path(*path)});
+            resolved.files.push_back({*path, job.resolve(*path)});
         else
             resolved.files.push_back({});
     }

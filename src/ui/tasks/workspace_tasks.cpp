@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/overloaded.h"
+#include "core/storage/workspace_path.h"
 #include "core/workspace/markdown_path.h"
 #include "core/workspace/path_order.h"
 #include "core/workspace/scan.h"
@@ -11,13 +12,8 @@ namespace tsry {
 
 namespace {
 
-std::string_view file_name(std::string_view path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 bool shown_in_tree(const FolderEntry& e) {
-    if (file_name(e.path).starts_with('.')) return false;
+    if (split_at_last_slash(e.path).name.starts_with('.')) return false;
     return e.is_dir || is_markdown_path(e.path);
 }
 

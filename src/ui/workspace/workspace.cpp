@@ -10,8 +10,8 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
-#include "ui/input/window_events.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/session/session_deadline.h"
 #include "ui/tasks/workspace_tasks.h"
 
 namespace tsry {
@@ -33,9 +33,18 @@ void add_recent_folder(std::vector<std::string>& recent, const std::string& fold
 // switch would act on the same relative path in the new folder. The
 // unsaved-changes dialogs stay, with the step they wait to finish.
 bool names_workspace_path(const OverlayKind& kind) {
-    return is_kind<ov::DeleteEntry>(kind) || is_kind<ov::RenameEntry>(kind) ||
-           is_kind<ov::NewNote>(kind) || is_kind<ov::NewFolder>(kind) ||
-           is_kind<ov::GoToFile>(kind) || is_kind<ov::SearchWorkspace>(kind);
+    return std::visit(
+        overloaded{
+            [](const one_of<ov::DeleteEntry, ov::RenameEntry, ov::NewNote, ov::NewFolder,
+                            ov::GoToFile, ov::SearchWorkspace> auto&) { return true; },
+            [](const one_of<ov::CommandPalette, ov::JumpToHeading, ov::GoToLine, ov::HeadingLevel,
+                            ov::FindInFile, ov::FindReplace, ov::OpenRecent, ov::SettingsPage,
+                            ov::KeyboardShortcuts, ov::ChooseFont, ov::ChangeShortcut,
+                            ov::UnsavedClose, ov::UnsavedExit, ov::UnsavedSwitch> auto&) {
+                return false;
+            },
+        },
+        kind);
 }
 
 void clean_paths(FileOperation& operation) {

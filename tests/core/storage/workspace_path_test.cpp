@@ -198,5 +198,30 @@ TEST(PathComparison, WholeComponentsEitherSeparator) {
     EXPECT_FALSE(same_root(Root("/w"), Root("/w2")));
 }
 
+TEST(PathSplit, CutAtTheLastSlashOnly) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/home/u/notes/a.md", "/home/u/notes", "a.md"},
+        {"notes/sub/a.md", "notes/sub", "a.md"},
+        {"a.md", "", "a.md"},
+        {"", "", ""},
+        {"/a.md", "/", "a.md"},
+        {"/", "/", ""},
+        {"/home/u/", "/home/u", ""},
+        {"notes\\a.md", "", "notes\\a.md"},
+        {"/w/x\\y.md", "/w", "x\\y.md"},
+        {"//a", "/", "a"},
+    };
+    for (const Case& c : cases) {
+        const PathSplit s = split_at_last_slash(c.path);
+        EXPECT_EQ(s.folder, c.folder) << c.path;
+        EXPECT_EQ(s.name, c.name) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace tsry

@@ -7,8 +7,8 @@
 
 #include "commands_fixture.h"
 #include "ui/app/window_services.h"
+#include "ui/commands/menus.h"
 #include "ui/overlay/overlay_state.h"
-#include "ui/paint/menus.h"
 
 namespace tsry::commands_test {
 namespace {

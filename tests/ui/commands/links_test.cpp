@@ -8,6 +8,7 @@
 #include "commands_fixture.h"
 #include "platform/launch/launch.h"
 #include "support/temp_folder.h"
+#include "ui/overlay/text_matches.h"
 
 namespace tsry::commands_test {
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "ui/commands/menus.h"
 #include "ui/paint/menus.h"
 
 namespace tsry::commands_test {

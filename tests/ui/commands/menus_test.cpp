@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "commands_fixture.h"
+#include "ui/commands/menus.h"
 #include "ui/gui/palette.h"
 #include "ui/paint/frame.h"
 

@@ -171,9 +171,9 @@ TEST(CloseDocument, UnknownIdChangesNothing) {
 TEST(CloseDocument, LastTabOfAPaneWithASiblingRemovesThePane) {
     for (bool closed_pane_active : {true, false}) {
         Harness h;
-        place_tab(h.app, false, false, NewUntitledTab{});  // pane 3 with document 4
+        place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});  // pane 3 with document 4
         ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3}));
-        place_tab(h.app, true, false, NewUntitledTab{});  // pane 5 below 3, document 6
+        place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3, document 6
         ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3, 5}));
         if (closed_pane_active) h.app.active_pane = 3;
         close_document(h.app, 4, false);
@@ -185,9 +185,9 @@ TEST(CloseDocument, LastTabOfAPaneWithASiblingRemovesThePane) {
 
 TEST(CloseDocument, ActivePaneGoneMovesFocusToTheFirstPane) {
     Harness h;
-    place_tab(h.app, false, true, NewUntitledTab{});  // pane 3 left of pane 2
+    place_tab(h.app, NewPaneSide::Left, NewUntitledTab{});  // pane 3 left of pane 2
     ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 2}));
-    place_tab(h.app, true, false, NewUntitledTab{});  // pane 5 below 3
+    place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3
     ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 5, 2}));
     ASSERT_EQ(h.app.active_pane, 5u);
     close_document(h.app, 6, false);
@@ -231,12 +231,14 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
 
 TEST(PlaceTab, SplitWithANewUntitledTab) {
     struct Case {
+        NewPaneSide side;
         bool down;
         bool before;
     };
-    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    for (Case c : {Case{NewPaneSide::Right, false, false}, Case{NewPaneSide::Below, true, false},
+                   Case{NewPaneSide::Left, false, true}, Case{NewPaneSide::Above, true, true}}) {
         Harness h;
-        place_tab(h.app, c.down, c.before, NewUntitledTab{});
+        place_tab(h.app, c.side, NewUntitledTab{});
         // Pane id first, then the document id, from the one counter.
         EXPECT_EQ(h.app.next_id, 5u);
         EXPECT_EQ(h.app.active_pane, 3u);
@@ -252,10 +254,10 @@ TEST(PlaceTab, SplitWithANewUntitledTab) {
 
 TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
     Harness h;
-    place_tab(h.app, false, false, NewUntitledTab{});  // pane 3 [4] right of pane 2 [1]
+    place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});  // pane 3 [4] right of pane 2 [1]
     // Drag document 4 out of pane 3 onto the bottom edge of pane 2.
     h.app.active_pane = 2;
-    place_tab(h.app, true, false, ExistingTab{4, 3});
+    place_tab(h.app, NewPaneSide::Below, ExistingTab{4, 3});
     EXPECT_EQ(h.panes(), (std::vector<uint64_t>{2, 5}));
     EXPECT_EQ(h.pane(5).tabs, std::vector<uint64_t>{4});
     EXPECT_EQ(h.pane(2).tabs, std::vector<uint64_t>{1});
@@ -274,7 +276,7 @@ TEST(PlaceTab, DraggedTabFromAPaneThatKeepsTabs) {
     std::vector<uint64_t> tabs{start};
     for (const char* name : {"b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
     find_pane(h.app.split_tree, 2)->active = 2;
-    place_tab(h.app, false, false, ExistingTab{tabs[0], 2});
+    place_tab(h.app, NewPaneSide::Right, ExistingTab{tabs[0], 2});
     const uint64_t moved_to = h.app.active_pane;
     EXPECT_EQ(h.pane(moved_to).tabs, std::vector<uint64_t>{tabs[0]});
     EXPECT_EQ(h.pane(2).tabs, (std::vector<uint64_t>{tabs[1], tabs[2], tabs[3]}));
@@ -284,7 +286,7 @@ TEST(PlaceTab, DraggedTabFromAPaneThatKeepsTabs) {
 
 TEST(PlaceTab, TabOfNoDocumentChangesNothing) {
     Harness h;
-    place_tab(h.app, false, false, ExistingTab{77, 2});
+    place_tab(h.app, NewPaneSide::Right, ExistingTab{77, 2});
     EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
     EXPECT_EQ(h.app.next_id, 3u);
 }
@@ -293,7 +295,7 @@ TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
     Harness h;
     uint64_t a = h.add("/w", "a.md");
     close_document(h.app, a, false);
-    place_tab(h.app, false, false, NewUntitledTab{});
+    place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});
     h.add("/w", "b.md");
     h.forgotten();
     h.services.run_tasks();

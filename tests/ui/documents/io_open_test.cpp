@@ -12,6 +12,7 @@
 #include "core/config_threads/config_messages.h"
 #include "io_harness.h"
 #include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/messages/dialog_messages.h"
 #include "ui/messages/user_event.h"
 #include "ui/paint/frame.h"
@@ -293,7 +294,7 @@ TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
     EXPECT_FALSE(d.loading);
     EXPECT_TRUE(d.load_failed);
     EXPECT_EQ(h.app.status, "Cannot load gone.md: No such file or directory (os error 2)");
-    save_document(h.app, id, false);
+    save_document(h.app, id, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
     EXPECT_FALSE(d.saving);
     h.settle();
@@ -322,7 +323,7 @@ TEST(DocumentLoad, InvalidUtf8HalfwayLeavesAnUnsavableDocument) {
 
     // Typing is allowed, saving is not, by hand or by autosave.
     h.type(id, "more");
-    save_document(h.app, id, false);
+    save_document(h.app, id, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
     EXPECT_FALSE(h.doc(id).saving);
     EXPECT_EQ(dir.read("big.md"), broken);

@@ -29,7 +29,7 @@ struct Saving {
 TEST(SaveDocument, UntitledNoteAsksForAFileAndCancellingKeepsItUntitled) {
     IoHarness h;
     h.type(1, "draft");
-    save_document(h.app, 1, false);
+    save_document(h.app, 1, SaveMode::Save);
     EXPECT_FALSE(h.doc(1).last_edit.has_value());  // no autosave while the dialog is open
     EXPECT_EQ(h.app.modal.file_dialogs, 1u);
     h.app.modal.after_save = ov::UnsavedExit{};
@@ -46,7 +46,7 @@ TEST(SaveDocument, DialogThatCannotBeShownSaysWhy) {
     IoHarness h;
     h.type(1, "draft");
     h.services.dialog_answers.push_back(Err{std::string("zenity is not installed")});
-    save_document(h.app, 1, false);
+    save_document(h.app, 1, SaveMode::Save);
     h.settle();
     EXPECT_EQ(h.app.status, "Cannot show the file dialog: zenity is not installed");
     EXPECT_TRUE(is_untitled(h.doc(1)));
@@ -61,7 +61,7 @@ TEST(SaveDocument, RefusedWhileLoading) {
     ASSERT_TRUE(open_document(h.app, "b.md", 0));
     uint64_t b = *active_document_id(h.app);
     ASSERT_TRUE(h.doc(b).loading);
-    save_document(h.app, b, false);
+    save_document(h.app, b, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
     EXPECT_FALSE(h.doc(b).saving);
     storage->release(StorageOp::Load);
@@ -70,9 +70,9 @@ TEST(SaveDocument, RefusedWhileLoading) {
 TEST(SaveDocument, SecondSaveWhileOneRunsIsIgnored) {
     Saving s;
     s.h.type(s.id, " new");
-    save_document(s.h.app, s.id, false);
-    save_document(s.h.app, s.id, false);
-    save_document(s.h.app, s.id, true);  // save as too: the dialog does not open
+    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app, s.id, SaveMode::SaveAs);  // save as too: the dialog does not open
     EXPECT_TRUE(s.d().saving);
     EXPECT_EQ(s.h.app.modal.file_dialogs, 0u);
     s.h.settle();
@@ -87,7 +87,7 @@ TEST(SaveDocument, SuccessRecordsTheWrittenSnapshot) {
     Saving s;
     uint64_t generation = s.d().load_generation;
     s.h.type(s.id, "!");
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     s.h.settle();
     EXPECT_FALSE(document_dirty(s.d()));
     EXPECT_EQ(s.d().buffer.saved_text.to_string(), "old!");
@@ -99,7 +99,7 @@ TEST(SaveDocument, SuccessRecordsTheWrittenSnapshot) {
 TEST(SaveDocument, TypingDuringTheSaveStaysDirtyAndAutosaveStartsAgain) {
     Saving s;
     s.h.type(s.id, " one");
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     EXPECT_FALSE(s.d().last_edit.has_value());
     s.h.type(s.id, " two");  // while the save thread has its snapshot
     s.h.settle();
@@ -114,7 +114,7 @@ TEST(SaveDocument, OutsideChangeFoundBySaveIsKeptAndTheNextSaveOverwrites) {
     Saving s;
     s.h.type(s.id, " mine");
     s.storage->put_file("a.md", "theirs");
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     s.h.services.run_tasks();
     // The disk text comes first, then the failed save.
     auto posted = s.h.messages.take_all();
@@ -133,7 +133,7 @@ TEST(SaveDocument, OutsideChangeFoundBySaveIsKeptAndTheNextSaveOverwrites) {
     EXPECT_FALSE(s.d().last_edit.has_value());
 
     // Ctrl+S keeps the edits: written without condition.
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     s.h.settle();
     EXPECT_EQ(s.storage->count(StorageOp::WriteAtomically), 1u);
     EXPECT_EQ(s.storage->file("a.md"), "old mine");
@@ -147,7 +147,7 @@ TEST(SaveDocument, FailedSaveKeepsTheEditsAndAbandonsThePendingStep) {
     s.h.type(s.id, "!");
     s.h.app.modal.after_save = ov::UnsavedClose{s.id};
     s.storage->fail(StorageOp::SaveIfUnchanged, IoError::from_errno(EACCES));
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     s.h.settle();
     EXPECT_EQ(s.h.app.status, "Save failed: Permission denied (os error 13)");
     EXPECT_TRUE(document_dirty(s.d()));
@@ -183,8 +183,8 @@ struct SaveAll {
         dialog.kind = ov::UnsavedExit{};
         h.app.modal.overlay = std::move(dialog);
         h.app.modal.after_save = ov::UnsavedExit{};
-        save_document(h.app, a, false);
-        save_document(h.app, b, false);
+        save_document(h.app, a, SaveMode::Save);
+        save_document(h.app, b, SaveMode::Save);
     }
 };
 
@@ -193,7 +193,7 @@ TEST(SaveThenClose, TabClosesOnceItsSaveSucceeded) {
     s.h.type(s.id, "!");
     s.h.app.modal.overlay = fresh_overlay(ov::UnsavedClose{s.id});
     s.h.app.modal.after_save = ov::UnsavedClose{s.id};
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     ASSERT_TRUE(s.h.app.documents.count(s.id));
     s.h.settle();
     EXPECT_FALSE(s.h.app.documents.count(s.id));
@@ -229,8 +229,8 @@ TEST(SaveAllAndExit, OneFailedSaveCancelsTheExitForGood) {
 // not declare that new text saved: the disk holds the old snapshot.
 TEST(SaveResult, NeverMarksSavedATextThatWasNotWritten) {
     Saving s("A");
-    s.d().disk_text_known = false;        // as after a save as: written without condition
-    save_document(s.h.app, s.id, false);  // a save of "A" at revision 0
+    s.d().disk_text_known = false;                 // as after a save as: written without condition
+    save_document(s.h.app, s.id, SaveMode::Save);  // a save of "A" at revision 0
     // The reload command replaces the buffer from disk (here as a plain new
     // buffer, whose revisions start again at 0) and raises the generation.
     s.storage->put_file("a.md", "B");
@@ -245,7 +245,7 @@ TEST(SaveResult, NeverMarksSavedATextThatWasNotWritten) {
 TEST(SaveResult, SilentReloadDuringTheSaveLeavesTheTextDirty) {
     Saving s("A");
     s.d().disk_text_known = false;  // the save writes without condition
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     msg::DiskVersion disk;
     disk.text = Rope::from_text("B");
     disk.document = s.id;
@@ -258,7 +258,7 @@ TEST(SaveResult, SilentReloadDuringTheSaveLeavesTheTextDirty) {
     EXPECT_EQ(s.storage->file("a.md"), "A");
     EXPECT_TRUE(document_dirty(s.d()));
     // Saving it now writes B over A, conditionally: the disk text is known.
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     s.h.settle();
     EXPECT_EQ(s.storage->file("a.md"), "B");
     EXPECT_FALSE(document_dirty(s.d()));
@@ -293,7 +293,7 @@ TEST(SaveAs, OutsideTheWorkspaceGetsItsOwnStorageAndWatch) {
     Saving s;
     s.h.type(s.id, "+");
     s.h.services.dialog_answers.push_back(std::optional<std::string>(dir.path + "/./out"));
-    save_document(s.h.app, s.id, true);
+    save_document(s.h.app, s.id, SaveMode::SaveAs);
     s.h.settle();
     EXPECT_EQ(s.h.app.workspace.workspace_root, "/ws");
     EXPECT_EQ(s.d().root, dir.path);
@@ -309,7 +309,7 @@ TEST(SaveAs, WithoutWorkspaceTheFileNameBecomesThePath) {
     IoHarness h;
     h.type(1, "first note");
     h.services.dialog_answers.push_back(std::optional<std::string>(dir.at("first.md")));
-    save_document(h.app, 1, false);
+    save_document(h.app, 1, SaveMode::Save);
     h.settle();
     EXPECT_EQ(h.doc(1).path, "first.md");
     EXPECT_EQ(h.doc(1).root, dir.path);
@@ -320,7 +320,7 @@ TEST(SaveAs, WithoutWorkspaceTheFileNameBecomesThePath) {
 TEST(SaveAs, RefusedWhileTheDocumentSaves) {
     Saving s;
     s.h.type(s.id, "+");
-    save_document(s.h.app, s.id, false);
+    save_document(s.h.app, s.id, SaveMode::Save);
     s.h.app.modal.after_save = ov::UnsavedExit{};
     s.h.app.proxy.post(save_as_answer(s.id, "/ws/other.md"));
     s.h.deliver_messages();

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
+#include "ui/commands/menus.h"
 #include "ui/overlay/overlay_state.h"
-#include "ui/paint/menus.h"
 
 namespace tsry::input_test {
 namespace {

@@ -13,12 +13,11 @@
 #include "core/storage/folder_storage.h"
 #include "mouse_fixture.h"
 #include "support/temp_folder.h"
-#include "ui/commands/commands.h"
+#include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/input/mouse.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/search_results.h"
-#include "ui/paint/menus.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry::mouse_test {

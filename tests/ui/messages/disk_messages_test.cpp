@@ -115,7 +115,7 @@ TEST(DiskCheck, EditedDocumentKeepsItsTextAndHoldsTheDiskVersion) {
     EXPECT_FALSE(f.d().last_edit.has_value());  // autosave stops
 
     // Ctrl+S keeps the edits and overwrites.
-    save_document(f.h.app, f.id, false);
+    save_document(f.h.app, f.id, SaveMode::Save);
     ASSERT_TRUE(f.h.settle_until([&] { return !f.d().saving; }));
     EXPECT_EQ(f.dir.read("a.md"), "abcdef");
     EXPECT_FALSE(f.d().disk_version.has_value());

@@ -177,7 +177,7 @@ TEST(UnsavedDialogs, AStepAnsweredOtherwiseDoesNotCloseALaterOverlay) {
     dialog_button(u.app, DialogAction::Discard);  // a closes unsaved
     EXPECT_FALSE(u.open_doc(u.a));
     open_overlay(u.app, ov::CommandPalette{});
-    save_document(u.app, u.b, false);
+    save_document(u.app, u.b, SaveMode::Save);
     u.settle();  // both saves finish
     EXPECT_EQ(u.disk("b.md"), "b2");
     EXPECT_TRUE(u.overlay_is(ov::CommandPalette{}));
@@ -193,7 +193,7 @@ TEST(UnsavedDialogs, ASwitchAnsweredOtherwiseDoesNotHappenOnALaterSave) {
     const uint64_t note = active_document_id(u.app).value();
     u.type(note, "new note");
     u.services.dialog_answers.push_back(std::optional<std::string>(u.dir.at("other/n.md")));
-    save_document(u.app, note, false);
+    save_document(u.app, note, SaveMode::Save);
     u.settle();
     EXPECT_EQ(u.dir.read("other/n.md"), "new note");
     EXPECT_TRUE(u.open_doc(note)) << "a second switch reset the documents";
@@ -214,7 +214,7 @@ TEST(UnsavedDialogs, AStepWhoseDialogWasReplacedIsAbandoned) {
 TEST(UnsavedDialogs, ASaveAlreadyRunningIsFollowedByOneOfTheNewText) {
     Unsaved u;
     u.type(u.a, "1");
-    save_document(u.app, u.a, false);  // an autosave, say, writes "a1"
+    save_document(u.app, u.a, SaveMode::Save);  // an autosave, say, writes "a1"
     u.type(u.a, "2");
     close_document(u.app, u.a, false);
     dialog_button(u.app, DialogAction::Save);  // ignored while the first runs

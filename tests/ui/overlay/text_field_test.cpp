@@ -78,16 +78,16 @@ TEST(TextField, EditsCaretAndClipboardKeys) {
                 text_field_insert(o, c.typed);
                 break;
             case Op::Backspace:
-                text_field_delete(o, true, true);
+                text_field_delete(o, CaretSide::Before);
                 break;
             case Op::Delete:
-                text_field_delete(o, false, true);
+                text_field_delete(o, CaretSide::After);
                 break;
             case Op::Left:
-                text_field_delete(o, true, false);
+                text_field_move(o, CaretSide::Before);
                 break;
             case Op::Right:
-                text_field_delete(o, false, false);
+                text_field_move(o, CaretSide::After);
                 break;
             case Op::SelectAll:
             case Op::Copy:
@@ -132,7 +132,7 @@ TEST(TextField, TheReplaceFieldTakesTheEditsWhileFocused) {
     o.replace_focused = true;
     EXPECT_EQ(&focused_text(o), &o.replacement);
     text_field_insert(o, "new");
-    text_field_delete(o, true, false);
+    text_field_move(o, CaretSide::Before);
     text_field_insert(o, "-");
     EXPECT_EQ(o.replacement, "ne-w");
     EXPECT_EQ(o.cursor, 3u);

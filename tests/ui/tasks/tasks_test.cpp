@@ -5,7 +5,8 @@
 #include "support/storage_double.h"
 #include "support/temp_folder.h"
 #include "ui/app/app.h"
-#include "ui/tasks/analysis.h"
+#include "ui/documents/analysis.h"
+#include "ui/documents/save.h"
 #include "ui/tasks/dialog_tasks.h"
 #include "ui/tasks/document_tasks.h"
 #include "ui/tasks/replace_tasks.h"
@@ -178,7 +179,8 @@ TEST(FileDialogThread, SaveAsAnswerIsMadeCanonical) {
     for (Case& c : cases) {
         Posted p;
         auto answer = c.answer;
-        FileDialogJob job{c.kind, 8, p.proxy, [answer](FileDialogKind) { return answer; }};
+        FileDialogJob job{c.kind, 8, p.proxy, [answer](FileDialogKind) { return answer; },
+                          canonical_save_path};
         file_dialog_thread(job);
         auto closed = p.only<msg::FileDialogClosed>();
         EXPECT_EQ(closed.kind, c.kind);

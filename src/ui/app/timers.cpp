@@ -1,7 +1,8 @@
-#include "ui/input/timers.h"
+#include "ui/app/timers.h"
 
 #include <vector>
 
+#include "base/overloaded.h"
 #include "ui/app/app.h"
 #include "ui/documents/save.h"
 #include "ui/session/session_state.h"
@@ -17,9 +18,17 @@ constexpr auto kTooltipDelay = std::chrono::milliseconds(450);
 // discard. The exit and switch dialogs concern every dirty document.
 bool held_by_dialog(const App& app, uint64_t id) {
     if (!app.modal.overlay) return false;
-    const OverlayKind& k = app.modal.overlay->kind;
-    if (const auto* close = std::get_if<ov::UnsavedClose>(&k)) return close->document_id == id;
-    return is_kind<ov::UnsavedExit>(k) || is_kind<ov::UnsavedSwitch>(k);
+    return std::visit(
+        overloaded{
+            [&](const ov::UnsavedClose& close) { return close.document_id == id; },
+            [](const one_of<ov::UnsavedExit, ov::UnsavedSwitch> auto&) { return true; },
+            [](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::GoToLine,
+                            ov::HeadingLevel, ov::FindInFile, ov::FindReplace, ov::SearchWorkspace,
+                            ov::OpenRecent, ov::SettingsPage, ov::KeyboardShortcuts, ov::ChooseFont,
+                            ov::ChangeShortcut, ov::NewNote, ov::NewFolder, ov::RenameEntry,
+                            ov::DeleteEntry> auto&) { return false; },
+        },
+        app.modal.overlay->kind);
 }
 
 bool autosave_candidate(const App& app, const Document& d) {
@@ -63,7 +72,7 @@ void tick(App& app, LoopControl& loop) {
         app.timers.session_deadline.reset();
         save_session(app, false);
     }
-    for (uint64_t id : plan.autosave) save_document(app, id, false);
+    for (uint64_t id : plan.autosave) save_document(app, id, SaveMode::Save);
     loop.set_control_flow(ControlFlow{plan.wake});
 }
 

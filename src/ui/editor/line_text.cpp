@@ -1,9 +1,8 @@
-// The text of the line around a position, for the toolbar's format state
-// and for links under the pointer. Cut to 1000 characters either side, so a
-// huge one-line file costs no more than a short line.
-#include <algorithm>
+// Cut to 1000 characters either side, so a huge one-line file costs no more
+// than a short line.
+#include "ui/editor/line_text.h"
 
-#include "ui/input/mouse.h"
+#include <algorithm>
 
 namespace tsry {
 

@@ -1,11 +1,12 @@
+#include "ui/documents/document_edited.h"
+
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
+#include "ui/documents/analysis.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/editor_view.h"
-#include "ui/input/window_events.h"
-#include "ui/tasks/analysis.h"
+#include "ui/session/session_deadline.h"
 
 namespace tsry {
 

@@ -1,11 +1,11 @@
 // label: frame
 // The line around a position: its break included, cut to 1000 characters
 // on either side of the position.
+#include "ui/editor/line_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "ui/input/mouse.h"
 
 namespace tsry {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/tasks/analysis.h"
+#include "ui/documents/analysis.h"
 
 #include "ui/app/app.h"
 #include "ui/documents/documents.h"

@@ -1,5 +1,6 @@
+#include "ui/app/set_message.h"
+
 #include "ui/app/app.h"
-#include "ui/commands/commands.h"
 
 namespace tsry {
 
@@ -8,10 +9,6 @@ void set_message(App& app, std::string text) {
         app.modal.overlay->message = std::move(text);
     else
         app.status = std::move(text);
-}
-
-std::string heading_prefix(uint8_t level) {
-    return std::string(level, '#');
 }
 
 }  // namespace tsry

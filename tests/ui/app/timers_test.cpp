@@ -1,13 +1,13 @@
-// label: input
+// label: app
 // The timer pass: which documents autosave, when the loop wakes next, and
 // the session deadline.
-#include "ui/input/timers.h"
+#include "ui/app/timers.h"
 
 #include <gtest/gtest.h>
 
 #include "core/storage/folder_storage.h"
-#include "input_fixture.h"
 #include "support/temp_folder.h"
+#include "ui/input/input_fixture.h"
 #include "ui/overlay/overlay_state.h"
 
 namespace tsry::input_test {

@@ -1,5 +1,6 @@
+#include "ui/overlay/text_matches.h"
+
 #include "base/ascii.h"
-#include "ui/commands/commands.h"
 
 namespace tsry {
 

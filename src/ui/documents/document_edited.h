@@ -1,0 +1,15 @@
+// What follows every edit of a document, wherever the edit came from (keys,
+// commands, the mouse, the input method, a replace).
+#pragma once
+
+#include <cstdint>
+
+namespace tsry {
+
+struct App;
+
+// Bookkeeping after every edit of a document: session deadline, autosave
+// clock, caret kept in view, analysis of the edited lines, status cleared.
+void document_edited(App& app, uint64_t id);
+
+}  // namespace tsry
