@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/window/window.h"
@@ -41,6 +42,7 @@ class SdlWindow final : public Window {
 
   private:
     SDL_Window* window_;
+    std::string title_;  // the title last set
     bool redraw_requested_ = false;
     bool contents_lost_ = false;
     ThemePreference theme_ = ThemePreference::None;
