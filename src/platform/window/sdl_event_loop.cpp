@@ -270,7 +270,6 @@ class SdlEventLoop final : public EventLoop {
                 emit(handler, wev::Moved{{we.data1, we.data2}});
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                win->note_contents_lost();
                 win->request_redraw();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:

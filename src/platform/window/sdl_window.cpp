@@ -147,9 +147,7 @@ std::span<uint32_t> SdlPresenter::paint_target() {
     return {static_cast<uint32_t*>(direct_->pixels), static_cast<size_t>(width_) * height_};
 }
 
-Status<PlatformError> SdlPresenter::present(std::span<const PresentRect> changed) {
-    const PresentRect whole[] = {{0, 0, width_, height_}};
-    std::span<const PresentRect> damage = window_->take_contents_lost() ? whole : changed;
+Status<PlatformError> SdlPresenter::present(std::span<const PresentRect> damage) {
     if (damage.empty()) return ok_unit();
     if (direct_ != nullptr && direct_ == direct_surface()) {
         std::vector<SDL_Rect> rects;

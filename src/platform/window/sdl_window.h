@@ -35,16 +35,11 @@ class SdlWindow final : public Window {
     uint32_t id() const { return SDL_GetWindowID(window_); }
     // Takes the pending redraw request, if any.
     bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
-    // The window system lost what the window showed (an expose): the next
-    // present shows the whole surface, not only the rows that changed.
-    void note_contents_lost() { contents_lost_ = true; }
-    bool take_contents_lost() { return std::exchange(contents_lost_, false); }
 
   private:
     SDL_Window* window_;
     std::string title_;  // the title last set
     bool redraw_requested_ = false;
-    bool contents_lost_ = false;
     ThemePreference theme_ = ThemePreference::None;
     SDL_Cursor* cursors_[5] = {};
 };

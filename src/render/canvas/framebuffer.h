@@ -16,7 +16,6 @@
 
 #include "render/canvas/glyph_cache.h"
 #include "render/canvas/rect.h"
-#include "render/canvas/row_damage.h"
 
 namespace tsry {
 
@@ -28,7 +27,6 @@ struct Framebuffer {
                                    // (empty while painting in place)
     GlyphCache glyph_cache;        // rasterised glyph images kept between frames
     std::vector<Rect> damage;      // every rectangle touched since take_damage, unclipped
-    RowHashes shown;               // the rows of the frame last presented
     uint32_t width = 0;            // canvas width in pixels
     uint32_t height = 0;           // canvas height in pixels
     uint32_t* in_place = nullptr;  // set: the pixels are the window's own buffer, not `pixels`

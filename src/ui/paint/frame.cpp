@@ -49,18 +49,10 @@ void present_frame(App& app) {
     // A canvas painted in place is the presenter's buffer already.
     if (buf.data() != pixel_data(canvas))
         std::memcpy(buf.data(), pixel_data(canvas), buf.size() * sizeof(uint32_t));
-    // Frames are painted whole; only the rows that came out different from
-    // the last frame's go to the window.
     std::vector<PresentRect> rects;
-    Framebuffer& fb = app.screen.canvas;
-    for (const Rect& d : damage)
-        for (const Rect& r : changed_row_bands(fb.shown, buf.data(), fb.width, fb.height, d))
-            rects.push_back({r.x, r.y, r.w, r.h});
+    for (const Rect& r : damage) rects.push_back({r.x, r.y, r.w, r.h});
     auto r = p.present(rects);
-    if (!r) {
-        forget_row_hashes(fb.shown);
-        fail(r.error());
-    }
+    if (!r) fail(r.error());
 }
 
 DrawContext draw_context(App& app, const Palette& palette) {

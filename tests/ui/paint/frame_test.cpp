@@ -389,25 +389,6 @@ TEST_F(FrameTest, PresentationFailureGoesToTheStatusLine) {
     EXPECT_EQ(h.loop.presenter->presented.size(), 1u);
 }
 
-// A frame is painted whole but shows only the rows that came out
-// different: none when nothing changed, the status bar's when its text did.
-TEST_F(FrameTest, AFrameShowsOnlyTheRowsThatChanged) {
-    const auto& presented = h.loop.presenter->presented;
-    for (int i = 0; i < 3; ++i) frame();
-    ASSERT_EQ(presented.size(), 3u);
-    EXPECT_EQ(presented[0].size(), 1u);
-    EXPECT_EQ(presented[0][0].height, 800u);
-    EXPECT_TRUE(presented[2].empty());
-    app().status = "Saved";
-    frame();
-    ASSERT_FALSE(presented.back().empty());
-    for (const PresentRect& r : presented.back()) {
-        EXPECT_GE(r.y, 800 - 28);
-        EXPECT_LE(r.y + static_cast<int32_t>(r.height), 800);
-    }
-    EXPECT_EQ(px(20, 786), h.loop.presenter->pixels[size_t{786} * 1280 + 20]);
-}
-
 // A presenter that lets the frame paint into its own pixels.
 class InPlacePresenter final : public Presenter {
   public:
