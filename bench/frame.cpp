@@ -3,8 +3,9 @@
 // 2560 x 1600 at scale 2) showing the side panels, two panes of mixed
 // Markdown and the status bar, with warm caches; beside it a memset of the
 // same canvas, the floor of any frame that touches every pixel. Then one
-// character typed into the middle of a 100 MB note followed by its frame,
-// and the first frame of a freshly built App with its fonts loaded.
+// character typed into the middle of a 100 MB note followed by its frame
+// and the pixels it sends to the window, the first frame of a freshly built
+// App with its fonts loaded, and the start-up to the first frame shown.
 #include "ui/paint/frame.h"
 
 #include <benchmark/benchmark.h>
@@ -161,6 +162,7 @@ void FrameAfterKeystroke(benchmark::State& state) {
     d.buffer.cursor = d.buffer.anchor = at + 6;
     for (int i = 0; i < 3; ++i) f.frame();
     unsigned counter = 0;
+    uint64_t shown = 0;
     char digits[8];
     for (auto _ : state) {
         std::snprintf(digits, sizeof digits, "%06u", ++counter % 1000000u);
@@ -169,9 +171,34 @@ void FrameAfterKeystroke(benchmark::State& state) {
         update_line_index(d.markdown, d.buffer.text, d.buffer.changed_from, d.buffer.changed_to);
         f.frame();
         benchmark::DoNotOptimize(f.app.screen.canvas.pixels.data());
+        for (const PresentRect& r : f.loop.presenter->presented.back())
+            shown += uint64_t{r.width} * r.height;
+        f.loop.presenter->presented.clear();
     }
+    // The damage: pixels sent to the window per key, of the canvas's.
+    state.counters["shown_px"] =
+        benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kAvgIterations);
+    state.counters["canvas_px"] = 1280.0 * 800.0;
 }
 BENCHMARK(FrameAfterKeystroke)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the first frame shown, as the program starts: the App is
+// built (its interface fonts read from disk), the window and presenter
+// made, and the first frame painted into fresh presenter memory and shown.
+// The display connection and the process's own start are outside (see
+// tools/measure-speed.sh for those, beside a bare SDL window).
+void StartupFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto f = std::make_unique<FrameApp>(load_ui_fonts);
+        f->app.screen.surface = std::make_unique<InPlacePresenter>();
+        f->frame();
+        benchmark::DoNotOptimize(f->app.screen.canvas.in_place);
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartupFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The first frame of a new App: fresh canvas and presenter memory, empty
 // text caches, nothing laid out; the fonts are loaded before the clock runs.

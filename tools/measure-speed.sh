@@ -2,9 +2,14 @@
 # Speed of Tessary seen from outside, on one X server, in one run of several
 # repetitions, each figure beside its goal (medians over the runs):
 #   start-up   the first paint of `tessary` beside the bare SDL2 software
-#              window (tools/startup/bare_window.c), interleaved: ratio;
+#              window (tools/startup/bare_window.c), interleaved: ratio; and
+#              the resident memory of both at that paint;
 #   key        an XTEST key press to the first change of the window's pixels
-#              (XDamage), in a small note and in a 100 MB note, 1280 x 800;
+#              (XDamage), in a small, a 20 MB and a 100 MB note with the
+#              caret at its start, on its middle line and at its end, 1280 x
+#              800: median and 95th percentile of all keys of all runs,
+#              beside the bare window answering keys (`bare_window keys`,
+#              one line's band repainted and presented per key);
 #   open       from the start with the 100 MB note on the command line to
 #              the first paint that shows its text, and to the last paint
 #              after its analysis (the outline complete), without and with a
@@ -83,17 +88,25 @@ head -c $mid_size "$dir/big/big.md" >"$dir/mid/mid.md"
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { sed -E "s/.*[ ^]$1=([-0-9.]+).*/\\1/" <<<" $2"; }
 declare -A seen
-note() {  # note <name> <file> [keys idle]: one note_probe run, its figures kept under <name>
-  local out
+# note <name> <file> [keys idle [caret]]: one note_probe run of the program
+# (or of the bare window when the file is "-"), its figures kept under
+# <name>; caret is empty (the start), "end" or a line number.
+note() {
+  local out f prog=("$dir/bin/tessary" "$2")
+  [[ $2 == - ]] && prog=("$tools/bare_window" keys)
   settings
-  out=$("$tools/note_probe" 211E1B "${3:-20}" "${4:-10}" "$dir/bin/tessary" "$2") ||
+  out=$(NOTE_PROBE_CARET=${5:-} "$tools/note_probe" 211E1B "${3:-20}" "${4:-10}" "${prog[@]}") ||
     echo "note_probe ($1): $out" >&2
   [[ $out == window=* ]] || return 0
   for f in shown_ms analysed_ms rss_kb idle_cpu_ms idle_run_ms key_ms key_max_ms; do
     seen[$1.$f]+="$(field $f "$out") "
   done
+  local list
+  list=$(sed -E 's/.* key_list=([-0-9.,]+).*/\1/' <<<"$out")
+  [[ $list == - ]] || seen[$1.keys]+="${list//,/ } "
   seen[$1.window]=$(sed -E 's/^window=([0-9x]+).*/\1/' <<<"$out")
 }
+middle() { echo $(($(wc -l <"$1") / 2)); }
 
 settings
 "$dir/bin/tessary" --measure-startup >/dev/null  # warm the page cache
@@ -106,10 +119,17 @@ for ((i = 0; i < runs; i++)); do
     settings
     out=$("$tools/observe" 211E1B "$prog") || continue
     seen[$who.paint_ms]+="$(field paint_ms "$out") "
+    seen[$who.rss_kb]+="$(field rss_kb "$out") "
   done
+  note floor - 20 0
   note small "$dir/small/small.md"
   note big "$dir/big/big.md"
-  note mid "$dir/mid/mid.md" 0 0
+  note mid "$dir/mid/mid.md" 20 0
+  for who in small mid big; do
+    f="$dir/$who/$who.md"
+    note "$who.middle" "$f" 20 0 "$(middle "$f")"
+    note "$who.end" "$f" 20 0 end
+  done
   NOTE_PROBE_EARLY_KEY=1 note big_key "$dir/big/big.md" 0 0
   t=$(date +%s%N)
   cat "$dir/big/big.md" >/dev/null
@@ -119,17 +139,28 @@ echo "load after:  $(uptime)"
 
 # shellcheck disable=SC2086
 m() { median ${seen[$1]}; }
+# shellcheck disable=SC2086
+p95() { printf '%s\n' ${seen[$1]} | sort -g | awk '{a[NR]=$1} END {i = int(NR * 0.95 + 0.999); print a[i < 1 ? 1 : i]}'; }
 row() { printf '%-22s %s\n' "$1" "$2"; }
 goal() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}'; }
 bare=$(m bare.paint_ms); tess=$(m tessary.paint_ms)
 ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
 echo "runs=$runs window=${seen[big.window]} note=$((size / 1048576)) MiB"
 row startup_first_paint "tessary=${tess} ms bare=${bare} ms ratio=${ratio} (goal <= 1.10: $(goal "$ratio" 1.10))"
-for who in small big; do
-  name=$([[ $who == small ]] && echo "small note" || echo "100 MB note")
-  g=$([[ $who == small ]] && echo 8 || echo 12)
-  k=$(m $who.key_ms)
-  row "key_to_pixels_$who" "median=${k} ms (per-run largest: median $(m $who.key_max_ms) ms) in the $name (goal <= $g ms: $(goal "$k" $g))"
+bare=$(m bare.rss_kb); tess=$(m tessary.rss_kb)
+ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
+row rss_first_frame "tessary=$((tess / 1024)) MiB bare=$((bare / 1024)) MiB ratio=${ratio} (goal <= 1.30: $(goal "$ratio" 1.30))"
+fm=$(m floor.keys); fp=$(p95 floor.keys)
+row key_to_pixels_floor "median=${fm} ms p95=${fp} ms: the bare window repainting one line's band"
+for who in small mid big; do
+  for at in start middle end; do
+    key=$who; [[ $at == start ]] || key=$who.$at
+    [[ -n ${seen[$key.keys]:-} ]] || continue
+    km=$(m $key.keys); kp=$(p95 $key.keys)
+    name=$([[ $who == small ]] && echo small || { [[ $who == mid ]] && echo 20mb || echo 100mb; })
+    row "key_to_pixels_${name}_$at" "$(awk -v m="$km" -v p="$kp" -v fm="$fm" -v fp="$fp" 'BEGIN {
+      printf "median=%s ms p95=%s ms, floor %s / %s ms: ratio %.2f / %.2f", m, p, fm, fp, m / fm, p / fp}') (goal median <= 1.5, p95 <= 3 ms: $(awk -v m="$km" -v p="$kp" 'BEGIN {print (m <= 1.5 && p <= 3) ? "met" : "MISSED"}'))"
+  done
 done
 s=$(m big.shown_ms)
 row open_100mb_shown "median=${s} ms from start to its text on screen, analysed at $(m big.analysed_ms) ms (goal <= 200 ms: $(goal "$s" 200))"

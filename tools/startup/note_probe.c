@@ -22,11 +22,16 @@
  * soon as the note's text shows, while a large note is still loading (its
  * analysis then comes after that edit; analysed_ms still ends at the last
  * paint, the analysis's).
+ * NOTE_PROBE_CARET=end puts the caret at the note's end (Ctrl+End) before
+ * the keys, NOTE_PROBE_CARET=N on line N (Ctrl+G, the number, Return);
+ * without it the keys go where the note opens, at its start. key_list
+ * holds every key's time, for figures over several runs.
  * Usage: note_probe RRGGBB KEYS IDLE program [args…] */
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "watch.h"
 
@@ -58,6 +63,32 @@ static int settle(struct watch* w, double still, double until, double* busy_pain
         }
     }
     return -1;
+}
+
+/* Presses and releases a key, with Control held when `ctrl`. */
+static void tap(struct watch* w, KeySym sym, int ctrl) {
+    const KeyCode control = XKeysymToKeycode(w->d, XK_Control_L), code = XKeysymToKeycode(w->d, sym);
+    if (ctrl) XTestFakeKeyEvent(w->d, control, True, CurrentTime);
+    XTestFakeKeyEvent(w->d, code, True, CurrentTime);
+    XTestFakeKeyEvent(w->d, code, False, CurrentTime);
+    if (ctrl) XTestFakeKeyEvent(w->d, control, False, CurrentTime);
+    XSync(w->d, False);
+}
+
+/* Moves the caret as NOTE_PROBE_CARET asks, then waits until the window
+ * has shown the move. */
+static void place_caret(struct watch* w) {
+    const char* where = getenv("NOTE_PROBE_CARET");
+    if (!where || !where[0]) return;
+    if (strcmp(where, "end") == 0) {
+        tap(w, XK_End, 1);
+    } else {
+        tap(w, XK_g, 1);
+        watch_quiet(w, 200, now_ms() + 3000);
+        for (const char* c = where; *c >= '0' && *c <= '9'; ++c) tap(w, XK_0 + (*c - '0'), 0);
+        tap(w, XK_Return, 0);
+    }
+    watch_quiet(w, 300, now_ms() + 10000);
 }
 
 static void drain(struct watch* w) {
@@ -129,6 +160,7 @@ int main(int argc, char** argv) {
     XTestFakeMotionEvent(w.d, -1, w.x + w.w / 2, w.y + w.h / 2, CurrentTime);
     XSync(w.d, False);
     watch_quiet(&w, 300, now_ms() + 5000);
+    place_caret(&w);
     const KeyCode codes[2] = {XKeysymToKeycode(w.d, XK_a), XKeysymToKeycode(w.d, XK_BackSpace)};
     double* lat = calloc(keys > 0 ? (size_t)keys : 1, sizeof *lat);
     int got = 0;
@@ -146,6 +178,9 @@ int main(int argc, char** argv) {
         XFlush(w.d);
     }
     watch_quiet(&w, 300, now_ms() + 5000);
+    char list[16 * 256] = "";
+    for (int i = 0, n = 0; i < got && n < (int)sizeof list - 16; ++i)
+        n += snprintf(list + n, sizeof list - (size_t)n, "%s%.3f", i ? "," : "", lat[i]);
     qsort(lat, (size_t)got, sizeof *lat, by_value);
     const double key_median = got ? lat[(got - 1) / 2] : -1, key_max = got ? lat[got - 1] : -1;
 
@@ -154,9 +189,9 @@ int main(int argc, char** argv) {
         "window=%dx%d paint_ms=%.3f shown_ms=%.3f analysed_ms=%.3f settled_ms=%.3f%s rss_kb=%ld "
         "hwm_kb=%ld "
         "idle_cpu_ms=%.1f idle_run_ms=%.3f idle_paints=%ld key_ms=%.3f key_max_ms=%.3f "
-        "keys=%d/%d\n",
+        "keys=%d/%d key_list=%s\n",
         w.w, w.h, paint_ms, shown_ms, analysed_ms, settled_ms, settled == 0 ? "" : " (not settled)",
-        rss, hwm, idle_cpu, idle_run, idle_paints, key_median, key_max, got, keys);
+        rss, hwm, idle_cpu, idle_run, idle_paints, key_median, key_max, got, keys, list[0] ? list : "-");
     free(lat);
     return got == keys && settled == 0 ? 0 : 1;
 }

@@ -17,6 +17,10 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::set_title(const std::string& title) {
+    // Every edit asks for the title again; only a new one goes to the X
+    // server, which a key press would otherwise wait on.
+    if (title == title_) return;
+    title_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/window/window.h"
@@ -37,6 +38,7 @@ class SdlWindow final : public Window {
 
   private:
     SDL_Window* window_;
+    std::string title_;  // the title last set
     bool redraw_requested_ = false;
     ThemePreference theme_ = ThemePreference::None;
     SDL_Cursor* cursors_[5] = {};
