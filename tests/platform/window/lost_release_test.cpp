@@ -1,8 +1,9 @@
 // label: window
+// links: tsry_journey
 // A key release that SDL never sees, as when an input method consumes it
 // (Ctrl let go while a composition is under way): the X server no longer
 // holds the modifier, and the next plain letter must come as a letter, not
-// as a shortcut. Runs the SDL event loop on the X server of the suite; the
+// as a shortcut. Runs the SDL event loop on an X server of its own; the
 // events are sent to the window directly, so the server's own key state
 // never has Ctrl held, just as after the real release.
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/window/sdl_window.h"
+#include "support/journey.h"
 
 // Last: Xlib's macros (Status, None, …) clash with the headers above.
 #include <SDL_syswm.h>
@@ -106,8 +108,10 @@ class LostRelease final : public LoopHandler {
 };
 
 TEST(LostRelease, NextPlainLetterIsTypedAsALetter) {
+    journey::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << "the X server did not start";
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    Display* x = XOpenDisplay(nullptr);
+    Display* x = XOpenDisplay(display.name().c_str());
     ASSERT_NE(x, nullptr) << "no X server";
     {
         auto loop = create_sdl_event_loop();
