@@ -16,6 +16,7 @@
 
 #include "platform/window/sdl_window.h"
 #include "support/journey.h"
+#include "support/seen_keys.h"
 
 // Last: Xlib's macros (Status, None, …) clash with the headers above.
 #include <SDL_syswm.h>
@@ -26,12 +27,6 @@ namespace tsry {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Seen {
-    std::string key;
-    uint32_t modifiers = 0;
-    std::string text;
-};
 
 class LostRelease final : public LoopHandler {
   public:
@@ -56,17 +51,7 @@ class LostRelease final : public LoopHandler {
         window_->set_ime_allowed(true);
         until_ = loop.time().now() + 10s;
     }
-    void window_event(LoopControl&, const WindowEvent& event) override {
-        if (const auto* m = std::get_if<wev::ModifiersChanged>(&event)) modifiers_ = m->modifiers;
-        const auto* k = std::get_if<wev::KeyboardInput>(&event);
-        if (k == nullptr || !k->event.pressed) return;
-        Seen s;
-        if (const auto* named = std::get_if<NamedKey>(&k->event.key)) s.key = named->name;
-        if (const auto* ch = std::get_if<CharacterKey>(&k->event.key)) s.key = ch->chars;
-        s.modifiers = modifiers_;
-        s.text = k->event.text.value_or("");
-        seen.push_back(s);
-    }
+    void window_event(LoopControl&, const WindowEvent& event) override { keys.take(event); }
     void user_wake(LoopControl&) override {}
     void about_to_wait(LoopControl& loop) override {
         if (!sent_ && xwindow_ != 0) {
@@ -77,11 +62,11 @@ class LostRelease final : public LoopHandler {
             XSync(x_, False);
             sent_ = true;
         }
-        if (seen.size() >= 2 || loop.time().now() > until_) loop.exit();
+        if (keys.keys.size() >= 2 || loop.time().now() > until_) loop.exit();
         loop.set_control_flow(ControlFlow{loop.time().now() + 20ms});
     }
 
-    std::vector<Seen> seen;
+    testing::SeenKeys keys;
 
   private:
     void send(int type, KeySym sym, unsigned state) {
@@ -102,7 +87,6 @@ class LostRelease final : public LoopHandler {
     Display* x_;
     std::shared_ptr<Window> window_;
     unsigned long xwindow_ = 0;
-    uint32_t modifiers_ = 0;
     bool sent_ = false;
     Instant until_{};
 };
@@ -118,12 +102,12 @@ TEST(LostRelease, NextPlainLetterIsTypedAsALetter) {
         ASSERT_TRUE(loop.ok()) << loop.error().message;
         LostRelease handler(x);
         (*loop)->run(handler);
-        ASSERT_EQ(handler.seen.size(), 2u);
-        EXPECT_EQ(handler.seen[0].key, "Control");
-        EXPECT_EQ(handler.seen[0].modifiers, kModCtrl);
-        EXPECT_EQ(handler.seen[1].key, "n");
-        EXPECT_EQ(handler.seen[1].modifiers, 0u) << "Ctrl is still held for the letter";
-        EXPECT_EQ(handler.seen[1].text, "n");
+        ASSERT_EQ(handler.keys.keys.size(), 2u);
+        EXPECT_EQ(handler.keys.keys[0].key, "Control");
+        EXPECT_EQ(handler.keys.keys[0].modifiers, kModCtrl);
+        EXPECT_EQ(handler.keys.keys[1].key, "n");
+        EXPECT_EQ(handler.keys.keys[1].modifiers, 0u) << "Ctrl is still held for the letter";
+        EXPECT_EQ(handler.keys.keys[1].text, "n");
     }
     XCloseDisplay(x);
 }

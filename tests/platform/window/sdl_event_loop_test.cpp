@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "support/seen_keys.h"
 
 namespace tsry {
 namespace {
@@ -32,18 +33,7 @@ SDL_Event text(const char* chars) {
     return e;
 }
 
-// What the shell would see: each pressed key with the modifiers reported
-// before it and its text.
-struct Seen {
-    std::string key;
-    uint32_t modifiers = 0;
-    std::string text;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    return os << "{" << s.key << " mods=" << s.modifiers << " text=\"" << s.text << "\"}";
-}
+using Seen = testing::SeenKey;
 
 // Queues all events before the loop takes the first, then records presses
 // until the loop has idled once.
@@ -54,17 +44,7 @@ class Recorder final : public LoopHandler {
     void resumed(LoopControl&) override {
         for (SDL_Event& e : queued_) SDL_PushEvent(&e);
     }
-    void window_event(LoopControl&, const WindowEvent& event) override {
-        if (const auto* m = std::get_if<wev::ModifiersChanged>(&event)) modifiers_ = m->modifiers;
-        const auto* k = std::get_if<wev::KeyboardInput>(&event);
-        if (k == nullptr || !k->event.pressed) return;
-        Seen s;
-        if (const auto* named = std::get_if<NamedKey>(&k->event.key)) s.key = named->name;
-        if (const auto* ch = std::get_if<CharacterKey>(&k->event.key)) s.key = ch->chars;
-        s.modifiers = modifiers_;
-        s.text = k->event.text.value_or("");
-        seen.push_back(s);
-    }
+    void window_event(LoopControl&, const WindowEvent& event) override { keys.take(event); }
     void user_wake(LoopControl&) override {}
     void about_to_wait(LoopControl& loop) override {
         // The first idle comes before the queue is read, the second after.
@@ -72,11 +52,10 @@ class Recorder final : public LoopHandler {
         loop.set_control_flow(ControlFlow{loop.time().now() + std::chrono::milliseconds(50)});
     }
 
-    std::vector<Seen> seen;
+    testing::SeenKeys keys;
 
   private:
     std::vector<SDL_Event> queued_;
-    uint32_t modifiers_ = 0;
     int idles_ = 0;
 };
 
@@ -89,7 +68,7 @@ std::vector<Seen> run_loop(std::vector<SDL_Event> queued) {
     }
     Recorder recorder(std::move(queued));
     (*loop)->run(recorder);
-    return recorder.seen;
+    return recorder.keys.keys;
 }
 
 TEST(SdlEventLoop, BurstOfKeysKeepsTextsAndModifiersWithTheirKeys) {
