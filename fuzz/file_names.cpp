@@ -64,7 +64,7 @@ struct Painter {
         FrameHits hits;
         DrawContext c{canvas, fonts,   texts, measures, hits,  "Segoe UI",
                       1.0f,   palette, false, true,     false, std::nullopt};
-        paint_palette(overlay, c, Rect{0, 0, 900, 600}, 0);
+        paint_palette(overlay, c, Rect{0, 0, 900, 600}, 0, "");
         // Bounded as the program bounds them after each frame.
         if (texts.size() > 2048) texts.clear();
     }
