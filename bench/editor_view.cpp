@@ -23,7 +23,7 @@ struct Note {
     TextBuffer buf;
     MarkdownIndex index;
     FontSystem fonts = load_ui_fonts();
-    Settings settings = default_settings();
+    EditorStyle style = editor_style(default_settings(), 1.0f);
 };
 
 Note& note() {
@@ -41,7 +41,7 @@ EditorView warm_view(Note& n, uint64_t line) {
     EditorView view;
     view.layout_start = n.buf.text.line_to_char(line);
     n.buf.cursor = n.buf.anchor = n.buf.text.line_to_char(line + 5);
-    layout_visible_lines(view, n.buf, n.index, n.settings, n.fonts, kRect);
+    layout_visible_lines(view, n.buf, n.index, n.style, n.fonts, kRect);
     return view;
 }
 
@@ -54,7 +54,7 @@ void typed_character(benchmark::State& state, bool middle) {
     const uint64_t at = n.buf.cursor;
     buffer_replace(n.buf, at, at, Rope::from_text("000000"));
     update_line_index(n.index, n.buf.text, n.buf.changed_from, n.buf.changed_to);
-    layout_visible_lines(view, n.buf, n.index, n.settings, n.fonts, kRect);
+    layout_visible_lines(view, n.buf, n.index, n.style, n.fonts, kRect);
     unsigned counter = 0;
     char digits[8];
     for (auto _ : state) {
@@ -64,7 +64,7 @@ void typed_character(benchmark::State& state, bool middle) {
         n.buf.cursor = n.buf.anchor = at + 6;
         update_line_index(n.index, n.buf.text, n.buf.changed_from, n.buf.changed_to);
         state.ResumeTiming();
-        layout_visible_lines(view, n.buf, n.index, n.settings, n.fonts, kRect);
+        layout_visible_lines(view, n.buf, n.index, n.style, n.fonts, kRect);
         benchmark::DoNotOptimize(view.lines.data());
     }
     buffer_replace(n.buf, at, at + 6, Rope{});
@@ -88,7 +88,7 @@ void EditorViewColdLayout(benchmark::State& state) {
     EditorView view = warm_view(n, 0);
     for (auto _ : state) {
         clear_layout_cache(view);
-        layout_visible_lines(view, n.buf, n.index, n.settings, n.fonts, kRect);
+        layout_visible_lines(view, n.buf, n.index, n.style, n.fonts, kRect);
         benchmark::DoNotOptimize(view.lines.data());
     }
     state.counters["segments"] = static_cast<double>(view.lines.size());
@@ -104,7 +104,7 @@ void EditorViewMoveVertical(benchmark::State& state) {
     uint64_t moved = 0;
     for (auto _ : state) {
         const uint64_t before = n.buf.cursor;
-        move_vertical(view, n.buf, n.index, n.settings, n.fonts,
+        move_vertical(view, n.buf, n.index, n.style, n.fonts,
                       down ? VerticalDirection::Down : VerticalDirection::Up, false);
         down = !down;
         moved += n.buf.cursor != before;

@@ -19,9 +19,8 @@ void document_edited(App& app, uint64_t id) {
         // added below the last one is taken for one off the screen and the
         // view jumps to put it at the top. The frame then reuses these lines.
         if (doc->view.laid_out) {
-            Settings scaled = app.settings;
-            scaled.font_size *= app.screen.scale;
-            layout_visible_lines(doc->view, doc->buffer, doc->markdown, scaled,
+            layout_visible_lines(doc->view, doc->buffer, doc->markdown,
+                                 editor_style(app.settings, app.screen.scale),
                                  app.screen.font_system, doc->view.rect);
         }
         ensure_cursor_visible(doc->view, doc->buffer);

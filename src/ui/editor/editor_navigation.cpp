@@ -100,14 +100,14 @@ void ensure_cursor_visible(EditorView& view, const TextBuffer& text) {
 }
 
 void move_vertical(EditorView& view, TextBuffer& text, const MarkdownIndex& index,
-                   const Settings& settings, FontSystem& fonts, VerticalDirection direction,
+                   const EditorStyle& style, FontSystem& fonts, VerticalDirection direction,
                    bool extend) {
     if (!view.laid_out) return;
     const bool down = direction == VerticalDirection::Down;
     const uint64_t len = text.text.len_chars();
     // A caret moved by anything else since the last vertical move starts a new aim.
     if (view.goal_cursor != text.cursor) view.goal_x.reset();
-    const float lh = kLineHeightFactor * settings.font_size;
+    const float lh = kLineHeightFactor * style.font_size;
     const float offset = down ? 1.5f * lh : -0.5f * lh;
     const float view_h = static_cast<float>(view.rect.h);
 
@@ -128,7 +128,7 @@ void move_vertical(EditorView& view, TextBuffer& text, const MarkdownIndex& inde
     bool aimed = aim();
     if (!aimed) {
         scroll_by_lines(view, text, down ? kVerticalScrollLines : -kVerticalScrollLines);
-        layout_visible_lines(view, text, index, settings, fonts, view.rect);
+        layout_visible_lines(view, text, index, style, fonts, view.rect);
         aimed = aim();
     }
     if (aimed) {

@@ -28,7 +28,7 @@ void ensure_cursor_visible(EditorView& view, const TextBuffer& text);
 // visual lines (and lays out again) when the target line is outside the view.
 // extend keeps the anchor.
 void move_vertical(EditorView& view, TextBuffer& text, const MarkdownIndex& index,
-                   const Settings& settings, FontSystem& fonts, VerticalDirection direction,
+                   const EditorStyle& style, FontSystem& fonts, VerticalDirection direction,
                    bool extend);
 
 // Scrolls by n visual lines (positive: down). Never moves the caret.

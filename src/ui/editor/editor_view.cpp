@@ -57,7 +57,7 @@ struct Pass {
     EditorView& view;
     const TextBuffer& text;
     const MarkdownIndex& index;
-    const Settings& settings;
+    const EditorStyle& style;
     FontSystem& fonts;
     float width = 0;
     float lh = 0;
@@ -83,7 +83,7 @@ void lay_out_segment(Pass& p) {
     const Cut cut = cut_segment(rope, start);
     std::string source = rope.slice_string(start, cut.end);
 
-    const bool markers = cut.line == p.cursor_line || p.settings.show_markers;
+    const bool markers = cut.line == p.cursor_line || p.style.show_markers;
     bool fence = false;
     if (cut.line < p.index.lines.size() && p.index.lines[cut.line].in_fence())
         fence = true;
@@ -94,7 +94,7 @@ void lay_out_segment(Pass& p) {
     if (start == cut.line_start && cut.end == cut.next && !markers && !fence)
         table = table_context(p.view, p.text, p.index, cut.line);
 
-    const float font_size = p.settings.font_size;
+    const float font_size = p.style.font_size;
     LayoutLine seg;
     auto& recycled = p.view.recycled;
     auto found = std::find_if(recycled.begin(), recycled.end(), [&](const LayoutLine& l) {
@@ -107,13 +107,13 @@ void lay_out_segment(Pass& p) {
         bool plain = true;
         if (table) {
             seg.styled = style_table_row(source, 0, table->row_kind, table->widths);
-            seg.buffer = layout_line(seg.styled, Wrap::None, p.width, p.settings, p.fonts);
+            seg.buffer = layout_line(seg.styled, Wrap::None, p.width, p.style, p.fonts);
             plain = layout_width(seg.buffer) > p.width;
         }
         if (plain) {
             seg.styled =
-                style_markdown_text(source, 0, markers, 0, p.settings.show_markers, fence, true);
-            seg.buffer = layout_line(seg.styled, Wrap::Word, p.width, p.settings, p.fonts);
+                style_markdown_text(source, 0, markers, 0, p.style.show_markers, fence, true);
+            seg.buffer = layout_line(seg.styled, Wrap::Word, p.width, p.style, p.fonts);
         }
         seg.line_starts = display_line_starts(seg.styled.display);
         ++p.view.segments_shaped;
@@ -173,8 +173,8 @@ std::optional<float> typewriter_shift(const EditorView& view, uint64_t cursor) {
 }  // namespace
 
 void layout_visible_lines(EditorView& view, const TextBuffer& text, const MarkdownIndex& index,
-                          const Settings& settings, FontSystem& fonts, const Rect& rect) {
-    view.palette = palette_for(settings);
+                          const EditorStyle& style, FontSystem& fonts, const Rect& rect) {
+    view.palette = style.palette;
     view.laid_out = true;
     view.rect = rect;
     for (LayoutLine& l : view.lines) view.recycled.push_back(std::move(l));
@@ -183,15 +183,15 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
     const Rope& rope = text.text;
     const uint64_t len = rope.len_chars();
     const uint64_t cursor = std::min<uint64_t>(text.cursor, len);
-    Pass p{view, text, index, settings, fonts};
+    Pass p{view, text, index, style, fonts};
     p.width = static_cast<float>(rect.w);
-    p.lh = kLineHeightFactor * settings.font_size;
+    p.lh = kLineHeightFactor * style.font_size;
     p.cursor_line = rope.char_to_line(cursor);
     p.start = std::min<uint64_t>(view.layout_start, len);
-    const float limit = static_cast<float>(rect.h) + 2 * settings.font_size;
+    const float limit = static_cast<float>(rect.h) + 2 * style.font_size;
     if (limit > 0) lay_out_until(p, limit);
 
-    if (settings.typewriter && !view.lines.empty()) {
+    if (style.typewriter && !view.lines.empty()) {
         if (std::optional<float> shift = typewriter_shift(view, cursor)) {
             // Moving the stack up uncovers the bottom of the view: fill it.
             if (*shift < 0) lay_out_until(p, limit - *shift);
@@ -201,34 +201,34 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
     while (view.recycled.size() > kRecycledMax) view.recycled.pop_front();
 }
 
-TextAttrs span_attrs(const SpanStyle& style, float size, const Settings& settings) {
+TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style) {
     TextAttrs a;
-    a.family = style.code || style.table ? settings.code_font : settings.editor_font;
-    a.weight = style.bold ? 700 : 400;
-    a.italic = style.italic != 0;
-    const bool light = palette_for(settings).is_light;
+    a.family = span.code || span.table ? style.code_font : style.editor_font;
+    a.weight = span.bold ? 700 : 400;
+    a.italic = span.italic != 0;
+    const bool light = style.palette.is_light;
     const uint32_t text_color = light ? 0x302B26 : 0xE9E2D6;
     const uint32_t muted_color = light ? 0x827669 : 0x92877B;
     uint32_t rgb = text_color;
-    if (style.muted)
+    if (span.muted)
         rgb = muted_color;
-    else if (style.link)
-        rgb = accent_color(settings);
+    else if (span.link)
+        rgb = style.accent;
     a.color = 0xFF000000u | (rgb & 0xFFFFFFu);
-    a.metadata = (style.code ? 1u : 0u) | (style.strikethrough ? 2u : 0u) | (style.link ? 4u : 0u) |
-                 (style.border ? 8u : 0u);
-    if (style.heading_level >= 1 && style.heading_level <= 6)
-        a.font_size = (1.5f - 0.06f * style.heading_level) * size;
+    a.metadata = (span.code ? 1u : 0u) | (span.strikethrough ? 2u : 0u) | (span.link ? 4u : 0u) |
+                 (span.border ? 8u : 0u);
+    if (span.heading_level >= 1 && span.heading_level <= 6)
+        a.font_size = (1.5f - 0.06f * span.heading_level) * size;
     else
         a.font_size = size;
     a.line_height = kLineHeightFactor * size;
     return a;
 }
 
-TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const Settings& settings,
+TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const EditorStyle& style,
                        FontSystem& fonts) {
     // The engine needs a positive line height; a broken size must not end the program.
-    const float size = settings.font_size > 0 ? settings.font_size : 1.0f;
+    const float size = style.font_size > 0 ? style.font_size : 1.0f;
     TextLayout layout = make_text_layout(size, kLineHeightFactor * size);
     set_size(layout, std::max(width, 0.0f), std::nullopt);
     set_wrap(layout, wrap);
@@ -238,9 +238,9 @@ TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const S
     for (const StyleRun& run : styled.runs) {
         const uint64_t b = std::min<uint64_t>(run.start, display.size());
         const uint64_t e = std::clamp<uint64_t>(run.end, b, display.size());
-        pieces.push_back({display.substr(b, e - b), span_attrs(run.style, size, settings)});
+        pieces.push_back({display.substr(b, e - b), span_attrs(run.style, size, style)});
     }
-    set_rich_text(layout, pieces, span_attrs(SpanStyle{}, size, settings));
+    set_rich_text(layout, pieces, span_attrs(SpanStyle{}, size, style));
     shape_layout(fonts, layout);
     return layout;
 }

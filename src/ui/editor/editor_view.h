@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/buffer/text_buffer.h"
-#include "core/config/settings.h"
 #include "core/markdown/markdown_index.h"
 #include "core/styling/styled_text.h"
 #include "render/canvas/rect.h"
 #include "render/text/text_layout.h"
+#include "ui/editor/editor_style.h"
 #include "ui/gui/palette.h"
 
 namespace tsry {
@@ -80,13 +80,13 @@ struct EditorView {
 // Lays out the visible segments of the text into view.lines, reusing recycled
 // segments whose inputs did not change.
 void layout_visible_lines(EditorView& view, const TextBuffer& text, const MarkdownIndex& index,
-                          const Settings& settings, FontSystem& fonts, const Rect& rect);
+                          const EditorStyle& style, FontSystem& fonts, const Rect& rect);
 
 // Text engine attributes of a span style at a base font size (pixels).
-TextAttrs span_attrs(const SpanStyle& style, float size, const Settings& settings);
+TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style);
 
 // A text engine layout of a styled text at a width (pixels).
-TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const Settings& settings,
+TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const EditorStyle& style,
                        FontSystem& fonts);
 
 // Drops every laid-out and recycled segment (fonts, sizes or colours changed).

@@ -42,9 +42,8 @@ void named_key(App& app, Document& doc, const std::string& name) {
         edited(app, doc);
     } else if (name == "ArrowUp" || name == "ArrowDown") {
         // The view lays out at the frame's scale; so does its motion.
-        Settings settings = app.settings;
-        settings.font_size = app.settings.font_size * app.screen.scale;
-        move_vertical(doc.view, buf, doc.markdown, settings, app.screen.font_system,
+        move_vertical(doc.view, buf, doc.markdown, editor_style(app.settings, app.screen.scale),
+                      app.screen.font_system,
                       name == "ArrowUp" ? VerticalDirection::Up : VerticalDirection::Down, shift);
         ensure_cursor_visible(doc.view, buf);
     } else if (name == "ArrowLeft" || name == "ArrowRight") {

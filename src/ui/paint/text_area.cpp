@@ -218,9 +218,8 @@ void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, cons
     // old text colours: shape them afresh.
     if (view.laid_out && !(view.palette == palette)) clear_layout_cache(view);
 
-    Settings scaled = app.settings;
-    scaled.font_size *= scale;
-    layout_visible_lines(view, doc.buffer, doc.markdown, scaled, app.screen.font_system, column);
+    layout_visible_lines(view, doc.buffer, doc.markdown, editor_style(app.settings, scale),
+                         app.screen.font_system, column);
 }
 
 void paint_text_area(const App& app, DrawContext& c, const Document& doc, const EditorView& view,

@@ -62,7 +62,8 @@ class EditorTest : public ::testing::Test {
         settings = default_settings();
     }
 
-    void lay(Doc& d) { layout_visible_lines(view, d.buf, d.index, settings, fonts, rect); }
+    void lay(Doc& d) { layout_visible_lines(view, d.buf, d.index, style(), fonts, rect); }
+    EditorStyle style() const { return editor_style(settings, 1.0f); }
     float lh() const { return 1.65f * settings.font_size; }
     void set_caret(Doc& d, uint64_t p) {
         d.buf.cursor = d.buf.anchor = p;

@@ -322,7 +322,7 @@ TEST(SpanAttrs, MapsStylesToEngineAttributes) {
         {"heading 6", {.heading_level = 6}, "Segoe UI", 400, false, 0xFFE9E2D6, 0, 22.8f},
     };
     for (const Case& c : cases) {
-        TextAttrs a = span_attrs(c.style, 20, s);
+        TextAttrs a = span_attrs(c.style, 20, editor_style(s, 1.0f));
         EXPECT_EQ(a.family, c.family) << c.name;
         EXPECT_EQ(a.weight, c.weight) << c.name;
         EXPECT_EQ(a.italic, c.italic) << c.name;
@@ -333,8 +333,8 @@ TEST(SpanAttrs, MapsStylesToEngineAttributes) {
         EXPECT_FLOAT_EQ(*a.line_height, 33.0f) << c.name;
     }
     s.theme = "light";
-    EXPECT_EQ(span_attrs({}, 20, s).color, 0xFF302B26u);
-    EXPECT_EQ(span_attrs({.muted = 1}, 20, s).color, 0xFF827669u);
+    EXPECT_EQ(span_attrs({}, 20, editor_style(s, 1.0f)).color, 0xFF302B26u);
+    EXPECT_EQ(span_attrs({.muted = 1}, 20, editor_style(s, 1.0f)).color, 0xFF827669u);
 }
 
 }  // namespace

@@ -111,14 +111,14 @@ TEST_F(NavigationTest, ClicksNextToHiddenMarkersLandOnShownCharacters) {
 TEST_F(NavigationTest, NoHitsBeforeTheFirstLayout) {
     EXPECT_EQ(hit_test(view, 30, 50), std::nullopt);
     Doc d = make_doc("abc");
-    move_vertical(view, d.buf, d.index, settings, fonts, VerticalDirection::Down, false);
+    move_vertical(view, d.buf, d.index, style(), fonts, VerticalDirection::Down, false);
     EXPECT_EQ(d.buf.cursor, 0u);
 }
 
 TEST_F(NavigationTest, VerticalMotionKeepsTheGoalColumn) {
     Doc d = make_doc("abcdefgh\nab\nabcdefgh\nxy");
     auto move = [&](VerticalDirection dir, bool extend = false) {
-        move_vertical(view, d.buf, d.index, settings, fonts, dir, extend);
+        move_vertical(view, d.buf, d.index, style(), fonts, dir, extend);
         lay(d);
     };
     set_caret(d, 6);
@@ -165,7 +165,7 @@ TEST_F(NavigationTest, UpAtTheStartAndDownAtTheEnd) {
         view = EditorView{};
         set_caret(d, c.caret);
         lay(d);
-        move_vertical(view, d.buf, d.index, settings, fonts, c.dir, false);
+        move_vertical(view, d.buf, d.index, style(), fonts, c.dir, false);
         EXPECT_EQ(d.buf.cursor, c.expected) << c.name;
         EXPECT_EQ(d.buf.anchor, c.expected) << c.name;
     }
@@ -175,7 +175,7 @@ TEST_F(NavigationTest, ShiftDownKeepsTheAnchor) {
     Doc d = make_doc("abcdef\nabcdef\nabcdef");
     set_caret(d, 2);
     lay(d);
-    move_vertical(view, d.buf, d.index, settings, fonts, VerticalDirection::Down, true);
+    move_vertical(view, d.buf, d.index, style(), fonts, VerticalDirection::Down, true);
     EXPECT_EQ(d.buf.anchor, 2u);
     EXPECT_EQ(d.buf.cursor, 9u);
 }
@@ -191,7 +191,7 @@ TEST_F(NavigationTest, DownOnTheLastVisibleLineScrollsFirst) {
     ++line;  // Down from here probes below the view
     set_caret(d, d.buf.text.line_to_char(line) + 3);
     lay(d);
-    move_vertical(view, d.buf, d.index, settings, fonts, VerticalDirection::Down, false);
+    move_vertical(view, d.buf, d.index, style(), fonts, VerticalDirection::Down, false);
     EXPECT_EQ(view.layout_start, d.buf.text.line_to_char(4));
     EXPECT_EQ(view.scroll_history.size(), 4u);
     EXPECT_EQ(d.buf.cursor, d.buf.text.line_to_char(line + 1) + 3);
@@ -199,7 +199,7 @@ TEST_F(NavigationTest, DownOnTheLastVisibleLineScrollsFirst) {
 
     // Up from the top line scrolls back through the history.
     set_caret(d, d.buf.text.line_to_char(4) + 3);
-    move_vertical(view, d.buf, d.index, settings, fonts, VerticalDirection::Up, false);
+    move_vertical(view, d.buf, d.index, style(), fonts, VerticalDirection::Up, false);
     EXPECT_EQ(view.layout_start, 0u);
     EXPECT_EQ(d.buf.cursor, d.buf.text.line_to_char(3) + 3);
 }
