@@ -1,9 +1,11 @@
 // label: storage
+// timeout: 300
 // A folder of the workspace swapped again and again for a link to a folder
 // outside it (an atomic rename exchange, as another program would make it)
 // while the storage works in that folder: no operation creates, changes,
 // reads, lists, trashes or watches anything outside the root, and every
-// failure is an error value.
+// failure is an error value. The watch cases start a watcher for each of
+// their 2000 rounds: about a minute on two cores, hence the longer limit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
