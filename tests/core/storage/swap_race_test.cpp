@@ -31,6 +31,14 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr int kIterations = 2000;
+// A watch round starts a watcher and waits for its reports: under the
+// sanitizers that is many times slower, so their build runs a tenth of the
+// rounds; the release build runs them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kWatchIterations = kIterations / 10;
+#else
+constexpr int kWatchIterations = kIterations;
+#endif
 
 // Every file and folder below a folder, with the files' contents.
 std::map<std::string, std::string> tree_of(const std::string& folder) {
@@ -161,12 +169,13 @@ struct SwapRace {
 
 // What the iterations of one operation came to.
 struct Tally {
+    int rounds = kIterations;
     int escaped = 0;                      // reached outside the root
     std::map<std::string, int> failures;  // error text -> count
     void fail(const IoError& e) { ++failures[e.display()]; }
     std::string describe() const {
         std::string out =
-            std::to_string(escaped) + " of " + std::to_string(kIterations) + " escaped; failures:";
+            std::to_string(escaped) + " of " + std::to_string(rounds) + " escaped; failures:";
         for (const auto& [text, n] : failures) out += " [" + text + "] x" + std::to_string(n);
         return out;
     }
@@ -308,8 +317,9 @@ void run_watch() {
     SwapRace race;
     FolderStorage storage(race.root.path);
     Tally tally;
+    tally.rounds = kWatchIterations;
     int started = 0;
-    for (int i = 0; i < kIterations; ++i) {
+    for (int i = 0; i < kWatchIterations; ++i) {
         Reports reports;
         race.start();
         auto handle = storage.watch(reports.callback());
@@ -331,7 +341,7 @@ void run_watch() {
     }
     std::printf("%-18s %s\n", "watch", tally.describe().c_str());
     EXPECT_EQ(tally.escaped, 0) << tally.describe();
-    EXPECT_EQ(started, kIterations) << tally.describe();
+    EXPECT_EQ(started, kWatchIterations) << tally.describe();
 }
 
 TEST(SwapRace, NoOperationReachesOutsideTheRoot) {
