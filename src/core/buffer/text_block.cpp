@@ -55,11 +55,13 @@ struct FreeRoom {
     size_t bytes;  // whole pages
 };
 
-// The open region, how much of it is cut, and the room kept.
+// The open region, how much of it is cut, and the room kept. The list is
+// never destroyed, so the regions it holds at exit stay reachable (and a
+// block freed by a thread still running then finds it whole).
 std::mutex open_mutex;
 Region* open_region = nullptr;
 size_t open_used = 0;
-std::vector<FreeRoom> kept;
+std::vector<FreeRoom>& kept = *new std::vector<FreeRoom>;
 size_t kept_bytes = 0;
 
 // Room for `bytes` in a region (counted as one of its holders), or null
