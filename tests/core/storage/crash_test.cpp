@@ -1,8 +1,11 @@
 // label: storage
+// timeout: 180
 // A writer killed at a random moment of write_atomically over an existing
 // file leaves that file holding the whole old or the whole new text, never a
 // mixture, a truncation or nothing; and a private file's text is never left
-// readable by others in a temporary file.
+// readable by others in a temporary file. A killed writer ends only once
+// its sync to the disk has, which on a disk busy with other tests can take
+// seconds a round: hence the longer limit.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

@@ -171,10 +171,14 @@ TEST_F(X11ClipboardTest, RequestorsThatStopOrDieHoldUpNobody) {
     };
     // xclip writes what it has read so far to its output as it goes.
     const std::string killed = dir.at("killed"), stopped = dir.at("stopped");
-    pid_t k = launch_xclip_out(killed);
+    // One at a time, each acted on as soon as its first bytes arrive: waiting
+    // for both at once let the first finish all 100 MB before its kill.
     pid_t s = launch_xclip_out(stopped);
-    ASSERT_TRUE(wait_until([&] { return size_of(killed) > 0 && size_of(stopped) > 0; }, 30s));
+    ASSERT_TRUE(wait_until([&] { return size_of(stopped) > 0; }, 30s));
     ::kill(s, SIGSTOP);
+    // The stopped one does not hold up the next, which dies halfway.
+    pid_t k = launch_xclip_out(killed);
+    ASSERT_TRUE(wait_until([&] { return size_of(killed) > 0; }, 30s));
     ::kill(k, SIGKILL);
     finish(k, 10s);
     EXPECT_LT(size_of(killed), text.size()) << "the transfer had ended before the kill";
