@@ -1,5 +1,6 @@
 // label: clipboard
 // links: tsry_journey
+// timeout: 180
 // The X11 clipboard client against a real X server (an Xvfb of each test's
 // own) with xclip as the other program, and small X clients of the test's
 // own where an owner must misbehave in a way xclip never does: send a small
