@@ -12,13 +12,13 @@
 // note and the frame after it) while `xclip -o` reads a 100 MB copy, with
 // the copy command's own step beside it.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
 
 #include "bench_note_file.h"
+#include "bench_tool.h"
 #include "core/markdown/markdown_index.h"
 #include "support/journey.h"
 #include "ui/commands/commands.h"
@@ -89,23 +89,6 @@ void ClipboardRoundTrip20MB(benchmark::State& state) {
     state.counters["paste_way_per_xclip"] = (in_ms + paste_ms) / xclip_ms;
 }
 BENCHMARK(ClipboardRoundTrip20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// Starts a tool with its output thrown away. posix_spawn, not fork: a fork
-// of this process would copy the page tables of its hundreds of megabytes
-// and make the UI thread's next writes fault, which is the benchmark's
-// cost, not the program's.
-pid_t spawn_quiet(std::vector<std::string> args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 // One UI-thread step: a key typed into the active note and the frame after
 // it; its time in milliseconds.

@@ -33,8 +33,9 @@ double heap_in_use() {
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
-void MarkdownIndexFullAnalysis(benchmark::State& state) {
-    const Rope& text = text_of(static_cast<size_t>(state.range(0)) << 20);
+// The full analysis of text each iteration, timed; the heap the last index
+// held, measured untimed.
+double analyse_each_iteration(benchmark::State& state, const Rope& text) {
     double index_bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -47,6 +48,12 @@ void MarkdownIndexFullAnalysis(benchmark::State& state) {
         index = MarkdownIndex();
         state.ResumeTiming();
     }
+    return index_bytes;
+}
+
+void MarkdownIndexFullAnalysis(benchmark::State& state) {
+    const Rope& text = text_of(static_cast<size_t>(state.range(0)) << 20);
+    const double index_bytes = analyse_each_iteration(state, text);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.len_bytes()));
     double lines = static_cast<double>(text.len_lines());
     state.counters["lines"] = lines;
@@ -133,18 +140,7 @@ const Rope& shaped_text(LineShape shape) {
 
 void IndexBytesPerLine(benchmark::State& state, LineShape shape) {
     const Rope& text = shaped_text(shape);
-    double index_bytes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        double before = heap_in_use();
-        state.ResumeTiming();
-        MarkdownIndex index = full(text);
-        benchmark::DoNotOptimize(index);
-        state.PauseTiming();
-        index_bytes = heap_in_use() - before;
-        index = MarkdownIndex();
-        state.ResumeTiming();
-    }
+    const double index_bytes = analyse_each_iteration(state, text);
     double lines = static_cast<double>(text.len_lines());
     state.counters["line_bytes"] = static_cast<double>(text.len_bytes()) / lines;
     state.counters["index_bytes_per_line"] = index_bytes / lines;

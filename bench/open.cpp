@@ -12,8 +12,7 @@
 
 #include <algorithm>
 
-#include "bench_note_file.h"
-#include "ui/documents/documents.h"
+#include "bench_open.h"
 
 namespace tsry {
 namespace {
@@ -22,75 +21,55 @@ using bench::Clock;
 using bench::ms_since;
 
 void OpenLarge100MB(benchmark::State& state) {
-    bench::NoteFolder& f = bench::note_folder();
-    std::string cat = "cat '" + f.file() + "' > /dev/null";
-    bench::command_ms(cat);  // into the page cache
-    double cat_ms = 0, first_piece_ms = 0, first_frame_ms = 0, load_ms = 0, longest_step_ms = 0;
-    double analysed_ms = 0, rss = 0, rss_before = 0, loader_ms = 0, analysis_step_ms = 0;
+    double first_piece_ms = 0, first_frame_ms = 0, load_ms = 0, longest_step_ms = 0;
+    double analysed_ms = 0, loader_ms = 0, analysis_step_ms = 0;
     double first_step_ms = 0;
     size_t steps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        cat_ms += bench::command_ms(cat);
-        auto shell = std::make_unique<bench::BenchShell>();
-        App& app = shell->app;
-        shell->use_workspace(f.path);
-        ::malloc_trim(0);
-        rss_before = bench::resident_bytes();
-        state.ResumeTiming();
-
-        auto start = Clock::now();
-        open_document(app, "big.md", 0);
-        uint64_t id = *active_document_id(app);
-        const Document* d = find_document(app, id);
-        bool first = true;
-        while (d->loading) {
-            Clock::time_point arrived;
-            double step = shell->step(&arrived);
-            longest_step_ms = std::max(longest_step_ms, step);
-            ++steps;
-            if (!d->loading)
-                loader_ms += std::chrono::duration<double, std::milli>(arrived - start).count();
-            if (first && d->buffer.text.len_bytes() > 0) {
-                first = false;
-                first_step_ms = std::max(first_step_ms, step);
-                first_frame_ms += ms_since(start);
-                first_piece_ms +=
-                    std::chrono::duration<double, std::milli>(arrived - start).count();
+    const bench::OpenTotals totals = bench::open_note_each_iteration(
+        state, [&](bench::BenchShell& shell, const Document& d, Clock::time_point start) {
+            bool first = true;
+            while (d.loading) {
+                Clock::time_point arrived;
+                double step = shell.step(&arrived);
+                longest_step_ms = std::max(longest_step_ms, step);
+                ++steps;
+                if (!d.loading)
+                    loader_ms += std::chrono::duration<double, std::milli>(arrived - start).count();
+                if (first && d.buffer.text.len_bytes() > 0) {
+                    first = false;
+                    first_step_ms = std::max(first_step_ms, step);
+                    first_frame_ms += ms_since(start);
+                    first_piece_ms +=
+                        std::chrono::duration<double, std::milli>(arrived - start).count();
+                }
             }
-        }
-        load_ms += ms_since(start);
-        if (d->buffer.text.len_bytes() != bench::kNoteBytes) state.SkipWithError("short load");
+            load_ms += ms_since(start);
+            if (d.buffer.text.len_bytes() != bench::kNoteBytes) state.SkipWithError("short load");
 
-        // The analysis of the whole text arrives later from the worker.
-        while (d->markdown.lines.size() != d->buffer.text.len_lines()) {
-            double step = shell->step();
-            longest_step_ms = std::max(longest_step_ms, step);
-            analysis_step_ms = std::max(analysis_step_ms, step);
-        }
-        analysed_ms += ms_since(start);
-        state.PauseTiming();
-        ::malloc_trim(0);
-        rss = bench::resident_bytes();
-        shell.reset();
-        state.ResumeTiming();
-    }
+            // The analysis of the whole text arrives later from the worker.
+            while (d.markdown.lines.size() != d.buffer.text.len_lines()) {
+                double step = shell.step();
+                longest_step_ms = std::max(longest_step_ms, step);
+                analysis_step_ms = std::max(analysis_step_ms, step);
+            }
+            analysed_ms += ms_since(start);
+        });
     double n = static_cast<double>(state.iterations());
     state.counters["first_frame_ms"] = first_frame_ms / n;
     state.counters["first_piece_ms"] = first_piece_ms / n;
     state.counters["load_ms"] = load_ms / n;
     state.counters["done_arrived_ms"] = loader_ms / n;
-    state.counters["cat_ms"] = cat_ms / n;
-    state.counters["load_per_cat"] = load_ms / cat_ms;
+    state.counters["cat_ms"] = totals.cat_ms / n;
+    state.counters["load_per_cat"] = load_ms / totals.cat_ms;
     state.counters["longest_step_ms"] = longest_step_ms;
     state.counters["first_step_ms"] = first_step_ms;        // the first piece and its frame
     state.counters["analysis_step_ms"] = analysis_step_ms;  // the analysis and its frame
     state.counters["steps"] = static_cast<double>(steps) / n;
     state.counters["analysed_ms"] = analysed_ms / n;
-    state.counters["rss_MB"] = rss / 1e6;
-    state.counters["rss_per_file"] = rss / static_cast<double>(bench::kNoteBytes);
+    state.counters["rss_MB"] = totals.rss / 1e6;
+    state.counters["rss_per_file"] = totals.rss / static_cast<double>(bench::kNoteBytes);
     state.counters["note_rss_per_file"] =
-        (rss - rss_before) / static_cast<double>(bench::kNoteBytes);
+        (totals.rss - totals.rss_before) / static_cast<double>(bench::kNoteBytes);
 }
 BENCHMARK(OpenLarge100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

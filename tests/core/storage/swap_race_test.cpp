@@ -23,11 +23,11 @@
 #include "core/storage/folder_storage.h"
 #include "platform/files/beneath.h"
 #include "support/trash_home.h"
+#include "support/watch_reports.h"
 
 namespace tsry {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr int kIterations = 2000;
@@ -258,33 +258,6 @@ const Operation kOperations[] = {
      }},
 };
 
-// Every path one watch reported.
-struct Reports {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> paths;
-    WatchCallback callback() {
-        return [this](const std::string& p) {
-            std::lock_guard lock(mutex);
-            paths.push_back(p);
-            changed.notify_all();
-        };
-    }
-    bool wait_for(const std::string& path) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(
-            lock, 10s, [&] { return std::find(paths.begin(), paths.end(), path) != paths.end(); });
-    }
-    bool any_ends_with(std::string_view tail) {
-        std::lock_guard lock(mutex);
-        for (const std::string& p : paths)
-            if (p.size() >= tail.size() &&
-                p.compare(p.size() - tail.size(), tail.size(), tail) == 0)
-                return true;
-        return false;
-    }
-};
-
 // Runs with the kernel's resolver, or with the component walk that kernels
 // without openat2 get.
 struct Resolver {
@@ -320,7 +293,7 @@ void run_watch() {
     tally.rounds = kWatchIterations;
     int started = 0;
     for (int i = 0; i < kWatchIterations; ++i) {
-        Reports reports;
+        WatchReports reports;  // every path one watch reported
         race.start();
         auto handle = storage.watch(reports.callback());
         race.wait_for_swaps(20);

@@ -5,18 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 
 #include "core/storage/folder_storage.h"
 #include "support/temp_folder.h"
+#include "support/watch_reports.h"
 
 namespace tsry {
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
     struct Case {
@@ -51,32 +47,11 @@ TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
     EXPECT_EQ(at_slash, std::vector<std::string>{"top.md"});
 }
 
-struct Seen {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> paths;
-
-    WatchCallback callback() {
-        return [this](const std::string& p) {
-            std::lock_guard lock(mutex);
-            paths.push_back(p);
-            changed.notify_all();
-        };
-    }
-    // Waits (generously, for loaded machines) until path has been reported n times.
-    bool wait_for(const std::string& path, size_t n = 1) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, 10s, [&] {
-            return static_cast<size_t>(std::count(paths.begin(), paths.end(), path)) >= n;
-        });
-    }
-};
-
 TEST(Watch, OutsideChangesInASubfolderArriveAsRelativePaths) {
     TempFolder dir;
     dir.make_folder("notes");
     FolderStorage storage(dir.path);
-    Seen seen;
+    WatchReports seen;
     auto handle = storage.watch(seen.callback());
     ASSERT_TRUE(handle.ok()) << handle.error().display();
 
@@ -89,7 +64,7 @@ TEST(Watch, OutsideChangesInASubfolderArriveAsRelativePaths) {
 TEST(Watch, FolderCreatedAfterTheWatchStartedIsWatched) {
     TempFolder dir;
     FolderStorage storage(dir.path);
-    Seen seen;
+    WatchReports seen;
     auto handle = storage.watch(seen.callback());
     ASSERT_TRUE(handle.ok());
 
@@ -102,7 +77,7 @@ TEST(Watch, FolderCreatedAfterTheWatchStartedIsWatched) {
 TEST(Watch, SavesThroughTheStorageAreSeenUnderTheTargetName) {
     TempFolder dir;
     FolderStorage storage(dir.path);
-    Seen seen;
+    WatchReports seen;
     auto handle = storage.watch(seen.callback());
     ASSERT_TRUE(handle.ok());
     ASSERT_TRUE(storage.write_atomically("doc.md", Rope::from_text("x")).ok());
@@ -112,7 +87,7 @@ TEST(Watch, SavesThroughTheStorageAreSeenUnderTheTargetName) {
 TEST(Watch, MissingRootIsTheSystemsError) {
     TempFolder dir;
     FolderStorage storage(dir.at("nope"));
-    Seen seen;
+    WatchReports seen;
     auto handle = storage.watch(seen.callback());
     ASSERT_FALSE(handle.ok());
     EXPECT_EQ(handle.error().kind, IoErrorKind::NotFound);

@@ -17,6 +17,7 @@
 
 #include "platform/clipboard/clipboard.h"
 #include "support/journey.h"
+#include "support/x11_selection_notify.h"
 
 namespace tsry {
 namespace {
@@ -330,13 +331,7 @@ class OddOwner {
     }
 
     void answer(const xcb_selection_request_event_t& r) {
-        xcb_selection_notify_event_t n{};
-        n.response_type = XCB_SELECTION_NOTIFY;
-        n.time = r.time;
-        n.requestor = r.requestor;
-        n.selection = r.selection;
-        n.target = r.target;
-        n.property = r.property;
+        xcb_atom_t property = r.property;
         if (r.target == targets_) {
             const xcb_atom_t offered[] = {targets_, utf8_};
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, r.property, XCB_ATOM_ATOM,
@@ -351,10 +346,9 @@ class OddOwner {
             property_ = r.property;
             sent_ = 0;
         } else {
-            n.property = XCB_ATOM_NONE;
+            property = XCB_ATOM_NONE;
         }
-        xcb_send_event(c_, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&n));
+        send_selection_notify(c_, r, property);
         xcb_flush(c_);
     }
 

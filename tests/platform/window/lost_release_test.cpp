@@ -17,6 +17,7 @@
 #include "platform/window/sdl_window.h"
 #include "support/journey.h"
 #include "support/seen_keys.h"
+#include "support/test_window.h"
 
 // Last: Xlib's macros (Status, None, …) clash with the headers above.
 #include <SDL_syswm.h>
@@ -36,13 +37,8 @@ class LostRelease final : public LoopHandler {
         WindowAttributes a;
         a.width = 300;
         a.height = 200;
-        auto w = loop.create_window(a);
-        if (!w.ok()) {
-            ADD_FAILURE() << w.error().message;
-            loop.exit();
-            return;
-        }
-        window_ = *w;
+        window_ = testing::create_test_window(loop, a);
+        if (!window_) return;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         auto sdl = std::dynamic_pointer_cast<SdlWindow>(window_);

@@ -15,6 +15,7 @@
 #include "platform/window/sdl_window.h"
 #include "platform/window/window.h"
 #include "support/journey.h"
+#include "support/test_window.h"
 
 namespace tsry {
 namespace {
@@ -34,13 +35,8 @@ class PlaceWindow final : public LoopHandler {
         a.height = 480;
         a.size_is_physical = true;
         a.position = at_;
-        auto w = loop.create_window(a);
-        if (!w.ok()) {
-            ADD_FAILURE() << w.error().message;
-            loop.exit();
-            return;
-        }
-        window_ = *w;
+        window_ = testing::create_test_window(loop, a);
+        if (!window_) return;
         until_ = std::chrono::steady_clock::now() + 10s;
     }
     void window_event(LoopControl&, const WindowEvent&) override {}
