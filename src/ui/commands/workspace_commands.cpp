@@ -22,23 +22,27 @@ void open_dialog(App& app, OverlayKind kind, std::string query) {
     app.modal.overlay->select_all = false;
 }
 
-void new_entry(App& app, OverlayKind kind) {
+// Kind is NewNote or NewFolder, made with the folder the dialog starts in.
+template <class Kind>
+void new_entry(App& app) {
     if (!app.workspace.workspace_root) {
         app.status = "Choose a folder to keep your notes in first.";
         run_file_dialog(app, FileDialogKind::ChooseFolder, 0);
         return;
     }
-    open_dialog(app, std::move(kind), display_path(app));
+    std::string folder = prefill_folder(app);
+    std::string shown = shown_folder(folder);
+    open_dialog(app, Kind{std::move(folder)}, std::move(shown));
 }
 
 }  // namespace
 
 void cmd_create_file(App& app, const CommandCall&) {
-    new_entry(app, ov::NewNote{});
+    new_entry<ov::NewNote>(app);
 }
 
 void cmd_create_folder(App& app, const CommandCall&) {
-    new_entry(app, ov::NewFolder{});
+    new_entry<ov::NewFolder>(app);
 }
 
 void cmd_rename_file(App& app, const CommandCall&) {

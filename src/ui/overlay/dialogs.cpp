@@ -114,9 +114,43 @@ void go_to_line(App& app, std::string_view text) {
     app.modal.overlay.reset();
 }
 
+namespace {
+
+// The folder a naming dialog's field started in, as on disk; empty for none.
+std::string started_in(const OverlayKind& kind) {
+    return std::visit(
+        overloaded{
+            [](const one_of<ov::NewNote, ov::NewFolder> auto& k) { return k.folder; },
+            [](const ov::RenameEntry& k) {
+                const size_t cut = k.path.rfind('/');
+                return cut == std::string::npos ? std::string() : k.path.substr(0, cut + 1);
+            },
+            [](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::GoToLine,
+                            ov::HeadingLevel, ov::FindInFile, ov::FindReplace, ov::SearchWorkspace,
+                            ov::OpenRecent, ov::SettingsPage, ov::KeyboardShortcuts, ov::ChooseFont,
+                            ov::ChangeShortcut, ov::DeleteEntry, ov::UnsavedClose, ov::UnsavedExit,
+                            ov::UnsavedSwitch> auto&) { return std::string(); },
+        },
+        kind);
+}
+
+// The field shows its starting folder as text. Where the folder's name on
+// disk is not text, a name typed after that text still reaches that folder,
+// not a new one named with replacement characters. Names with a backslash
+// are refused further on, so they are left as typed.
+std::string on_disk(std::string name, std::string_view folder) {
+    if (folder.empty() || folder.find('\\') != std::string_view::npos) return name;
+    const std::string shown = shown_folder(folder);
+    if (shown == folder || !name.starts_with(shown)) return name;
+    return std::string(folder) + name.substr(shown.size());
+}
+
+}  // namespace
+
 void check_entry_name(App& app, const OverlayKind& kind, std::string_view text) {
     std::string name(trim(text));
     std::replace(name.begin(), name.end(), '\\', '/');
+    name = on_disk(std::move(name), started_in(kind));
     if (name.empty() || name.back() == '/') {
         set_message(app, std::string(kEnterName));
         return;

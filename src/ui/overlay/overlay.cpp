@@ -54,6 +54,12 @@ bool same_payload(const ov::ChooseFont& a, const ov::ChooseFont& b) {
 bool same_payload(const ov::ChangeShortcut& a, const ov::ChangeShortcut& b) {
     return a.command_id == b.command_id;
 }
+bool same_payload(const ov::NewNote& a, const ov::NewNote& b) {
+    return same_path(a.folder, b.folder);
+}
+bool same_payload(const ov::NewFolder& a, const ov::NewFolder& b) {
+    return same_path(a.folder, b.folder);
+}
 bool same_payload(const ov::RenameEntry& a, const ov::RenameEntry& b) {
     return same_path(a.path, b.path);
 }

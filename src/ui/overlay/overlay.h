@@ -33,8 +33,15 @@ struct ChooseFont {
 struct ChangeShortcut {
     std::string command_id;  // the command being rebound
 };
-struct NewNote {};
-struct NewFolder {};
+// The naming dialogs start in a folder the field shows as text; `folder`
+// keeps its path as on disk (empty, or ending in "/"), whose bytes the text
+// may not hold.
+struct NewNote {
+    std::string folder;
+};
+struct NewFolder {
+    std::string folder;
+};
 struct RenameEntry {
     std::string path;  // workspace-relative file or folder
 };

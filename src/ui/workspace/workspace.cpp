@@ -211,7 +211,7 @@ std::optional<std::string> current_document_path(const App& app) {
     return std::nullopt;
 }
 
-std::string display_path(const App& app) {
+std::string prefill_folder(const App& app) {
     const auto& selected = app.workspace.selected_entry;
     if (!selected) return {};
     std::optional<std::string> folder = *selected;
@@ -227,10 +227,18 @@ std::string display_path(const App& app) {
         break;
     }
     if (!folder || folder->empty() || names_root(*folder)) return {};
-    std::string text = name_text(*folder);
+    if (!folder->ends_with('/')) folder->push_back('/');
+    return *folder;
+}
+
+std::string shown_folder(std::string_view folder) {
+    std::string text = name_text(folder);
     std::replace(text.begin(), text.end(), '\\', '/');
-    if (!text.ends_with('/')) text.push_back('/');
     return text;
+}
+
+std::string display_path(const App& app) {
+    return shown_folder(prefill_folder(app));
 }
 
 }  // namespace tsry

@@ -37,9 +37,13 @@ void file_operation_async(App& app, FileOperation operation);
 // What rename and delete act on: the selected tree entry, else the active
 // document's path when it belongs to the workspace.
 std::optional<std::string> current_document_path(const App& app);
-// The folder prefix preset in the new-note and new-folder dialogs: the
+// The folder the new-note and new-folder dialogs start in, as on disk: the
 // selected folder, or the selected file's folder, with a trailing "/";
 // empty without a selection or at the top level.
+std::string prefill_folder(const App& app);
+// A folder path as the dialogs' field shows it: text, with "/" between names.
+std::string shown_folder(std::string_view folder);
+// The field's preset: the prefill folder as shown.
 std::string display_path(const App& app);
 
 // The folder as the workspace names it: links resolved, no "." components

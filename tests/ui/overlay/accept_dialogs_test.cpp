@@ -54,6 +54,15 @@ TEST(CheckEntryName, NamesRulesAndMessages) {
         {ov::RenameEntry{"notes"}, "archive/notes", "archive/notes"},
         {ov::RenameEntry{"data.csv"}, "data", "data"},
         {ov::RenameEntry{"a.md"}, "../b.md", std::string(kInside), true},
+        // A starting folder whose name is not text: the field shows it with
+        // U+FFFD, and a name typed after it still lands in that folder.
+        {ov::NewNote{"bad\xff/"}, "bad\xef\xbf\xbd/idea", "bad\xff/idea.md"},
+        {ov::NewFolder{"x/bad\xff/"}, "x/bad\xef\xbf\xbd/sub", "x/bad\xff/sub"},
+        {ov::RenameEntry{"bad\xff/a.md"}, "bad\xef\xbf\xbd/b.md", "bad\xff/b.md"},
+        // The folder part edited away, or a text folder: as typed.
+        {ov::NewNote{"bad\xff/"}, "notes/idea", "notes/idea.md"},
+        {ov::NewNote{"bad\xff/"}, "ba/idea", "ba/idea.md"},
+        {ov::NewNote{"notes/"}, "notes/idea", "notes/idea.md"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(overlay_kind_value(c.kind)) + " \"" + c.typed + "\"");
@@ -63,6 +72,8 @@ TEST(CheckEntryName, NamesRulesAndMessages) {
         h.storage->put_folder("notes");
         h.storage->put_folder("archive");
         h.storage->put_folder("sub");
+        h.storage->put_folder("bad\xff");
+        h.storage->put_folder("x/bad\xff");
         h.show(clone_overlay_kind(c.kind), {}, 0, c.typed);
         dialog_button(h.app, DialogAction::Enter);
         if (c.refused) {

@@ -249,6 +249,32 @@ TEST(NamesShown, EveryPlaceShowsTheNameAsText) {
     }
 }
 
+// The new-note dialog starts in the selected folder, shown as text; what is
+// typed after that text lands in the folder itself, whatever its name.
+TEST(NamesShown, ANewNoteGoesIntoTheSelectedFolder) {
+    for (const Name& n : hostile_names()) {
+        TempFolder dir;
+        dir.make_folder("ws/" + n.bytes);
+        ShellHarness h;
+        h.open_window();
+        ASSERT_TRUE(open_workspace(h.app, dir.at("ws")));
+        h.settle();
+        h.app.workspace.selected_entry = n.bytes;
+        run_command(h.app, CommandKind::CreateFile, 0);
+        ASSERT_TRUE(h.app.modal.overlay && is_kind<ov::NewNote>(h.app.modal.overlay->kind))
+            << n.what;
+        const std::string shown = h.app.modal.overlay->query;
+        EXPECT_EQ(shown, name_text(n.bytes) + "/") << n.what;
+        check_entry_name(h.app, h.app.modal.overlay->kind, shown + "idea");
+        h.settle();
+        EXPECT_TRUE(dir.exists("ws/" + n.bytes + "/idea.md")) << n.what << ": " << h.app.status;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.at("ws")),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << n.what << ": no second folder was made";
+    }
+}
+
 TEST(NamesShown, GoToFileOutlineRenameAndDeleteWorkOnSuchAFile) {
     const TempFolder& home = test_home();
     for (const Name& n : hostile_names()) {
