@@ -120,6 +120,7 @@ for ((i = 0; i < runs; i++)); do
     out=$("$tools/observe" 211E1B "$prog") || continue
     seen[$who.paint_ms]+="$(field paint_ms "$out") "
     seen[$who.rss_kb]+="$(field rss_kb "$out") "
+    seen[$who.run_ms]+="$(field run_ms "$out") "
   done
   note floor - 20 0
   note small "$dir/small/small.md"
@@ -147,6 +148,8 @@ bare=$(m bare.paint_ms); tess=$(m tessary.paint_ms)
 ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
 echo "runs=$runs window=${seen[big.window]} note=$((size / 1048576)) MiB"
 row startup_first_paint "tessary=${tess} ms bare=${bare} ms ratio=${ratio} (goal <= 1.10: $(goal "$ratio" 1.10))"
+bare=$(m bare.run_ms); tess=$(m tessary.run_ms)
+row startup_cpu_time "tessary=${tess} ms bare=${bare} ms ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}'): threads' CPU time to the first paint, less stretched by a busy machine than the clock"
 bare=$(m bare.rss_kb); tess=$(m tessary.rss_kb)
 ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
 row rss_first_frame "tessary=$((tess / 1024)) MiB bare=$((bare / 1024)) MiB ratio=${ratio} (goal <= 1.30: $(goal "$ratio" 1.30))"

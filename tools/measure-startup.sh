@@ -8,11 +8,12 @@
 # Prints three lines:
 #   runs=N first_frame_ms_median=… processing_ms_median=…
 #       medians of `tessary --measure-startup` (its own clock);
-#   bare    map_ms=… paint_ms=… rss_kb=… faults=…
-#   tessary map_ms=… paint_ms=… rss_kb=… faults=… (ratios to bare …)
+#   bare    map_ms=… paint_ms=… rss_kb=… faults=… run_ms=…
+#   tessary map_ms=… paint_ms=… rss_kb=… faults=… run_ms=… (ratios to bare …)
 #       medians seen from outside (tools/startup/observe.c): when the window
 #       was mapped and first painted after the program started, and its
-#       resident memory and page faults at that paint.
+#       resident memory, page faults and threads' CPU time at that paint
+#       (the CPU time says more than the clock on a busy machine).
 # Without a DISPLAY it starts its own virtual X server for the runs.
 set -euo pipefail
 build=${1:-build}
@@ -47,21 +48,21 @@ for ((i = 0; i < runs; i++)); do
   for who in bare tessary; do
     if [[ $who == bare ]]; then prog="$tools/bare_window"; else prog="$home/tessary"; fi
     out=$("$tools/observe" 211E1B "$prog") || continue
-    for f in map_ms paint_ms rss_kb faults; do seen[$who.$f]+="$(field $f "$out") "; done
+    for f in map_ms paint_ms rss_kb faults run_ms; do seen[$who.$f]+="$(field $f "$out") "; done
   done
 done
 echo "runs=$runs first_frame_ms_median=$(median "${first[@]}") processing_ms_median=$(median "${proc[@]}")"
 declare -A med
 for who in bare tessary; do
   printf '%-7s' "$who"
-  for f in map_ms paint_ms rss_kb faults; do
+  for f in map_ms paint_ms rss_kb faults run_ms; do
     # shellcheck disable=SC2086
     med[$who.$f]=$(median ${seen[$who.$f]})
     printf ' %s=%s' "$f" "${med[$who.$f]}"
   done
   if [[ $who == tessary ]]; then
     printf ' (ratios to bare:'
-    for f in map_ms paint_ms rss_kb faults; do
+    for f in map_ms paint_ms rss_kb faults run_ms; do
       printf ' %s %.2f' "${f%_*}" "$(awk -v a="${med[tessary.$f]}" -v b="${med[bare.$f]}" 'BEGIN {print a / b}')"
     done
     printf ')'

@@ -2,9 +2,10 @@
  * notes when its first top-level window is mapped and when the window's
  * centre first shows the expected colour (the first paint, seen through
  * the window's Damage events), then stops the program at once and reads
- * its resident memory and page faults as they were at that paint. Prints
- * one line:
- *   map_ms=… paint_ms=… rss_kb=… faults=…
+ * its resident memory, page faults and the run time of its threads (CPU
+ * time, which a busy machine stretches less than the wall clock) as they
+ * were at that paint. Prints one line:
+ *   map_ms=… paint_ms=… rss_kb=… faults=… run_ms=…
  * Usage: observe RRGGBB program [args…] */
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
     }
     long rss, nfaults;
     watch_freeze(&w, &rss, &nfaults);
+    const double run_ms = proc_run_ms(w.pid);
     watch_end(&w);
-    printf("map_ms=%.3f paint_ms=%.3f rss_kb=%ld faults=%ld\n", w.map_ms, paint_ms, rss, nfaults);
+    printf("map_ms=%.3f paint_ms=%.3f rss_kb=%ld faults=%ld run_ms=%.3f\n", w.map_ms, paint_ms, rss,
+           nfaults, run_ms);
     return paint_ms < 0 ? 1 : 0;
 }

@@ -1,8 +1,6 @@
 // Rendering and writing the exported page.
 #include "core/export/export_html.h"
 
-#include <md4c-html.h>
-
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "base/name_text.h"
 #include "base/utf8.h"
 #include "core/storage/workspace_path.h"
+#include "platform/md4c_html/md4c_html_library.h"
 
 namespace tsry {
 namespace {
@@ -70,13 +69,20 @@ std::string export_page_head(std::string_view title) {
 
 Result<std::string, std::string> render_export_page(const Rope& text,
                                                     const std::filesystem::path& out_path) {
+    return render_export_page(text, out_path, md4c_html_library());
+}
+
+Result<std::string, std::string> render_export_page(
+    const Rope& text, const std::filesystem::path& out_path,
+    const Result<Md4cHtmlLibrary, std::string>& renderer) {
+    if (!renderer.ok()) return Err{renderer.error()};
     std::string page = export_page_head(export_title(out_path));
     std::string markdown = text.to_string();
     auto append = [](const MD_CHAR* piece, MD_SIZE size, void* out) {
         static_cast<std::string*>(out)->append(piece, size);
     };
-    if (md_html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append, &page, kParserFlags,
-                0) != 0) {
+    if (renderer->html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append, &page,
+                       kParserFlags, 0) != 0) {
         return Err{std::string("the Markdown could not be rendered")};
     }
     return page;

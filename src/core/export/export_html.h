@@ -13,6 +13,7 @@
 #include "core/buffer/rope.h"
 #include "core/config_threads/config_messages.h"
 #include "core/storage/storage_backend.h"
+#include "platform/md4c_html/md4c_html_library.h"
 
 namespace tsry {
 
@@ -41,9 +42,15 @@ std::string export_title(const std::filesystem::path& out_path);
 std::string export_page_head(std::string_view title);
 
 // The head followed by the HTML of the whole text (tables, strikethrough and
-// task lists on).
+// task lists on), by the process's renderer (md4c_html_library()).
 Result<std::string, std::string> render_export_page(const Rope& text,
                                                     const std::filesystem::path& out_path);
+
+// The same by a given renderer; its error, when it could not be opened, is
+// the export's.
+Result<std::string, std::string> render_export_page(
+    const Rope& text, const std::filesystem::path& out_path,
+    const Result<Md4cHtmlLibrary, std::string>& renderer);
 
 // The export thread's body: renders, writes atomically, and posts
 // "Exported {}" or "Cannot export: {}".

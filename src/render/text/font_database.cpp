@@ -6,9 +6,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace tsry {
 namespace {
@@ -43,12 +46,21 @@ FaceInfo face_info_from_ft(FT_Face face, const std::string& path, uint32_t index
     }
     info.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     info.color = FT_HAS_COLOR(face);
-    FT_UInt glyph = 0;
-    FT_ULong c = FT_Get_First_Char(face, &glyph);
-    while (glyph != 0) {
-        add_code_point(info.coverage, static_cast<char32_t>(c));
-        c = FT_Get_Next_Char(face, c, &glyph);
+    // HarfBuzz reads the character map as ranges, where FreeType's
+    // character walk takes a search per code point: the five interface
+    // fonts are read before the first frame.
+    hb_face_t* hb_face = hb_ft_face_create_referenced(face);
+    hb_set_t* mapped = hb_set_create();
+    hb_face_collect_unicodes(hb_face, mapped);
+    // Taken out in blocks: one call per range costs far more.
+    hb_codepoint_t block[512];
+    hb_codepoint_t after = HB_SET_VALUE_INVALID;
+    while (unsigned n = hb_set_next_many(mapped, after, block, std::size(block))) {
+        for (unsigned i = 0; i < n; ++i) add_code_point(info.coverage, block[i]);
+        after = block[n - 1];
     }
+    hb_set_destroy(mapped);
+    hb_face_destroy(hb_face);
     return info;
 }
 

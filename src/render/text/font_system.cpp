@@ -51,13 +51,22 @@ FontSystem make_font_system(std::string locale, FontDatabase db) {
     FT_Init_FreeType(&st.ft);
     st.language = hb_language_from_string(st.locale.c_str(), -1);
     st.buffer = hb_buffer_create();
-    UErrorCode err = U_ZERO_ERROR;
-    std::string icu_locale = st.locale;
-    for (char& c : icu_locale)
-        if (c == '-') c = '_';
-    st.line_breaker = ubrk_open(UBRK_LINE, icu_locale.c_str(), nullptr, 0, &err);
-    if (U_FAILURE(err)) st.line_breaker = nullptr;
     return fs;
+}
+
+UBreakIterator* line_breaker(FontSystemState& st) {
+    // Opened by the first line that wraps: ICU reads its break rules then,
+    // which a window whose first frame wraps nothing never waits for.
+    if (!st.line_breaker_tried) {
+        st.line_breaker_tried = true;
+        UErrorCode err = U_ZERO_ERROR;
+        std::string icu_locale = st.locale;
+        for (char& c : icu_locale)
+            if (c == '-') c = '_';
+        st.line_breaker = ubrk_open(UBRK_LINE, icu_locale.c_str(), nullptr, 0, &err);
+        if (U_FAILURE(err)) st.line_breaker = nullptr;
+    }
+    return st.line_breaker;
 }
 
 const FontDatabase& font_database(const FontSystem& fs) {

@@ -41,7 +41,8 @@ struct FontSystemState {
     FT_Library ft = nullptr;
     hb_language_t language = nullptr;
     hb_buffer_t* buffer = nullptr;                 // reused for every shaping call
-    UBreakIterator* line_breaker = nullptr;        // reused; null when ICU fails
+    UBreakIterator* line_breaker = nullptr;        // reused; null until opened or when ICU fails
+    bool line_breaker_tried = false;               // line_breaker() has tried to open it
     std::vector<OpenFace> faces;                   // parallel to db.faces
     std::unordered_map<std::string, int> matches;  // family NUL weight NUL italic -> face
     std::unordered_map<uint32_t, std::vector<int>> fallback_order;  // style key -> faces
@@ -53,6 +54,10 @@ struct FontSystemState {
 
 // Opens the face on first use; null when it cannot be opened.
 OpenFace* open_face(FontSystemState& st, int face);
+
+// The line break iterator for the locale, opened on first use; null when ICU
+// cannot open it.
+UBreakIterator* line_breaker(FontSystemState& st);
 
 // True when the opened face has a glyph for c.
 bool face_has_glyph(OpenFace& face, char32_t c);

@@ -10,6 +10,7 @@
 #include "base/check.h"
 #include "base/utf8.h"
 #include "render/text/font_system_state.h"
+#include "render/text/plain_breaks.h"
 
 namespace tsry {
 namespace {
@@ -213,24 +214,29 @@ class LineShaper {
 // Byte offsets within the line where ICU allows a line break.
 void line_breaks(FontSystemState& st, std::string_view line, std::vector<uint32_t>& out) {
     out.clear();
-    if (!st.line_breaker) {
-        for (size_t i = 1; i < line.size(); ++i)
-            if (line[i - 1] == ' ' && line[i] != ' ') out.push_back(static_cast<uint32_t>(i));
+    if (plain_ascii_line(line)) {
+        plain_ascii_breaks(line, out);
+        return;
+    }
+    UBreakIterator* breaker = line_breaker(st);
+    if (!breaker) {
+        // Without ICU, spaces alone are break opportunities.
+        plain_ascii_breaks(line, out);
         return;
     }
     UErrorCode err = U_ZERO_ERROR;
     UText text = UTEXT_INITIALIZER;
     utext_openUTF8(&text, line.data(), static_cast<int64_t>(line.size()), &err);
     if (U_FAILURE(err)) return;
-    ubrk_setUText(st.line_breaker, &text, &err);
+    ubrk_setUText(breaker, &text, &err);
     if (U_SUCCESS(err)) {
-        for (int32_t p = ubrk_following(st.line_breaker, 0);
-             p != UBRK_DONE && static_cast<size_t>(p) < line.size(); p = ubrk_next(st.line_breaker))
+        for (int32_t p = ubrk_following(breaker, 0);
+             p != UBRK_DONE && static_cast<size_t>(p) < line.size(); p = ubrk_next(breaker))
             out.push_back(static_cast<uint32_t>(p));
     }
     // Detach the iterator from the text, which lives on the stack.
     UErrorCode reset = U_ZERO_ERROR;
-    ubrk_setText(st.line_breaker, nullptr, 0, &reset);
+    ubrk_setText(breaker, nullptr, 0, &reset);
     utext_close(&text);
 }
 

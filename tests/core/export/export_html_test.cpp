@@ -3,6 +3,7 @@
 // body, and what the export thread writes and reports.
 #include "core/export/export_html.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -112,6 +113,25 @@ TEST(ExportPage, BodyFollowsTheHeadWithTheExtensionsOn) {
     // The page is the head and the writer's output; no wrapping elements.
     EXPECT_EQ(page->find("<html"), std::string::npos);
     EXPECT_EQ(page->find("<body"), std::string::npos);
+}
+
+// Whether the renderer was in the process before main: it is opened by the
+// first export, not linked.
+const bool renderer_loaded_at_start = dlopen(md4c_html_file, RTLD_NOW | RTLD_NOLOAD) != nullptr;
+
+TEST(ExportPage, TheRendererIsLoadedByTheFirstExportOnly) {
+    EXPECT_FALSE(renderer_loaded_at_start);
+    ASSERT_TRUE(render_export_page(Rope::from_text("text"), "a.html").ok());
+    EXPECT_NE(dlopen(md4c_html_file, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+TEST(ExportPage, AMissingRendererIsTheExportsError) {
+    auto page = render_export_page(Rope::from_text("# Plan\n"), "Plan.html",
+                                   open_md4c_html("libtsry-no-such-renderer.so.0"));
+    ASSERT_FALSE(page.ok());
+    EXPECT_EQ(page.error().rfind("the HTML renderer is missing (libtsry-no-such-renderer.so.0", 0),
+              0u)
+        << page.error();
 }
 
 struct Posted {
