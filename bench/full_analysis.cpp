@@ -43,7 +43,7 @@ void FullAnalysis100MB(benchmark::State& state) {
         uint64_t id = *active_document_id(app);
         const Document* d = find_document(app, id);
         bool typed = !type_key;
-        while (d->loading) {
+        while (is_loading(*d)) {
             longest_step_ms = std::max(longest_step_ms, shell->step());
             if (!typed && d->buffer.text.len_bytes() > 0) {
                 typed = true;

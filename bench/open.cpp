@@ -44,12 +44,12 @@ void OpenLarge100MB(benchmark::State& state) {
         uint64_t id = *active_document_id(app);
         const Document* d = find_document(app, id);
         bool first = true;
-        while (d->loading) {
+        while (is_loading(*d)) {
             Clock::time_point arrived;
             double step = shell->step(&arrived);
             longest_step_ms = std::max(longest_step_ms, step);
             ++steps;
-            if (!d->loading)
+            if (!is_loading(*d))
                 loader_ms += std::chrono::duration<double, std::milli>(arrived - start).count();
             if (first && d->buffer.text.len_bytes() > 0) {
                 first = false;

@@ -32,8 +32,8 @@ bool held_by_dialog(const App& app, uint64_t id) {
 }
 
 bool autosave_candidate(const App& app, const Document& d) {
-    return !d.loading && !d.load_failed && !d.saving && d.path && !d.disk_version &&
-           document_dirty(d) && d.last_edit && !held_by_dialog(app, d.id);
+    return d.file_state == FileState::Ready && d.path && !d.disk_version && document_dirty(d) &&
+           d.last_edit && !held_by_dialog(app, d.id);
 }
 
 }  // namespace

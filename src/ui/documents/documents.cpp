@@ -192,8 +192,8 @@ std::vector<uint64_t> documents_at_path(const App& app, std::string_view path,
                                         const std::optional<std::string>& root) {
     std::vector<uint64_t> out;
     for (const auto& [id, d] : app.documents)
-        if (d.path && same_path(*d.path, path) && same_root(d.root, root) && !d.loading &&
-            !d.saving)
+        if (d.path && same_path(*d.path, path) && same_root(d.root, root) && !is_loading(d) &&
+            !is_saving(d))
             out.push_back(id);
     return out;
 }

@@ -48,11 +48,11 @@ std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
     d.view.layout_start = tab.top;
     d.disk_text_known = true;
     if (d.storage) {
-        d.loading = true;  // restore_pane starts the load
+        d.file_state = FileState::Loading;  // restore_pane starts the load
     } else {
         // A workspace tab without a workspace has nothing to load from; an
         // empty note in its place would look like an emptied file.
-        d.load_failed = true;
+        d.file_state = FileState::LoadFailed;
         app.status = "Cannot load " + tab_title(d) + ": no workspace folder is open";
     }
     app.documents.insert_or_assign(id, std::move(d));
@@ -86,14 +86,14 @@ void start_loads(App& app, const RestoreLoads& loads) {
     auto waiting = std::make_shared<WaitingLoads>();
     for (uint64_t id : loads.hidden) {
         const Document& d = app.documents.at(id);
-        if (!d.loading) continue;
+        if (!is_loading(d)) continue;
         waiting->files.emplace_back(d.storage, *d.path);
         waiting->callbacks.push_back(load_result_callback(app.proxy, id));
     }
     bool any_shown = false;
     for (uint64_t id : loads.shown) {
         const Document& d = app.documents.at(id);
-        if (!d.loading) continue;
+        if (!is_loading(d)) continue;
         any_shown = true;
         d.storage->load(*d.path,
                         [post = load_result_callback(app.proxy, id), waiting](LoadEvent event) {

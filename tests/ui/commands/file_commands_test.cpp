@@ -107,7 +107,7 @@ TEST_F(FileCommandsTest, ReopenOfAWorkspaceTabMatchesTheWorkspaceRoot) {
     two_tabs(0);
     doc(3).path = "a.md";
     doc(3).root = "/work/ws";
-    doc(3).loading = true;
+    doc(3).file_state = FileState::Loading;
     app().closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 4, 0});
     run(K::Reopen);
     EXPECT_EQ(app().documents.size(), 2u);
@@ -124,11 +124,10 @@ TEST_F(FileCommandsTest, ExportRefusals) {
     set_text(doc(), "# hi", 0);
     run(K::ExportHtml);
     EXPECT_EQ(app().status, "Save the file first, then export it.");
-    doc().loading = true;
+    doc().file_state = FileState::Loading;
     run(K::ExportHtml);
     EXPECT_EQ(app().status, "Wait for the whole file to load, then export it.");
-    doc().loading = false;
-    doc().load_failed = true;
+    doc().file_state = FileState::LoadFailed;
     run(K::ExportHtml);
     EXPECT_EQ(app().status, "Wait for the whole file to load, then export it.");
 }

@@ -328,9 +328,9 @@ TEST(DocumentsByPath, RootAndWholeComponents) {
     const uint64_t in_folder = h.add(ws, "proj/a.md");
     const uint64_t namesake = h.add(ws, "projects/b.md");
     const uint64_t loading = h.add(ws, "proj/a.md");
-    h.doc(loading).loading = true;
+    h.doc(loading).file_state = FileState::Loading;
     const uint64_t saving = h.add(ws + "/", "proj\\a.md");
-    h.doc(saving).saving = true;
+    h.doc(saving).file_state = FileState::Saving;
     const uint64_t other_root = h.add("/elsewhere", "proj/a.md");
     const uint64_t rootless = h.add(std::nullopt, "proj/a.md");
     make_dirty(h.doc(namesake));

@@ -238,7 +238,7 @@ class LinkClick : public TextClick {
         // An opened file loads on a thread of its storage.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::any_of(app().documents.begin(), app().documents.end(),
-                           [](const auto& e) { return e.second.loading; }) &&
+                           [](const auto& e) { return is_loading(e.second); }) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             h.deliver_messages();

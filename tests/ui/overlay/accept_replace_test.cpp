@@ -140,7 +140,7 @@ TEST(Replace, RefusedWhileTheDocumentLoadsOrFailedToLoad) {
         for (bool all : {false, true}) {
             Replace r("abc abc");
             r.find("abc", "x");
-            (failed ? r.doc(r.id).load_failed : r.doc(r.id).loading) = true;
+            r.doc(r.id).file_state = failed ? FileState::LoadFailed : FileState::Loading;
             replace_action(r.app, all);
             EXPECT_TRUE(r.services.tasks.empty()) << "no replace-all of a partial text";
             EXPECT_EQ(r.app.status,

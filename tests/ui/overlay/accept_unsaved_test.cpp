@@ -32,7 +32,7 @@ struct Unsaved : IoHarness {
     uint64_t open(const std::string& path) {
         EXPECT_TRUE(open_document(app, path, 0));
         const uint64_t id = *active_document_id(app);
-        EXPECT_TRUE(settle_until([&] { return !doc(id).loading; }));
+        EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
     std::string disk(const std::string& name) { return dir.read("ws/" + name); }

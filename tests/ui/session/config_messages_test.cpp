@@ -179,7 +179,7 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
     EXPECT_EQ(cfg.read("settings.toml"), settings_to_toml(first_start_settings()));
     ASSERT_TRUE(h.settle_until([&] {
         for (const auto& [id, d] : h.app.documents)
-            if (d.loading) return false;
+            if (is_loading(d)) return false;
         return true;
     }));
 

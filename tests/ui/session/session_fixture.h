@@ -41,7 +41,7 @@ struct SessionHarness : IoHarness {
         const auto& one = std::get<SplitPane>(built.node);
         uint64_t id = one.tabs.at(0);
         find_pane(app.split_tree, pane_id)->tabs.push_back(id);
-        EXPECT_TRUE(settle_until([&] { return !doc(id).loading; }));
+        EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
 
