@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/gui/ids.h"
+
 namespace tsry {
 
 struct App;
@@ -29,13 +31,13 @@ const Document* find_document(const App& app, uint64_t id);
 void activate_tab(App& app, uint64_t id);
 
 // Creates an untitled document with a tab in the pane (made active there).
-uint64_t new_document(App& app, uint64_t pane_id);
+uint64_t new_document(App& app, PaneId pane_id);
 
 // What place_tab puts into the new pane.
 struct NewUntitledTab {};
 struct ExistingTab {
     uint64_t document = 0;
-    uint64_t source_pane = 0;
+    PaneId source_pane{};
 };
 using TabSource = std::variant<NewUntitledTab, ExistingTab>;
 

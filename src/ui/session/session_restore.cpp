@@ -105,7 +105,7 @@ void start_loads(App& app, const RestoreLoads& loads) {
 }
 
 SplitTree restore_pane(App& app, SessionPane pane, RestoreLoads& loads) {
-    const uint64_t pane_id = app.next_id++;
+    const PaneId pane_id{app.next_id++};
     std::vector<uint64_t> tabs;
     for (SessionTab& tab : pane.tabs) {
         if (auto id = restore_tab(app, std::move(tab))) tabs.push_back(*id);
@@ -131,7 +131,7 @@ SplitTree restore_node(App& app, SessionSplit split, RestoreLoads& loads) {
     return SplitTree{SplitPair(std::move(first), std::move(second), ratio, pair.down)};
 }
 
-uint64_t first_pane(const SplitTree& node) {
+PaneId first_pane(const SplitTree& node) {
     const SplitTree* n = &node;
     while (const auto* pair = std::get_if<SplitPair>(&n->node)) n = pair->first.get();
     return std::get<SplitPane>(n->node).pane_id;

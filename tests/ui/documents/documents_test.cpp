@@ -23,24 +23,24 @@ struct Harness : ShellHarness {
 
     // A document with a file in the pane (the active pane by default).
     uint64_t add(std::optional<std::string> root, std::optional<std::string> path,
-                 std::optional<uint64_t> pane = std::nullopt) {
+                 std::optional<PaneId> pane = std::nullopt) {
         uint64_t id = new_document(app, pane.value_or(app.active_pane));
         Document& d = app.documents.at(id);
         d.root = std::move(root);
         d.path = std::move(path);
         return id;
     }
-    const SplitPane& pane(uint64_t id) const {
+    const SplitPane& pane(PaneId id) const {
         const SplitPane* p = find_pane(app.split_tree, id);
         EXPECT_NE(p, nullptr) << "pane " << id;
         static const SplitPane none;
         return p ? *p : none;
     }
     // Pane ids in layout order.
-    std::vector<uint64_t> panes() const {
+    std::vector<PaneId> panes() const {
         std::vector<PaneRect> rects;
         layout_splits(app.split_tree, Rect{0, 0, 1, 1}, rects);
-        std::vector<uint64_t> ids;
+        std::vector<PaneId> ids;
         for (const PaneRect& r : rects) ids.push_back(r.pane_id);
         return ids;
     }
@@ -68,9 +68,9 @@ TEST(CloseDocument, TheOnlyTabMakesWayForANewUntitledOne) {
     EXPECT_EQ(fresh, 3u);
     EXPECT_TRUE(is_untitled(h.doc(fresh)));
     EXPECT_TRUE(h.doc(fresh).buffer.text.empty());
-    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
-    EXPECT_EQ(h.pane(2).tabs, std::vector<uint64_t>{fresh});
-    EXPECT_EQ(h.app.active_pane, 2u);
+    EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<uint64_t>{fresh});
+    EXPECT_EQ(h.app.active_pane, PaneId{2});
     EXPECT_EQ(active_document_id(h.app), fresh);
     EXPECT_EQ(h.app.next_id, 4u);
     EXPECT_TRUE(h.app.closed_tabs.empty());
@@ -163,7 +163,7 @@ TEST(CloseDocument, UnknownIdChangesNothing) {
     Harness h;
     close_document(h.app, 99, false);
     EXPECT_EQ(h.app.documents.size(), 1u);
-    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
+    EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
     EXPECT_EQ(h.app.next_id, 3u);
     EXPECT_TRUE(h.services.tasks.empty());
 }
@@ -172,27 +172,28 @@ TEST(CloseDocument, LastTabOfAPaneWithASiblingRemovesThePane) {
     for (bool closed_pane_active : {true, false}) {
         Harness h;
         place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});  // pane 3 with document 4
-        ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3}));
+        ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{3}}));
         place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3, document 6
-        ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3, 5}));
-        if (closed_pane_active) h.app.active_pane = 3;
+        ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{3}, PaneId{5}}));
+        if (closed_pane_active) h.app.active_pane = PaneId{3};
         close_document(h.app, 4, false);
-        EXPECT_EQ(h.panes(), (std::vector<uint64_t>{2, 5})) << closed_pane_active;
+        EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{5}})) << closed_pane_active;
         // The focus moves to the first pane only when its own pane went.
-        EXPECT_EQ(h.app.active_pane, closed_pane_active ? 2u : 5u) << closed_pane_active;
+        EXPECT_EQ(h.app.active_pane, closed_pane_active ? PaneId{2} : PaneId{5})
+            << closed_pane_active;
     }
 }
 
 TEST(CloseDocument, ActivePaneGoneMovesFocusToTheFirstPane) {
     Harness h;
     place_tab(h.app, NewPaneSide::Left, NewUntitledTab{});  // pane 3 left of pane 2
-    ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 2}));
+    ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{2}}));
     place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3
-    ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 5, 2}));
-    ASSERT_EQ(h.app.active_pane, 5u);
+    ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{5}, PaneId{2}}));
+    ASSERT_EQ(h.app.active_pane, PaneId{5});
     close_document(h.app, 6, false);
-    EXPECT_EQ(h.panes(), (std::vector<uint64_t>{3, 2}));
-    EXPECT_EQ(h.app.active_pane, 3u);
+    EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{2}}));
+    EXPECT_EQ(h.app.active_pane, PaneId{3});
     EXPECT_EQ(active_document_id(h.app), 4u);
 }
 
@@ -213,7 +214,7 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
         std::vector<uint64_t> tabs;
         for (const char* name : {"a.md", "b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
         close_document(h.app, 1, true);  // the start-up tab
-        SplitPane* pane = find_pane(h.app.split_tree, 2);
+        SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
         ASSERT_EQ(pane->tabs, tabs);
         pane->active = 2;
         close_document(h.app, tabs[c.closed], false);
@@ -241,14 +242,14 @@ TEST(PlaceTab, SplitWithANewUntitledTab) {
         place_tab(h.app, c.side, NewUntitledTab{});
         // Pane id first, then the document id, from the one counter.
         EXPECT_EQ(h.app.next_id, 5u);
-        EXPECT_EQ(h.app.active_pane, 3u);
-        EXPECT_EQ(h.pane(3).tabs, std::vector<uint64_t>{4});
+        EXPECT_EQ(h.app.active_pane, PaneId{3});
+        EXPECT_EQ(h.pane(PaneId{3}).tabs, std::vector<uint64_t>{4});
         EXPECT_TRUE(h.app.documents.count(4));
         const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
         ASSERT_NE(split, nullptr);
         EXPECT_EQ(split->down, c.down);
-        EXPECT_EQ(h.panes(),
-                  c.before ? (std::vector<uint64_t>{3, 2}) : (std::vector<uint64_t>{2, 3}));
+        EXPECT_EQ(h.panes(), c.before ? (std::vector<PaneId>{PaneId{3}, PaneId{2}})
+                                      : (std::vector<PaneId>{PaneId{2}, PaneId{3}}));
     }
 }
 
@@ -256,12 +257,12 @@ TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
     Harness h;
     place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});  // pane 3 [4] right of pane 2 [1]
     // Drag document 4 out of pane 3 onto the bottom edge of pane 2.
-    h.app.active_pane = 2;
-    place_tab(h.app, NewPaneSide::Below, ExistingTab{4, 3});
-    EXPECT_EQ(h.panes(), (std::vector<uint64_t>{2, 5}));
-    EXPECT_EQ(h.pane(5).tabs, std::vector<uint64_t>{4});
-    EXPECT_EQ(h.pane(2).tabs, std::vector<uint64_t>{1});
-    EXPECT_EQ(h.app.active_pane, 5u);
+    h.app.active_pane = PaneId{2};
+    place_tab(h.app, NewPaneSide::Below, ExistingTab{4, PaneId{3}});
+    EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{5}}));
+    EXPECT_EQ(h.pane(PaneId{5}).tabs, std::vector<uint64_t>{4});
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<uint64_t>{1});
+    EXPECT_EQ(h.app.active_pane, PaneId{5});
     EXPECT_EQ(h.app.documents.size(), 2u);
     const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
     ASSERT_NE(split, nullptr);
@@ -275,19 +276,19 @@ TEST(PlaceTab, DraggedTabFromAPaneThatKeepsTabs) {
     const uint64_t start = h.app.documents.begin()->first;
     std::vector<uint64_t> tabs{start};
     for (const char* name : {"b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
-    find_pane(h.app.split_tree, 2)->active = 2;
-    place_tab(h.app, NewPaneSide::Right, ExistingTab{tabs[0], 2});
-    const uint64_t moved_to = h.app.active_pane;
+    find_pane(h.app.split_tree, PaneId{2})->active = 2;
+    place_tab(h.app, NewPaneSide::Right, ExistingTab{tabs[0], PaneId{2}});
+    const PaneId moved_to = h.app.active_pane;
     EXPECT_EQ(h.pane(moved_to).tabs, std::vector<uint64_t>{tabs[0]});
-    EXPECT_EQ(h.pane(2).tabs, (std::vector<uint64_t>{tabs[1], tabs[2], tabs[3]}));
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, (std::vector<uint64_t>{tabs[1], tabs[2], tabs[3]}));
     // The pane it left still shows c.
-    EXPECT_EQ(h.pane(2).tabs[h.pane(2).active], tabs[2]);
+    EXPECT_EQ(h.pane(PaneId{2}).tabs[h.pane(PaneId{2}).active], tabs[2]);
 }
 
 TEST(PlaceTab, TabOfNoDocumentChangesNothing) {
     Harness h;
-    place_tab(h.app, NewPaneSide::Right, ExistingTab{77, 2});
-    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
+    place_tab(h.app, NewPaneSide::Right, ExistingTab{77, PaneId{2}});
+    EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
     EXPECT_EQ(h.app.next_id, 3u);
 }
 
@@ -312,7 +313,7 @@ TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
     EXPECT_TRUE(is_untitled(h.doc(fresh)));
     ASSERT_EQ(h.panes().size(), 1u);
     EXPECT_EQ(h.app.active_pane, h.panes()[0]);
-    EXPECT_GT(h.app.active_pane, highest);
+    EXPECT_GT(h.app.active_pane, PaneId{highest});
     EXPECT_EQ(h.pane(h.app.active_pane).tabs, std::vector<uint64_t>{fresh});
     EXPECT_EQ(active_document_id(h.app), fresh);
     ASSERT_EQ(h.app.closed_tabs.size(), 1u);

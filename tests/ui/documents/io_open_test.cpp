@@ -50,7 +50,7 @@ TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
 
     // Same pane, same place; the note's record is gone and its id unused.
     EXPECT_FALSE(h.app.documents.count(1));
-    const SplitPane* pane = find_pane(h.app.split_tree, 2);
+    const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 1u);
     uint64_t id = pane->tabs[0];
@@ -80,7 +80,7 @@ TEST(OpenDocument, NoteWithTextKeepsItsTabAndTheFileGetsANewOne) {
     h.type(1, "draft");
     ASSERT_TRUE(open_document(h.app, "a.md", 0));
     h.settle();
-    const SplitPane* pane = find_pane(h.app.split_tree, 2);
+    const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 2u);
     EXPECT_EQ(pane->tabs[0], 1u);
@@ -100,14 +100,14 @@ TEST(OpenDocument, SecondOpenFocusesTheTabAndClampsTheCaret) {
     // A second pane shows another note and has the focus.
     h.app.documents.emplace(7, init_document(7));
     h.type(7, "other");
-    h.app.split_tree = SplitTree{
-        SplitPair(SplitTree{SplitPane{{a}, 2, 0}}, SplitTree{SplitPane{{7}, 8, 0}}, 0.5f, false)};
-    h.app.active_pane = 8;
+    h.app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{a}, PaneId{2}, 0}},
+                                           SplitTree{SplitPane{{7}, PaneId{8}, 0}}, 0.5f, false)};
+    h.app.active_pane = PaneId{8};
 
     for (const char* same : {"notes/a.md", "./notes/a.md", "notes//a.md", "notes\\a.md"}) {
-        h.app.active_pane = 8;
+        h.app.active_pane = PaneId{8};
         ASSERT_TRUE(open_document(h.app, same, 99)) << same;
-        EXPECT_EQ(h.app.active_pane, 2u) << same;
+        EXPECT_EQ(h.app.active_pane, PaneId{2}) << same;
         EXPECT_EQ(h.doc(a).buffer.cursor, 3u) << same;
         EXPECT_EQ(h.doc(a).buffer.anchor, 3u) << same;
     }

@@ -284,8 +284,8 @@ TEST_F(LinkClick, LinksOpenByKind) {
         // Back to a.md alone in its pane.
         for (auto it = app().documents.begin(); it != app().documents.end();)
             it = it->first == 1 ? std::next(it) : app().documents.erase(it);
-        app().split_tree = pane_node({1}, 2);
-        app().active_pane = 2;
+        app().split_tree = pane_node({1}, PaneId{2});
+        app().active_pane = PaneId{2};
         ctrl_click(k.line, k.at);
         if (*k.url)
             EXPECT_EQ(h.services.opened_urls, std::vector<std::string>{k.url});

@@ -32,7 +32,7 @@ struct SessionHarness : IoHarness {
     }
 
     // A document on a path of the workspace (or of its own root), loaded.
-    uint64_t add_tab(uint64_t pane_id, const std::string& path,
+    uint64_t add_tab(PaneId pane_id, const std::string& path,
                      std::optional<std::string> root = std::nullopt) {
         SessionTab tab;
         if (root) tab.root = *root;
@@ -45,7 +45,7 @@ struct SessionHarness : IoHarness {
         return id;
     }
 
-    uint64_t untitled(uint64_t pane_id) { return new_document(app, pane_id); }
+    uint64_t untitled(PaneId pane_id) { return new_document(app, pane_id); }
 
     // The pane layout of the App as plain data: each pane's tab paths
     // ("" for an untitled tab) and its active index, depth first.

@@ -67,7 +67,7 @@ TEST(SessionTabs, UntitledNotesAreNeverStoredAndTheActiveIndexCountsStoredTabs) 
         ws->put_file("a.md", "alpha");
         ws->put_file("b.md", "beta");
         SplitPane& pane = std::get<SplitPane>(h.app.split_tree.node);
-        uint64_t pane_id = pane.pane_id;
+        PaneId pane_id = pane.pane_id;
         pane.tabs.clear();
         h.app.documents.clear();
         for (const char* p : c.tabs) {
@@ -106,7 +106,7 @@ TEST(SessionTabs, RootIsStoredOnlyForTabsOutsideTheWorkspace) {
     ws.write("a.md", "in");
     other.write("b.md", "out");
     h.use_workspace(ws.path, std::make_shared<FolderStorage>(ws.path));
-    uint64_t pane = h.app.active_pane;
+    PaneId pane = h.app.active_pane;
     uint64_t a = h.add_tab(pane, "a.md");
     uint64_t b = h.add_tab(pane, "b.md", other.path);
     h.doc(a).buffer.cursor = 2;
@@ -148,7 +148,7 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
     TempFolder other;
     other.write("ok.md", "x");
     other.write("bad-\xfe.md", "y");
-    uint64_t pane = h.app.active_pane;
+    PaneId pane = h.app.active_pane;
     h.add_tab(pane, "ok.md", other.path);
     h.add_tab(pane, "bad-\xfe.md", other.path);
     h.add_tab(pane, "in-ws.md");  // lives in the workspace that cannot be written
