@@ -70,7 +70,7 @@ void tick(App& app, LoopControl& loop) {
     TimerPlan plan = plan_timers(app, now(app));
     if (plan.session_due) {
         app.timers.session_deadline.reset();
-        save_session(app, false);
+        save_session(app, SessionSave::Periodic);
     }
     for (uint64_t id : plan.autosave) save_document(app, id, SaveMode::Save);
     loop.set_control_flow(ControlFlow{plan.wake});

@@ -72,7 +72,7 @@ void cmd_new(App& app, const CommandCall&) {
 
 void cmd_close_tab(App& app, const CommandCall& call) {
     if (call.document && find_document(app, *call.document))
-        close_document(app, *call.document, false);
+        close_document(app, *call.document, CloseMode::Ask);
 }
 
 void cmd_reopen(App& app, const CommandCall&) {
@@ -136,7 +136,7 @@ void cmd_quit(App& app, const CommandCall&) {
             return;
         }
     }
-    save_session(app, true);
+    save_session(app, SessionSave::Exit);
 }
 
 }  // namespace tsry

@@ -135,8 +135,8 @@ void place_tab(App& app, NewPaneSide side, TabSource source) {
     request_redraw(app);
 }
 
-void close_document(App& app, uint64_t id, bool force) {
-    if (!force) {
+void close_document(App& app, uint64_t id, CloseMode mode) {
+    if (mode == CloseMode::Ask) {
         const Document* d = find_document(app, id);
         if (d != nullptr && document_dirty(*d)) {
             app.modal.overlay = fresh_overlay(ov::UnsavedClose{id});

@@ -49,8 +49,12 @@ enum class NewPaneSide : uint8_t { Right, Left, Below, Above };
 // active.
 void place_tab(App& app, NewPaneSide side, TabSource source);
 
-// Closes a document's tab; a dirty one asks first unless force is set.
-void close_document(App& app, uint64_t id, bool force);
+// Ask closes a clean document's tab and asks first for a dirty one; Discard
+// closes it whatever it holds.
+enum class CloseMode : uint8_t { Ask, Discard };
+
+// Closes a document's tab.
+void close_document(App& app, uint64_t id, CloseMode mode);
 
 // Discards every document and the pane layout, leaving one pane with one new
 // untitled document, whose id is returned.

@@ -41,8 +41,10 @@ bool step_waits(const App& app, const OverlayKind& step) {
 void run_step(App& app, const OverlayKind& step) {
     std::visit(
         overloaded{
-            [&](const ov::UnsavedClose& close) { close_document(app, close.document_id, true); },
-            [&](const ov::UnsavedExit&) { save_session(app, true); },
+            [&](const ov::UnsavedClose& close) {
+                close_document(app, close.document_id, CloseMode::Discard);
+            },
+            [&](const ov::UnsavedExit&) { save_session(app, SessionSave::Exit); },
             [&](const ov::UnsavedSwitch& sw) {
                 std::string folder = sw.folder;
                 reset_documents(app);

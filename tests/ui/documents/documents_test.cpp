@@ -59,7 +59,7 @@ void make_dirty(Document& d) {
 
 TEST(CloseDocument, TheOnlyTabMakesWayForANewUntitledOne) {
     Harness h;
-    close_document(h.app, 1, false);
+    close_document(h.app, 1, CloseMode::Ask);
     // The old document is freed on a drop thread, not here.
     EXPECT_EQ(h.services.tasks.size(), 1u);
     EXPECT_EQ(h.forgotten(), std::vector<uint64_t>{1});
@@ -100,7 +100,7 @@ TEST(CloseDocument, TabsWithAFileGoOntoTheClosedTabStack) {
         d.buffer.cursor = 12;
         d.buffer.anchor = 12;
         d.view.layout_start = 9;
-        close_document(h.app, id, false);
+        close_document(h.app, id, CloseMode::Ask);
         EXPECT_FALSE(h.app.documents.count(id)) << c.name;
         if (!c.stacked) {
             EXPECT_TRUE(h.app.closed_tabs.empty()) << c.name;
@@ -124,7 +124,7 @@ TEST(CloseDocument, ClosedTabKeepsItsFolderAcrossAWorkspaceSwitch) {
     Harness h;
     h.app.workspace.workspace_root = "/home/u/work";
     uint64_t id = h.add("/home/u/work", "todo.md");
-    close_document(h.app, id, false);
+    close_document(h.app, id, CloseMode::Ask);
     reset_documents(h.app);
     h.app.workspace.workspace_root = "/home/u/private";
     ASSERT_EQ(h.app.closed_tabs.size(), 1u);
@@ -138,7 +138,7 @@ TEST(CloseDocument, DirtyDocumentAsksFirst) {
     uint64_t id = h.add("/w", "a.md");
     make_dirty(h.doc(id));
     h.app.modal.overlay = fresh_overlay(ov::CommandPalette{}, "old");
-    close_document(h.app, id, false);
+    close_document(h.app, id, CloseMode::Ask);
     EXPECT_TRUE(h.app.documents.count(id));
     EXPECT_EQ(active_document_id(h.app), id);
     ASSERT_TRUE(h.app.modal.overlay);
@@ -153,7 +153,7 @@ TEST(CloseDocument, DirtyDocumentAsksFirst) {
 
     // "Don't save" closes it with force.
     close_overlay(h.app);
-    close_document(h.app, id, true);
+    close_document(h.app, id, CloseMode::Discard);
     EXPECT_FALSE(h.app.documents.count(id));
     EXPECT_EQ(h.app.closed_tabs.size(), 1u);
     EXPECT_EQ(active_document_id(h.app), 1u);
@@ -161,7 +161,7 @@ TEST(CloseDocument, DirtyDocumentAsksFirst) {
 
 TEST(CloseDocument, UnknownIdChangesNothing) {
     Harness h;
-    close_document(h.app, 99, false);
+    close_document(h.app, 99, CloseMode::Ask);
     EXPECT_EQ(h.app.documents.size(), 1u);
     EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
     EXPECT_EQ(h.app.next_id, 3u);
@@ -176,7 +176,7 @@ TEST(CloseDocument, LastTabOfAPaneWithASiblingRemovesThePane) {
         place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3, document 6
         ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{3}, PaneId{5}}));
         if (closed_pane_active) h.app.active_pane = PaneId{3};
-        close_document(h.app, 4, false);
+        close_document(h.app, 4, CloseMode::Ask);
         EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{5}})) << closed_pane_active;
         // The focus moves to the first pane only when its own pane went.
         EXPECT_EQ(h.app.active_pane, closed_pane_active ? PaneId{2} : PaneId{5})
@@ -191,7 +191,7 @@ TEST(CloseDocument, ActivePaneGoneMovesFocusToTheFirstPane) {
     place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3
     ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{5}, PaneId{2}}));
     ASSERT_EQ(h.app.active_pane, PaneId{5});
-    close_document(h.app, 6, false);
+    close_document(h.app, 6, CloseMode::Ask);
     EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{2}}));
     EXPECT_EQ(h.app.active_pane, PaneId{3});
     EXPECT_EQ(active_document_id(h.app), 4u);
@@ -213,11 +213,11 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
         Harness h;
         std::vector<uint64_t> tabs;
         for (const char* name : {"a.md", "b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
-        close_document(h.app, 1, true);  // the start-up tab
+        close_document(h.app, 1, CloseMode::Discard);  // the start-up tab
         SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
         ASSERT_EQ(pane->tabs, tabs);
         pane->active = 2;
-        close_document(h.app, tabs[c.closed], false);
+        close_document(h.app, tabs[c.closed], CloseMode::Ask);
         EXPECT_EQ(active_document_id(h.app), tabs[c.active]) << c.name;
     }
 
@@ -226,7 +226,7 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
     uint64_t a = h.add("/w", "a.md");
     uint64_t b = h.add("/w", "b.md");
     ASSERT_EQ(active_document_id(h.app), b);
-    close_document(h.app, b, false);
+    close_document(h.app, b, CloseMode::Ask);
     EXPECT_EQ(active_document_id(h.app), a);
 }
 
@@ -272,7 +272,7 @@ TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
 TEST(PlaceTab, DraggedTabFromAPaneThatKeepsTabs) {
     // Tabs a b c d in pane 2, c active; a is dragged to the right edge.
     Harness h;
-    close_document(h.app, 1, true);
+    close_document(h.app, 1, CloseMode::Discard);
     const uint64_t start = h.app.documents.begin()->first;
     std::vector<uint64_t> tabs{start};
     for (const char* name : {"b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
@@ -295,7 +295,7 @@ TEST(PlaceTab, TabOfNoDocumentChangesNothing) {
 TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
     Harness h;
     uint64_t a = h.add("/w", "a.md");
-    close_document(h.app, a, false);
+    close_document(h.app, a, CloseMode::Ask);
     place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});
     h.add("/w", "b.md");
     h.forgotten();

@@ -242,7 +242,7 @@ TEST_F(TabDrag, ATabClosedOrMovedAwayDuringTheDragIsNotDropped) {
     // The dragged document closes meanwhile (an outside delete, a key).
     press(tab_centre(PaneId{2}, 1));
     move({slot_x(PaneId{4}, 1), R.y + 10.0});
-    close_document(app(), 5, true);
+    close_document(app(), 5, CloseMode::Discard);
     release();
     EXPECT_EQ(tabs(), (Tabs{{1, 6}, {3}}));
 

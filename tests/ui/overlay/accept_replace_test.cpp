@@ -240,7 +240,7 @@ TEST(ReplaceAll, AResultForAClosedDocumentIsDropped) {
     Replace r("a");
     r.find("a", "b");
     replace_action(r.app, true);
-    close_document(r.app, r.id, true);
+    close_document(r.app, r.id, CloseMode::Discard);
     r.settle();
     EXPECT_FALSE(r.app.documents.count(r.id));
 }
