@@ -76,8 +76,8 @@ void two_panes(App& app) {
         d.view.layout_start = d.buffer.text.line_to_char(line);
         d.buffer.cursor = d.buffer.anchor = d.buffer.text.line_to_char(line + 5) + 3;
     }
-    app.split_tree = SplitTree{
-        SplitPair(SplitTree{SplitPane{{1}, 2, 0}}, SplitTree{SplitPane{{3}, 4, 0}}, 0.5f, false)};
+    app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{1}, PaneId{2}, 0}},
+                                         SplitTree{SplitPane{{3}, PaneId{4}, 0}}, 0.5f, false)};
     app.next_id = 5;
     // A workspace whose tree fills the panel: a few folders, one open, and
     // notes in both.

@@ -25,7 +25,7 @@ void FullAnalysis100MB(benchmark::State& state) {
     const bench::OpenTotals totals = bench::open_note_each_iteration(
         state, [&](bench::BenchShell& shell, const Document& d, Clock::time_point start) {
             bool typed = !type_key;
-            while (d.loading) {
+            while (is_loading(d)) {
                 longest_step_ms = std::max(longest_step_ms, shell.step());
                 if (!typed && d.buffer.text.len_bytes() > 0) {
                     typed = true;

@@ -28,12 +28,12 @@ void OpenLarge100MB(benchmark::State& state) {
     const bench::OpenTotals totals = bench::open_note_each_iteration(
         state, [&](bench::BenchShell& shell, const Document& d, Clock::time_point start) {
             bool first = true;
-            while (d.loading) {
+            while (is_loading(d)) {
                 Clock::time_point arrived;
                 double step = shell.step(&arrived);
                 longest_step_ms = std::max(longest_step_ms, step);
                 ++steps;
-                if (!d.loading)
+                if (!is_loading(d))
                     loader_ms += std::chrono::duration<double, std::milli>(arrived - start).count();
                 if (first && d.buffer.text.len_bytes() > 0) {
                     first = false;

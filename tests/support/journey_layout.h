@@ -45,7 +45,7 @@ class HeadlessLayout {
     void frame() {
         const auto loading = [&] {
             for (const auto& [id, d] : h.app.documents)
-                if (d.loading) return true;
+                if (is_loading(d)) return true;
             return false;
         };
         const auto until = std::chrono::steady_clock::now() + 10s;

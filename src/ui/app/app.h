@@ -75,7 +75,7 @@ struct SelectText {
 };
 struct MoveTab {
     uint64_t document = 0;
-    uint64_t source_pane = 0;
+    PaneId source_pane{};
     double start_x = 0;
     double start_y = 0;
 };
@@ -189,7 +189,7 @@ struct App {
     // --- documents and panes
     std::map<uint64_t, Document> documents;  // every open document, by id
     SplitTree split_tree;                    // pane layout; panes list document ids as tabs
-    uint64_t active_pane = 2;                // pane with the keyboard focus
+    PaneId active_pane{2};                   // pane with the keyboard focus
     uint64_t next_id = 3;                    // next document or pane id; never reused
     std::vector<SessionTab> closed_tabs;     // "Reopen closed tab" stack, last on top
 
@@ -256,7 +256,7 @@ void install_settings(App& app, Settings settings);
 HoverState hover_state(const App& app);
 
 // Small helpers shared by handlers.
-std::optional<uint64_t> find_rect_containing(std::span<const PaneRect> rects, double x, double y);
+std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, double x, double y);
 int32_t clamp_scroll_row(int32_t row, int32_t maximum);
 std::optional<size_t> find_str(std::span<const std::string> list, std::string_view s);
 bool has_carriage_return(const Rope& text, size_t n);

@@ -15,8 +15,8 @@ App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args
     app.config_folder = app.services.config_folder;
     app.config_storage = app.services.open_storage(app.config_folder);
     app.documents.emplace(1, init_document(1));
-    app.split_tree = SplitTree{SplitPane{{1}, 2, 0}};
-    app.active_pane = 2;
+    app.split_tree = SplitTree{SplitPane{{1}, PaneId{2}, 0}};
+    app.active_pane = PaneId{2};
     app.next_id = 3;
     app.screen.font_system = app.services.load_fonts();
     install_settings(app, default_settings());
@@ -41,7 +41,7 @@ HoverState hover_state(const App& app) {
                       overlay_open && is_find_kind(app.modal.overlay->kind)};
 }
 
-std::optional<uint64_t> find_rect_containing(std::span<const PaneRect> rects, double x, double y) {
+std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, double x, double y) {
     for (const auto& [id, r] : rects)
         if (rect_contains(r, x, y)) return id;
     return std::nullopt;

@@ -32,8 +32,8 @@ bool held_by_dialog(const App& app, uint64_t id) {
 }
 
 bool autosave_candidate(const App& app, const Document& d) {
-    return !d.loading && !d.load_failed && !d.saving && d.path && !d.disk_version &&
-           document_dirty(d) && d.last_edit && !held_by_dialog(app, d.id);
+    return d.file_state == FileState::Ready && d.path && !d.disk_version && document_dirty(d) &&
+           d.last_edit && !held_by_dialog(app, d.id);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void tick(App& app, LoopControl& loop) {
     TimerPlan plan = plan_timers(app, now(app));
     if (plan.session_due) {
         app.timers.session_deadline.reset();
-        save_session(app, false);
+        save_session(app, SessionSave::Periodic);
     }
     for (uint64_t id : plan.autosave) save_document(app, id, SaveMode::Save);
     loop.set_control_flow(ControlFlow{plan.wake});

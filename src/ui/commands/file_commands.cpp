@@ -72,7 +72,7 @@ void cmd_new(App& app, const CommandCall&) {
 
 void cmd_close_tab(App& app, const CommandCall& call) {
     if (call.document && find_document(app, *call.document))
-        close_document(app, *call.document, false);
+        close_document(app, *call.document, CloseMode::Ask);
 }
 
 void cmd_reopen(App& app, const CommandCall&) {
@@ -86,7 +86,7 @@ void cmd_reopen(App& app, const CommandCall&) {
     // document on it would autosave over the first one's edits.
     if (Document* open = open_document_of(app, tab)) {
         uint64_t id = open->id;
-        if (open->loading) {
+        if (is_loading(*open)) {
             open->pending_cursor = tab.cursor;
         } else {
             uint64_t len = open->buffer.text.len_chars();
@@ -110,7 +110,7 @@ void cmd_reopen(App& app, const CommandCall&) {
 void cmd_export_html(App& app, const CommandCall& call) {
     Document* doc = call_document(app, call);
     if (doc == nullptr) return;
-    if (doc->loading || doc->load_failed) {
+    if (!has_whole_text(*doc)) {
         app.status = "Wait for the whole file to load, then export it.";
         return;
     }
@@ -136,7 +136,7 @@ void cmd_quit(App& app, const CommandCall&) {
             return;
         }
     }
-    save_session(app, true);
+    save_session(app, SessionSave::Exit);
 }
 
 }  // namespace tsry

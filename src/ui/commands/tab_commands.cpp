@@ -35,7 +35,7 @@ void cmd_split_down(App& app, const CommandCall&) {
 void cmd_close_split(App& app, const CommandCall&) {
     std::vector<PaneRect> panes;
     layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
-    std::optional<uint64_t> other;
+    std::optional<PaneId> other;
     for (const PaneRect& p : panes) {
         if (p.pane_id != app.active_pane) {
             other = p.pane_id;

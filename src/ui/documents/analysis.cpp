@@ -12,7 +12,7 @@ void request_analysis(App& app, uint64_t id, bool full) {
     // at the end of the load: the worker would otherwise analyse the part
     // loaded so far, and then again for every later key, with lines that
     // the load appended and the edit's range does not tell of.
-    if (!full && doc->loading) return;
+    if (!full && is_loading(*doc)) return;
     const TextBuffer& buf = doc->buffer;
     AnalysisRequest r;
     r.from_line = full ? 0 : buf.changed_from;

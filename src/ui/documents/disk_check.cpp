@@ -21,7 +21,7 @@ void request_disk_check(App& app, uint64_t id) {
     auto it = app.documents.find(id);
     if (it == app.documents.end()) return;
     Document& d = it->second;
-    if (d.loading || d.saving || !d.storage || !d.path) return;
+    if (is_loading(d) || is_saving(d) || !d.storage || !d.path) return;
     if (d.disk_checks.running) {
         d.disk_checks.pending = true;
         return;
@@ -39,7 +39,7 @@ bool finish_disk_check(App& app, uint64_t id, uint64_t check) {
     // The file changed again while this check read it: its text may be a
     // half-written one. Read again; this result is dropped.
     d.disk_checks.pending = false;
-    if (!d.loading && !d.saving && d.storage && d.path) start_check(app, id, d);
+    if (!is_loading(d) && !is_saving(d) && d.storage && d.path) start_check(app, id, d);
     return false;
 }
 

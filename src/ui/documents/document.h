@@ -23,6 +23,16 @@ struct DiskChecks {
     bool pending = false;  // another change came meanwhile; check again after it
 };
 
+// Where the document's file stands. A load and a save never overlap: loads
+// start only for documents made for them, a save needs the whole text, and a
+// failed load stays failed.
+enum class FileState : uint8_t {
+    Ready,       // the whole text is in the buffer and no thread works on the file
+    Loading,     // a streamed load is under way
+    LoadFailed,  // the load ended with an error; the text is partial
+    Saving,      // a save thread runs for this document
+};
+
 struct Document {
     uint64_t id = 0;                                // key in App::documents
     TextBuffer buffer;                              // text, undo history, selection, saved text
@@ -36,12 +46,10 @@ struct Document {
     std::optional<Instant> last_edit;        // time of the last edit; autosave runs from it
     std::optional<Rope> disk_version;        // disk text after a conflicting outside change
     uint64_t load_generation = 0;            // raised when the buffer is replaced from disk
-    bool loading = false;                    // a streamed load is under way
-    bool load_failed = false;                // the load ended with an error
-    bool saving = false;                     // a save thread runs for this document
-    bool replacing_all = false;              // a replace-all thread runs for this document
-    bool disk_text_known = false;            // saved text is known to equal the file on disk
-    DiskChecks disk_checks;                  // outside-change checks of the file
+    FileState file_state = FileState::Ready;
+    bool replacing_all = false;    // a replace-all thread runs for this document
+    bool disk_text_known = false;  // saved text is known to equal the file on disk
+    DiskChecks disk_checks;        // outside-change checks of the file
 };
 
 // The record with its initial values: an untitled, empty note.
@@ -49,6 +57,16 @@ Document init_document(uint64_t id);
 
 inline bool is_untitled(const Document& d) {
     return !d.path.has_value();
+}
+inline bool is_loading(const Document& d) {
+    return d.file_state == FileState::Loading;
+}
+inline bool is_saving(const Document& d) {
+    return d.file_state == FileState::Saving;
+}
+// The whole file is in the buffer: nothing is still to come or was lost.
+inline bool has_whole_text(const Document& d) {
+    return d.file_state == FileState::Ready || d.file_state == FileState::Saving;
 }
 inline bool document_dirty(const Document& d) {
     return is_dirty(d.buffer);

@@ -22,7 +22,7 @@ void for_each_pane(SplitTree& node, F&& f) {
     for_each_pane(*split.second, f);
 }
 
-uint64_t first_pane_id(const SplitTree& node) {
+PaneId first_pane_id(const SplitTree& node) {
     const SplitTree* n = &node;
     while (const auto* split = std::get_if<SplitPair>(&n->node)) n = split->first.get();
     return std::get<SplitPane>(n->node).pane_id;
@@ -95,7 +95,7 @@ const Document* active_document(const App& app) {
     return id ? find_document(app, *id) : nullptr;
 }
 
-uint64_t new_document(App& app, uint64_t pane_id) {
+uint64_t new_document(App& app, PaneId pane_id) {
     const uint64_t id = take_id(app);
     app.documents.insert_or_assign(id, init_document(id));
     if (SplitPane* pane = find_pane(app.split_tree, pane_id)) {
@@ -114,7 +114,7 @@ void place_tab(App& app, NewPaneSide side, TabSource source) {
         tab && !find_document(app, tab->document))
         return;
 
-    const uint64_t pane_id = take_id(app);
+    const PaneId pane_id{take_id(app)};
     uint64_t document = 0;
     if (const auto* tab = std::get_if<ExistingTab>(&source)) {
         document = tab->document;
@@ -135,8 +135,8 @@ void place_tab(App& app, NewPaneSide side, TabSource source) {
     request_redraw(app);
 }
 
-void close_document(App& app, uint64_t id, bool force) {
-    if (!force) {
+void close_document(App& app, uint64_t id, CloseMode mode) {
+    if (mode == CloseMode::Ask) {
         const Document* d = find_document(app, id);
         if (d != nullptr && document_dirty(*d)) {
             app.modal.overlay = fresh_overlay(ov::UnsavedClose{id});
@@ -173,7 +173,7 @@ void close_document(App& app, uint64_t id, bool force) {
 uint64_t reset_documents(App& app) {
     for (const auto& [id, d] : app.documents) forget_analysis(app, id);
     drop_later(app, std::exchange(app.documents, {}));
-    const uint64_t pane_id = take_id(app);
+    const PaneId pane_id{take_id(app)};
     app.split_tree = SplitTree{SplitPane{{}, pane_id, 0}};
     app.active_pane = pane_id;
     return new_document(app, pane_id);
@@ -192,8 +192,8 @@ std::vector<uint64_t> documents_at_path(const App& app, std::string_view path,
                                         const std::optional<std::string>& root) {
     std::vector<uint64_t> out;
     for (const auto& [id, d] : app.documents)
-        if (d.path && same_path(*d.path, path) && same_root(d.root, root) && !d.loading &&
-            !d.saving)
+        if (d.path && same_path(*d.path, path) && same_root(d.root, root) && !is_loading(d) &&
+            !is_saving(d))
             out.push_back(id);
     return out;
 }

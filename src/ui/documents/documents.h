@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/gui/ids.h"
+
 namespace tsry {
 
 struct App;
@@ -29,13 +31,13 @@ const Document* find_document(const App& app, uint64_t id);
 void activate_tab(App& app, uint64_t id);
 
 // Creates an untitled document with a tab in the pane (made active there).
-uint64_t new_document(App& app, uint64_t pane_id);
+uint64_t new_document(App& app, PaneId pane_id);
 
 // What place_tab puts into the new pane.
 struct NewUntitledTab {};
 struct ExistingTab {
     uint64_t document = 0;
-    uint64_t source_pane = 0;
+    PaneId source_pane{};
 };
 using TabSource = std::variant<NewUntitledTab, ExistingTab>;
 
@@ -47,8 +49,12 @@ enum class NewPaneSide : uint8_t { Right, Left, Below, Above };
 // active.
 void place_tab(App& app, NewPaneSide side, TabSource source);
 
-// Closes a document's tab; a dirty one asks first unless force is set.
-void close_document(App& app, uint64_t id, bool force);
+// Ask closes a clean document's tab and asks first for a dirty one; Discard
+// closes it whatever it holds.
+enum class CloseMode : uint8_t { Ask, Discard };
+
+// Closes a document's tab.
+void close_document(App& app, uint64_t id, CloseMode mode);
 
 // Discards every document and the pane layout, leaving one pane with one new
 // untitled document, whose id is returned.

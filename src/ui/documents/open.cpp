@@ -142,7 +142,7 @@ bool open_document(App& app, std::string path, uint64_t cursor) {
     d.path = clean;
     d.root = app.workspace.workspace_root;
     d.storage = app.workspace.workspace_storage;
-    d.loading = true;
+    d.file_state = FileState::Loading;
     d.pending_cursor = cursor;
     d.disk_text_known = true;
     app.documents.insert_or_assign(id, std::move(d));

@@ -36,8 +36,8 @@ const Document* document_on_file(const App& app, uint64_t self, const std::strin
 
 void save_document(App& app, uint64_t id, SaveMode mode) {
     Document* d = find_document(app, id);
-    if (!d || d->saving) return;
-    if (d->loading || d->load_failed) {
+    if (!d || is_saving(*d)) return;
+    if (!has_whole_text(*d)) {
         app.status = "Saving is disabled until the complete UTF-8 file has loaded.";
         return;
     }
@@ -50,7 +50,7 @@ void save_document(App& app, uint64_t id, SaveMode mode) {
     std::optional<Rope> expected;
     // A held disk version means the user chose to keep the edits: write anyway.
     if (d->disk_text_known && !d->disk_version) expected = d->buffer.saved_text;
-    d->saving = true;
+    d->file_state = FileState::Saving;
     d->last_edit.reset();
     SaveJob job{app.proxy,           *d->path, d->storage,         d->buffer.text,
                 std::move(expected), id,       d->load_generation, d->buffer.revision};
@@ -94,7 +94,7 @@ std::optional<std::string> canonical_save_path(std::string_view path) {
 
 void save_as_chosen(App& app, uint64_t id, const std::string& path) {
     Document* d = find_document(app, id);
-    if (d && d->saving) {
+    if (d && is_saving(*d)) {
         app.status = "A save is in progress. Please retry Save as when it finishes.";
         app.modal.after_save.reset();
         return;

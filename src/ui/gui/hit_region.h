@@ -55,8 +55,8 @@ struct MatchCase {
     friend bool operator==(const MatchCase&, const MatchCase&) = default;
 };
 struct Replace {
-    uint8_t all = 0;                 // 0 the current match, 1 every match
-    std::optional<uint64_t> pane{};  // the pane whose find bar holds it; none: the active pane
+    uint8_t all = 0;               // 0 the current match, 1 every match
+    std::optional<PaneId> pane{};  // the pane whose find bar holds it; none: the active pane
     friend bool operator==(const Replace&, const Replace&) = default;
 };
 struct SetTheme {
@@ -87,8 +87,8 @@ struct ResetShortcut {
     friend bool operator==(const ResetShortcut&, const ResetShortcut&) = default;
 };
 struct FindStep {
-    int32_t step = 0;                // -1 previous, +1 next
-    std::optional<uint64_t> pane{};  // the pane whose find bar holds it; none: the active pane
+    int32_t step = 0;              // -1 previous, +1 next
+    std::optional<PaneId> pane{};  // the pane whose find bar holds it; none: the active pane
     friend bool operator==(const FindStep&, const FindStep&) = default;
 };
 struct ToggleReplace {
@@ -99,13 +99,13 @@ struct ToggleReplace {
 namespace hit {
 struct RunCommand {
     CommandKind kind = CommandKind::OpenFolder;
-    uint8_t arg = 0;                 // heading level, else 0
-    std::optional<uint64_t> pane{};  // a pane's own control (its banner): run for that pane
+    uint8_t arg = 0;               // heading level, else 0
+    std::optional<PaneId> pane{};  // a pane's own control (its banner): run for that pane
     friend bool operator==(const RunCommand&, const RunCommand&) = default;
 };
 struct SelectTab {
-    uint64_t pane_id = 0;  // the pane holding the tab
-    uint64_t tab = 0;      // index into the pane's tabs
+    PaneId pane_id{};  // the pane holding the tab
+    uint64_t tab = 0;  // index into the pane's tabs
     friend bool operator==(const SelectTab&, const SelectTab&) = default;
 };
 struct CloseTab {

@@ -54,7 +54,7 @@ SplitParts split_rect(const SplitPair& split, Rect rect) {
     return parts;
 }
 
-SplitPane* find_pane(SplitTree& node, uint64_t pane_id) {
+SplitPane* find_pane(SplitTree& node, PaneId pane_id) {
     if (auto* pane = std::get_if<SplitPane>(&node.node)) {
         return pane->pane_id == pane_id ? pane : nullptr;
     }
@@ -63,7 +63,7 @@ SplitPane* find_pane(SplitTree& node, uint64_t pane_id) {
     return find_pane(*split.second, pane_id);
 }
 
-const SplitPane* find_pane(const SplitTree& node, uint64_t pane_id) {
+const SplitPane* find_pane(const SplitTree& node, PaneId pane_id) {
     return find_pane(const_cast<SplitTree&>(node), pane_id);
 }
 
@@ -102,7 +102,7 @@ void paint_splitters(const SplitTree& node, Rect rect, std::vector<uint8_t>& pat
     path.pop_back();
 }
 
-bool split_pane(SplitTree& node, uint64_t target, SplitPane new_pane, bool down, bool new_first) {
+bool split_pane(SplitTree& node, PaneId target, SplitPane new_pane, bool down, bool new_first) {
     if (auto* split = std::get_if<SplitPair>(&node.node)) {
         if (split_pane(*split->first, target, new_pane, down, new_first)) return true;
         return split_pane(*split->second, target, std::move(new_pane), down, new_first);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/canvas/rect.h"
+#include "ui/gui/ids.h"
 
 namespace tsry {
 
@@ -17,7 +18,7 @@ struct SplitTree;
 // A leaf: one pane showing one document out of its tabs.
 struct SplitPane {
     std::vector<uint64_t> tabs;  // document ids in tab order; may be empty
-    uint64_t pane_id = 0;        // unique in the tree, from the application's id counter
+    PaneId pane_id{};            // unique in the tree, from the application's id counter
     uint64_t active = 0;         // index into tabs of the active tab
 
     friend bool operator==(const SplitPane&, const SplitPane&) = default;
@@ -61,8 +62,8 @@ struct SplitterHandle {
 
 // A laid-out pane: its id and its rectangle.
 struct PaneRect {
-    uint64_t pane_id = 0;  // the pane's id
-    Rect rect;             // where it is painted
+    PaneId pane_id{};  // the pane's id
+    Rect rect;         // where it is painted
 
     friend bool operator==(const PaneRect&, const PaneRect&) = default;
 };
@@ -77,8 +78,8 @@ struct SplitParts {
 SplitParts split_rect(const SplitPair& split, Rect rect);
 
 // The first pane with that id, depth first, first before second; null if none.
-SplitPane* find_pane(SplitTree& node, uint64_t pane_id);
-const SplitPane* find_pane(const SplitTree& node, uint64_t pane_id);
+SplitPane* find_pane(SplitTree& node, PaneId pane_id);
+const SplitPane* find_pane(const SplitTree& node, PaneId pane_id);
 
 // Appends (pane id, rect) for every pane in depth-first order.
 void layout_splits(const SplitTree& node, Rect rect, std::vector<PaneRect>& out);
@@ -91,7 +92,7 @@ void paint_splitters(const SplitTree& node, Rect rect, std::vector<uint8_t>& pat
 // Turns the target pane into a split (ratio 0.5) of the old pane and
 // new_pane, new_pane first when new_first. False, changing nothing, when no
 // pane has the target id.
-bool split_pane(SplitTree& node, uint64_t target, SplitPane new_pane, bool down, bool new_first);
+bool split_pane(SplitTree& node, PaneId target, SplitPane new_pane, bool down, bool new_first);
 
 // Bottom up, replaces each split that has a tab-less pane as a child by its
 // other child (the second when both are empty). A lone pane stays.

@@ -63,7 +63,7 @@ const ov::ChangeShortcut* shortcut_capture(const App& app) {
     return app.modal.overlay ? std::get_if<ov::ChangeShortcut>(&app.modal.overlay->kind) : nullptr;
 }
 
-void focus_pane(App& app, std::optional<uint64_t> pane) {
+void focus_pane(App& app, std::optional<PaneId> pane) {
     if (pane && find_pane(app.split_tree, *pane)) app.active_pane = *pane;
 }
 

@@ -57,7 +57,7 @@ void press_tab(App& app, const hit::SelectTab& tab, MouseButton button) {
     pane->active = tab.tab;
     const uint64_t document = pane->tabs[tab.tab];
     if (button == MouseButton::Middle) {
-        close_document(app, document, false);
+        close_document(app, document, CloseMode::Ask);
     } else {
         app.input.drag = drag::MoveTab{document, tab.pane_id, app.input.mouse_x, app.input.mouse_y};
     }
@@ -110,7 +110,7 @@ void press(App& app, const hit::SelectTab& a, const RegionPress& p) {
     press_tab(app, a, p.button);
 }
 void press(App& app, const hit::CloseTab& a, const RegionPress&) {
-    close_document(app, a.document, false);
+    close_document(app, a.document, CloseMode::Ask);
 }
 void press(App& app, const hit::TreeEntry& a, const RegionPress&) {
     press_tree_entry(app, a);

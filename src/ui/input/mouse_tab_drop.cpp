@@ -46,7 +46,7 @@ void remove_tab_at(SplitPane& pane, size_t index) {
     pane.active = pane.tabs.empty() ? 0 : std::min<uint64_t>(pane.active, pane.tabs.size() - 1);
 }
 
-void drop_into_strip(App& app, const drag::MoveTab& tab, uint64_t target_id, Rect R, double x) {
+void drop_into_strip(App& app, const drag::MoveTab& tab, PaneId target_id, Rect R, double x) {
     SplitPane* target = find_pane(app.split_tree, target_id);
     if (target == nullptr) return;
     const uint64_t count = target->tabs.size();
@@ -88,7 +88,7 @@ void drop_tab(App& app, const drag::MoveTab& tab) {
             break;
         }
     if (under == nullptr) return;
-    const uint64_t target_id = under->pane_id;
+    const PaneId target_id = under->pane_id;
     const Rect R = under->rect;
     const Drop drop = drop_target(R, x, y, app.screen.scale);
     std::visit(overloaded{

@@ -19,13 +19,13 @@ constexpr int32_t kMaxWheelSteps = 10'000;
 
 // The pane a wheel over a tab switches: the tab's own pane, or for a close
 // button the active pane when it lists that document.
-std::optional<uint64_t> tab_pane_under(const App& app, double x, double y) {
+std::optional<PaneId> tab_pane_under(const App& app, double x, double y) {
     const HitRegion* r = region_at(app.frame.hit_regions, x, y);
     if (r == nullptr) return std::nullopt;
     return std::visit(
         overloaded{
-            [](const hit::SelectTab& tab) -> std::optional<uint64_t> { return tab.pane_id; },
-            [&](const hit::CloseTab& close) -> std::optional<uint64_t> {
+            [](const hit::SelectTab& tab) -> std::optional<PaneId> { return tab.pane_id; },
+            [&](const hit::CloseTab& close) -> std::optional<PaneId> {
                 const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
                 if (pane && std::find(pane->tabs.begin(), pane->tabs.end(), close.document) !=
                                 pane->tabs.end())
@@ -40,7 +40,7 @@ std::optional<uint64_t> tab_pane_under(const App& app, double x, double y) {
                             chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
                             chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
                             chrome::FindStep, chrome::ToggleReplace> auto&)
-                -> std::optional<uint64_t> { return std::nullopt; },
+                -> std::optional<PaneId> { return std::nullopt; },
         },
         r->action);
 }
@@ -73,7 +73,7 @@ void on_wheel(App& app, const wev::MouseWheel& wheel) {
     int32_t steps = wheel_steps(app.input.wheel_remainder, rows);
     if (steps == 0) return;
     double x = app.input.mouse_x, y = app.input.mouse_y;
-    std::optional<uint64_t> tab_pane = tab_pane_under(app, x, y);
+    std::optional<PaneId> tab_pane = tab_pane_under(app, x, y);
 
     if (app.modal.overlay && !is_find_kind(app.modal.overlay->kind)) {
         Overlay& o = *app.modal.overlay;

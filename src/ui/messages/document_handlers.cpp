@@ -55,14 +55,13 @@ void handle(App& app, LoopControl&, msg::DocumentLoad m) {
                        }
                    },
                    [&](const LoadEvent::Done&) {
-                       d->loading = false;
+                       d->file_state = FileState::Ready;
                        if (auto p = std::exchange(d->pending_cursor, std::nullopt))
                            set_caret(buf, *p);
                        request_analysis(app, m.document, true);
                    },
                    [&](const LoadEvent::Failed& failed) {
-                       d->loading = false;
-                       d->load_failed = true;
+                       d->file_state = FileState::LoadFailed;
                        app.status = "Cannot load " + tab_title(*d) + ": " + failed.error.display();
                        // Edits made while it loaded were left for the analysis at the end.
                        if (buf.revision != 0) request_analysis(app, m.document, true);
@@ -74,7 +73,7 @@ void handle(App& app, LoopControl&, msg::DocumentLoad m) {
 void handle(App& app, LoopControl&, msg::DocumentSaved m) {
     Document* d = find_document(app, m.document);
     if (!d) return;
-    d->saving = false;
+    d->file_state = FileState::Ready;
     if (m.error) {
         app.status = "Save failed: " + *m.error;
         app.modal.after_save.reset();

@@ -65,7 +65,7 @@ void deleted(App& app, const fileop::Delete& op) {
             d->disk_text_known = false;
             continue;
         }
-        close_document(app, id, true);
+        close_document(app, id, CloseMode::Discard);
     }
     forget_tree_folders(app.workspace, op.path);
     app.workspace.selected_entry.reset();

@@ -90,7 +90,7 @@ void replace_action(App& app, bool all) {
     if (d == nullptr) return;
     // Only part of the file is in the buffer: a replace-all would write the
     // shorter text over the whole note once the rest had come in.
-    if (d->loading || d->load_failed) {
+    if (!has_whole_text(*d)) {
         app.status = std::string(kLoading);
     } else if (all) {
         replace_all(app, *d, o);

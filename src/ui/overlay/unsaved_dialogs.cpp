@@ -27,7 +27,7 @@ bool depends_on(const OverlayKind& step, const Document& d) {
 void save_named(App& app, const OverlayKind& step) {
     std::vector<uint64_t> ids;
     for (const auto& [id, d] : app.documents)
-        if (depends_on(step, d) && document_dirty(d) && d.path && !d.saving) ids.push_back(id);
+        if (depends_on(step, d) && document_dirty(d) && d.path && !is_saving(d)) ids.push_back(id);
     for (uint64_t id : ids) save_document(app, id, SaveMode::Save);
 }
 
@@ -41,8 +41,10 @@ bool step_waits(const App& app, const OverlayKind& step) {
 void run_step(App& app, const OverlayKind& step) {
     std::visit(
         overloaded{
-            [&](const ov::UnsavedClose& close) { close_document(app, close.document_id, true); },
-            [&](const ov::UnsavedExit&) { save_session(app, true); },
+            [&](const ov::UnsavedClose& close) {
+                close_document(app, close.document_id, CloseMode::Discard);
+            },
+            [&](const ov::UnsavedExit&) { save_session(app, SessionSave::Exit); },
             [&](const ov::UnsavedSwitch& sw) {
                 std::string folder = sw.folder;
                 reset_documents(app);
@@ -91,7 +93,7 @@ void ask_next_untitled(App& app) {
     // One save dialog at a time: the next one opens when this one closed.
     if (app.modal.file_dialogs > 0) return;
     for (const auto& [id, d] : app.documents) {
-        if (!is_untitled(d) || !document_dirty(d) || d.saving) continue;
+        if (!is_untitled(d) || !document_dirty(d) || is_saving(d)) continue;
         activate_tab(app, id);
         save_document(app, id, SaveMode::Save);
         return;

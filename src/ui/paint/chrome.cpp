@@ -115,8 +115,8 @@ void paint_splitter_handles(const App& app, DrawContext& c) {
 }
 
 std::string_view state_word(const App& app, const Document& d) {
-    if (d.loading) return "Loading\u2026";
-    if (d.saving) return "Saving\u2026";
+    if (is_loading(d)) return "Loading\u2026";
+    if (is_saving(d)) return "Saving\u2026";
     if (document_dirty(d)) {
         if (is_untitled(d)) return "Not saved yet \u00B7 File \u25B8 Save to choose a name";
         // A held disk version stops autosave until "Keep my edits" or a

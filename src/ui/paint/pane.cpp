@@ -170,7 +170,7 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
     }
 }
 
-void paint_banner(DrawContext& c, const Document& doc, uint64_t pane_id, Rect P, Rect B) {
+void paint_banner(DrawContext& c, const Document& doc, PaneId pane_id, Rect P, Rect B) {
     const Palette& pal = c.palette;
     fill_within(c.canvas, B, P, mix(pal.bg, pal.accent, 0.75f, 0.25f));
     const int64_t bw = len(c, 150);
@@ -187,7 +187,7 @@ void paint_banner(DrawContext& c, const Document& doc, uint64_t pane_id, Rect P,
                 hit::RunCommand{CommandKind::Save, 0, pane_id}, ButtonStyle::Accent);
 }
 
-void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit, uint64_t pane_id,
+void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit, PaneId pane_id,
                     Rect P, Rect F) {
     const Palette& pal = c.palette;
     fill_within(c.canvas, F, P, pal.panel);
@@ -261,7 +261,7 @@ std::string find_bar_status(const Overlay& find) {
            std::to_string(n);
 }
 
-PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus) {
+PaneStrips pane_strips(const App& app, PaneId pane_id, float scale, bool focus) {
     PaneStrips s;
     const SplitPane* pane = find_pane(app.split_tree, pane_id);
     if (!pane) return s;
@@ -295,7 +295,7 @@ PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool f
 }
 
 void paint_pane(const App& app, DrawContext& c, const PaneLayout& layout, bool focus) {
-    const uint64_t pane_id = layout.pane_id;
+    const PaneId pane_id = layout.pane_id;
     const Rect P = layout.rect;
     const SplitPane* found = find_pane(app.split_tree, pane_id);
     if (!found) return;

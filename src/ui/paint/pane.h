@@ -30,11 +30,11 @@ struct PaneStrips {
 };
 
 // The strips of a pane as this frame paints them.
-PaneStrips pane_strips(const App& app, uint64_t pane_id, float scale, bool focus);
+PaneStrips pane_strips(const App& app, PaneId pane_id, float scale, bool focus);
 
 // A visible pane as the frame lays it out before painting.
 struct PaneLayout {
-    uint64_t pane_id = 0;
+    PaneId pane_id{};
     Rect rect;                         // the pane, canvas pixels
     PaneStrips strips;                 // what lies above its text area
     std::optional<uint64_t> document;  // the active tab's document; none: no text area

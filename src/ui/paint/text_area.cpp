@@ -243,7 +243,8 @@ void paint_text_area(const App& app, DrawContext& c, const Document& doc, const 
             paint_segment(c, view, i, X, col, sel_start, sel_end, cursor, caret_segment);
     }
 
-    if (!focus && doc.buffer.text.empty() && !doc.loading) paint_empty_state(app, c, doc, P, X, fs);
+    if (!focus && doc.buffer.text.empty() && !is_loading(doc))
+        paint_empty_state(app, c, doc, P, X, fs);
     if (focus) return;
 
     const Rect strip = intersect(

@@ -48,11 +48,11 @@ std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
     d.view.layout_start = tab.top;
     d.disk_text_known = true;
     if (d.storage) {
-        d.loading = true;  // restore_pane starts the load
+        d.file_state = FileState::Loading;  // restore_pane starts the load
     } else {
         // A workspace tab without a workspace has nothing to load from; an
         // empty note in its place would look like an emptied file.
-        d.load_failed = true;
+        d.file_state = FileState::LoadFailed;
         app.status = "Cannot load " + tab_title(d) + ": no workspace folder is open";
     }
     app.documents.insert_or_assign(id, std::move(d));
@@ -86,14 +86,14 @@ void start_loads(App& app, const RestoreLoads& loads) {
     auto waiting = std::make_shared<WaitingLoads>();
     for (uint64_t id : loads.hidden) {
         const Document& d = app.documents.at(id);
-        if (!d.loading) continue;
+        if (!is_loading(d)) continue;
         waiting->files.emplace_back(d.storage, *d.path);
         waiting->callbacks.push_back(load_result_callback(app.proxy, id));
     }
     bool any_shown = false;
     for (uint64_t id : loads.shown) {
         const Document& d = app.documents.at(id);
-        if (!d.loading) continue;
+        if (!is_loading(d)) continue;
         any_shown = true;
         d.storage->load(*d.path,
                         [post = load_result_callback(app.proxy, id), waiting](LoadEvent event) {
@@ -105,7 +105,7 @@ void start_loads(App& app, const RestoreLoads& loads) {
 }
 
 SplitTree restore_pane(App& app, SessionPane pane, RestoreLoads& loads) {
-    const uint64_t pane_id = app.next_id++;
+    const PaneId pane_id{app.next_id++};
     std::vector<uint64_t> tabs;
     for (SessionTab& tab : pane.tabs) {
         if (auto id = restore_tab(app, std::move(tab))) tabs.push_back(*id);
@@ -131,7 +131,7 @@ SplitTree restore_node(App& app, SessionSplit split, RestoreLoads& loads) {
     return SplitTree{SplitPair(std::move(first), std::move(second), ratio, pair.down)};
 }
 
-uint64_t first_pane(const SplitTree& node) {
+PaneId first_pane(const SplitTree& node) {
     const SplitTree* n = &node;
     while (const auto* pair = std::get_if<SplitPair>(&n->node)) n = pair->first.get();
     return std::get<SplitPane>(n->node).pane_id;

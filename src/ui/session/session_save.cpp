@@ -169,8 +169,9 @@ BuiltSession build_session(const App& app) {
     return out;
 }
 
-void save_session(App& app, bool exit) {
+void save_session(App& app, SessionSave kind) {
     if (app.exit_after_session) return;  // an exit is under way
+    const bool exit = kind == SessionSave::Exit;
     SessionWrites& w = app.session_writes;
     if (exit && w.failed_exit != 0) {
         // The exit write failed once (a read-only program folder, say); the

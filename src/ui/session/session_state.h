@@ -15,8 +15,12 @@ namespace tsry {
 
 struct App;
 
-// Writes session.toml on a thread; exit: the loop ends once it succeeds.
-void save_session(App& app, bool exit);
+// Periodic keeps the program running; after an Exit write the loop ends once
+// it succeeds.
+enum class SessionSave : uint8_t { Periodic, Exit };
+
+// Writes session.toml on a thread.
+void save_session(App& app, SessionSave kind);
 SessionSplit split_to_session(const App& app, const SplitTree& node);
 std::vector<SessionTab> session_tabs_of_pane(const App& app, std::span<const uint64_t> tabs);
 // The stored layout with its documents created and loading.

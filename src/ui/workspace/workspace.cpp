@@ -79,7 +79,7 @@ bool busy_document_under(const App& app, std::string_view path) {
     return std::any_of(app.documents.begin(), app.documents.end(), [&](const auto& entry) {
         const Document& d = entry.second;
         return same_root(d.root, app.workspace.workspace_root) && d.path &&
-               path_at_or_under(*d.path, path) && (d.saving || d.loading);
+               path_at_or_under(*d.path, path) && (is_saving(d) || is_loading(d));
     });
 }
 

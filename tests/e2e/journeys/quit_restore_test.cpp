@@ -63,7 +63,7 @@ class QuitAndRestore : public JourneyTest {
         EXPECT_TRUE(r) << "the layout lists no " << path;
         return r ? centre(*r) : Spot{};
     }
-    static Spot tab(HeadlessLayout& layout, uint64_t pane, uint64_t index) {
+    static Spot tab(HeadlessLayout& layout, PaneId pane, uint64_t index) {
         const auto r = layout.region<hit::SelectTab>(
             [&](const hit::SelectTab& t) { return t.pane_id == pane && t.tab == index; });
         EXPECT_TRUE(r) << "the layout has no tab " << index << " in pane " << pane;

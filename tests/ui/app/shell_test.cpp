@@ -30,7 +30,7 @@ TEST(NewApp, InitialState) {
     Harness h;
     ASSERT_EQ(h.app.documents.size(), 1u);
     EXPECT_TRUE(h.app.documents.count(1));
-    EXPECT_EQ(h.app.active_pane, 2u);
+    EXPECT_EQ(h.app.active_pane, PaneId{2});
     EXPECT_EQ(h.app.next_id, 3u);
     EXPECT_EQ(active_document_id(h.app), 1u);
     EXPECT_EQ(window_title(h.app), "Untitled.md \u2014 Tessary");

@@ -53,9 +53,9 @@ TEST_F(TimersTest, DocumentsThatAreNeverAutosaved) {
     };
     const Case cases[] = {
         {"untitled", [](Document& d) { d.path.reset(); }},
-        {"loading", [](Document& d) { d.loading = true; }},
-        {"load failed", [](Document& d) { d.load_failed = true; }},
-        {"saving", [](Document& d) { d.saving = true; }},
+        {"loading", [](Document& d) { d.file_state = FileState::Loading; }},
+        {"load failed", [](Document& d) { d.file_state = FileState::LoadFailed; }},
+        {"saving", [](Document& d) { d.file_state = FileState::Saving; }},
         {"disk version held", [](Document& d) { d.disk_version = Rope::from_text("x"); }},
         {"clean", [](Document& d) { d.buffer.content_id = d.buffer.saved_content_id; }},
         {"never edited", [](Document& d) { d.last_edit.reset(); }},
@@ -105,9 +105,9 @@ TEST_F(TimersTest, TheTickStartsTheDueSaves) {
     }
     edited_doc(4, now() - milliseconds(100));
     tick(app(), h.loop);
-    EXPECT_TRUE(doc(1).saving);
-    EXPECT_TRUE(doc(3).saving);
-    EXPECT_FALSE(doc(4).saving);
+    EXPECT_TRUE(is_saving(doc(1)));
+    EXPECT_TRUE(is_saving(doc(3)));
+    EXPECT_FALSE(is_saving(doc(4)));
     EXPECT_EQ(h.loop.flow().wait_until, now() + milliseconds(600));
     h.settle();
     EXPECT_EQ(dir.exists("note1.md"), true);

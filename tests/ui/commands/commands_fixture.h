@@ -33,14 +33,14 @@ class CommandsTest : public ::testing::Test {
     // The active pane without tabs: no active document.
     void no_document() {
         h.app.documents.clear();
-        h.app.split_tree = SplitTree{SplitPane{{}, 2, 0}};
-        h.app.active_pane = 2;
+        h.app.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
+        h.app.active_pane = PaneId{2};
     }
 
     // Documents 1 and 3 as tabs of the one pane, the given one active.
     void two_tabs(uint64_t active_index) {
         h.app.documents.emplace(3, init_document(3));
-        h.app.split_tree = SplitTree{SplitPane{{1, 3}, 2, active_index}};
+        h.app.split_tree = SplitTree{SplitPane{{1, 3}, PaneId{2}, active_index}};
         h.app.next_id = 4;
     }
 

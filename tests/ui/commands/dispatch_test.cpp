@@ -59,8 +59,8 @@ TEST_F(EnabledTest, EveryKindInEveryState) {
         // Each case starts from one empty untitled document.
         h.app.documents.clear();
         h.app.documents.emplace(1, init_document(1));
-        h.app.split_tree = SplitTree{SplitPane{{1}, 2, 0}};
-        h.app.active_pane = 2;
+        h.app.split_tree = SplitTree{SplitPane{{1}, PaneId{2}, 0}};
+        h.app.active_pane = PaneId{2};
         h.app.closed_tabs.clear();
         h.app.modal.overlay.reset();
         c.setup(*this);

@@ -14,7 +14,7 @@ using K = CommandKind;
 
 class TabCommandsTest : public CommandsTest {
   protected:
-    const SplitPane& pane(uint64_t id = 2) { return *find_pane(app().split_tree, id); }
+    const SplitPane& pane(PaneId id = PaneId{2}) { return *find_pane(app().split_tree, id); }
 };
 
 TEST_F(TabCommandsTest, NextAndPreviousTabWrapAround) {
@@ -34,8 +34,8 @@ TEST_F(TabCommandsTest, SplitRightAndDownOpenANewUntitledPane) {
     run(K::SplitRight);
     ASSERT_TRUE(std::holds_alternative<SplitPair>(app().split_tree.node));
     EXPECT_FALSE(std::get<SplitPair>(app().split_tree.node).down);
-    uint64_t right = app().active_pane;
-    EXPECT_NE(right, 2u);
+    PaneId right = app().active_pane;
+    EXPECT_NE(right, PaneId{2});
     ASSERT_EQ(pane(right).tabs.size(), 1u);
     EXPECT_TRUE(is_untitled(doc(pane(right).tabs[0])));
     run(K::SplitDown);
@@ -45,13 +45,13 @@ TEST_F(TabCommandsTest, SplitRightAndDownOpenANewUntitledPane) {
 
 TEST_F(TabCommandsTest, CloseSplitMovesTheTabsBehindTheOtherPanesTabs) {
     run(K::SplitRight);
-    uint64_t right = app().active_pane;
+    PaneId right = app().active_pane;
     uint64_t moved = pane(right).tabs[0];
     run(K::New);
     ASSERT_EQ(pane(right).tabs.size(), 2u);
     run(K::CloseSplit);
     ASSERT_TRUE(std::holds_alternative<SplitPane>(app().split_tree.node));
-    EXPECT_EQ(app().active_pane, 2u);
+    EXPECT_EQ(app().active_pane, PaneId{2});
     ASSERT_EQ(pane().tabs.size(), 3u);
     EXPECT_EQ(pane().tabs[0], 1u);
     EXPECT_EQ(pane().tabs[1], moved);
@@ -107,7 +107,7 @@ TEST_F(FileCommandsTest, ReopenOfAWorkspaceTabMatchesTheWorkspaceRoot) {
     two_tabs(0);
     doc(3).path = "a.md";
     doc(3).root = "/work/ws";
-    doc(3).loading = true;
+    doc(3).file_state = FileState::Loading;
     app().closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 4, 0});
     run(K::Reopen);
     EXPECT_EQ(app().documents.size(), 2u);
@@ -124,11 +124,10 @@ TEST_F(FileCommandsTest, ExportRefusals) {
     set_text(doc(), "# hi", 0);
     run(K::ExportHtml);
     EXPECT_EQ(app().status, "Save the file first, then export it.");
-    doc().loading = true;
+    doc().file_state = FileState::Loading;
     run(K::ExportHtml);
     EXPECT_EQ(app().status, "Wait for the whole file to load, then export it.");
-    doc().loading = false;
-    doc().load_failed = true;
+    doc().file_state = FileState::LoadFailed;
     run(K::ExportHtml);
     EXPECT_EQ(app().status, "Wait for the whole file to load, then export it.");
 }

@@ -23,24 +23,24 @@ struct Harness : ShellHarness {
 
     // A document with a file in the pane (the active pane by default).
     uint64_t add(std::optional<std::string> root, std::optional<std::string> path,
-                 std::optional<uint64_t> pane = std::nullopt) {
+                 std::optional<PaneId> pane = std::nullopt) {
         uint64_t id = new_document(app, pane.value_or(app.active_pane));
         Document& d = app.documents.at(id);
         d.root = std::move(root);
         d.path = std::move(path);
         return id;
     }
-    const SplitPane& pane(uint64_t id) const {
+    const SplitPane& pane(PaneId id) const {
         const SplitPane* p = find_pane(app.split_tree, id);
         EXPECT_NE(p, nullptr) << "pane " << id;
         static const SplitPane none;
         return p ? *p : none;
     }
     // Pane ids in layout order.
-    std::vector<uint64_t> panes() const {
+    std::vector<PaneId> panes() const {
         std::vector<PaneRect> rects;
         layout_splits(app.split_tree, Rect{0, 0, 1, 1}, rects);
-        std::vector<uint64_t> ids;
+        std::vector<PaneId> ids;
         for (const PaneRect& r : rects) ids.push_back(r.pane_id);
         return ids;
     }
@@ -59,7 +59,7 @@ void make_dirty(Document& d) {
 
 TEST(CloseDocument, TheOnlyTabMakesWayForANewUntitledOne) {
     Harness h;
-    close_document(h.app, 1, false);
+    close_document(h.app, 1, CloseMode::Ask);
     // The old document is freed on a drop thread, not here.
     EXPECT_EQ(h.services.tasks.size(), 1u);
     EXPECT_EQ(h.forgotten(), std::vector<uint64_t>{1});
@@ -68,9 +68,9 @@ TEST(CloseDocument, TheOnlyTabMakesWayForANewUntitledOne) {
     EXPECT_EQ(fresh, 3u);
     EXPECT_TRUE(is_untitled(h.doc(fresh)));
     EXPECT_TRUE(h.doc(fresh).buffer.text.empty());
-    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
-    EXPECT_EQ(h.pane(2).tabs, std::vector<uint64_t>{fresh});
-    EXPECT_EQ(h.app.active_pane, 2u);
+    EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<uint64_t>{fresh});
+    EXPECT_EQ(h.app.active_pane, PaneId{2});
     EXPECT_EQ(active_document_id(h.app), fresh);
     EXPECT_EQ(h.app.next_id, 4u);
     EXPECT_TRUE(h.app.closed_tabs.empty());
@@ -100,7 +100,7 @@ TEST(CloseDocument, TabsWithAFileGoOntoTheClosedTabStack) {
         d.buffer.cursor = 12;
         d.buffer.anchor = 12;
         d.view.layout_start = 9;
-        close_document(h.app, id, false);
+        close_document(h.app, id, CloseMode::Ask);
         EXPECT_FALSE(h.app.documents.count(id)) << c.name;
         if (!c.stacked) {
             EXPECT_TRUE(h.app.closed_tabs.empty()) << c.name;
@@ -124,7 +124,7 @@ TEST(CloseDocument, ClosedTabKeepsItsFolderAcrossAWorkspaceSwitch) {
     Harness h;
     h.app.workspace.workspace_root = "/home/u/work";
     uint64_t id = h.add("/home/u/work", "todo.md");
-    close_document(h.app, id, false);
+    close_document(h.app, id, CloseMode::Ask);
     reset_documents(h.app);
     h.app.workspace.workspace_root = "/home/u/private";
     ASSERT_EQ(h.app.closed_tabs.size(), 1u);
@@ -138,7 +138,7 @@ TEST(CloseDocument, DirtyDocumentAsksFirst) {
     uint64_t id = h.add("/w", "a.md");
     make_dirty(h.doc(id));
     h.app.modal.overlay = fresh_overlay(ov::CommandPalette{}, "old");
-    close_document(h.app, id, false);
+    close_document(h.app, id, CloseMode::Ask);
     EXPECT_TRUE(h.app.documents.count(id));
     EXPECT_EQ(active_document_id(h.app), id);
     ASSERT_TRUE(h.app.modal.overlay);
@@ -153,7 +153,7 @@ TEST(CloseDocument, DirtyDocumentAsksFirst) {
 
     // "Don't save" closes it with force.
     close_overlay(h.app);
-    close_document(h.app, id, true);
+    close_document(h.app, id, CloseMode::Discard);
     EXPECT_FALSE(h.app.documents.count(id));
     EXPECT_EQ(h.app.closed_tabs.size(), 1u);
     EXPECT_EQ(active_document_id(h.app), 1u);
@@ -161,9 +161,9 @@ TEST(CloseDocument, DirtyDocumentAsksFirst) {
 
 TEST(CloseDocument, UnknownIdChangesNothing) {
     Harness h;
-    close_document(h.app, 99, false);
+    close_document(h.app, 99, CloseMode::Ask);
     EXPECT_EQ(h.app.documents.size(), 1u);
-    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
+    EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
     EXPECT_EQ(h.app.next_id, 3u);
     EXPECT_TRUE(h.services.tasks.empty());
 }
@@ -172,27 +172,28 @@ TEST(CloseDocument, LastTabOfAPaneWithASiblingRemovesThePane) {
     for (bool closed_pane_active : {true, false}) {
         Harness h;
         place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});  // pane 3 with document 4
-        ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3}));
+        ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{3}}));
         place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3, document 6
-        ASSERT_EQ(h.panes(), (std::vector<uint64_t>{2, 3, 5}));
-        if (closed_pane_active) h.app.active_pane = 3;
-        close_document(h.app, 4, false);
-        EXPECT_EQ(h.panes(), (std::vector<uint64_t>{2, 5})) << closed_pane_active;
+        ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{3}, PaneId{5}}));
+        if (closed_pane_active) h.app.active_pane = PaneId{3};
+        close_document(h.app, 4, CloseMode::Ask);
+        EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{5}})) << closed_pane_active;
         // The focus moves to the first pane only when its own pane went.
-        EXPECT_EQ(h.app.active_pane, closed_pane_active ? 2u : 5u) << closed_pane_active;
+        EXPECT_EQ(h.app.active_pane, closed_pane_active ? PaneId{2} : PaneId{5})
+            << closed_pane_active;
     }
 }
 
 TEST(CloseDocument, ActivePaneGoneMovesFocusToTheFirstPane) {
     Harness h;
     place_tab(h.app, NewPaneSide::Left, NewUntitledTab{});  // pane 3 left of pane 2
-    ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 2}));
+    ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{2}}));
     place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3
-    ASSERT_EQ(h.panes(), (std::vector<uint64_t>{3, 5, 2}));
-    ASSERT_EQ(h.app.active_pane, 5u);
-    close_document(h.app, 6, false);
-    EXPECT_EQ(h.panes(), (std::vector<uint64_t>{3, 2}));
-    EXPECT_EQ(h.app.active_pane, 3u);
+    ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{5}, PaneId{2}}));
+    ASSERT_EQ(h.app.active_pane, PaneId{5});
+    close_document(h.app, 6, CloseMode::Ask);
+    EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{2}}));
+    EXPECT_EQ(h.app.active_pane, PaneId{3});
     EXPECT_EQ(active_document_id(h.app), 4u);
 }
 
@@ -212,11 +213,11 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
         Harness h;
         std::vector<uint64_t> tabs;
         for (const char* name : {"a.md", "b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
-        close_document(h.app, 1, true);  // the start-up tab
-        SplitPane* pane = find_pane(h.app.split_tree, 2);
+        close_document(h.app, 1, CloseMode::Discard);  // the start-up tab
+        SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
         ASSERT_EQ(pane->tabs, tabs);
         pane->active = 2;
-        close_document(h.app, tabs[c.closed], false);
+        close_document(h.app, tabs[c.closed], CloseMode::Ask);
         EXPECT_EQ(active_document_id(h.app), tabs[c.active]) << c.name;
     }
 
@@ -225,7 +226,7 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
     uint64_t a = h.add("/w", "a.md");
     uint64_t b = h.add("/w", "b.md");
     ASSERT_EQ(active_document_id(h.app), b);
-    close_document(h.app, b, false);
+    close_document(h.app, b, CloseMode::Ask);
     EXPECT_EQ(active_document_id(h.app), a);
 }
 
@@ -241,14 +242,14 @@ TEST(PlaceTab, SplitWithANewUntitledTab) {
         place_tab(h.app, c.side, NewUntitledTab{});
         // Pane id first, then the document id, from the one counter.
         EXPECT_EQ(h.app.next_id, 5u);
-        EXPECT_EQ(h.app.active_pane, 3u);
-        EXPECT_EQ(h.pane(3).tabs, std::vector<uint64_t>{4});
+        EXPECT_EQ(h.app.active_pane, PaneId{3});
+        EXPECT_EQ(h.pane(PaneId{3}).tabs, std::vector<uint64_t>{4});
         EXPECT_TRUE(h.app.documents.count(4));
         const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
         ASSERT_NE(split, nullptr);
         EXPECT_EQ(split->down, c.down);
-        EXPECT_EQ(h.panes(),
-                  c.before ? (std::vector<uint64_t>{3, 2}) : (std::vector<uint64_t>{2, 3}));
+        EXPECT_EQ(h.panes(), c.before ? (std::vector<PaneId>{PaneId{3}, PaneId{2}})
+                                      : (std::vector<PaneId>{PaneId{2}, PaneId{3}}));
     }
 }
 
@@ -256,12 +257,12 @@ TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
     Harness h;
     place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});  // pane 3 [4] right of pane 2 [1]
     // Drag document 4 out of pane 3 onto the bottom edge of pane 2.
-    h.app.active_pane = 2;
-    place_tab(h.app, NewPaneSide::Below, ExistingTab{4, 3});
-    EXPECT_EQ(h.panes(), (std::vector<uint64_t>{2, 5}));
-    EXPECT_EQ(h.pane(5).tabs, std::vector<uint64_t>{4});
-    EXPECT_EQ(h.pane(2).tabs, std::vector<uint64_t>{1});
-    EXPECT_EQ(h.app.active_pane, 5u);
+    h.app.active_pane = PaneId{2};
+    place_tab(h.app, NewPaneSide::Below, ExistingTab{4, PaneId{3}});
+    EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{5}}));
+    EXPECT_EQ(h.pane(PaneId{5}).tabs, std::vector<uint64_t>{4});
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<uint64_t>{1});
+    EXPECT_EQ(h.app.active_pane, PaneId{5});
     EXPECT_EQ(h.app.documents.size(), 2u);
     const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
     ASSERT_NE(split, nullptr);
@@ -271,30 +272,30 @@ TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
 TEST(PlaceTab, DraggedTabFromAPaneThatKeepsTabs) {
     // Tabs a b c d in pane 2, c active; a is dragged to the right edge.
     Harness h;
-    close_document(h.app, 1, true);
+    close_document(h.app, 1, CloseMode::Discard);
     const uint64_t start = h.app.documents.begin()->first;
     std::vector<uint64_t> tabs{start};
     for (const char* name : {"b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
-    find_pane(h.app.split_tree, 2)->active = 2;
-    place_tab(h.app, NewPaneSide::Right, ExistingTab{tabs[0], 2});
-    const uint64_t moved_to = h.app.active_pane;
+    find_pane(h.app.split_tree, PaneId{2})->active = 2;
+    place_tab(h.app, NewPaneSide::Right, ExistingTab{tabs[0], PaneId{2}});
+    const PaneId moved_to = h.app.active_pane;
     EXPECT_EQ(h.pane(moved_to).tabs, std::vector<uint64_t>{tabs[0]});
-    EXPECT_EQ(h.pane(2).tabs, (std::vector<uint64_t>{tabs[1], tabs[2], tabs[3]}));
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, (std::vector<uint64_t>{tabs[1], tabs[2], tabs[3]}));
     // The pane it left still shows c.
-    EXPECT_EQ(h.pane(2).tabs[h.pane(2).active], tabs[2]);
+    EXPECT_EQ(h.pane(PaneId{2}).tabs[h.pane(PaneId{2}).active], tabs[2]);
 }
 
 TEST(PlaceTab, TabOfNoDocumentChangesNothing) {
     Harness h;
-    place_tab(h.app, NewPaneSide::Right, ExistingTab{77, 2});
-    EXPECT_EQ(h.panes(), std::vector<uint64_t>{2});
+    place_tab(h.app, NewPaneSide::Right, ExistingTab{77, PaneId{2}});
+    EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
     EXPECT_EQ(h.app.next_id, 3u);
 }
 
 TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
     Harness h;
     uint64_t a = h.add("/w", "a.md");
-    close_document(h.app, a, false);
+    close_document(h.app, a, CloseMode::Ask);
     place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});
     h.add("/w", "b.md");
     h.forgotten();
@@ -312,7 +313,7 @@ TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
     EXPECT_TRUE(is_untitled(h.doc(fresh)));
     ASSERT_EQ(h.panes().size(), 1u);
     EXPECT_EQ(h.app.active_pane, h.panes()[0]);
-    EXPECT_GT(h.app.active_pane, highest);
+    EXPECT_GT(h.app.active_pane, PaneId{highest});
     EXPECT_EQ(h.pane(h.app.active_pane).tabs, std::vector<uint64_t>{fresh});
     EXPECT_EQ(active_document_id(h.app), fresh);
     ASSERT_EQ(h.app.closed_tabs.size(), 1u);
@@ -328,9 +329,9 @@ TEST(DocumentsByPath, RootAndWholeComponents) {
     const uint64_t in_folder = h.add(ws, "proj/a.md");
     const uint64_t namesake = h.add(ws, "projects/b.md");
     const uint64_t loading = h.add(ws, "proj/a.md");
-    h.doc(loading).loading = true;
+    h.doc(loading).file_state = FileState::Loading;
     const uint64_t saving = h.add(ws + "/", "proj\\a.md");
-    h.doc(saving).saving = true;
+    h.doc(saving).file_state = FileState::Saving;
     const uint64_t other_root = h.add("/elsewhere", "proj/a.md");
     const uint64_t rootless = h.add(std::nullopt, "proj/a.md");
     make_dirty(h.doc(namesake));

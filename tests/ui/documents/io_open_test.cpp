@@ -50,7 +50,7 @@ TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
 
     // Same pane, same place; the note's record is gone and its id unused.
     EXPECT_FALSE(h.app.documents.count(1));
-    const SplitPane* pane = find_pane(h.app.split_tree, 2);
+    const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 1u);
     uint64_t id = pane->tabs[0];
@@ -80,7 +80,7 @@ TEST(OpenDocument, NoteWithTextKeepsItsTabAndTheFileGetsANewOne) {
     h.type(1, "draft");
     ASSERT_TRUE(open_document(h.app, "a.md", 0));
     h.settle();
-    const SplitPane* pane = find_pane(h.app.split_tree, 2);
+    const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 2u);
     EXPECT_EQ(pane->tabs[0], 1u);
@@ -100,14 +100,14 @@ TEST(OpenDocument, SecondOpenFocusesTheTabAndClampsTheCaret) {
     // A second pane shows another note and has the focus.
     h.app.documents.emplace(7, init_document(7));
     h.type(7, "other");
-    h.app.split_tree = SplitTree{
-        SplitPair(SplitTree{SplitPane{{a}, 2, 0}}, SplitTree{SplitPane{{7}, 8, 0}}, 0.5f, false)};
-    h.app.active_pane = 8;
+    h.app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{a}, PaneId{2}, 0}},
+                                           SplitTree{SplitPane{{7}, PaneId{8}, 0}}, 0.5f, false)};
+    h.app.active_pane = PaneId{8};
 
     for (const char* same : {"notes/a.md", "./notes/a.md", "notes//a.md", "notes\\a.md"}) {
-        h.app.active_pane = 8;
+        h.app.active_pane = PaneId{8};
         ASSERT_TRUE(open_document(h.app, same, 99)) << same;
-        EXPECT_EQ(h.app.active_pane, 2u) << same;
+        EXPECT_EQ(h.app.active_pane, PaneId{2}) << same;
         EXPECT_EQ(h.doc(a).buffer.cursor, 3u) << same;
         EXPECT_EQ(h.doc(a).buffer.anchor, 3u) << same;
     }
@@ -162,12 +162,12 @@ struct PieceLoad {
 TEST(DocumentLoad, PiecesAppendWhileTheTabIsAlreadyThere) {
     PieceLoad l(std::string(25, 'a'), 10, 0);
     const Document& d = l.h.doc(l.id);
-    EXPECT_TRUE(d.loading);
+    EXPECT_TRUE(is_loading(d));
     EXPECT_EQ(d.buffer.text.len_chars(), 0u);
     std::vector<size_t> seen;
-    while (d.loading && l.next()) seen.push_back(d.buffer.text.len_chars());
+    while (is_loading(d) && l.next()) seen.push_back(d.buffer.text.len_chars());
     EXPECT_EQ(seen, (std::vector<size_t>{10, 20, 25, 25}));
-    EXPECT_FALSE(d.loading);
+    EXPECT_FALSE(is_loading(d));
     EXPECT_FALSE(document_dirty(d));
     EXPECT_EQ(d.buffer.saved_text.to_string(), std::string(25, 'a'));
 }
@@ -187,10 +187,10 @@ TEST(DocumentLoad, FirstPiecePaintsWhileTheRestStillLoads) {
     };
     EXPECT_EQ(painted(), 0u);  // loading, nothing yet
     ASSERT_TRUE(l.next());
-    ASSERT_TRUE(d.loading);
+    ASSERT_TRUE(is_loading(d));
     EXPECT_GT(painted(), 0u);
     EXPECT_EQ(d.view.lines.front().source.substr(0, 7), "# Title");
-    while (d.loading && l.next()) {
+    while (is_loading(d) && l.next()) {
     }
     EXPECT_GT(painted(), 0u);
 }
@@ -209,7 +209,7 @@ TEST(DocumentLoad, CaretWaitsForThePieceThatReachesIt) {
         PieceLoad l(std::string(c.length, 'a'), 10, c.cursor);
         const Document& d = l.h.doc(l.id);
         std::vector<uint64_t> carets;
-        while (d.loading && l.next()) {
+        while (is_loading(d) && l.next()) {
             carets.push_back(d.buffer.cursor);
             EXPECT_EQ(d.buffer.anchor, d.buffer.cursor);
         }
@@ -232,7 +232,7 @@ TEST(DocumentLoad, LineEndingComesFromTheFirstPiece) {
              {"abc\r\n", 3, "\n"},                          // decided by the first piece alone
          }) {
         PieceLoad l(c.text, c.piece, 0);
-        while (l.h.doc(l.id).loading && l.next()) {
+        while (is_loading(l.h.doc(l.id)) && l.next()) {
         }
         EXPECT_EQ(l.h.doc(l.id).buffer.line_ending, c.ending) << c.text.size();
     }
@@ -256,14 +256,14 @@ TEST(DocumentLoad, EditWhileLoadingIsAnalysedOnceAtTheEnd) {
         buffer_replace(d.buffer, at + 1, at + 1, Rope::from_text("\n# "));
         document_edited(l.h.app, l.id);
         // The pieces, then Done, or a failure in its place.
-        while (d.loading && l.next()) {
+        while (is_loading(d) && l.next()) {
             if (fails && l.queue.size() == 1) {
                 l.queue.clear();
                 user_event(l.h.app, l.h.loop,
                            msg::DocumentLoad{LoadEvent{LoadEvent::Failed{IoError{}}}, l.id});
             }
         }
-        ASSERT_FALSE(d.loading);
+        ASSERT_FALSE(is_loading(d));
         auto sent = requests.take_all();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].from_line, 0u);
@@ -291,12 +291,12 @@ TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
     uint64_t id = *active_document_id(h.app);
     h.settle();
     const Document& d = h.doc(id);
-    EXPECT_FALSE(d.loading);
-    EXPECT_TRUE(d.load_failed);
+    EXPECT_FALSE(is_loading(d));
+    EXPECT_EQ(d.file_state, FileState::LoadFailed);
     EXPECT_EQ(h.app.status, "Cannot load gone.md: No such file or directory (os error 2)");
     save_document(h.app, id, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
-    EXPECT_FALSE(d.saving);
+    EXPECT_FALSE(is_saving(d));
     h.settle();
     EXPECT_EQ(storage->count(StorageOp::WriteAtomically), 0u);
     EXPECT_EQ(storage->count(StorageOp::SaveIfUnchanged), 0u);
@@ -314,9 +314,9 @@ TEST(DocumentLoad, InvalidUtf8HalfwayLeavesAnUnsavableDocument) {
     h.use_workspace(dir.path, std::make_shared<FolderStorage>(dir.path));
     ASSERT_TRUE(open_document(h.app, "big.md", 0));
     uint64_t id = *active_document_id(h.app);
-    ASSERT_TRUE(h.wait_for([&] { return !h.doc(id).loading; }));
+    ASSERT_TRUE(h.wait_for([&] { return !is_loading(h.doc(id)); }));
     const Document& d = h.doc(id);
-    EXPECT_TRUE(d.load_failed);
+    EXPECT_EQ(d.file_state, FileState::LoadFailed);
     EXPECT_GT(d.buffer.text.len_bytes(), 1'000'000u);
     EXPECT_LE(d.buffer.text.len_bytes(), text.size());
     EXPECT_EQ(h.app.status, "Cannot load big.md: This file is not UTF-8");
@@ -325,7 +325,7 @@ TEST(DocumentLoad, InvalidUtf8HalfwayLeavesAnUnsavableDocument) {
     h.type(id, "more");
     save_document(h.app, id, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
-    EXPECT_FALSE(h.doc(id).saving);
+    EXPECT_FALSE(is_saving(h.doc(id)));
     EXPECT_EQ(dir.read("big.md"), broken);
 }
 
@@ -432,7 +432,7 @@ TEST(BackslashNames, EveryWayInRefusesTheNameOrOpensItsRealFile) {
         h.settle();
         ASSERT_TRUE(h.wait_for([&] {
             return std::none_of(h.app.documents.begin(), h.app.documents.end(),
-                                [](const auto& e) { return e.second.loading; });
+                                [](const auto& e) { return is_loading(e.second); });
         }));
         EXPECT_EQ(h.app.status, c.status);
         std::vector<std::string> open;
@@ -567,7 +567,7 @@ TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
         }
         ASSERT_TRUE(h.settle_until([&] {
             for (const auto& [id, d] : h.app.documents)
-                if (d.loading) return false;
+                if (is_loading(d)) return false;
             return h.services.tasks.empty();
         }));
         EXPECT_EQ(h.app.workspace.workspace_root, k.workspace);

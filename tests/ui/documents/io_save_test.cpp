@@ -60,10 +60,10 @@ TEST(SaveDocument, RefusedWhileLoading) {
     storage->hold(StorageOp::Load);
     ASSERT_TRUE(open_document(h.app, "b.md", 0));
     uint64_t b = *active_document_id(h.app);
-    ASSERT_TRUE(h.doc(b).loading);
+    ASSERT_TRUE(is_loading(h.doc(b)));
     save_document(h.app, b, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
-    EXPECT_FALSE(h.doc(b).saving);
+    EXPECT_FALSE(is_saving(h.doc(b)));
     storage->release(StorageOp::Load);
 }
 
@@ -73,12 +73,12 @@ TEST(SaveDocument, SecondSaveWhileOneRunsIsIgnored) {
     save_document(s.h.app, s.id, SaveMode::Save);
     save_document(s.h.app, s.id, SaveMode::Save);
     save_document(s.h.app, s.id, SaveMode::SaveAs);  // save as too: the dialog does not open
-    EXPECT_TRUE(s.d().saving);
+    EXPECT_TRUE(is_saving(s.d()));
     EXPECT_EQ(s.h.app.modal.file_dialogs, 0u);
     s.h.settle();
     EXPECT_EQ(s.storage->count(StorageOp::SaveIfUnchanged), 1u);
     EXPECT_EQ(s.storage->file("a.md"), "old new");
-    EXPECT_FALSE(s.d().saving);
+    EXPECT_FALSE(is_saving(s.d()));
     EXPECT_FALSE(document_dirty(s.d()));
     EXPECT_EQ(s.h.app.status, "Saved");
 }
@@ -151,7 +151,7 @@ TEST(SaveDocument, FailedSaveKeepsTheEditsAndAbandonsThePendingStep) {
     s.h.settle();
     EXPECT_EQ(s.h.app.status, "Save failed: Permission denied (os error 13)");
     EXPECT_TRUE(document_dirty(s.d()));
-    EXPECT_FALSE(s.d().saving);
+    EXPECT_FALSE(is_saving(s.d()));
     EXPECT_FALSE(s.d().last_edit.has_value());
     EXPECT_FALSE(s.h.app.modal.after_save.has_value());
     EXPECT_TRUE(s.h.app.documents.count(s.id));

@@ -62,7 +62,7 @@ TEST(HitRegion, CatcherAboveTheFrameBeatsEverythingBeneathButNotThePopup) {
 TEST(HitRegion, BeginFrameEmptiesRegionsAndPaneRects) {
     FrameHits hits;
     push_region(hits.hit_regions, {0, 0, 5, 5}, hit::TreeEntry{"notes/a.md", false});
-    hits.pane_rects.push_back({1, {0, 0, 5, 5}});
+    hits.pane_rects.push_back({PaneId{1}, {0, 0, 5, 5}});
     begin_frame_hits(hits);
     EXPECT_TRUE(hits.hit_regions.empty());
     EXPECT_TRUE(hits.pane_rects.empty());

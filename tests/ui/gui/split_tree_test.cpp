@@ -11,7 +11,7 @@
 namespace tsry {
 namespace {
 
-SplitTree pane(uint64_t id, std::vector<uint64_t> tabs = {}, uint64_t active = 0) {
+SplitTree pane(PaneId id, std::vector<uint64_t> tabs = {}, uint64_t active = 0) {
     return SplitTree{SplitPane{std::move(tabs), id, active}};
 }
 
@@ -45,25 +45,27 @@ TEST(SplitTree, LayoutDividesAroundAFourPixelGutter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SplitTree t = split(pane(1), pane(2), c.ratio, c.down);
-        EXPECT_EQ(layout(t, c.rect), (std::vector<PaneRect>{{1, c.first}, {2, c.second}}));
+        const SplitTree t = split(pane(PaneId{1}), pane(PaneId{2}), c.ratio, c.down);
+        EXPECT_EQ(layout(t, c.rect),
+                  (std::vector<PaneRect>{{PaneId{1}, c.first}, {PaneId{2}, c.second}}));
         EXPECT_TRUE(std::get<SplitPair>(t.node).ratio == c.ratio || std::isnan(c.ratio))
             << "the stored ratio is never changed";
     }
 }
 
 TEST(SplitTree, LayoutListsPanesDepthFirst) {
-    const SplitTree t = split(split(pane(3), pane(4), 0.5f, true), pane(5), 0.5f, false);
+    const SplitTree t =
+        split(split(pane(PaneId{3}), pane(PaneId{4}), 0.5f, true), pane(PaneId{5}), 0.5f, false);
     const auto out = layout(t, {0, 0, 200, 100});
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0], (PaneRect{3, {0, 0, 98, 48}}));
-    EXPECT_EQ(out[1], (PaneRect{4, {0, 52, 98, 48}}));
-    EXPECT_EQ(out[2], (PaneRect{5, {102, 0, 98, 100}}));
+    EXPECT_EQ(out[0], (PaneRect{PaneId{3}, {0, 0, 98, 48}}));
+    EXPECT_EQ(out[1], (PaneRect{PaneId{4}, {0, 52, 98, 48}}));
+    EXPECT_EQ(out[2], (PaneRect{PaneId{5}, {102, 0, 98, 100}}));
 }
 
 TEST(SplitTree, HandlesComeInPreOrderWithPaths) {
-    const SplitTree t = split(split(pane(1), pane(2), 0.5f, true),
-                              split(pane(3), pane(4), 0.5f, false), 0.5f, false);
+    const SplitTree t = split(split(pane(PaneId{1}), pane(PaneId{2}), 0.5f, true),
+                              split(pane(PaneId{3}), pane(PaneId{4}), 0.5f, false), 0.5f, false);
     std::vector<uint8_t> path;
     std::vector<SplitterHandle> out;
     paint_splitters(t, {0, 0, 200, 100}, path, out);
@@ -74,7 +76,7 @@ TEST(SplitTree, HandlesComeInPreOrderWithPaths) {
     EXPECT_EQ(out[2], (SplitterHandle{{1}, {146, 0, 10, 100}, {102, 0, 98, 100}, false}));
 
     std::vector<SplitterHandle> none;
-    paint_splitters(pane(9), {0, 0, 10, 10}, path, none);
+    paint_splitters(pane(PaneId{9}), {0, 0, 10, 10}, path, none);
     EXPECT_TRUE(none.empty());
 }
 
@@ -87,7 +89,8 @@ TEST(SplitTree, HandleStripNarrowsWithTheGutter) {
     for (const auto& c : cases) {
         std::vector<uint8_t> path{1, 0};
         std::vector<SplitterHandle> out;
-        paint_splitters(split(pane(1), pane(2), 0.5f, false), {0, 0, c.w, 7}, path, out);
+        paint_splitters(split(pane(PaneId{1}), pane(PaneId{2}), 0.5f, false), {0, 0, c.w, 7}, path,
+                        out);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].grab, c.grab) << "w=" << c.w;
         EXPECT_EQ(out[0].path, (std::vector<uint8_t>{1, 0}));
@@ -96,32 +99,33 @@ TEST(SplitTree, HandleStripNarrowsWithTheGutter) {
 
 TEST(SplitTree, FindPaneSearchesFirstBeforeSecond) {
     SplitTree t =
-        split(pane(1, {10}), split(pane(2, {20}), pane(2, {30}), 0.5f, true), 0.5f, false);
-    SplitPane* found = find_pane(t, 2);
+        split(pane(PaneId{1}, {10}),
+              split(pane(PaneId{2}, {20}), pane(PaneId{2}, {30}), 0.5f, true), 0.5f, false);
+    SplitPane* found = find_pane(t, PaneId{2});
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->tabs, std::vector<uint64_t>{20});
     found->tabs.push_back(21);  // mutable access into the tree
-    EXPECT_EQ(find_pane(std::as_const(t), 2)->tabs, (std::vector<uint64_t>{20, 21}));
-    EXPECT_EQ(find_pane(t, 7), nullptr);
+    EXPECT_EQ(find_pane(std::as_const(t), PaneId{2})->tabs, (std::vector<uint64_t>{20, 21}));
+    EXPECT_EQ(find_pane(t, PaneId{7}), nullptr);
 }
 
 TEST(SplitTree, SplitPaneReplacesTheTargetBySplit) {
     for (bool new_first : {false, true}) {
-        SplitTree t = split(pane(1, {10}), pane(2, {20, 21}, 1), 0.3f, false);
-        ASSERT_TRUE(split_pane(t, 2, SplitPane{{30}, 3, 0}, true, new_first));
-        const SplitTree old = pane(2, {20, 21}, 1);
-        const SplitTree added = pane(3, {30});
+        SplitTree t = split(pane(PaneId{1}, {10}), pane(PaneId{2}, {20, 21}, 1), 0.3f, false);
+        ASSERT_TRUE(split_pane(t, PaneId{2}, SplitPane{{30}, PaneId{3}, 0}, true, new_first));
+        const SplitTree old = pane(PaneId{2}, {20, 21}, 1);
+        const SplitTree added = pane(PaneId{3}, {30});
         const SplitTree want = split(
-            pane(1, {10}),
+            pane(PaneId{1}, {10}),
             new_first ? split(added, old, 0.5f, true) : split(old, added, 0.5f, true), 0.3f, false);
         EXPECT_EQ(t, want) << "new_first=" << new_first;
     }
 }
 
 TEST(SplitTree, SplitPaneOfAMissingIdChangesNothing) {
-    SplitTree t = split(pane(1, {10}), pane(2), 0.5f, true);
+    SplitTree t = split(pane(PaneId{1}, {10}), pane(PaneId{2}), 0.5f, true);
     const SplitTree before = clone_split_tree(t);
-    EXPECT_FALSE(split_pane(t, 9, SplitPane{{}, 3, 0}, false, false));
+    EXPECT_FALSE(split_pane(t, PaneId{9}, SplitPane{{}, PaneId{3}, 0}, false, false));
     EXPECT_EQ(t, before);
 }
 
@@ -131,19 +135,25 @@ TEST(SplitTree, CollapseRemovesEmptyPanesBottomUp) {
         SplitTree tree;
         SplitTree want;
     } cases[] = {
-        {"lone empty pane stays", pane(1), pane(1)},
+        {"lone empty pane stays", pane(PaneId{1}), pane(PaneId{1})},
         {"empty first leaves second subtree",
-         split(pane(1), split(pane(2, {20}), pane(3, {30}), 0.4f, true), 0.5f, false),
-         split(pane(2, {20}), pane(3, {30}), 0.4f, true)},
-        {"empty second leaves first", split(pane(1, {10}), pane(2), 0.5f, false), pane(1, {10})},
-        {"two empty panes leave second", split(pane(1), pane(2), 0.5f, false), pane(2)},
+         split(pane(PaneId{1}), split(pane(PaneId{2}, {20}), pane(PaneId{3}, {30}), 0.4f, true),
+               0.5f, false),
+         split(pane(PaneId{2}, {20}), pane(PaneId{3}, {30}), 0.4f, true)},
+        {"empty second leaves first", split(pane(PaneId{1}, {10}), pane(PaneId{2}), 0.5f, false),
+         pane(PaneId{1}, {10})},
+        {"two empty panes leave second", split(pane(PaneId{1}), pane(PaneId{2}), 0.5f, false),
+         pane(PaneId{2})},
         {"nested empty pane goes first, then its parent is examined",
-         split(split(pane(1), pane(2), 0.5f, true), pane(3, {30}), 0.5f, false), pane(3, {30})},
+         split(split(pane(PaneId{1}), pane(PaneId{2}), 0.5f, true), pane(PaneId{3}, {30}), 0.5f,
+               false),
+         pane(PaneId{3}, {30})},
         {"nested collapse exposes an empty pane to its parent",
-         split(pane(5, {50}), split(pane(1, {10}), pane(2), 0.5f, true), 0.6f, false),
-         split(pane(5, {50}), pane(1, {10}), 0.6f, false)},
-        {"full panes stay", split(pane(1, {10}), pane(2, {20}), 0.5f, false),
-         split(pane(1, {10}), pane(2, {20}), 0.5f, false)},
+         split(pane(PaneId{5}, {50}), split(pane(PaneId{1}, {10}), pane(PaneId{2}), 0.5f, true),
+               0.6f, false),
+         split(pane(PaneId{5}, {50}), pane(PaneId{1}, {10}), 0.6f, false)},
+        {"full panes stay", split(pane(PaneId{1}, {10}), pane(PaneId{2}, {20}), 0.5f, false),
+         split(pane(PaneId{1}, {10}), pane(PaneId{2}, {20}), 0.5f, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,12 +164,13 @@ TEST(SplitTree, CollapseRemovesEmptyPanesBottomUp) {
 }
 
 TEST(SplitTree, CloneIsDeep) {
-    const SplitTree original = split(pane(1, {10, 11}, 1), pane(2, {20}), 0.7f, true);
+    const SplitTree original =
+        split(pane(PaneId{1}, {10, 11}, 1), pane(PaneId{2}, {20}), 0.7f, true);
     SplitTree copy = clone_split_tree(original);
     EXPECT_EQ(copy, original);
-    find_pane(copy, 1)->tabs.clear();
+    find_pane(copy, PaneId{1})->tabs.clear();
     std::get<SplitPair>(copy.node).ratio = 0.2f;
-    EXPECT_EQ(find_pane(original, 1)->tabs, (std::vector<uint64_t>{10, 11}));
+    EXPECT_EQ(find_pane(original, PaneId{1})->tabs, (std::vector<uint64_t>{10, 11}));
     EXPECT_EQ(std::get<SplitPair>(original.node).ratio, 0.7f);
 }
 

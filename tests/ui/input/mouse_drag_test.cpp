@@ -114,12 +114,12 @@ class TabDrag : public MouseTest {
         for (uint64_t id : {5, 6}) add_document(id);
         app().documents.erase(3);
         two_panes();
-        find_pane(app().split_tree, 2)->tabs = {1, 5, 6};
-        app().active_pane = 2;
+        find_pane(app().split_tree, PaneId{2})->tabs = {1, 5, 6};
+        app().active_pane = PaneId{2};
         frame();
     }
 
-    Point tab_centre(uint64_t pane_id, uint64_t index) {
+    Point tab_centre(PaneId pane_id, uint64_t index) {
         auto p = centre_of<hit::SelectTab>(
             [&](const hit::SelectTab& t) { return t.pane_id == pane_id && t.tab == index; });
         EXPECT_TRUE(p) << "tab " << index << " of pane " << pane_id;
@@ -127,7 +127,7 @@ class TabDrag : public MouseTest {
     }
 
     // The x of slot k of the pane's strip.
-    double slot_x(uint64_t pane_id, uint64_t k) {
+    double slot_x(PaneId pane_id, uint64_t k) {
         const Rect R = pane_rect(pane_id);
         const SplitPane& p = pane(pane_id);
         const TabLayout tl = tab_layout(app().screen.scale, p.tabs.size(), p.active, R.w);
@@ -155,17 +155,25 @@ class TabDrag : public MouseTest {
 TEST_F(TabDrag, DropIntoAStripAtTheNearestSlot) {
     struct Case {
         const char* what;
-        uint64_t pane, index;  // the dragged tab
-        uint64_t target, slot;
+        PaneId pane;
+        uint64_t index;  // the dragged tab
+        PaneId target;
+        uint64_t slot;
         Tabs after;
         uint64_t active;  // the target's active tab
     };
     const Case cases[] = {
-        {"before the other pane's tab", 2, 1, 4, 0, {{1, 6}, {5, 3}}, 0},
-        {"after it", 2, 1, 4, 1, {{1, 6}, {3, 5}}, 1},
-        {"further along its own strip", 2, 0, 2, 3, {{5, 6, 1}, {3}}, 2},
-        {"back in its own place", 2, 1, 2, 1, {{1, 5, 6}, {3}}, 1},
-        {"a pane's only tab, which empties the pane", 4, 0, 2, 1, {{1, 3, 5, 6}}, 1},
+        {"before the other pane's tab", PaneId{2}, 1, PaneId{4}, 0, {{1, 6}, {5, 3}}, 0},
+        {"after it", PaneId{2}, 1, PaneId{4}, 1, {{1, 6}, {3, 5}}, 1},
+        {"further along its own strip", PaneId{2}, 0, PaneId{2}, 3, {{5, 6, 1}, {3}}, 2},
+        {"back in its own place", PaneId{2}, 1, PaneId{2}, 1, {{1, 5, 6}, {3}}, 1},
+        {"a pane's only tab, which empties the pane",
+         PaneId{4},
+         0,
+         PaneId{2},
+         1,
+         {{1, 3, 5, 6}},
+         1},
     };
     for (const Case& k : cases) {
         arrange();
@@ -194,19 +202,19 @@ TEST_F(TabDrag, DropOnAPaneEdgeSplitsThatPane) {
     };
     for (const Case& k : cases) {
         arrange();
-        const Rect P = pane_rect(4);
+        const Rect P = pane_rect(PaneId{4});
         const double y = k.fy < 0 ? P.y - k.fy : P.y + k.fy * P.h;
         const uint64_t ids = app().next_id;
-        drag(tab_centre(2, 1), {P.x + k.fx * P.w, y});
+        drag(tab_centre(PaneId{2}, 1), {P.x + k.fx * P.w, y});
         if (!k.split) {
             EXPECT_EQ(tabs(), (Tabs{{1, 5, 6}, {3}})) << k.what;
             continue;
         }
         // Pane 4 became a split of itself and the new pane holding 5.
-        const uint64_t fresh = ids;
+        const PaneId fresh{ids};
         EXPECT_EQ(app().active_pane, fresh) << k.what;
         EXPECT_EQ(pane(fresh).tabs, std::vector<uint64_t>{5}) << k.what;
-        EXPECT_EQ(pane(2).tabs, (std::vector<uint64_t>{1, 6})) << k.what;
+        EXPECT_EQ(pane(PaneId{2}).tabs, (std::vector<uint64_t>{1, 6})) << k.what;
         const auto& root = std::get<SplitPair>(app().split_tree.node);
         const auto& right = std::get<SplitPair>(root.second->node);
         EXPECT_EQ(right.down, k.down) << k.what;
@@ -217,32 +225,32 @@ TEST_F(TabDrag, DropOnAPaneEdgeSplitsThatPane) {
 
 TEST_F(TabDrag, ShortMovesAndOwnEdgesLeaveTabsWhereTheyAre) {
     // Released 7 pixels away: a click, which selected the tab.
-    const Point t = tab_centre(2, 2);
+    const Point t = tab_centre(PaneId{2}, 2);
     drag(t, {t.x + 4, t.y + 3});
     EXPECT_EQ(tabs(), (Tabs{{1, 5, 6}, {3}}));
-    EXPECT_EQ(pane(2).active, 2u);
+    EXPECT_EQ(pane(PaneId{2}).active, 2u);
 
     // A pane's only tab dropped on its own edge.
-    const Rect P = pane_rect(4);
-    drag(tab_centre(4, 0), {rect_right(P) - 5.0, P.y + P.h / 2.0});
+    const Rect P = pane_rect(PaneId{4});
+    drag(tab_centre(PaneId{4}, 0), {rect_right(P) - 5.0, P.y + P.h / 2.0});
     EXPECT_EQ(tabs(), (Tabs{{1, 5, 6}, {3}}));
-    EXPECT_EQ(pane(4).pane_id, 4u);
+    EXPECT_EQ(pane(PaneId{4}).pane_id, PaneId{4});
 }
 
 TEST_F(TabDrag, ATabClosedOrMovedAwayDuringTheDragIsNotDropped) {
-    const Rect R = pane_rect(4);
+    const Rect R = pane_rect(PaneId{4});
     // The dragged document closes meanwhile (an outside delete, a key).
-    press(tab_centre(2, 1));
-    move({slot_x(4, 1), R.y + 10.0});
-    close_document(app(), 5, true);
+    press(tab_centre(PaneId{2}, 1));
+    move({slot_x(PaneId{4}, 1), R.y + 10.0});
+    close_document(app(), 5, CloseMode::Discard);
     release();
     EXPECT_EQ(tabs(), (Tabs{{1, 6}, {3}}));
 
     // Its pane closes meanwhile and hands its tabs to the other pane.
     arrange();
-    press(tab_centre(2, 1));
-    move({slot_x(4, 0), R.y + 10.0});
-    app().active_pane = 2;
+    press(tab_centre(PaneId{2}, 1));
+    move({slot_x(PaneId{4}, 0), R.y + 10.0});
+    app().active_pane = PaneId{2};
     run_command(app(), CommandKind::CloseSplit, 0);
     frame();
     release();

@@ -53,7 +53,8 @@ class MouseTest : public ::testing::Test {
     // and a frame painted.
     void two_panes(bool down = false, float ratio = 0.5f) {
         h.app.documents.emplace(3, init_document(3));
-        h.app.split_tree = split_node(pane_node({1}, 2), pane_node({3}, 4), ratio, down);
+        h.app.split_tree =
+            split_node(pane_node({1}, PaneId{2}), pane_node({3}, PaneId{4}), ratio, down);
         h.app.next_id = std::max<uint64_t>(h.app.next_id, 5);
         frame();
     }
@@ -125,14 +126,14 @@ class MouseTest : public ::testing::Test {
         return Point{r.x + r.w / 2.0, r.y + r.h / 2.0};
     }
 
-    Rect pane_rect(uint64_t pane_id) const {
+    Rect pane_rect(PaneId pane_id) const {
         for (const PaneRect& p : h.app.frame.pane_rects)
             if (p.pane_id == pane_id) return p.rect;
         ADD_FAILURE() << "pane " << pane_id << " not painted";
         return {};
     }
 
-    const SplitPane& pane(uint64_t id) {
+    const SplitPane& pane(PaneId id) {
         const SplitPane* p = find_pane(h.app.split_tree, id);
         EXPECT_NE(p, nullptr) << "pane " << id;
         return *p;

@@ -40,12 +40,12 @@ class Press : public MouseTest {
         add_document(1, "hello world\n");
         app().documents.erase(3);
         two_panes();
-        find_pane(app().split_tree, 2)->tabs = {1, 5};
-        app().active_pane = 4;
+        find_pane(app().split_tree, PaneId{2})->tabs = {1, 5};
+        app().active_pane = PaneId{4};
         frame();
     }
 
-    Point tab(uint64_t pane_id, uint64_t index) {
+    Point tab(PaneId pane_id, uint64_t index) {
         return centre_of<hit::SelectTab>(
                    [&](const hit::SelectTab& t) { return t.pane_id == pane_id && t.tab == index; })
             .value_or(Point{});
@@ -66,25 +66,25 @@ TEST_F(Press, PaneRegionsByButton) {
         Check check;
     };
     const Case cases[] = {
-        {"left on a tab selects it and starts a tab drag", [](Press& t) { return t.tab(2, 1); },
-         MouseButton::Left,
+        {"left on a tab selects it and starts a tab drag",
+         [](Press& t) { return t.tab(PaneId{2}, 1); }, MouseButton::Left,
          [](Press& t) {
-             EXPECT_EQ(t.pane(2).active, 1u);
-             EXPECT_EQ(t.app().active_pane, 2u);
+             EXPECT_EQ(t.pane(PaneId{2}).active, 1u);
+             EXPECT_EQ(t.app().active_pane, PaneId{2});
              ASSERT_TRUE(t.app().input.drag);
              EXPECT_EQ(std::get<drag::MoveTab>(*t.app().input.drag).document, 5u);
          }},
-        {"middle on a tab closes its document", [](Press& t) { return t.tab(2, 1); },
+        {"middle on a tab closes its document", [](Press& t) { return t.tab(PaneId{2}, 1); },
          MouseButton::Middle,
          [](Press& t) {
              EXPECT_FALSE(t.app().documents.contains(5));
-             EXPECT_EQ(t.pane(2).tabs, std::vector<uint64_t>{1});
+             EXPECT_EQ(t.pane(PaneId{2}).tabs, std::vector<uint64_t>{1});
              EXPECT_FALSE(t.app().input.drag);
          }},
-        {"right on a tab selects it and opens the tab menu", [](Press& t) { return t.tab(2, 1); },
-         MouseButton::Right,
+        {"right on a tab selects it and opens the tab menu",
+         [](Press& t) { return t.tab(PaneId{2}, 1); }, MouseButton::Right,
          [](Press& t) {
-             EXPECT_EQ(t.pane(2).active, 1u);
+             EXPECT_EQ(t.pane(PaneId{2}).active, 1u);
              EXPECT_TRUE(t.menu_is(tab_menu_items()));
              EXPECT_EQ(t.app().modal.menu->x, static_cast<int32_t>(t.app().input.mouse_x));
              EXPECT_EQ(t.app().modal.menu->y, static_cast<int32_t>(t.app().input.mouse_y));
@@ -128,11 +128,11 @@ TEST_F(Press, PaneRegionsByButton) {
          [](Press& t) {
              return *t.centre_of<hit::RunCommand>(
                  [](const hit::RunCommand& r) { return r.kind == CommandKind::Bold; },
-                 t.pane_rect(2));
+                 t.pane_rect(PaneId{2}));
          },
          MouseButton::Left,
          [](Press& t) {
-             EXPECT_EQ(t.app().active_pane, 2u);
+             EXPECT_EQ(t.app().active_pane, PaneId{2});
              EXPECT_NE(t.doc(1).buffer.text.to_string(), "hello world\n");
              EXPECT_EQ(t.doc(3).buffer.text.to_string(), "");
          }},
@@ -182,17 +182,17 @@ TEST_F(Press, PaneRegionsByButton) {
 
 TEST_F(Press, BannerButtonsActOnTheDocumentOfTheirPane) {
     doc(3).disk_version = Rope::from_text("from disk\n");
-    app().active_pane = 2;
+    app().active_pane = PaneId{2};
     frame();
     const auto load = centre_of<hit::RunCommand>([](const hit::RunCommand& r) {
-        return r.kind == CommandKind::Reload && r.pane == std::optional<uint64_t>(4);
+        return r.kind == CommandKind::Reload && r.pane == std::optional<PaneId>(PaneId{4});
     });
     ASSERT_TRUE(load);
     click(*load);
     EXPECT_EQ(doc(3).buffer.text.to_string(), "from disk\n");
     EXPECT_FALSE(doc(3).disk_version);
     EXPECT_EQ(doc(1).buffer.text.to_string(), "hello world\n");
-    EXPECT_EQ(app().active_pane, 4u);
+    EXPECT_EQ(app().active_pane, PaneId{4});
 }
 
 TEST_F(Press, MenusOpenRunAndClose) {
@@ -235,9 +235,9 @@ TEST_F(Press, MenusOpenRunAndClose) {
     frame();
     click(file);
     frame();
-    click(tab(2, 1), MouseButton::Right);
+    click(tab(PaneId{2}, 1), MouseButton::Right);
     EXPECT_FALSE(app().modal.menu);
-    EXPECT_EQ(pane(2).active, 0u);
+    EXPECT_EQ(pane(PaneId{2}).active, 0u);
 
     // The toolbar's heading button opens the heading popup below it.
     frame();
@@ -270,12 +270,12 @@ TEST_F(Press, RightPressOutsideRegionsOpensTheContextMenu) {
     EXPECT_FALSE(app().modal.menu);
     // Nor does a left press in another pane's text move the focus there.
     click(point_of(doc(1), 2));
-    EXPECT_EQ(app().active_pane, 4u);
+    EXPECT_EQ(app().active_pane, PaneId{4});
     EXPECT_EQ(doc(1).buffer.cursor, 0u);
 }
 
 TEST_F(Press, FindBarControls) {
-    app().active_pane = 2;
+    app().active_pane = PaneId{2};
     // The three matches of "o" in "hello wor ok\n", as the search lists them.
     set_text(doc(1), "hello wor ok\n");
     app().modal.overlay = fresh_overlay(ov::FindReplace{}, "o");
@@ -325,8 +325,8 @@ TEST_F(Press, FindBarControls) {
 
     // The bar is not modal: a press in the other pane moves the focus there.
     frame();
-    click(tab(4, 0));
-    EXPECT_EQ(app().active_pane, 4u);
+    click(tab(PaneId{4}, 0));
+    EXPECT_EQ(app().active_pane, PaneId{4});
     frame();
     click(*chrome_centre<chrome::Dismiss>());
     EXPECT_FALSE(app().modal.overlay);

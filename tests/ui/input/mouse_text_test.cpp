@@ -238,7 +238,7 @@ class LinkClick : public TextClick {
         // An opened file loads on a thread of its storage.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::any_of(app().documents.begin(), app().documents.end(),
-                           [](const auto& e) { return e.second.loading; }) &&
+                           [](const auto& e) { return is_loading(e.second); }) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             h.deliver_messages();
@@ -284,8 +284,8 @@ TEST_F(LinkClick, LinksOpenByKind) {
         // Back to a.md alone in its pane.
         for (auto it = app().documents.begin(); it != app().documents.end();)
             it = it->first == 1 ? std::next(it) : app().documents.erase(it);
-        app().split_tree = pane_node({1}, 2);
-        app().active_pane = 2;
+        app().split_tree = pane_node({1}, PaneId{2});
+        app().active_pane = PaneId{2};
         ctrl_click(k.line, k.at);
         if (*k.url)
             EXPECT_EQ(h.services.opened_urls, std::vector<std::string>{k.url});

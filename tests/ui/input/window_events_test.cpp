@@ -68,7 +68,7 @@ TEST_F(WindowEventsTest, AnyButtonReleaseEndsTheDrag) {
 TEST_F(WindowEventsTest, ATabReleasedWherePressedDoesNotRepaint) {
     app().input.mouse_x = 103;
     app().input.mouse_y = 4;
-    app().input.drag = drag::MoveTab{1, 2, 100, 0};
+    app().input.drag = drag::MoveTab{1, PaneId{2}, 100, 0};
     int redraws = window().redraw_requests;
     h.event(wev::MouseInput{MouseButton::Left, false});
     EXPECT_EQ(window().redraw_requests, redraws);
@@ -132,13 +132,15 @@ TEST_F(WheelTest, OneEventMovesAtMostTenThousandSteps) {
 TEST_F(WheelTest, OverAnInactivePanesTabSwitchesThatPanesTab) {
     h.app.documents.emplace(3, init_document(3));
     h.app.documents.emplace(4, init_document(4));
-    h.app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{1}, 2, 0}},
-                                           SplitTree{SplitPane{{3, 4}, 5, 0}}, 0.5f, false)};
+    h.app.split_tree =
+        SplitTree{SplitPair(SplitTree{SplitPane{{1}, PaneId{2}, 0}},
+                            SplitTree{SplitPane{{3, 4}, PaneId{5}, 0}}, 0.5f, false)};
     h.app.next_id = 6;
-    app().frame.hit_regions.push_back(HitRegion{Rect{40, 40, 30, 30}, hit::SelectTab{5, 0}});
+    app().frame.hit_regions.push_back(
+        HitRegion{Rect{40, 40, 30, 30}, hit::SelectTab{PaneId{5}, 0}});
     h.event(wev::MouseWheel{false, 0, -1});  // three rows: still one tab
-    EXPECT_EQ(app().active_pane, 5u);
-    EXPECT_EQ(find_pane(app().split_tree, 5)->active, 1u);
+    EXPECT_EQ(app().active_pane, PaneId{5});
+    EXPECT_EQ(find_pane(app().split_tree, PaneId{5})->active, 1u);
 
     open_overlay(app(), ov::CommandPalette{});
     app().modal.overlay->items.clear();
@@ -146,7 +148,7 @@ TEST_F(WheelTest, OverAnInactivePanesTabSwitchesThatPanesTab) {
     app().modal.overlay->visible_rows = 10;
     h.event(wev::MouseWheel{false, 0, -1});  // the palette scrolls instead
     EXPECT_EQ(app().modal.overlay->top, 3u);
-    EXPECT_EQ(find_pane(app().split_tree, 5)->active, 1u);
+    EXPECT_EQ(find_pane(app().split_tree, PaneId{5})->active, 1u);
     h.event(wev::MouseWheel{false, 0, -100});
     EXPECT_EQ(app().modal.overlay->top, 20u);
 }

@@ -30,7 +30,7 @@ struct Dialogs : IoHarness {
         use_workspace(root, std::make_shared<FolderStorage>(root));
         open_document(app, "a.md", 0);
         a = *active_document_id(app);
-        settle_until([&] { return !doc(a).loading; });
+        settle_until([&] { return !is_loading(doc(a)); });
     }
     // The dialog's answer as its thread posts it.
     void closed(FileDialogKind kind, std::optional<std::string> path, uint64_t document = 0) {
@@ -74,7 +74,7 @@ TEST(FileDialogClosed, EachKindWithAPathAndCancelled) {
          [](Dialogs& d) {
              d.closed(FileDialogKind::OpenFile, d.dir.at("ws/sub/b.md"));
              d.settle_until(
-                 [&d] { return d.doc_at("sub/b.md") && !d.doc_at("sub/b.md")->loading; });
+                 [&d] { return d.doc_at("sub/b.md") && !is_loading(*d.doc_at("sub/b.md")); });
          },
          [](Dialogs& d) {
              Document* b = d.doc_at("sub/b.md");
@@ -113,7 +113,7 @@ TEST(FileDialogClosed, EachKindWithAPathAndCancelled) {
         {"save as while the document saves is refused",
          [](Dialogs& d) {
              d.type(d.a, "+");
-             d.doc(d.a).saving = true;
+             d.doc(d.a).file_state = FileState::Saving;
              d.app.modal.after_save = ov::UnsavedExit{};
              d.closed(FileDialogKind::SaveAs, d.dir.at("ws/other.md"), d.a);
          },

@@ -22,7 +22,7 @@ struct OnDisk {
         h.use_workspace(dir.path, std::make_shared<FolderStorage>(dir.path));
         EXPECT_TRUE(open_document(h.app, "a.md", 0));
         id = *active_document_id(h.app);
-        EXPECT_TRUE(h.settle_until([&] { return !d().loading; }));
+        EXPECT_TRUE(h.settle_until([&] { return !is_loading(d()); }));
     }
     Document& d() { return h.doc(id); }
     void changed() { user_event(h.app, h.loop, msg::DocumentFileChanged{id}); }
@@ -116,7 +116,7 @@ TEST(DiskCheck, EditedDocumentKeepsItsTextAndHoldsTheDiskVersion) {
 
     // Ctrl+S keeps the edits and overwrites.
     save_document(f.h.app, f.id, SaveMode::Save);
-    ASSERT_TRUE(f.h.settle_until([&] { return !f.d().saving; }));
+    ASSERT_TRUE(f.h.settle_until([&] { return !is_saving(f.d()); }));
     EXPECT_EQ(f.dir.read("a.md"), "abcdef");
     EXPECT_FALSE(f.d().disk_version.has_value());
 }
@@ -155,12 +155,11 @@ TEST(DiskCheck, DeletedFileReportsTheReadError) {
 
 TEST(DiskCheck, NoCheckWhileLoadingOrSaving) {
     OnDisk f("x");
-    f.d().saving = true;
+    f.d().file_state = FileState::Saving;
     f.changed();
-    f.d().saving = false;
-    f.d().loading = true;
+    f.d().file_state = FileState::Loading;
     f.changed();
-    f.d().loading = false;
+    f.d().file_state = FileState::Ready;
     EXPECT_TRUE(f.h.services.tasks.empty());
     EXPECT_EQ(f.d().disk_checks.newest, 0u);
     request_disk_check(f.h.app, 999);  // gone: nothing

@@ -140,7 +140,7 @@ TEST(Replace, RefusedWhileTheDocumentLoadsOrFailedToLoad) {
         for (bool all : {false, true}) {
             Replace r("abc abc");
             r.find("abc", "x");
-            (failed ? r.doc(r.id).load_failed : r.doc(r.id).loading) = true;
+            r.doc(r.id).file_state = failed ? FileState::LoadFailed : FileState::Loading;
             replace_action(r.app, all);
             EXPECT_TRUE(r.services.tasks.empty()) << "no replace-all of a partial text";
             EXPECT_EQ(r.app.status,
@@ -240,7 +240,7 @@ TEST(ReplaceAll, AResultForAClosedDocumentIsDropped) {
     Replace r("a");
     r.find("a", "b");
     replace_action(r.app, true);
-    close_document(r.app, r.id, true);
+    close_document(r.app, r.id, CloseMode::Discard);
     r.settle();
     EXPECT_FALSE(r.app.documents.count(r.id));
 }

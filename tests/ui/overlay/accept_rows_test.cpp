@@ -212,8 +212,8 @@ TEST(GoToLine, NumbersSpacesSignsAndRange) {
 
 TEST(GoToLine, WithoutADocumentTheDialogStillCloses) {
     AcceptHarness h;
-    h.app.split_tree = SplitTree{SplitPane{{}, 2, 0}};
-    h.app.active_pane = 2;
+    h.app.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
+    h.app.active_pane = PaneId{2};
     h.show(ov::GoToLine{}, {}, 0, "3");
     dialog_button(h.app, DialogAction::Enter);
     EXPECT_FALSE(h.app.modal.overlay);

@@ -32,7 +32,7 @@ struct Unsaved : IoHarness {
     uint64_t open(const std::string& path) {
         EXPECT_TRUE(open_document(app, path, 0));
         const uint64_t id = *active_document_id(app);
-        EXPECT_TRUE(settle_until([&] { return !doc(id).loading; }));
+        EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
     std::string disk(const std::string& name) { return dir.read("ws/" + name); }
@@ -48,7 +48,7 @@ enum class Answer { Save, DontSave, Cancel };
 void open_dialog(Unsaved& u, Dialog dialog) {
     switch (dialog) {
         case Dialog::Close:
-            close_document(u.app, u.a, false);
+            close_document(u.app, u.a, CloseMode::Ask);
             break;
         case Dialog::Exit:
             run_command(u.app, CommandKind::Quit, 0);
@@ -172,7 +172,7 @@ TEST(UnsavedDialogs, AStepAnsweredOtherwiseDoesNotCloseALaterOverlay) {
     Unsaved u;
     u.type(u.a, "1");
     u.type(u.b, "2");
-    close_document(u.app, u.a, false);
+    close_document(u.app, u.a, CloseMode::Ask);
     dialog_button(u.app, DialogAction::Save);     // a's save is held
     dialog_button(u.app, DialogAction::Discard);  // a closes unsaved
     EXPECT_FALSE(u.open_doc(u.a));
@@ -216,7 +216,7 @@ TEST(UnsavedDialogs, ASaveAlreadyRunningIsFollowedByOneOfTheNewText) {
     u.type(u.a, "1");
     save_document(u.app, u.a, SaveMode::Save);  // an autosave, say, writes "a1"
     u.type(u.a, "2");
-    close_document(u.app, u.a, false);
+    close_document(u.app, u.a, CloseMode::Ask);
     dialog_button(u.app, DialogAction::Save);  // ignored while the first runs
     u.settle();
     EXPECT_EQ(u.disk("a.md"), "a12");

@@ -46,8 +46,8 @@ inline Document& set_text(App& app, uint64_t id, const std::string& text) {
 // Two panes side by side: pane 2 with document 1, pane 6 with document 5.
 inline void two_panes(App& app) {
     app.documents.try_emplace(5, init_document(5));
-    app.split_tree = SplitTree{
-        SplitPair(SplitTree{SplitPane{{1}, 2, 0}}, SplitTree{SplitPane{{5}, 6, 0}}, 0.5f, false)};
+    app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{1}, PaneId{2}, 0}},
+                                         SplitTree{SplitPane{{5}, PaneId{6}, 0}}, 0.5f, false)};
     app.next_id = 7;
 }
 

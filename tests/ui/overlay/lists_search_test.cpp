@@ -176,7 +176,7 @@ TEST(JumpToHeading, HeadingsByScoreWithLevelAndLine) {
 
 TEST(JumpToHeading, WithoutAnActiveTabNothingStarts) {
     ShellHarness h;
-    h.app.split_tree = SplitTree{SplitPane{{}, 2, 0}};
+    h.app.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
     open(h.app, ov::JumpToHeading{});
     EXPECT_FALSE(h.app.modal.overlay->searching);
     EXPECT_TRUE(h.services.tasks.empty());
@@ -235,7 +235,7 @@ TEST(FindBar, RowsAreSearchedAgainForAnotherDocumentOrRevision) {
     EXPECT_TRUE(h.services.tasks.empty());
 
     // The other pane becomes active: A's rows do not belong to B.
-    h.app.active_pane = 6;
+    h.app.active_pane = PaneId{6};
     EXPECT_FALSE(find_rows_current(h.app));
     EXPECT_TRUE(refresh_find_if_stale(h.app));
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
@@ -268,7 +268,7 @@ TEST(FindBar, AFrameSearchesTheNewActiveDocumentBeforeItsPaneShowsMatches) {
     settle_searches(h);
     ASSERT_EQ(h.app.modal.overlay->items.size(), 3u);
 
-    h.app.active_pane = 6;
+    h.app.active_pane = PaneId{6};
     redraw(h.app, h.loop);
     // A's offsets were never laid over B.
     EXPECT_TRUE(find_document(h.app, 5)->view.find_ranges.empty());
@@ -314,7 +314,7 @@ TEST(FindBar, ResultsOfAnotherTextArriveWithoutPreviewing) {
     auto posted = run_searches(h);
     ASSERT_EQ(posted.size(), 1u);
     // Before the rows land, the user clicks into the other pane.
-    h.app.active_pane = 6;
+    h.app.active_pane = PaneId{6};
     EXPECT_TRUE(apply_search_results(h.app, std::move(posted[0].items), posted[0].generation));
     EXPECT_EQ(b.buffer.cursor, 1u);
     EXPECT_EQ(b.buffer.anchor, 1u);

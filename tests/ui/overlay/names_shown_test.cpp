@@ -86,7 +86,7 @@ struct NamedWorkspace {
         for (int i = 0; i < 5000; ++i) {
             h.settle();
             const bool loading = std::any_of(h.app.documents.begin(), h.app.documents.end(),
-                                             [](const auto& e) { return e.second.loading; });
+                                             [](const auto& e) { return is_loading(e.second); });
             if (!loading) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

@@ -41,11 +41,12 @@ class FrameTest : public ::testing::Test {
     // and 4 (right), documents 1 and 3.
     void split_side_by_side(float ratio = 0.5f) {
         h.app.documents.emplace(3, init_document(3));
-        h.app.split_tree = split_node(pane_node({1}, 2), pane_node({3}, 4), ratio, false);
+        h.app.split_tree =
+            split_node(pane_node({1}, PaneId{2}), pane_node({3}, PaneId{4}), ratio, false);
         h.app.next_id = 5;
     }
 
-    Rect pane_rect(uint64_t pane_id) const {
+    Rect pane_rect(PaneId pane_id) const {
         for (const PaneRect& p : h.app.frame.pane_rects)
             if (p.pane_id == pane_id) return p.rect;
         ADD_FAILURE() << "pane " << pane_id << " not painted";

@@ -108,11 +108,11 @@ TEST_F(FrameTest, LayoutShowsPanelsThatFit) {
 
 TEST_F(FrameTest, FocusModeShowsOnlyTheActivePane) {
     split_side_by_side();
-    app().active_pane = 4;
+    app().active_pane = PaneId{4};
     window().fullscreen = true;
     frame();
     ASSERT_EQ(app().frame.pane_rects.size(), 1u);
-    EXPECT_EQ(app().frame.pane_rects[0], (PaneRect{4, Rect{0, 0, 1280, 800}}));
+    EXPECT_EQ(app().frame.pane_rects[0], (PaneRect{PaneId{4}, Rect{0, 0, 1280, 800}}));
     EXPECT_TRUE(app().frame.splitters.empty());
     EXPECT_FALSE(app().frame.tree_rect || app().frame.outline_rect);
     for (const HitRegion& r : app().frame.hit_regions) {
@@ -137,7 +137,7 @@ TEST_F(FrameTest, ChromePixels) {
     EXPECT_EQ(px(600, 800 - 14), kDarkPanel);
     // The active tab of the focused pane carries the accent strip, the other
     // pane's active tab a border strip; both 2 pixels high.
-    Rect left = pane_rect(2), right = pane_rect(4);
+    Rect left = pane_rect(PaneId{2}), right = pane_rect(PaneId{4});
     EXPECT_EQ(left.y, 30);
     EXPECT_EQ(px(left.x + 3, left.y), kAccent);
     EXPECT_EQ(px(left.x + 3, left.y + 1), kAccent);
@@ -156,7 +156,7 @@ TEST_F(FrameTest, ChromePixelsOfTheLightTheme) {
     frame();
     EXPECT_EQ(px(600, 10), 0xF1EDE6u);
     EXPECT_EQ(px(600, 800 - 28), 0xE3DCD2u);
-    EXPECT_EQ(px(pane_rect(2).x + 3, 30), kAccent);
+    EXPECT_EQ(px(pane_rect(PaneId{2}).x + 3, 30), kAccent);
 }
 
 TEST_F(FrameTest, AltUnderlinesTheMenuAccessKeys) {
@@ -218,7 +218,7 @@ TEST_F(FrameTest, HoverTooltipTexts) {
         {"match case", chrome::MatchCase{}, std::string("Match case")},
         {"previous", chrome::FindStep{-1}, std::string("Previous match  \u00B7  Shift+Enter")},
         {"next", chrome::FindStep{1}, std::string("Next match  \u00B7  Enter")},
-        {"a tab has none", hit::SelectTab{2, 0}, std::nullopt},
+        {"a tab has none", hit::SelectTab{PaneId{2}, 0}, std::nullopt},
     };
     app().input.mouse_x = 15;
     app().input.mouse_y = 15;
@@ -318,7 +318,7 @@ class TabDrag : public FrameTest {
         app().input.mouse_x = x;
         app().input.mouse_y = y;
         if (start)
-            app().input.drag = drag::MoveTab{1, 2, start->first, start->second};
+            app().input.drag = drag::MoveTab{1, PaneId{2}, start->first, start->second};
         else
             app().input.drag.reset();
         frame();
@@ -341,7 +341,7 @@ class TabDrag : public FrameTest {
 
 TEST_F(TabDrag, FeedbackStartsPastEightPixels) {
     frame();
-    const Rect P = pane_rect(2);
+    const Rect P = pane_rect(PaneId{2});
     const double sx = P.x + 300.0, sy = P.y + 200.0;
     struct Case {
         double dx, dy;
@@ -357,7 +357,7 @@ TEST_F(TabDrag, FeedbackStartsPastEightPixels) {
 
 TEST_F(TabDrag, NoDropBarInTheMiddleOfAPane) {
     frame();
-    const Rect P = pane_rect(2);
+    const Rect P = pane_rect(PaneId{2});
     const double x = P.x + P.w / 2.0, y = P.y + P.h / 2.0;
     auto plain = canvas_at(x, y, std::nullopt);
     auto dragged = canvas_at(x, y, std::pair{x - 40, y - 40});
@@ -484,7 +484,7 @@ TEST_F(FrameTest, OutlineStartsAfreshWhenTheActiveDocumentChanges) {
 
     split_side_by_side();
     set_text(doc(3), "# other\n");
-    app().active_pane = 4;
+    app().active_pane = PaneId{4};
     frame();
     EXPECT_EQ(p.outline_scroll, 0u);
     EXPECT_TRUE(p.collapsed_headings.empty());
@@ -524,9 +524,10 @@ TEST_F(FrameTest, PaneControlsStayInsideTheirPane) {
         app().documents.clear();
         app().documents.emplace(1, init_document(1));
         app().documents.emplace(3, init_document(3));
-        app().split_tree = split_node(pane_node({1}, 2), pane_node({3}, 4), k.ratio, k.down);
+        app().split_tree =
+            split_node(pane_node({1}, PaneId{2}), pane_node({3}, PaneId{4}), k.ratio, k.down);
         for (uint64_t id : {1, 3}) doc(id).disk_version = Rope::from_text("on disk");
-        for (uint64_t pane : {2, 4}) {
+        for (PaneId pane : {PaneId{2}, PaneId{4}}) {
             app().active_pane = pane;
             Overlay ov = fresh_overlay(ov::FindReplace{}, "word");
             ov.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", 0, 4, 0}});
@@ -540,7 +541,7 @@ TEST_F(FrameTest, PaneControlsStayInsideTheirPane) {
 TEST_F(FrameTest, BannerAndFindBarActionsCarryTheirPane) {
     split_side_by_side(0.15f);
     doc(3).disk_version = Rope::from_text("on disk");
-    app().active_pane = 4;
+    app().active_pane = PaneId{4};
     app().modal.overlay = fresh_overlay(ov::FindReplace{}, "x");
     frame();
     std::set<CommandKind> banner;
@@ -548,14 +549,14 @@ TEST_F(FrameTest, BannerAndFindBarActionsCarryTheirPane) {
     for (const HitRegion& r : app().frame.hit_regions) {
         if (auto* run = std::get_if<hit::RunCommand>(&r.action)) {
             if (run->kind == CommandKind::Reload || run->kind == CommandKind::Save) {
-                EXPECT_EQ(run->pane, std::optional<uint64_t>(4));
+                EXPECT_EQ(run->pane, std::optional<PaneId>(PaneId{4}));
                 banner.insert(run->kind);
             }
         } else if (auto* rp = std::get_if<chrome::Replace>(&r.action)) {
-            EXPECT_EQ(rp->pane, std::optional<uint64_t>(4));
+            EXPECT_EQ(rp->pane, std::optional<PaneId>(PaneId{4}));
             ++replace;
         } else if (auto* st = std::get_if<chrome::FindStep>(&r.action)) {
-            EXPECT_EQ(st->pane, std::optional<uint64_t>(4));
+            EXPECT_EQ(st->pane, std::optional<PaneId>(PaneId{4}));
             ++steps;
         }
     }

@@ -90,11 +90,11 @@ void show_lower_part(App& app) {
         update_line_index(other.markdown, other.buffer.text, 0, other.buffer.text.len_lines());
         other.disk_version = Rope::from_text("older text");
         app.documents.emplace(3, std::move(other));
-        app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{1}, 2, 0}},
-                                             SplitTree{SplitPane{{3}, 4, 0}}, 0.5f, false)};
+        app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{1}, PaneId{2}, 0}},
+                                             SplitTree{SplitPane{{3}, PaneId{4}, 0}}, 0.5f, false)};
         app.next_id = 5;
     }
-    app.active_pane = 4;
+    app.active_pane = PaneId{4};
     Overlay ov = fresh_overlay(ov::FindReplace{}, "word");
     ov.replacement = "term";
     ov.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", 9, 13, 0}});

@@ -23,16 +23,16 @@ TEST_F(FrameTest, StateWordsFirstMatchWins) {
     const auto named = [](Document& d) { d.path = "a.md"; };
     const Case cases[] = {
         {"clean", [](Document&, Settings&) {}, ""},
-        {"loading wins over everything",
+        {"loading wins over unsaved",
          [&](Document& d, Settings&) {
              dirty(d);
-             d.loading = d.saving = true;
+             d.file_state = FileState::Loading;
          },
          "Loading\u2026"},
         {"saving wins over unsaved",
          [&](Document& d, Settings&) {
              dirty(d);
-             d.saving = true;
+             d.file_state = FileState::Saving;
          },
          "Saving\u2026"},
         {"untitled, even with autosave", [&](Document& d, Settings&) { dirty(d); },

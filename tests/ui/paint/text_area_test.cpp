@@ -169,9 +169,10 @@ TEST_F(TextAreaTest, ADocumentInTwoPanesPaintsEachFromItsOwnLayout) {
     std::string text = "the find";
     for (int i = 0; i < 60; ++i) text += " word";
     set_text(doc(), text + "\n");
-    app().split_tree = split_node(pane_node({1}, 2), pane_node({1}, 4), 0.35f, false);
+    app().split_tree =
+        split_node(pane_node({1}, PaneId{2}), pane_node({1}, PaneId{4}), 0.35f, false);
     app().next_id = 5;
-    app().active_pane = 2;
+    app().active_pane = PaneId{2};
     Overlay find = fresh_overlay(ov::FindInFile{}, "find");
     find.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", 4, 8, 0}});
     app().modal.overlay = std::move(find);
@@ -185,7 +186,7 @@ TEST_F(TextAreaTest, ADocumentInTwoPanesPaintsEachFromItsOwnLayout) {
     };
     // The pane's inside, clear of the splitter and the scrollbar, below its
     // strips.
-    auto ink = [&](uint64_t pane) {
+    auto ink = [&](PaneId pane) {
         const Rect r = pane_rect(pane);
         Ink k;
         for (int64_t y = r.y + 130; y < rect_bottom(r); ++y)
@@ -197,7 +198,7 @@ TEST_F(TextAreaTest, ADocumentInTwoPanesPaintsEachFromItsOwnLayout) {
             }
         return k;
     };
-    const Ink narrow = ink(2), wide = ink(4);
+    const Ink narrow = ink(PaneId{2}), wide = ink(PaneId{4});
     EXPECT_GT(narrow.matches, 0);
     EXPECT_EQ(wide.matches, 0);
     ASSERT_GT(wide.lowest, 0);

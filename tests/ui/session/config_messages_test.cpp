@@ -150,22 +150,23 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
         h.app.panels.tree_width = 260.0f;
         h.app.panels.show_outline = false;
         h.app.documents.clear();
-        h.app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{}, 10, 0}},
-                                               SplitTree{SplitPane{{}, 11, 0}}, 0.3f, false)};
+        h.app.split_tree =
+            SplitTree{SplitPair(SplitTree{SplitPane{{}, PaneId{10}, 0}},
+                                SplitTree{SplitPane{{}, PaneId{11}, 0}}, 0.3f, false)};
         h.app.next_id = 12;
-        h.app.active_pane = 11;
-        uint64_t a = h.add_tab(10, "a.md");
-        h.add_tab(10, "notes/b.md");
-        h.untitled(10);
-        h.add_tab(11, "c.md");
-        uint64_t d = h.add_tab(11, "d.md", other.path);
-        find_pane(h.app.split_tree, 10)->active = 0;
-        find_pane(h.app.split_tree, 11)->active = 1;
+        h.app.active_pane = PaneId{11};
+        uint64_t a = h.add_tab(PaneId{10}, "a.md");
+        h.add_tab(PaneId{10}, "notes/b.md");
+        h.untitled(PaneId{10});
+        h.add_tab(PaneId{11}, "c.md");
+        uint64_t d = h.add_tab(PaneId{11}, "d.md", other.path);
+        find_pane(h.app.split_tree, PaneId{10})->active = 0;
+        find_pane(h.app.split_tree, PaneId{11})->active = 1;
         h.doc(a).buffer.cursor = h.doc(a).buffer.anchor = 700;
         h.doc(a).view.layout_start = 560;
         h.doc(d).buffer.cursor = h.doc(d).buffer.anchor = 5;
 
-        save_session(h.app, true);
+        save_session(h.app, SessionSave::Exit);
         ASSERT_TRUE(h.settle_until([&] { return h.loop.exited(); }));
     }
     ASSERT_TRUE(cfg.exists("session.toml"));
@@ -179,7 +180,7 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
     EXPECT_EQ(cfg.read("settings.toml"), settings_to_toml(first_start_settings()));
     ASSERT_TRUE(h.settle_until([&] {
         for (const auto& [id, d] : h.app.documents)
-            if (d.loading) return false;
+            if (is_loading(d)) return false;
         return true;
     }));
 

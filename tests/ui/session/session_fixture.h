@@ -32,7 +32,7 @@ struct SessionHarness : IoHarness {
     }
 
     // A document on a path of the workspace (or of its own root), loaded.
-    uint64_t add_tab(uint64_t pane_id, const std::string& path,
+    uint64_t add_tab(PaneId pane_id, const std::string& path,
                      std::optional<std::string> root = std::nullopt) {
         SessionTab tab;
         if (root) tab.root = *root;
@@ -41,11 +41,11 @@ struct SessionHarness : IoHarness {
         const auto& one = std::get<SplitPane>(built.node);
         uint64_t id = one.tabs.at(0);
         find_pane(app.split_tree, pane_id)->tabs.push_back(id);
-        EXPECT_TRUE(settle_until([&] { return !doc(id).loading; }));
+        EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
 
-    uint64_t untitled(uint64_t pane_id) { return new_document(app, pane_id); }
+    uint64_t untitled(PaneId pane_id) { return new_document(app, pane_id); }
 
     // The pane layout of the App as plain data: each pane's tab paths
     // ("" for an untitled tab) and its active index, depth first.

@@ -78,7 +78,7 @@ TEST(RestoreSplit, UnusablePathsAreSkippedAndAnEmptyPaneGetsAnUntitledNote) {
     const Document& d = h.doc(p1.tabs[0]);
     EXPECT_EQ(d.path, "notes/a.md");
     EXPECT_EQ(d.view.layout_start, 1u);
-    ASSERT_TRUE(h.settle_until([&] { return !h.doc(p1.tabs[0]).loading; }));
+    ASSERT_TRUE(h.settle_until([&] { return !is_loading(h.doc(p1.tabs[0])); }));
     EXPECT_EQ(h.doc(p1.tabs[0]).buffer.text.to_string(), "alpha");
     EXPECT_EQ(h.doc(p1.tabs[0]).buffer.cursor, 2u);
     EXPECT_TRUE(h.doc(p1.tabs[0]).disk_text_known);
@@ -111,7 +111,7 @@ TEST(RestoreSplit, WorkspaceTabsShareItsStorageOthersGetTheirOwnAndAWatch) {
     EXPECT_EQ(outside.root, other.path);
     // Only the outside tab starts a watch of its own.
     EXPECT_EQ(h.services.tasks.size(), 1u);
-    ASSERT_TRUE(h.settle_until([&] { return !h.doc(pane.tabs[2]).loading; }));
+    ASSERT_TRUE(h.settle_until([&] { return !is_loading(h.doc(pane.tabs[2])); }));
     EXPECT_EQ(h.doc(pane.tabs[2]).buffer.text.to_string(), "out");
     EXPECT_TRUE(h.wait_for([&] { return h.doc(pane.tabs[2]).file_watch.has_value(); }));
     EXPECT_FALSE(h.doc(pane.tabs[0]).file_watch.has_value());
@@ -135,12 +135,12 @@ TEST(RestoreSplit, OtherTabsStartLoadingOnceTheShownTabsFirstPieceCame) {
                                stored_pane({stored_tab("d.md"), stored_tab("b.md")}, 0), 0.5f));
     EXPECT_EQ(loads(), (std::vector<std::string>{"c.md", "d.md"}));
     for (const auto& [id, d] : h.app.documents)
-        EXPECT_TRUE(d.loading || !d.path) << d.path.value_or("");
+        EXPECT_TRUE(is_loading(d) || !d.path) << d.path.value_or("");
     ws->release(StorageOp::Load);
     EXPECT_EQ(loads(), (std::vector<std::string>{"c.md", "d.md", "a.md", "b.md"}));
     EXPECT_TRUE(h.settle_until([&] {
         return std::none_of(h.app.documents.begin(), h.app.documents.end(),
-                            [](const auto& e) { return e.second.loading; });
+                            [](const auto& e) { return is_loading(e.second); });
     }));
 }
 
@@ -150,8 +150,8 @@ TEST(RestoreSplit, WorkspaceTabWithoutAWorkspaceIsMarkedAsNotLoaded) {
     SessionHarness h;
     SplitTree t = restore_split(h.app, stored_pane({stored_tab("notes/a.md")}));
     const Document& d = h.doc(std::get<SplitPane>(t.node).tabs[0]);
-    EXPECT_FALSE(d.loading);
-    EXPECT_TRUE(d.load_failed);
+    EXPECT_FALSE(is_loading(d));
+    EXPECT_EQ(d.file_state, FileState::LoadFailed);
     EXPECT_EQ(h.app.status, "Cannot load a.md: no workspace folder is open");
 }
 

@@ -67,7 +67,7 @@ TEST(SessionTabs, UntitledNotesAreNeverStoredAndTheActiveIndexCountsStoredTabs) 
         ws->put_file("a.md", "alpha");
         ws->put_file("b.md", "beta");
         SplitPane& pane = std::get<SplitPane>(h.app.split_tree.node);
-        uint64_t pane_id = pane.pane_id;
+        PaneId pane_id = pane.pane_id;
         pane.tabs.clear();
         h.app.documents.clear();
         for (const char* p : c.tabs) {
@@ -106,7 +106,7 @@ TEST(SessionTabs, RootIsStoredOnlyForTabsOutsideTheWorkspace) {
     ws.write("a.md", "in");
     other.write("b.md", "out");
     h.use_workspace(ws.path, std::make_shared<FolderStorage>(ws.path));
-    uint64_t pane = h.app.active_pane;
+    PaneId pane = h.app.active_pane;
     uint64_t a = h.add_tab(pane, "a.md");
     uint64_t b = h.add_tab(pane, "b.md", other.path);
     h.doc(a).buffer.cursor = 2;
@@ -148,13 +148,13 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
     TempFolder other;
     other.write("ok.md", "x");
     other.write("bad-\xfe.md", "y");
-    uint64_t pane = h.app.active_pane;
+    PaneId pane = h.app.active_pane;
     h.add_tab(pane, "ok.md", other.path);
     h.add_tab(pane, "bad-\xfe.md", other.path);
     h.add_tab(pane, "in-ws.md");  // lives in the workspace that cannot be written
     h.app.workspace.recent_folders = {bad_ws, "/fine"};
 
-    save_session(h.app, false);
+    save_session(h.app, SessionSave::Periodic);
     h.settle();
     ASSERT_EQ(h.session_writes(), 1u) << "the rest of the session is still written";
     Session s = h.written_session();
@@ -168,24 +168,24 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
 
     // The same paths again: the user has been told.
     h.app.status.clear();
-    save_session(h.app, false);
+    save_session(h.app, SessionSave::Periodic);
     h.settle();
     EXPECT_EQ(h.app.status, "");
     EXPECT_EQ(h.session_writes(), 2u);
 
     // And they never hold the window open.
-    save_session(h.app, true);
+    save_session(h.app, SessionSave::Exit);
     h.settle();
     EXPECT_TRUE(h.loop.exited());
 }
 
 TEST(SessionExit, NoSecondWriteWhileTheExitWriteRuns) {
     SessionHarness h;
-    save_session(h.app, true);
+    save_session(h.app, SessionSave::Exit);
     EXPECT_TRUE(h.app.exit_after_session);
     EXPECT_EQ(h.services.tasks.size(), 1u);
-    save_session(h.app, false);  // the session deadline fires meanwhile
-    save_session(h.app, true);   // and the user quits again
+    save_session(h.app, SessionSave::Periodic);  // the session deadline fires meanwhile
+    save_session(h.app, SessionSave::Exit);      // and the user quits again
     EXPECT_EQ(h.services.tasks.size(), 1u);
     h.settle();
     EXPECT_EQ(h.session_writes(), 1u);
@@ -197,13 +197,13 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
     // write, whatever the periodic one reports.
     for (bool periodic_fails : {false, true}) {
         SessionHarness h;
-        save_session(h.app, false);
+        save_session(h.app, SessionSave::Periodic);
         if (periodic_fails) {
             h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EACCES));
             h.run_one_task();  // the periodic write fails
             h.config->clear_failures();
         }
-        save_session(h.app, true);
+        save_session(h.app, SessionSave::Exit);
         if (!periodic_fails) h.run_one_task();  // the periodic write, now superseded
         h.deliver_messages();
         EXPECT_FALSE(h.loop.exited()) << "ended before the exit write";
@@ -217,7 +217,7 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
 TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
     SessionHarness h;
     h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
-    save_session(h.app, true);
+    save_session(h.app, SessionSave::Exit);
     h.settle();
     EXPECT_FALSE(h.loop.exited());
     EXPECT_FALSE(h.app.exit_after_session);
@@ -225,7 +225,7 @@ TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
     EXPECT_NE(h.app.status.find("quit again"), std::string::npos) << h.app.status;
 
     // The second quit does not write again: it ends the program.
-    save_session(h.app, true);
+    save_session(h.app, SessionSave::Exit);
     EXPECT_TRUE(h.services.tasks.empty());
     h.settle();
     EXPECT_TRUE(h.loop.exited());
@@ -235,11 +235,11 @@ TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
 TEST(SessionExit, PeriodicWriteFailureIsShownButDoesNotChangeTheNextQuit) {
     SessionHarness h;
     h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
-    save_session(h.app, false);
+    save_session(h.app, SessionSave::Periodic);
     h.settle();
     EXPECT_EQ(h.app.status.rfind("Cannot save session: ", 0), 0u);
     h.config->clear_failures();
-    save_session(h.app, true);
+    save_session(h.app, SessionSave::Exit);
     EXPECT_EQ(h.services.tasks.size(), 1u) << "the quit still writes";
     h.settle();
     EXPECT_TRUE(h.loop.exited());
@@ -252,7 +252,7 @@ TEST(SessionExit, EditsMadeWhileTheExitWriteRunsStopTheExit) {
         SessionHarness h;
         uint64_t id = *active_document_id(h.app);
         if (!edited_during) h.type(id, "discarded");
-        save_session(h.app, true);
+        save_session(h.app, SessionSave::Exit);
         if (edited_during) h.type(id, "typed while writing");
         h.settle();
         EXPECT_EQ(h.loop.exited(), !edited_during);

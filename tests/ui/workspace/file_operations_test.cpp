@@ -109,26 +109,23 @@ TEST_F(FileOps, RenameOrDeleteIsRefusedWhileADocumentThereSavesOrLoads) {
     const uint64_t a = h.open_file("notes/a.md");
     struct Case {
         const char* what;
-        bool saving;
-        bool loading;
+        FileState state;
         FileOperation op;
     };
     const Case cases[] = {
-        {"rename the file while it saves", true, false, fileop::Rename{"notes/a.md", "b.md"}},
-        {"move its folder while it loads", false, true, fileop::Rename{"notes", "old"}},
-        {"delete its folder while it saves", true, false, fileop::Delete{"notes"}},
+        {"rename the file while it saves", FileState::Saving, fileop::Rename{"notes/a.md", "b.md"}},
+        {"move its folder while it loads", FileState::Loading, fileop::Rename{"notes", "old"}},
+        {"delete its folder while it saves", FileState::Saving, fileop::Delete{"notes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         h.app.status.clear();
-        h.doc(a).saving = c.saving;
-        h.doc(a).loading = c.loading;
+        h.doc(a).file_state = c.state;
         file_operation_async(h.app, c.op);
         EXPECT_TRUE(h.services.tasks.empty());
         EXPECT_EQ(h.app.status, "A file there is being saved or loaded. Try again in a moment.");
     }
-    h.doc(a).saving = false;
-    h.doc(a).loading = false;
+    h.doc(a).file_state = FileState::Ready;
     EXPECT_TRUE(h.dir.exists("notes/a.md"));
     // Elsewhere in the workspace the operation runs.
     h.file("other.md");
@@ -186,7 +183,7 @@ TEST_F(FileOps, EditsTypedWhileADeleteRanStayOpen) {
     EXPECT_FALSE(h.dir.exists("gone.md"));
     // A save writes the file again.
     run_command(h.app, CommandKind::Save, 0);
-    EXPECT_TRUE(h.settle_until([&] { return !h.doc(id).saving && h.dir.exists("gone.md"); }));
+    EXPECT_TRUE(h.settle_until([&] { return !is_saving(h.doc(id)) && h.dir.exists("gone.md"); }));
     EXPECT_EQ(h.dir.read("gone.md"), "before typed meanwhile");
     EXPECT_FALSE(document_dirty(h.doc(id)));
     std::filesystem::remove_all(test_home().at("data/Trash"));

@@ -52,7 +52,7 @@ struct WorkspaceHarness : ShellHarness {
         EXPECT_NE(d, nullptr);
         if (!d) return 0;
         uint64_t id = d->id;
-        EXPECT_TRUE(settle_until([&] { return !app.documents.at(id).loading; }));
+        EXPECT_TRUE(settle_until([&] { return !is_loading(app.documents.at(id)); }));
         return id;
     }
 

@@ -290,7 +290,7 @@ TEST(WorkspaceChanged, NoDiskCheckForADocumentBeingSaved) {
     const uint64_t id = h.open_file("a.md");
     h.settle();
     h.app.workspace.workspace_watch.reset();  // only the message below
-    h.doc(id).saving = true;
+    h.doc(id).file_state = FileState::Saving;
     h.file("a.md", "changed outside");
     h.app.proxy.post(msg::WorkspaceChanged{"a.md", h.app.workspace.workspace_generation});
     h.settle();
