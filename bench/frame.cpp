@@ -169,6 +169,8 @@ void FrameAfterKeystroke(benchmark::State& state) {
         buffer_replace(d.buffer, at, at + 6, Rope::from_text(digits));
         d.buffer.cursor = d.buffer.anchor = at + 6;
         update_line_index(d.markdown, d.buffer.text, d.buffer.changed_from, d.buffer.changed_to);
+        // Asked for, as the key's edit asks: only the rows it changed are drawn.
+        request_redraw(f.app);
         f.frame();
         benchmark::DoNotOptimize(f.app.screen.canvas.pixels.data());
         for (const PresentRect& r : f.loop.presenter->presented.back())

@@ -89,6 +89,7 @@ void resize_framebuffer(Framebuffer& fb, uint32_t width, uint32_t height) {
     fb.width = width;
     fb.height = height;
     fb.damage.push_back(Rect{0, 0, width, height});
+    invalidate_recorded_frame(fb);
 }
 
 void paint_in_place(Framebuffer& fb, uint32_t width, uint32_t height, std::span<uint32_t> target) {
@@ -99,10 +100,16 @@ void paint_in_place(Framebuffer& fb, uint32_t width, uint32_t height, std::span<
     fb.width = width;
     fb.height = height;
     fb.damage.push_back(Rect{0, 0, width, height});
+    invalidate_recorded_frame(fb);
 }
 
 void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour) {
-    PixelSpan s = clip_to(rect, fb.width, fb.height);
+    if (fb.recording)
+        return record_op(
+            fb,
+            DrawOp{
+                .kind = DrawOpKind::Fill, .rect = rect, .colour = colour, .bounds = {}, .key = 0});
+    PixelSpan s = drawable_span(fb, rect);
     if (!s.empty()) {
         const size_t n = s.x1 - s.x0;
         for (uint32_t y = s.y0; y < s.y1; ++y) {
@@ -119,7 +126,9 @@ void rounded_corners(Framebuffer& fb, int64_t x, int64_t y, int64_t w, int64_t h
                      uint32_t colour) {
     const float rf = static_cast<float>(r);
     auto put = [&](int64_t px, int64_t py, float a) {
-        if (px < 0 || py < 0 || px >= int64_t{fb.width} || py >= int64_t{fb.height}) return;
+        if (px < int64_t{fb.limit.x0} || py < int64_t{fb.limit.y0} || px >= int64_t{fb.width} ||
+            py >= int64_t{fb.height} || px >= int64_t{fb.limit.x1} || py >= int64_t{fb.limit.y1})
+            return;
         uint32_t& p = pixel_data(fb)[static_cast<size_t>(px) + static_cast<size_t>(py) * fb.width];
         p = corner_pixel(p, colour, a);
     };
@@ -145,6 +154,13 @@ void fill_span(Framebuffer& fb, int64_t x, int64_t y, int64_t w, int64_t h, uint
 }  // namespace
 
 void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t colour) {
+    if (fb.recording)
+        return record_op(fb, DrawOp{.kind = DrawOpKind::Rounded,
+                                    .rect = rect,
+                                    .radius = radius,
+                                    .colour = colour,
+                                    .bounds = {},
+                                    .key = 0});
     const uint32_t r = std::min({rect.w / 2, rect.h / 2, radius});
     if (r < 1) {
         fill_rect(fb, rect, colour);
@@ -161,6 +177,14 @@ void fill_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t col
 
 void fill_framed_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint32_t border,
                               uint32_t fill) {
+    if (fb.recording)
+        return record_op(fb, DrawOp{.kind = DrawOpKind::Framed,
+                                    .rect = rect,
+                                    .radius = radius,
+                                    .colour = border,
+                                    .extra = fill,
+                                    .bounds = {},
+                                    .key = 0});
     const uint32_t r = std::min({rect.w / 2, rect.h / 2, radius});
     // Far from the limits of the coordinates the inner box's bands are the
     // outer's less a one-pixel frame, and its corners lie within the outer's.
@@ -189,7 +213,14 @@ void fill_framed_rounded_rect(Framebuffer& fb, Rect rect, uint32_t radius, uint3
 }
 
 void blend_rect(Framebuffer& fb, Rect rect, uint32_t colour, uint8_t alpha) {
-    PixelSpan s = clip_to(rect, fb.width, fb.height);
+    if (fb.recording)
+        return record_op(fb, DrawOp{.kind = DrawOpKind::Blend,
+                                    .rect = rect,
+                                    .colour = colour,
+                                    .extra = alpha,
+                                    .bounds = {},
+                                    .key = 0});
+    PixelSpan s = drawable_span(fb, rect);
     if (!s.empty() && alpha != 0) {
         const uint32_t n = s.x1 - s.x0;
         for (uint32_t y = s.y0; y < s.y1; ++y) {
@@ -206,18 +237,19 @@ void blend_rect(Framebuffer& fb, Rect rect, uint32_t colour, uint8_t alpha) {
 
 void blend_layers(Framebuffer& fb, std::span<const Rect> layers, Rect hole, uint32_t colour,
                   uint8_t alpha) {
+    if (fb.recording) return record_layers(fb, layers.data(), layers.size(), hole, colour, alpha);
     for (const Rect& l : layers) fb.damage.push_back(l);
     if (alpha == 0) return;
     std::vector<PixelSpan> spans;
     std::vector<uint32_t> ys;
     for (const Rect& l : layers) {
-        PixelSpan s = clip_to(l, fb.width, fb.height);
+        PixelSpan s = drawable_span(fb, l);
         if (s.empty()) continue;
         spans.push_back(s);
         ys.push_back(s.y0);
         ys.push_back(s.y1);
     }
-    const PixelSpan h = clip_to(hole, fb.width, fb.height);
+    const PixelSpan h = drawable_span(fb, hole);
     if (!h.empty()) {
         ys.push_back(h.y0);
         ys.push_back(h.y1);

@@ -10,10 +10,12 @@
 // unclipped, as damage.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "render/canvas/display_list.h"
 #include "render/canvas/glyph_cache.h"
 #include "render/canvas/rect.h"
 
@@ -23,14 +25,28 @@ namespace tsry {
 inline constexpr uint32_t canvas_new_pixel = 0x211E1B;
 
 struct Framebuffer {
-    std::vector<uint32_t> pixels;  // row-major, index x + y * width; each 0x00RRGGBB
-                                   // (empty while painting in place)
-    GlyphCache glyph_cache;        // rasterised glyph images kept between frames
-    std::vector<Rect> damage;      // every rectangle touched since take_damage, unclipped
-    uint32_t width = 0;            // canvas width in pixels
-    uint32_t height = 0;           // canvas height in pixels
-    uint32_t* in_place = nullptr;  // set: the pixels are the window's own buffer, not `pixels`
+    std::vector<uint32_t> pixels;      // row-major, index x + y * width; each 0x00RRGGBB
+                                       // (empty while painting in place)
+    GlyphCache glyph_cache;            // rasterised glyph images kept between frames
+    std::vector<Rect> damage;          // every rectangle touched since take_damage, unclipped
+    uint32_t width = 0;                // canvas width in pixels
+    uint32_t height = 0;               // canvas height in pixels
+    uint32_t* in_place = nullptr;      // set: the pixels are the window's own buffer, not `pixels`
+    DisplayList* recording = nullptr;  // set: primitives are recorded there, not drawn
+    // Drawing is further limited to these pixels (a band being redrawn).
+    PixelSpan limit{0, 0, UINT32_MAX, UINT32_MAX};
+    RetainedFrame retained;  // the last recorded frame, for the next one
 };
+
+// A rectangle clipped to the canvas and its limit.
+inline PixelSpan drawable_span(const Framebuffer& fb, const Rect& r) {
+    PixelSpan s = clip_to(r, fb.width, fb.height);
+    s.x0 = std::max(s.x0, fb.limit.x0);
+    s.y0 = std::max(s.y0, fb.limit.y0);
+    s.x1 = std::min(s.x1, fb.limit.x1);
+    s.y1 = std::min(s.y1, fb.limit.y1);
+    return s;
+}
 
 // The canvas's pixels, wherever they live (width × height values).
 inline uint32_t* pixel_data(Framebuffer& fb) {

@@ -116,15 +116,28 @@ struct DrawBounds {
 };
 
 DrawBounds draw_bounds(const TextDrawContext& ctx) {
-    return DrawBounds{std::max<int64_t>(ctx.clip.x, 0), std::max<int64_t>(ctx.clip.y, 0),
-                      std::min<int64_t>(rect_right(ctx.clip), ctx.fb->width),
-                      std::min<int64_t>(rect_bottom(ctx.clip), ctx.fb->height)};
+    const PixelSpan& l = ctx.fb->limit;
+    return DrawBounds{std::max<int64_t>({ctx.clip.x, 0, l.x0}),
+                      std::max<int64_t>({ctx.clip.y, 0, l.y0}),
+                      std::min<int64_t>({rect_right(ctx.clip), ctx.fb->width, l.x1}),
+                      std::min<int64_t>({rect_bottom(ctx.clip), ctx.fb->height, l.y1})};
 }
 
 }  // namespace
 
 void blit_glyph(const TextDrawContext& ctx, const GlyphImage& image, int32_t glyph_x,
                 int32_t glyph_y, uint32_t colour) {
+    if (ctx.fb->recording)
+        return record_op(*ctx.fb, DrawOp{.kind = DrawOpKind::Glyph,
+                                         .rect = ctx.clip,
+                                         .x = ctx.x,
+                                         .y = ctx.y,
+                                         .dx = glyph_x,
+                                         .dy = glyph_y,
+                                         .colour = colour,
+                                         .image = &image,
+                                         .bounds = {},
+                                         .key = 0});
     const size_t bpp = image.kind == GlyphImageKind::Mask    ? 1
                        : image.kind == GlyphImageKind::Color ? 4
                                                              : 0;
@@ -164,6 +177,18 @@ void blit_glyph(const TextDrawContext& ctx, const GlyphImage& image, int32_t gly
 
 void blend_pixel_rect(const TextDrawContext& ctx, int32_t dx, int32_t dy, uint32_t w, uint32_t h,
                       uint32_t argb) {
+    if (ctx.fb->recording)
+        return record_op(*ctx.fb, DrawOp{.kind = DrawOpKind::PixelRect,
+                                         .rect = ctx.clip,
+                                         .x = ctx.x,
+                                         .y = ctx.y,
+                                         .dx = dx,
+                                         .dy = dy,
+                                         .w = w,
+                                         .h = h,
+                                         .colour = argb,
+                                         .bounds = {},
+                                         .key = 0});
     const uint32_t alpha = argb >> 24;
     if (alpha == 0) return;
     const DrawBounds b = draw_bounds(ctx);

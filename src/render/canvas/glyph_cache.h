@@ -62,6 +62,7 @@ inline constexpr size_t glyph_cache_limit = 16384;
 // towards the limit like images.
 struct GlyphCache {
     std::unordered_map<GlyphKey, std::optional<GlyphImage>, GlyphKeyHash> images;
+    uint64_t generation = 0;  // counts the emptyings: an image pointer names one glyph within one
 };
 
 // The cached image for key, calling rasterise (returning
@@ -80,7 +81,10 @@ const GlyphImage* cached_glyph(GlyphCache& cache, const GlyphKey& key, Rasterise
 // Empties the cache when it holds more than glyph_cache_limit entries (a cache
 // of exactly the limit stays). Called once after each text draw.
 inline void trim_glyph_cache(GlyphCache& cache) {
-    if (cache.images.size() > glyph_cache_limit) cache.images = {};
+    if (cache.images.size() > glyph_cache_limit) {
+        cache.images = {};
+        ++cache.generation;
+    }
 }
 
 }  // namespace tsry

@@ -30,7 +30,8 @@ void draw_text(Framebuffer& fb, FontSystem& fs, TextLayout& layout, int32_t x, i
             if (image) blit_glyph(ctx, *image, p.x, p.y, g.color.value_or(default_text_colour));
         }
     }
-    trim_glyph_cache(fb.glyph_cache);
+    // A recording keeps the images it points at until the frame is drawn.
+    if (!fb.recording) trim_glyph_cache(fb.glyph_cache);
 }
 
 }  // namespace tsry

@@ -150,6 +150,9 @@ struct Screen {
     std::optional<WindowState> stored_window;      // geometry read from session.toml at start
     float scale = 1.0f;                            // scale of the last frame
     std::optional<float> scale_override;           // from TSRY_SCALE
+    // The App asked for the coming redraw. One it did not ask for comes from
+    // the window (exposed, shown again) and repaints and presents it whole.
+    bool redraw_asked = false;
 };
 
 // Pointer, keys and the drag in progress.

@@ -1,6 +1,6 @@
 // Large values the UI thread lets go of (a document, a document map, a
-// buffer, an index) are freed on a short detached thread, so that freeing a
-// big text never stalls a frame.
+// buffer, an index) are freed on the releasing thread (or a task of its
+// own), so that freeing a big text never stalls a frame.
 #pragma once
 
 #include <memory>
@@ -14,7 +14,11 @@ template <class T>
 void drop_later(App& app, T value) {
     // shared_ptr: std::function needs a copyable callable.
     auto held = std::make_shared<T>(std::move(value));
-    spawn(app, [held = std::move(held)]() mutable { held.reset(); });
+    Task task = [held = std::move(held)]() mutable { held.reset(); };
+    if (app.services.release)
+        app.services.release(std::move(task));
+    else
+        spawn(app, std::move(task));
 }
 
 }  // namespace tsry

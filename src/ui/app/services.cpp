@@ -1,6 +1,9 @@
 #include "ui/app/services.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -23,10 +26,42 @@ void spawn_detached(Task task) {
     }
 }
 
+void release_on_worker(Task task) {
+    struct Queue {
+        std::mutex lock;
+        std::condition_variable ready;
+        std::deque<Task> tasks;
+    };
+    // Never destroyed: the thread may still be freeing while the program
+    // exits.
+    static Queue* const queue = [] {
+        auto* q = new Queue;
+        spawn_detached([q] {
+            std::unique_lock held(q->lock);
+            for (;;) {
+                q->ready.wait(held, [q] { return !q->tasks.empty(); });
+                Task t = std::move(q->tasks.front());
+                q->tasks.pop_front();
+                held.unlock();
+                t();
+                t = nullptr;
+                held.lock();
+            }
+        });
+        return q;
+    }();
+    {
+        std::lock_guard held(queue->lock);
+        queue->tasks.push_back(std::move(task));
+    }
+    queue->ready.notify_one();
+}
+
 AppServices system_services(const TimeSource& clock) {
     AppServices s;
     s.clock = &clock;
     s.spawn = spawn_detached;
+    s.release = release_on_worker;
     s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
         return std::make_shared<FolderStorage>(root);
     };

@@ -29,6 +29,9 @@ struct AppServices {
     // Runs a task on a new detached thread. Failing to start one ends the
     // program (a program that cannot start threads cannot save).
     std::function<void(Task)> spawn;
+    // Runs a task that only frees memory on a thread kept for it, so that
+    // letting go of a value costs no thread start. Unset: spawn.
+    std::function<void(Task)> release;
     // Storage rooted at an absolute folder.
     std::function<std::shared_ptr<const StorageBackend>(const std::string& root)> open_storage;
     // The five interface fonts, loaded at start-up.
@@ -52,5 +55,9 @@ AppServices system_services(const TimeSource& clock);
 
 // Starts a detached thread; an invariant failure when it cannot be started.
 void spawn_detached(Task task);
+
+// Queues a task for the one long-lived releasing thread (started on first
+// use), which runs the tasks in order.
+void release_on_worker(Task task);
 
 }  // namespace tsry

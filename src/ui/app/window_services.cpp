@@ -103,6 +103,7 @@ void set_status(App& app, std::string text) {
 }
 
 void request_redraw(App& app) {
+    app.screen.redraw_asked = true;
     if (app.screen.window) app.screen.window->request_redraw();
 }
 

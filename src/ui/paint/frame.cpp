@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/config_threads/config_threads.h"
 #include "ui/app/app.h"
@@ -34,10 +35,17 @@ std::string startup_timing_line(Duration first_frame, Duration processing) {
 }
 
 void present_frame(App& app) {
-    std::vector<Rect> damage = take_damage(app.screen.canvas);
+    // A recorded frame leaves bands of rows that do not overlap; each is
+    // presented alone, so a key's line and the status bar do not send the
+    // rows between them.
+    Framebuffer& fb = app.screen.canvas;
+    std::vector<Rect> damage = fb.retained.valid ? std::exchange(fb.damage, {}) : take_damage(fb);
     if (!app.screen.surface) return;
     Presenter& p = *app.screen.surface;
-    auto fail = [&](const PlatformError& e) { app.status = "Render failed: " + e.message; };
+    auto fail = [&](const PlatformError& e) {
+        app.status = "Render failed: " + e.message;
+        invalidate_recorded_frame(fb);
+    };
     PhysicalSize size = p.size();
     if (size.width != app.screen.canvas.width || size.height != app.screen.canvas.height) {
         auto r = p.resize(app.screen.canvas.width, app.screen.canvas.height);
@@ -166,7 +174,13 @@ void redraw(App& app, LoopControl& loop) {
     // frame with a visible size.
     if (!frame) return;
     DrawContext c = draw_context(app, frame->palette);
+    Framebuffer& canvas = app.screen.canvas;
+    if (!std::exchange(app.screen.redraw_asked, false)) invalidate_recorded_frame(canvas);
+    // Painted as a list of operations first; only the rows where it differs
+    // from the last frame's are then drawn and presented.
+    begin_recorded_frame(canvas);
     paint_frame(app, c, *frame);
+    finish_recorded_frame(canvas);
     finish_frame(app, loop, frame_start);
 }
 

@@ -1,0 +1,281 @@
+// Recording, comparison and banded redrawing of a frame's operations.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "render/canvas/framebuffer.h"
+#include "render/canvas/saturate.h"
+
+namespace tsry {
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 27);
+}
+
+uint64_t pack(int32_t a, int32_t b) {
+    return uint64_t{static_cast<uint32_t>(a)} << 32 | static_cast<uint32_t>(b);
+}
+
+uint64_t key_of(const DrawOp& op, uint64_t generation) {
+    uint64_t h = mix(0x51ED270B, static_cast<uint64_t>(op.kind));
+    h = mix(h, pack(op.rect.x, op.rect.y));
+    h = mix(h, uint64_t{op.rect.w} << 32 | op.rect.h);
+    h = mix(h, pack(op.x, op.y));
+    h = mix(h, pack(op.dx, op.dy));
+    h = mix(h, uint64_t{op.w} << 32 | op.h);
+    h = mix(h, uint64_t{op.radius} << 32 | op.colour);
+    h = mix(h, op.extra);
+    if (op.image) {
+        h = mix(h, reinterpret_cast<uintptr_t>(op.image));
+        h = mix(h, generation);
+    }
+    return h;
+}
+
+PixelSpan intersect_spans(PixelSpan a, const PixelSpan& b) {
+    a.x0 = std::max(a.x0, b.x0);
+    a.y0 = std::max(a.y0, b.y0);
+    a.x1 = std::min(a.x1, b.x1);
+    a.y1 = std::min(a.y1, b.y1);
+    return a;
+}
+
+bool meets(const PixelSpan& a, const PixelSpan& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The pixels a recorded operation may change.
+PixelSpan bounds_of(const Framebuffer& fb, const DrawOp& op, const DisplayList& list) {
+    const uint32_t w = fb.width, h = fb.height;
+    switch (op.kind) {
+        case DrawOpKind::Fill:
+        case DrawOpKind::Rounded:
+        case DrawOpKind::Framed:
+        case DrawOpKind::Blend:
+            return clip_to(op.rect, w, h);
+        case DrawOpKind::Layers: {
+            PixelSpan u{w, h, 0, 0};
+            for (uint32_t i = 0; i < op.h; ++i) {
+                const PixelSpan s = clip_to(list.layers[op.w + i], w, h);
+                if (s.empty()) continue;
+                u = PixelSpan{std::min(u.x0, s.x0), std::min(u.y0, s.y0), std::max(u.x1, s.x1),
+                              std::max(u.y1, s.y1)};
+            }
+            return u.empty() ? PixelSpan{} : u;
+        }
+        case DrawOpKind::Glyph: {
+            const GlyphImage& g = *op.image;
+            const Rect box{clamp_coord(int64_t{op.x} + op.dx + g.left),
+                           clamp_coord(int64_t{op.y} + op.dy - g.top), g.width, g.height};
+            return intersect_spans(clip_to(box, w, h), clip_to(op.rect, w, h));
+        }
+        case DrawOpKind::PixelRect: {
+            const Rect box{clamp_coord(int64_t{op.x} + op.dx), clamp_coord(int64_t{op.y} + op.dy),
+                           op.w, op.h};
+            return intersect_spans(clip_to(box, w, h), clip_to(op.rect, w, h));
+        }
+    }
+    return PixelSpan{};
+}
+
+void draw_op(Framebuffer& fb, const DrawOp& op, const DisplayList& list) {
+    const TextDrawContext ctx{&fb, op.x, op.y, op.rect};
+    switch (op.kind) {
+        case DrawOpKind::Fill:
+            return fill_rect(fb, op.rect, op.colour);
+        case DrawOpKind::Rounded:
+            return fill_rounded_rect(fb, op.rect, op.radius, op.colour);
+        case DrawOpKind::Framed:
+            return fill_framed_rounded_rect(fb, op.rect, op.radius, op.colour, op.extra);
+        case DrawOpKind::Blend:
+            return blend_rect(fb, op.rect, op.colour, static_cast<uint8_t>(op.extra));
+        case DrawOpKind::Layers:
+            return blend_layers(fb, std::span<const Rect>(list.layers.data() + op.w, op.h), op.rect,
+                                op.colour, static_cast<uint8_t>(op.extra));
+        case DrawOpKind::Glyph:
+            return blit_glyph(ctx, *op.image, op.dx, op.dy, op.colour);
+        case DrawOpKind::PixelRect:
+            return blend_pixel_rect(ctx, op.dx, op.dy, op.w, op.h, op.colour);
+    }
+}
+
+// The key of an operation together with the one before it.
+uint64_t pair_key(const std::vector<DrawOp>& ops, size_t i) {
+    return mix(i == 0 ? 0x2545F491 : ops[i - 1].key, ops[i].key) | 1;
+}
+
+uint64_t probe_start(uint64_t k, size_t size) {
+    return (k ^ (k >> 32)) & (size - 1);
+}
+
+// Keys every operation of `list` by itself and its predecessor, a repeated
+// pair getting a key of its own for each time it repeats, and fills `table`
+// (a power of two in size, key 0 for empty) with key and index.
+void key_list(DisplayList& list, std::vector<RetainedFrame::Slot>& table) {
+    const std::vector<DrawOp>& ops = list.ops;
+    size_t size = 64;
+    while (size < ops.size() * 2) size *= 2;
+    table.assign(size, RetainedFrame::Slot{});
+    list.pair_keys.resize(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        uint64_t k = pair_key(ops, i);
+        size_t at = probe_start(k, size);
+        while (table[at].key != 0) {
+            if (table[at].key == k) {
+                k = mix(k, 0x7F4A7C15) | 1;
+                at = probe_start(k, size);
+            } else {
+                at = (at + 1) & (size - 1);
+            }
+        }
+        table[at] = RetainedFrame::Slot{k, i};
+        list.pair_keys[i] = k;
+    }
+}
+
+// The index in the table's list of the operation keyed k, if there is one.
+std::optional<size_t> find_key(const std::vector<RetainedFrame::Slot>& table, uint64_t k) {
+    const size_t size = table.size();
+    for (size_t at = probe_start(k, size);; at = (at + 1) & (size - 1)) {
+        if (table[at].key == k) return table[at].index;
+        if (table[at].key == 0) return std::nullopt;
+    }
+}
+
+// The bounds of every operation of `ops` that the other list has not, or has
+// in another order than the operations kept before it.
+void add_changed(RetainedFrame& r, const DisplayList& list,
+                 const std::vector<RetainedFrame::Slot>& other) {
+    const std::vector<DrawOp>& ops = list.ops;
+    size_t highest = 0;
+    bool any = false;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].bounds.empty()) continue;
+        const std::optional<size_t> there = find_key(other, list.pair_keys[i]);
+        if (there && (!any || *there > highest)) {
+            highest = *there;
+            any = true;
+            continue;
+        }
+        r.spans.push_back(ops[i].bounds);
+    }
+}
+
+// Bands of rows no two of which overlap: the changed spans merged where
+// their rows meet or nearly meet, at most kMaxBands of them.
+constexpr uint32_t kBandGap = 16;
+constexpr size_t kMaxBands = 8;
+
+void merge_into_bands(std::vector<PixelSpan>& spans) {
+    std::sort(spans.begin(), spans.end(),
+              [](const PixelSpan& a, const PixelSpan& b) { return a.y0 < b.y0; });
+    size_t n = 0;
+    for (const PixelSpan& s : spans) {
+        if (n > 0 && s.y0 <= spans[n - 1].y1 + kBandGap) {
+            PixelSpan& b = spans[n - 1];
+            b = PixelSpan{std::min(b.x0, s.x0), b.y0, std::max(b.x1, s.x1), std::max(b.y1, s.y1)};
+        } else {
+            spans[n++] = s;
+        }
+    }
+    spans.resize(n);
+    while (spans.size() > kMaxBands) {
+        // Join the two neighbours with the smallest gap between them.
+        size_t best = 0;
+        for (size_t i = 1; i + 1 < spans.size(); ++i)
+            if (spans[i + 1].y0 - spans[i].y1 < spans[best + 1].y0 - spans[best].y1) best = i;
+        PixelSpan& a = spans[best];
+        const PixelSpan& b = spans[best + 1];
+        a = PixelSpan{std::min(a.x0, b.x0), a.y0, std::max(a.x1, b.x1), b.y1};
+        spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    }
+}
+
+}  // namespace
+
+void record_op(Framebuffer& fb, DrawOp op) {
+    DisplayList& list = *fb.recording;
+    op.bounds = bounds_of(fb, op, list);
+    op.key = key_of(op, fb.glyph_cache.generation);
+    list.ops.push_back(op);
+}
+
+void record_layers(Framebuffer& fb, const Rect* layers, size_t count, Rect hole, uint32_t colour,
+                   uint8_t alpha) {
+    DisplayList& list = *fb.recording;
+    DrawOp op{.kind = DrawOpKind::Layers,
+              .rect = hole,
+              .w = static_cast<uint32_t>(list.layers.size()),
+              .h = static_cast<uint32_t>(count),
+              .colour = colour,
+              .extra = alpha,
+              .bounds = {},
+              .key = 0};
+    list.layers.insert(list.layers.end(), layers, layers + count);
+    op.bounds = bounds_of(fb, op, list);
+    uint64_t k = key_of(op, 0);
+    for (size_t i = 0; i < count; ++i) {
+        k = mix(k, pack(layers[i].x, layers[i].y));
+        k = mix(k, uint64_t{layers[i].w} << 32 | layers[i].h);
+    }
+    op.key = k;
+    list.ops.push_back(op);
+}
+
+void begin_recorded_frame(Framebuffer& fb) {
+    RetainedFrame& r = fb.retained;
+    r.full = !r.valid;
+    fb.damage.clear();
+    r.next.ops.clear();
+    r.next.layers.clear();
+    fb.recording = &r.next;
+}
+
+void finish_recorded_frame(Framebuffer& fb) {
+    RetainedFrame& r = fb.retained;
+    fb.recording = nullptr;
+    const std::vector<DrawOp>& ops = r.next.ops;
+    const PixelSpan whole{0, 0, fb.width, fb.height};
+    // Only a frame that starts by covering the whole canvas can be drawn in
+    // parts: elsewhere its pixels would depend on what was there before.
+    bool covers = false;
+    if (!ops.empty() && ops.front().kind == DrawOpKind::Fill) {
+        const PixelSpan& first = ops.front().bounds;
+        covers = first.x0 == 0 && first.y0 == 0 && first.x1 == fb.width && first.y1 == fb.height;
+    }
+    r.spans.clear();
+    if (r.full || !covers) {
+        r.spans.push_back(whole);
+    } else {
+        key_list(r.last, r.table);
+        key_list(r.next, r.next_table);
+        add_changed(r, r.next, r.table);
+        add_changed(r, r.last, r.next_table);
+        merge_into_bands(r.spans);
+    }
+    for (const PixelSpan& band : r.spans) {
+        if (band.empty()) continue;
+        fb.limit = band;
+        for (const DrawOp& op : ops)
+            if (meets(op.bounds, band)) draw_op(fb, op, r.next);
+    }
+    fb.limit = PixelSpan{0, 0, UINT32_MAX, UINT32_MAX};
+    fb.damage.clear();
+    for (const PixelSpan& b : r.spans)
+        if (!b.empty())
+            fb.damage.push_back(Rect{static_cast<int32_t>(b.x0), static_cast<int32_t>(b.y0),
+                                     b.x1 - b.x0, b.y1 - b.y0});
+    std::swap(r.last, r.next);
+    r.valid = covers;
+    trim_glyph_cache(fb.glyph_cache);
+}
+
+void invalidate_recorded_frame(Framebuffer& fb) {
+    fb.retained.valid = false;
+}
+
+}  // namespace tsry

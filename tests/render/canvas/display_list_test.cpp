@@ -1,0 +1,167 @@
+// label: canvas
+// A recorded frame drawn over the last one, only where the two differ, must
+// leave the same pixels as the frame drawn whole on a fresh canvas; and it
+// must draw (and report as damage) no more than the rows that changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "render/canvas/framebuffer.h"
+
+namespace tsry {
+namespace {
+
+constexpr uint32_t kW = 64, kH = 48;
+
+using Paint = std::function<void(Framebuffer&)>;
+
+void bg(Framebuffer& fb) {
+    fill_rect(fb, Rect{0, 0, kW, kH}, 0x202020);
+}
+
+// A glyph image: a filled-in mask with a soft edge.
+GlyphImage mask(uint32_t w, uint32_t h) {
+    GlyphImage g;
+    g.width = w;
+    g.height = h;
+    g.top = static_cast<int32_t>(h);
+    g.data.assign(size_t{w} * h, 255);
+    for (uint32_t r = 0; r < h; ++r) g.data[size_t{r} * w] = 90;
+    return g;
+}
+
+void recorded(Framebuffer& fb, const Paint& paint) {
+    begin_recorded_frame(fb);
+    paint(fb);
+    finish_recorded_frame(fb);
+}
+
+std::vector<uint32_t> whole(const Paint& paint) {
+    Framebuffer fb;
+    resize_framebuffer(fb, kW, kH);
+    paint(fb);
+    return fb.pixels;
+}
+
+uint64_t damaged_rows(const Framebuffer& fb) {
+    uint64_t rows = 0;
+    for (const Rect& r : fb.damage) rows += r.h;
+    return rows;
+}
+
+TEST(DisplayList, DrawingOnlyTheChangesLeavesTheWholeFrame) {
+    const GlyphImage a = mask(5, 7), b = mask(6, 7);
+    auto rect = [](int32_t x, int32_t y, uint32_t c) {
+        return [=](Framebuffer& fb) { fill_rect(fb, Rect{x, y, 10, 6}, c); };
+    };
+    auto blend = [](int32_t x, int32_t y, uint32_t c) {
+        return [=](Framebuffer& fb) { blend_rect(fb, Rect{x, y, 12, 8}, c, 120); };
+    };
+    auto text = [](const GlyphImage& g, int32_t x, int32_t y) {
+        return [&g, x, y](Framebuffer& fb) {
+            blit_glyph(TextDrawContext{&fb, 0, 0, Rect{0, 0, kW, kH}}, g, x, y, 0xFFE0C0);
+        };
+    };
+    auto frame = [](std::vector<Paint> parts) {
+        return [parts = std::move(parts)](Framebuffer& fb) {
+            bg(fb);
+            for (const Paint& p : parts) p(fb);
+        };
+    };
+    struct Case {
+        std::string what;
+        Paint before, after;
+        uint64_t max_rows;  // rows the second frame may draw
+    };
+    const Case cases[] = {
+        {"nothing changes", frame({rect(4, 4, 0xFF0000), text(a, 20, 30)}),
+         frame({rect(4, 4, 0xFF0000), text(a, 20, 30)}), 0},
+        {"a glyph is added on a line",
+         frame({rect(4, 2, 0x00FF00), text(a, 10, 30), text(a, 16, 30)}),
+         frame({rect(4, 2, 0x00FF00), text(a, 10, 30), text(b, 16, 30), text(a, 23, 30)}), 7},
+        {"a rectangle moves", frame({rect(4, 4, 0xFF0000)}), frame({rect(30, 30, 0xFF0000)}), 12},
+        // The one after it follows another now: drawn again too.
+        {"a rectangle goes", frame({rect(4, 4, 0xFF0000), rect(20, 30, 0xFF)}),
+         frame({rect(20, 30, 0xFF)}), 12},
+        {"two overlapping blends swap", frame({blend(4, 4, 0xFF0000), blend(8, 6, 0x0000FF)}),
+         frame({blend(8, 6, 0x0000FF), blend(4, 4, 0xFF0000)}), kH},
+        // Runs of unchanged operations whose order between them changes:
+        // the second run's tail lies under the first run's tail afterwards.
+        {"runs of operations change places",
+         frame({rect(0, 0, 0x111111), blend(20, 20, 0xFF0000), rect(40, 0, 0x222222),
+                blend(24, 22, 0x00FF00)}),
+         frame({rect(40, 0, 0x222222), blend(24, 22, 0x00FF00), rect(0, 0, 0x111111),
+                blend(20, 20, 0xFF0000)}),
+         kH},
+        {"a blend drawn twice, then once", frame({blend(4, 4, 0xFFFFFF), blend(4, 4, 0xFFFFFF)}),
+         frame({blend(4, 4, 0xFFFFFF)}), 8},
+        {"a translucent layer over everything", frame({rect(4, 4, 0xFF0000), text(a, 20, 30)}),
+         frame({rect(4, 4, 0xFF0000), text(a, 20, 30),
+                [](Framebuffer& fb) {
+                    const Rect layers[] = {{0, 0, kW, kH}, {10, 10, 20, 20}};
+                    blend_layers(fb, layers, Rect{12, 12, 4, 4}, 0x000000, 100);
+                }}),
+         kH},
+        {"a rounded box changes colour", frame({[](Framebuffer& fb) {
+             fill_framed_rounded_rect(fb, {8, 8, 30, 20}, 6, 0xFF, 0xF0);
+         }}),
+         frame({[](Framebuffer& fb) {
+             fill_framed_rounded_rect(fb, {8, 8, 30, 20}, 6, 0xFF, 0xF1);
+         }}),
+         20},
+    };
+    for (const Case& c : cases) {
+        Framebuffer fb;
+        resize_framebuffer(fb, kW, kH);
+        recorded(fb, c.before);
+        EXPECT_TRUE(fb.pixels == whole(c.before)) << c.what << ": the first frame";
+        recorded(fb, c.after);
+        EXPECT_TRUE(fb.pixels == whole(c.after)) << c.what;
+        EXPECT_LE(damaged_rows(fb), c.max_rows) << c.what;
+    }
+}
+
+TEST(DisplayList, ACanvasNotShowingTheLastFrameIsDrawnWhole) {
+    const Paint paint = [](Framebuffer& fb) {
+        bg(fb);
+        blend_rect(fb, Rect{4, 4, 20, 20}, 0xFFFFFF, 60);
+    };
+    struct Case {
+        std::string what;
+        std::function<void(Framebuffer&)> between;
+    };
+    const Case cases[] = {
+        {"resized", [](Framebuffer& fb) { resize_framebuffer(fb, kW, kH + 1); }},
+        {"invalidated",
+         [](Framebuffer& fb) {
+             fill_rect(fb, Rect{0, 0, kW, kH}, 0x123456);
+             invalidate_recorded_frame(fb);
+         }},
+        {"given a new target",
+         [](Framebuffer& fb) {
+             static std::vector<uint32_t> target;
+             target.assign(size_t{kW} * kH, 0xABCDEF);
+             paint_in_place(fb, kW, kH, target);
+         }},
+    };
+    for (const Case& c : cases) {
+        Framebuffer fb;
+        resize_framebuffer(fb, kW, kH);
+        recorded(fb, paint);
+        c.between(fb);
+        recorded(fb, paint);
+        Framebuffer fresh;
+        resize_framebuffer(fresh, fb.width, fb.height);
+        paint(fresh);
+        const std::vector<uint32_t> got(pixel_data(fb),
+                                        pixel_data(fb) + size_t{fb.width} * fb.height);
+        EXPECT_TRUE(got == fresh.pixels) << c.what;
+        ASSERT_EQ(fb.damage.size(), 1u) << c.what;
+        EXPECT_EQ(fb.damage[0], (Rect{0, 0, fb.width, fb.height})) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tsry

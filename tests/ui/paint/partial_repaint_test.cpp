@@ -1,0 +1,102 @@
+// label: frame
+// A redraw the App asks for paints only the rows that changed since the last
+// frame. After each step a user could take (a key, a key that adds or joins
+// lines, a scroll, an overlay opening and closing, a selection, a theme
+// change, the pointer moving) the canvas must be what a whole repaint of the
+// same state paints, and a key must present far less than the window.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "frame_fixture.h"
+#include "ui/app/window_services.h"
+#include "ui/commands/commands.h"
+
+namespace tsry::frame_test {
+namespace {
+
+class PartialRepaintTest : public FrameTest {
+  protected:
+    void press(const std::string& name) {
+        h.event(wev::KeyboardInput{KeyEvent{NamedKey{name}, true, false, {}, name}});
+    }
+    void type(const std::string& s) {
+        h.event(wev::KeyboardInput{KeyEvent{CharacterKey{s}, true, false, s, ""}});
+    }
+    // A frame as a requested redraw paints it.
+    void asked_frame() {
+        request_redraw(app());
+        frame();
+    }
+    std::vector<uint32_t> canvas() const { return h.app.screen.canvas.pixels; }
+    uint64_t presented_px() const {
+        uint64_t n = 0;
+        for (const PresentRect& r : h.loop.presenter->presented.back())
+            n += uint64_t{r.width} * r.height;
+        return n;
+    }
+};
+
+TEST_F(PartialRepaintTest, EveryStepLeavesWhatAWholeRepaintPaints) {
+    std::string text = "# Notes\n\nA first line of *text* with `code`.\n\n## Second\n\n";
+    for (int i = 0; i < 80; ++i) text += "- item " + std::to_string(i) + " of the list\n";
+    set_text(doc(), text);
+    frame();
+    struct Step {
+        std::string what;
+        std::function<void()> act;
+        bool small;  // presents under a tenth of the window
+    };
+    const Step steps[] = {
+        {"a character typed", [&] { type("x"); }, true},
+        {"another on the same line", [&] { type("y"); }, true},
+        {"Enter splits the line", [&] { press("Enter"); }, false},
+        {"Backspace joins it again", [&] { press("Backspace"); }, false},
+        {"the caret moves down", [&] { press("ArrowDown"); }, true},
+        {"a scroll",
+         [&] {
+             h.event(wev::MouseWheel{false, 0, -3});
+         },
+         false},
+        {"the find bar opens", [&] { run_command(app(), CommandKind::Find, 0); }, false},
+        {"the find bar closes", [&] { press("Escape"); }, false},
+        {"the palette opens", [&] { run_command(app(), CommandKind::Palette, 0); }, false},
+        {"the palette closes", [&] { press("Escape"); }, false},
+        {"the pointer moves over the tab strip",
+         [&] {
+             h.event(wev::CursorMoved{60, 50});
+         },
+         false},
+        {"the light theme", [&] { app().settings.theme = "light"; }, false},
+        {"a character typed in the light theme", [&] { type("z"); }, true},
+        {"everything selected", [&] { run_command(app(), CommandKind::SelectAll, 0); }, false},
+        {"the selection replaced by a key", [&] { type("w"); }, false},
+    };
+    const uint64_t window_px = uint64_t{h.app.screen.canvas.width} * h.app.screen.canvas.height;
+    for (const Step& s : steps) {
+        s.act();
+        asked_frame();
+        const std::vector<uint32_t> partial = canvas();
+        if (s.small) {
+            EXPECT_LT(presented_px(), window_px / 10) << s.what;
+        }
+        invalidate_recorded_frame(h.app.screen.canvas);
+        frame();
+        EXPECT_EQ(presented_px(), window_px) << s.what;
+        EXPECT_TRUE(partial == canvas()) << s.what << ": stale pixels after a partial repaint";
+    }
+}
+
+TEST_F(PartialRepaintTest, AnUnaskedRedrawPresentsTheWholeWindow) {
+    set_text(doc(), "Some text\n");
+    asked_frame();
+    asked_frame();
+    EXPECT_EQ(presented_px(), 0u) << "nothing changed";
+    // The window's own redraw (it was exposed) repaints everything.
+    frame();
+    EXPECT_EQ(presented_px(), uint64_t{h.app.screen.canvas.width} * h.app.screen.canvas.height);
+}
+
+}  // namespace
+}  // namespace tsry::frame_test
