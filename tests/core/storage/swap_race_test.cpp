@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kIterations = 2000;
+constexpr uint64_t kWatchSwaps = 500;  // exchanges at most in a watch round
 // A watch round starts a watcher and waits for its reports: under the
 // sanitizers that is many times slower, so their build runs a tenth of the
 // rounds; the release build runs them all.
@@ -71,6 +72,7 @@ struct SwapRace {
     bool parked = true;  // the swapper waits and is not inside an exchange
     std::atomic<bool> swapping{false};
     std::atomic<uint64_t> swaps{0};
+    std::atomic<uint64_t> swaps_until{UINT64_MAX};  // the swapper parks itself here
     std::thread swapper;
     std::map<std::string, std::string> outside_before;
 
@@ -95,11 +97,12 @@ struct SwapRace {
                     std::unique_lock lock(mutex);
                     parked = true;
                     wake.notify_all();
-                    wake.wait(lock, [&] { return run || quit; });
+                    wake.wait(lock,
+                              [&] { return quit || (run && swaps.load() < swaps_until.load()); });
                     if (quit) return;
                     parked = false;
                 }
-                while (swapping.load()) {
+                while (swapping.load() && swaps.load() < swaps_until.load()) {
                     ::renameat2(root_fd, "race", root_fd, "race-swap", RENAME_EXCHANGE);
                     swaps.fetch_add(1);
                 }
@@ -117,8 +120,10 @@ struct SwapRace {
         ::close(root_fd);
     }
 
-    void start() {
+    // At most `most` exchanges from here (unbounded by default).
+    void start(uint64_t most = UINT64_MAX) {
         std::lock_guard lock(mutex);
+        swaps_until = most == UINT64_MAX ? UINT64_MAX : swaps.load() + most;
         run = true;
         swapping = true;
         wake.notify_all();
@@ -294,7 +299,11 @@ void run_watch() {
     int started = 0;
     for (int i = 0; i < kWatchIterations; ++i) {
         WatchReports reports;  // every path one watch reported
-        race.start();
+        // Bounded: four events an exchange, and a test thread kept off the
+        // processor on a busy machine let an unbounded swapper fill the
+        // kernel's queue of 16384 events before the stop, so the control
+        // probe's event was dropped with the overflow.
+        race.start(kWatchSwaps);
         auto handle = storage.watch(reports.callback());
         race.wait_for_swaps(20);
         race.stop();
