@@ -175,7 +175,8 @@ class SdlEventLoop final : public EventLoop {
 
     void deliver_redraw(LoopHandler& handler) {
         auto win = window_.lock();
-        if (win && win->take_redraw_request()) handler.window_event(*this, wev::RedrawRequested{});
+        if (win && win->take_redraw_request())
+            handler.window_event(*this, wev::RedrawRequested{win->take_exposed()});
     }
 
     void emit(LoopHandler& handler, const WindowEvent& ev) { handler.window_event(*this, ev); }
@@ -396,7 +397,7 @@ class SdlEventLoop final : public EventLoop {
                 emit(handler, wev::Moved{{we.data1, we.data2}});
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                win->request_redraw();
+                win->expose();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 emit(handler, wev::Focused{true});

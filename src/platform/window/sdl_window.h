@@ -33,13 +33,21 @@ class SdlWindow final : public Window {
 
     SDL_Window* sdl() const { return window_; }
     uint32_t id() const { return SDL_GetWindowID(window_); }
+    // The window's pixels were lost: a redraw of all of it.
+    void expose() {
+        redraw_requested_ = true;
+        exposed_ = true;
+    }
     // Takes the pending redraw request, if any.
     bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
+    // Whether the request taken is to paint all of the window.
+    bool take_exposed() { return std::exchange(exposed_, false); }
 
   private:
     SDL_Window* window_;
     std::string title_;  // the title last set
     bool redraw_requested_ = false;
+    bool exposed_ = false;
     ThemePreference theme_ = ThemePreference::None;
     SDL_Cursor* cursors_[5] = {};
 };

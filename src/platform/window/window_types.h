@@ -138,7 +138,11 @@ struct MouseInput {
 struct ThemeChanged {
     bool light;
 };
-struct RedrawRequested {};
+struct RedrawRequested {
+    // The system lost some of the window's pixels (it was exposed): all of
+    // it is to be painted, not only what changed since the last frame.
+    bool exposed = false;
+};
 struct Other {};
 }  // namespace wev
 

@@ -32,7 +32,10 @@ void theme_changed(App& app, bool light) {
 }
 
 // One handler per window event.
-void on_event(App& app, LoopControl& loop, const wev::RedrawRequested&) {
+void on_event(App& app, LoopControl& loop, const wev::RedrawRequested& e) {
+    // An exposed window is painted whole even when the App asked for this
+    // redraw too: the pixels the last frame left are gone.
+    if (e.exposed) app.screen.redraw_asked = false;
     redraw(app, loop);
 }
 void on_event(App& app, LoopControl&, const wev::Resized&) {

@@ -98,5 +98,20 @@ TEST_F(PartialRepaintTest, AnUnaskedRedrawPresentsTheWholeWindow) {
     EXPECT_EQ(presented_px(), uint64_t{h.app.screen.canvas.width} * h.app.screen.canvas.height);
 }
 
+TEST_F(PartialRepaintTest, AnExposedWindowIsPaintedWholeEvenWhenARedrawWasAskedToo) {
+    set_text(doc(), "Some text\n");
+    asked_frame();
+    const uint64_t window_px = uint64_t{h.app.screen.canvas.width} * h.app.screen.canvas.height;
+    // In one turn of the loop: a key asks for a redraw, and the window is
+    // exposed; the two arrive merged as one redraw.
+    type("x");
+    h.event(wev::RedrawRequested{true});
+    EXPECT_EQ(presented_px(), window_px);
+    // A redraw only asked for stays partial.
+    type("y");
+    h.event(wev::RedrawRequested{});
+    EXPECT_LT(presented_px(), window_px);
+}
+
 }  // namespace
 }  // namespace tsry::frame_test
