@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -138,8 +139,9 @@ struct SwapRace {
         if (::fstatat(root_fd, "race", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
             ::renameat2(root_fd, "race", root_fd, "race-swap", RENAME_EXCHANGE);
     }
+    // Waits for n more exchanges, or fewer where the bound of start() ends them.
     void wait_for_swaps(uint64_t n) {
-        const uint64_t until = swaps.load() + n;
+        const uint64_t until = std::min(swaps.load() + n, swaps_until.load());
         while (swaps.load() < until) std::this_thread::yield();
     }
 
