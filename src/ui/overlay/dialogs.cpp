@@ -122,8 +122,8 @@ std::string started_in(const OverlayKind& kind) {
         overloaded{
             [](const one_of<ov::NewNote, ov::NewFolder> auto& k) { return k.folder; },
             [](const ov::RenameEntry& k) {
-                const size_t cut = k.path.rfind('/');
-                return cut == std::string::npos ? std::string() : k.path.substr(0, cut + 1);
+                const std::string_view folder = split_at_last_slash(k.path).folder;
+                return folder.empty() ? std::string() : std::string(folder) + "/";
             },
             [](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::GoToLine,
                             ov::HeadingLevel, ov::FindInFile, ov::FindReplace, ov::SearchWorkspace,
