@@ -46,8 +46,7 @@ timeout 30 callgrind_control -d "$pid" >/dev/null 2>&1
 { kill -KILL "$pid"; wait "$pid"; } 2>/dev/null || true
 [[ -f "$work/after.out.1" ]] || { echo "no dump of the plain start" >&2; exit 1; }
 
-# The functions of the object named tessary in a callgrind dump, in the
-# order the dump names them.
+# The functions of the object named tessary in a callgrind dump.
 functions_of() {
   awk '
     # Names are given once with their id, later by id alone: "fn=(12) name".
@@ -61,13 +60,19 @@ functions_of() {
       return rest
     }
     /^ob=/ { ob = named("ob", substr($0, 4)) }
-    /^fn=/ { fn = named("fn", substr($0, 4)); if (ob ~ /\/tessary$/) print fn }
+    # "(below main)" and bare addresses are no symbols of the binary.
+    /^fn=/ { fn = named("fn", substr($0, 4)); if (ob ~ /\/tessary$/ && fn !~ /^[(]|^0x/) print fn }
     /^cob=/ { named("ob", substr($0, 5)) }
     /^cfn=/ { named("fn", substr($0, 5)) }' "$1"
 }
 
-{ functions_of "$work/first.out.1"; functions_of "$work/after.out.1"; } | awk '
-  !seen[$0]++ {
+# Each part sorted by name, so the list changes only where the functions
+# that run change: those before the first frame, then the others.
+functions_of "$work/first.out.1" | LC_ALL=C sort -u >"$work/first.names"
+functions_of "$work/after.out.1" | LC_ALL=C sort -u |
+  LC_ALL=C comm -23 - "$work/first.names" >"$work/after.names"
+cat "$work/first.names" "$work/after.names" | awk '
+  {
     f = $0
     # Split-off cold parts live in .text.unlikely under the whole name.
     if (f ~ /\.cold(\.[0-9]+)?$/) { sub(/\.cold(\.[0-9]+)?$/, "", f); print ".text.unlikely." f; next }
