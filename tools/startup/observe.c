@@ -6,11 +6,28 @@
  * time, which a busy machine stretches less than the wall clock) as they
  * were at that paint. Prints one line:
  *   map_ms=… paint_ms=… rss_kb=… faults=… run_ms=…
- * Usage: observe RRGGBB program [args…] */
+ * Usage: observe RRGGBB program [args…]
+ * With OBSERVE_SMAPS=file set, the program's /proc/PID/smaps at that paint
+ * is copied to the file (tools/startup/rss-by-mapping.sh sums it up). */
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "watch.h"
+
+/* Copies the stopped program's memory map, with each mapping's resident
+ * size, before it is ended. */
+static void copy_smaps(pid_t pid, const char* to) {
+    char from[64];
+    snprintf(from, sizeof from, "/proc/%d/smaps", (int)pid);
+    FILE* in = fopen(from, "r");
+    FILE* out = fopen(to, "w");
+    if (in && out) {
+        char buf[65536];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) fwrite(buf, 1, n, out);
+    }
+    if (in) fclose(in);
+    if (out) fclose(out);
+}
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -29,6 +46,8 @@ int main(int argc, char** argv) {
     }
     long rss, nfaults;
     watch_freeze(&w, &rss, &nfaults);
+    const char* smaps = getenv("OBSERVE_SMAPS");
+    if (smaps && *smaps) copy_smaps(w.pid, smaps);
     const double run_ms = proc_run_ms(w.pid);
     watch_end(&w);
     printf("map_ms=%.3f paint_ms=%.3f rss_kb=%ld faults=%ld run_ms=%.3f\n", w.map_ms, paint_ms, rss,

@@ -1,8 +1,7 @@
 // Font database: reading face metadata from font files (FreeType) and from
-// the system's font configuration (fontconfig).
+// the system's font configuration (fontconfig, opened on first use).
 #include "render/text/font_database.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -12,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+
+#include "platform/fontconfig/fontconfig_library.h"
 
 namespace tsry {
 namespace {
@@ -115,61 +116,65 @@ size_t load_font_file(FontDatabase& db, const std::string& path) {
 }
 
 void load_system_fonts(FontDatabase& db) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    // Without fontconfig only the interface fonts are known.
+    const auto& library = fontconfig_library();
+    if (!library.ok()) return;
+    const FontconfigLibrary& fc = *library;
+    FcConfig* config = fc.FcInitLoadConfigAndFonts();
     if (!config) return;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPattern* pattern = fc.FcPatternCreate();
+    fc.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* objects =
-        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_SLANT, FC_COLOR,
-                         FC_CHARSET, FC_VARIABLE, FC_FONTFORMAT, nullptr);
-    FcFontSet* set = FcFontList(config, pattern, objects);
+        fc.FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_SLANT,
+                            FC_COLOR, FC_CHARSET, FC_VARIABLE, FC_FONTFORMAT, nullptr);
+    FcFontSet* set = fc.FcFontList(config, pattern, objects);
     std::vector<FaceInfo> found;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
             FcPattern* p = set->fonts[i];
             FcChar8* file = nullptr;
-            if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+            if (fc.FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
             // Shaping needs OpenType tables; Type 1 and bitmap formats have none.
             FcChar8* format = nullptr;
-            if (FcPatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch) continue;
+            if (fc.FcPatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch) continue;
             const std::string_view fmt(reinterpret_cast<const char*>(format));
             if (fmt != "TrueType" && fmt != "CFF") continue;
             FcBool variable = FcFalse;
-            if (FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
+            if (fc.FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
                 continue;  // the named instances are listed on their own
             FaceInfo info;
             info.path = reinterpret_cast<const char*>(file);
             int index = 0;
-            FcPatternGetInteger(p, FC_INDEX, 0, &index);
+            fc.FcPatternGetInteger(p, FC_INDEX, 0, &index);
             info.index = static_cast<uint32_t>(index);
             FcChar8* family = nullptr;
             FcChar8* lang = nullptr;
             int english = -1;
-            for (int k = 0; FcPatternGetString(p, FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+            for (int k = 0; fc.FcPatternGetString(p, FC_FAMILY, k, &family) == FcResultMatch; ++k) {
                 info.families.emplace_back(reinterpret_cast<const char*>(family));
                 if (english < 0 &&
-                    FcPatternGetString(p, FC_FAMILYLANG, k, &lang) == FcResultMatch &&
+                    fc.FcPatternGetString(p, FC_FAMILYLANG, k, &lang) == FcResultMatch &&
                     std::string_view(reinterpret_cast<const char*>(lang)) == "en")
                     english = k;
             }
             if (info.families.empty()) continue;
             if (english > 0) std::swap(info.families[0], info.families[english]);
             double weight = FC_WEIGHT_REGULAR;
-            FcPatternGetDouble(p, FC_WEIGHT, 0, &weight);
-            info.weight =
-                static_cast<uint16_t>(std::clamp(FcWeightToOpenTypeDouble(weight), 100.0, 900.0));
+            fc.FcPatternGetDouble(p, FC_WEIGHT, 0, &weight);
+            info.weight = static_cast<uint16_t>(
+                std::clamp(fc.FcWeightToOpenTypeDouble(weight), 100.0, 900.0));
             int slant = FC_SLANT_ROMAN;
-            FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+            fc.FcPatternGetInteger(p, FC_SLANT, 0, &slant);
             info.italic = slant != FC_SLANT_ROMAN;
             FcBool color = FcFalse;
-            FcPatternGetBool(p, FC_COLOR, 0, &color);
+            fc.FcPatternGetBool(p, FC_COLOR, 0, &color);
             info.color = color != FcFalse;
             FcCharSet* charset = nullptr;
-            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
+            if (fc.FcPatternGetCharSet(p, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
                 FcChar32 map[FC_CHARSET_MAP_SIZE];
                 FcChar32 next = 0;
-                for (FcChar32 base = FcCharSetFirstPage(charset, map, &next);
-                     base != FC_CHARSET_DONE; base = FcCharSetNextPage(charset, map, &next)) {
+                for (FcChar32 base = fc.FcCharSetFirstPage(charset, map, &next);
+                     base != FC_CHARSET_DONE; base = fc.FcCharSetNextPage(charset, map, &next)) {
                     for (int w = 0; w < FC_CHARSET_MAP_SIZE; ++w) {
                         if (map[w] == 0) continue;
                         for (int b = 0; b < 32; ++b) {
@@ -182,11 +187,11 @@ void load_system_fonts(FontDatabase& db) {
             }
             found.push_back(std::move(info));
         }
-        FcFontSetDestroy(set);
+        fc.FcFontSetDestroy(set);
     }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    fc.FcObjectSetDestroy(objects);
+    fc.FcPatternDestroy(pattern);
+    fc.FcConfigDestroy(config);
     // A fixed order, independent of the order fontconfig happens to list, keeps
     // fallback choices the same from run to run.
     std::stable_sort(found.begin(), found.end(), [](const FaceInfo& a, const FaceInfo& b) {

@@ -9,6 +9,7 @@
 
 #include "base/check.h"
 #include "base/utf8.h"
+#include "render/text/emoji_presentation.h"
 #include "render/text/font_system_state.h"
 #include "render/text/plain_breaks.h"
 
@@ -50,7 +51,7 @@ bool caret_skips(char32_t c) {
 
 bool wants_emoji(char32_t c, std::string_view line, size_t next) {
     if (c < 0x2300) return false;
-    if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION)) return true;
+    if (has_emoji_presentation(c)) return true;
     size_t off = next;
     return off < line.size() && utf8_decode_lossy(line, off) == 0xFE0F;
 }
