@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "render/canvas/framebuffer.h"
 #include "render/canvas/saturate.h"
@@ -251,8 +252,11 @@ void finish_recorded_frame(Framebuffer& fb) {
     if (r.full || !covers) {
         r.spans.push_back(whole);
     } else {
-        key_list(r.last, r.table);
+        // The last frame's keys and table were made when it was the next
+        // one, unless it was drawn whole.
+        if (!r.last_keyed) key_list(r.last, r.table);
         key_list(r.next, r.next_table);
+        r.next_keyed = true;
         add_changed(r, r.next, r.table);
         add_changed(r, r.last, r.next_table);
         merge_into_bands(r.spans);
@@ -270,6 +274,8 @@ void finish_recorded_frame(Framebuffer& fb) {
             fb.damage.push_back(Rect{static_cast<int32_t>(b.x0), static_cast<int32_t>(b.y0),
                                      b.x1 - b.x0, b.y1 - b.y0});
     std::swap(r.last, r.next);
+    std::swap(r.table, r.next_table);
+    r.last_keyed = std::exchange(r.next_keyed, false);
     r.valid = covers;
     trim_glyph_cache(fb.glyph_cache);
 }

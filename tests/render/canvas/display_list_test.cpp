@@ -123,6 +123,34 @@ TEST(DisplayList, DrawingOnlyTheChangesLeavesTheWholeFrame) {
     }
 }
 
+// Typing: each frame is compared with the one before, which was itself
+// drawn in parts (or whole, after the invalidation in the middle), so what a
+// frame keeps of its comparison for the next must still describe it.
+TEST(DisplayList, EveryFrameOfALongRunDrawnInPartsLeavesItsWholeFrame) {
+    const GlyphImage a = mask(5, 7), b = mask(6, 7);
+    auto line = [&](int typed, int caret_x) -> Paint {
+        return [&a, &b, typed, caret_x](Framebuffer& fb) {
+            bg(fb);
+            fill_rect(fb, Rect{0, 40, kW, 8}, 0x303030);  // a status bar
+            for (int i = 0; i < typed; ++i)
+                blit_glyph(TextDrawContext{&fb, 0, 0, Rect{0, 0, kW, kH}}, i % 2 ? b : a, 2 + 6 * i,
+                           20, 0xFFE0C0);
+            fill_rect(fb, Rect{caret_x, 12, 2, 10}, 0xD9AA72);
+            blend_rect(fb, Rect{0, 41, static_cast<uint32_t>(4 + 3 * typed), 6}, 0xFFFFFF, 80);
+        };
+    };
+    const std::vector<Paint> frames = {line(0, 2),  line(1, 8),  line(2, 14), line(1, 8),
+                                       line(1, 30), line(3, 20), line(3, 20), line(0, 2),
+                                       line(4, 26), line(2, 14)};
+    Framebuffer fb;
+    resize_framebuffer(fb, kW, kH);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i == 5) invalidate_recorded_frame(fb);
+        recorded(fb, frames[i]);
+        EXPECT_TRUE(fb.pixels == whole(frames[i])) << "frame " << i;
+    }
+}
+
 TEST(DisplayList, ACanvasNotShowingTheLastFrameIsDrawnWhole) {
     const Paint paint = [](Framebuffer& fb) {
         bg(fb);
