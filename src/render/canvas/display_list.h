@@ -56,8 +56,6 @@ struct RetainedFrame {
     };
     std::vector<Slot> table, next_table;  // open-addressed keys of `last` and `next`, reused
     std::vector<PixelSpan> spans;         // changed bounds, reused
-    bool last_keyed = false;              // `table` and last.pair_keys are those of `last`
-    bool next_keyed = false;              // `next_table` and next.pair_keys are those of `next`
     bool valid = false;                   // the canvas shows `last`
     bool full = true;                     // this frame draws everything
 };
