@@ -30,6 +30,16 @@ const std::string& cache_key(std::string_view family, std::string_view text, Fie
     return key;
 }
 
+// The measuring cache also keeps what ellipsize chose, under keys of their
+// own: a frame shortens the same labels as the last one, and finding the cut
+// again takes a measurement per character dropped.
+constexpr char kMeasured = 'm', kShortened = 's';
+// What ellipsize chose, as a cached number: the whole text, nothing, or
+// the bytes kept before the "…".
+constexpr float kWholeText = -1, kNothing = -2;
+// Byte counts up to this are exact as floats.
+constexpr size_t kMaxShortened = size_t{1} << 24;
+
 }  // namespace
 
 std::string_view ui_font_family(const std::optional<std::string>& override_family,
@@ -62,7 +72,7 @@ void draw_ui_text(Framebuffer& fb, FontSystem& fs, UiTextCache& cache, std::stri
 
 float measure_text(FontSystem& fs, MeasureCache& cache, std::string_view family,
                    std::string_view text, float size, uint8_t style) {
-    const std::string& key = cache_key(family, text, size, style);
+    const std::string& key = cache_key(family, text, kMeasured, size, style);
     if (!cache.empty()) {
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
@@ -81,7 +91,27 @@ std::string ellipsize(FontSystem& fs, MeasureCache& cache, std::string_view fami
                       std::string_view text, float max_width, float size, float scale,
                       uint8_t style) {
     const float px = size * scale;
-    if (measure_text(fs, cache, family, text, px, style) <= max_width) return std::string(text);
+    const bool keep = text.size() < kMaxShortened;
+    if (keep) {
+        const std::string& key = cache_key(family, text, kShortened, max_width, px, style);
+        if (auto it = cache.find(key); it != cache.end()) {
+            if (it->second == kWholeText) return std::string(text);
+            if (it->second == kNothing) return {};
+            std::string cut(text.substr(0, static_cast<size_t>(it->second)));
+            cut += "…";
+            return cut;
+        }
+    }
+    auto remember = [&](float choice) {
+        if (!keep) return;
+        const std::string& key = cache_key(family, text, kShortened, max_width, px, style);
+        if (cache.size() > measure_cache_limit) cache.clear();
+        cache[key] = choice;
+    };
+    if (measure_text(fs, cache, family, text, px, style) <= max_width) {
+        remember(kWholeText);
+        return std::string(text);
+    }
     std::string candidate;
     size_t end = text.size();
     while (end > 0) {
@@ -91,8 +121,12 @@ std::string ellipsize(FontSystem& fs, MeasureCache& cache, std::string_view fami
         } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
         candidate.assign(text.substr(0, end));
         candidate += "…";
-        if (measure_text(fs, cache, family, candidate, px, style) <= max_width) return candidate;
+        if (measure_text(fs, cache, family, candidate, px, style) <= max_width) {
+            remember(static_cast<float>(end));
+            return candidate;
+        }
     }
+    remember(kNothing);
     return {};
 }
 
