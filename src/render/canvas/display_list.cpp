@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "render/canvas/framebuffer.h"
 #include "render/canvas/saturate.h"
@@ -112,16 +113,21 @@ uint64_t probe_start(uint64_t k, size_t size) {
     return (k ^ (k >> 32)) & (size - 1);
 }
 
-// Keys every operation of `list` by itself and its predecessor, a repeated
-// pair getting a key of its own for each time it repeats, and fills `table`
-// (a power of two in size, key 0 for empty) with key and index.
-void key_list(DisplayList& list, std::vector<RetainedFrame::Slot>& table) {
+// The operations [from, to) of a list.
+struct OpRange {
+    size_t from = 0, to = 0;
+};
+
+// Keys the operations of `range` by themselves and their predecessors, a
+// repeated pair getting a key of its own for each time it repeats, and fills
+// `table` (a power of two in size, key 0 for empty) with key and index.
+void key_list(DisplayList& list, OpRange range, std::vector<RetainedFrame::Slot>& table) {
     const std::vector<DrawOp>& ops = list.ops;
     size_t size = 64;
-    while (size < ops.size() * 2) size *= 2;
+    while (size < (range.to - range.from) * 2) size *= 2;
     table.assign(size, RetainedFrame::Slot{});
     list.pair_keys.resize(ops.size());
-    for (size_t i = 0; i < ops.size(); ++i) {
+    for (size_t i = range.from; i < range.to; ++i) {
         uint64_t k = pair_key(ops, i);
         size_t at = probe_start(k, size);
         while (table[at].key != 0) {
@@ -146,14 +152,14 @@ std::optional<size_t> find_key(const std::vector<RetainedFrame::Slot>& table, ui
     }
 }
 
-// The bounds of every operation of `ops` that the other list has not, or has
-// in another order than the operations kept before it.
-void add_changed(RetainedFrame& r, const DisplayList& list,
+// The bounds of every operation of `range` that the other list's table has
+// not, or has in another order than the operations kept before it.
+void add_changed(RetainedFrame& r, const DisplayList& list, OpRange range,
                  const std::vector<RetainedFrame::Slot>& other) {
     const std::vector<DrawOp>& ops = list.ops;
     size_t highest = 0;
     bool any = false;
-    for (size_t i = 0; i < ops.size(); ++i) {
+    for (size_t i = range.from; i < range.to; ++i) {
         if (ops[i].bounds.empty()) continue;
         const std::optional<size_t> there = find_key(other, list.pair_keys[i]);
         if (there && (!any || *there > highest)) {
@@ -163,6 +169,29 @@ void add_changed(RetainedFrame& r, const DisplayList& list,
         }
         r.spans.push_back(ops[i].bounds);
     }
+}
+
+// The middle parts of the two lists: what is left once the longest run of
+// operations they start with alike and the longest they end with alike (each
+// operation with the same key after the same predecessor) are set aside. The
+// frames of a key press share nearly all their operations that way, found
+// in one pass over each end; only the middles are matched by key.
+std::pair<OpRange, OpRange> middles(const std::vector<DrawOp>& last,
+                                    const std::vector<DrawOp>& next) {
+    const size_t m = last.size(), n = next.size();
+    size_t head = 0;
+    while (head < m && head < n && last[head].key == next[head].key) ++head;
+    size_t tail = 0;
+    while (tail < m - head && tail < n - head && last[m - 1 - tail].key == next[n - 1 - tail].key)
+        ++tail;
+    // The first operation of the end run follows a different operation in
+    // each list unless the run reaches back to the start run in both.
+    if (tail > 0) {
+        const size_t a = m - tail, b = n - tail;
+        const bool same_before = a == 0 || b == 0 ? a == b : last[a - 1].key == next[b - 1].key;
+        if (!same_before) --tail;
+    }
+    return {OpRange{head, m - tail}, OpRange{head, n - tail}};
 }
 
 // Bands of rows no two of which overlap: the changed spans merged where
@@ -251,10 +280,11 @@ void finish_recorded_frame(Framebuffer& fb) {
     if (r.full || !covers) {
         r.spans.push_back(whole);
     } else {
-        key_list(r.last, r.table);
-        key_list(r.next, r.next_table);
-        add_changed(r, r.next, r.table);
-        add_changed(r, r.last, r.next_table);
+        const auto [was, is] = middles(r.last.ops, r.next.ops);
+        key_list(r.last, was, r.table);
+        key_list(r.next, is, r.next_table);
+        add_changed(r, r.next, is, r.table);
+        add_changed(r, r.last, was, r.next_table);
         merge_into_bands(r.spans);
     }
     for (const PixelSpan& band : r.spans) {

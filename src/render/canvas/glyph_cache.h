@@ -57,11 +57,54 @@ struct GlyphImage {
 // More images than this after a draw empties the cache.
 inline constexpr size_t glyph_cache_limit = 16384;
 
+// The images by key, with a small direct-mapped table in front of the hash
+// map: a frame looks up every visible glyph, nearly always one the last frame
+// looked up too, and a hit there costs one compare instead of a walk of the
+// map's bucket chain.
+class GlyphImages {
+  public:
+    using Value = std::optional<GlyphImage>;
+
+    // The stored value for key; null when there is none.
+    const Value* find(const GlyphKey& key) {
+        const size_t h = GlyphKeyHash{}(key);
+        Slot* slot = front_.empty() ? nullptr : &front_[h & (front_.size() - 1)];
+        if (slot && slot->value && slot->key == key) return slot->value;
+        auto it = map_.find(key);
+        if (it == map_.end()) return nullptr;
+        if (slot) *slot = Slot{key, &it->second};
+        return &it->second;
+    }
+    // Stores value for key unless key has one already; the stored value.
+    const Value& emplace(const GlyphKey& key, Value value) {
+        const Value& stored = map_.emplace(key, std::move(value)).first->second;
+        if (front_.empty()) front_.resize(kFrontSlots);
+        front_[GlyphKeyHash{}(key) & (kFrontSlots - 1)] = Slot{key, &stored};
+        return stored;
+    }
+    size_t size() const { return map_.size(); }
+    bool empty() const { return map_.empty(); }
+    void clear() {
+        map_.clear();
+        front_.clear();
+    }
+
+  private:
+    static constexpr size_t kFrontSlots = 4096;  // a power of two
+    struct Slot {
+        GlyphKey key;
+        const Value* value = nullptr;  // null: empty
+    };
+    // Map nodes never move, so the front's pointers stay valid until clear.
+    std::unordered_map<GlyphKey, Value, GlyphKeyHash> map_;
+    std::vector<Slot> front_;
+};
+
 // Keyed by GlyphKey. An entry without a value records a glyph the rasteriser
 // could not render, so it is not retried every frame; such entries count
 // towards the limit like images.
 struct GlyphCache {
-    std::unordered_map<GlyphKey, std::optional<GlyphImage>, GlyphKeyHash> images;
+    GlyphImages images;
     uint64_t generation = 0;  // counts the emptyings: an image pointer names one glyph within one
 };
 
@@ -71,11 +114,10 @@ struct GlyphCache {
 // (insertions never move stored images).
 template <class Rasterise>
 const GlyphImage* cached_glyph(GlyphCache& cache, const GlyphKey& key, Rasterise&& rasterise) {
-    auto it = cache.images.find(key);
-    if (it == cache.images.end()) {
-        it = cache.images.emplace(key, std::invoke(std::forward<Rasterise>(rasterise))).first;
-    }
-    return it->second ? &*it->second : nullptr;
+    const GlyphImages::Value* found = cache.images.find(key);
+    if (found == nullptr)
+        found = &cache.images.emplace(key, std::invoke(std::forward<Rasterise>(rasterise)));
+    return *found ? &**found : nullptr;
 }
 
 // Empties the cache when it holds more than glyph_cache_limit entries (a cache

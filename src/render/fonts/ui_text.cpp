@@ -10,14 +10,35 @@
 namespace tsry {
 namespace {
 
-// Floats in their shortest exact decimal form would do; the bit pattern is
-// exact and cheap, and equal arguments still give equal keys.
-void append_float(std::string& key, float v) {
-    uint32_t bits;
-    static_assert(sizeof bits == sizeof v);
-    std::memcpy(&bits, &v, sizeof bits);
-    key += std::to_string(bits);
+// A cache key: the fixed-width fields as raw bytes, then the family with
+// its length and the text, so no two argument lists share a key. Built in a
+// buffer kept across calls: a frame looks up every label it draws, and a hit
+// then allocates nothing.
+template <class... Fields>
+const std::string& cache_key(std::string_view family, std::string_view text, Fields... fields) {
+    thread_local std::string key;
+    key.clear();
+    auto raw = [](std::string& k, auto v) {
+        char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        k.append(bytes, sizeof v);
+    };
+    (raw(key, fields), ...);
+    raw(key, static_cast<uint32_t>(family.size()));
+    key += family;
+    key += text;
+    return key;
 }
+
+// The measuring cache also keeps what ellipsize chose, under keys of their
+// own: a frame shortens the same labels as the last one, and finding the cut
+// again takes a measurement per character dropped.
+constexpr char kMeasured = 'm', kShortened = 's';
+// What ellipsize chose, as a cached number: the whole text, nothing, or
+// the bytes kept before the "…".
+constexpr float kWholeText = -1, kNothing = -2;
+// Byte counts up to this are exact as floats.
+constexpr size_t kMaxShortened = size_t{1} << 24;
 
 }  // namespace
 
@@ -36,17 +57,7 @@ TextAttrs ui_text_attrs(std::string_view family, uint8_t style) {
 
 void draw_ui_text(Framebuffer& fb, FontSystem& fs, UiTextCache& cache, std::string_view family,
                   std::string_view text, Rect rect, float size, uint32_t colour, uint8_t style) {
-    std::string key(text);
-    key += '\0';
-    key += std::to_string(rect.w);
-    key += '\0';
-    append_float(key, size);
-    key += '\0';
-    key += std::to_string(colour);
-    key += '\0';
-    key += family;
-    key += '\0';
-    key += std::to_string(style);
+    const std::string& key = cache_key(family, text, rect.w, size, colour, style);
     auto it = cache.find(key);
     if (it == cache.end()) {
         TextLayout layout = make_text_layout(size, 1.5f * size);
@@ -54,20 +65,14 @@ void draw_ui_text(Framebuffer& fb, FontSystem& fs, UiTextCache& cache, std::stri
         TextAttrs attrs = ui_text_attrs(family, style);
         attrs.color = 0xFF000000u | (colour & 0xFFFFFFu);
         set_text(layout, text, attrs);
-        it = cache.emplace(std::move(key), std::move(layout)).first;
+        it = cache.emplace(key, std::move(layout)).first;
     }
     draw_text(fb, fs, it->second, rect.x, rect.y, rect);
 }
 
 float measure_text(FontSystem& fs, MeasureCache& cache, std::string_view family,
                    std::string_view text, float size, uint8_t style) {
-    std::string key(text);
-    key += '\0';
-    append_float(key, size);
-    key += '\0';
-    key += family;
-    key += '\0';
-    key += std::to_string(style);
+    const std::string& key = cache_key(family, text, kMeasured, size, style);
     if (!cache.empty()) {
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
@@ -78,7 +83,7 @@ float measure_text(FontSystem& fs, MeasureCache& cache, std::string_view family,
     for (const LayoutRun& run : layout.runs)
         if (!std::isnan(run.width)) width = std::max(width, run.width);
     if (cache.size() > measure_cache_limit) cache.clear();
-    cache[std::move(key)] = width;
+    cache[key] = width;
     return width;
 }
 
@@ -86,7 +91,27 @@ std::string ellipsize(FontSystem& fs, MeasureCache& cache, std::string_view fami
                       std::string_view text, float max_width, float size, float scale,
                       uint8_t style) {
     const float px = size * scale;
-    if (measure_text(fs, cache, family, text, px, style) <= max_width) return std::string(text);
+    const bool keep = text.size() < kMaxShortened;
+    if (keep) {
+        const std::string& key = cache_key(family, text, kShortened, max_width, px, style);
+        if (auto it = cache.find(key); it != cache.end()) {
+            if (it->second == kWholeText) return std::string(text);
+            if (it->second == kNothing) return {};
+            std::string cut(text.substr(0, static_cast<size_t>(it->second)));
+            cut += "…";
+            return cut;
+        }
+    }
+    auto remember = [&](float choice) {
+        if (!keep) return;
+        const std::string& key = cache_key(family, text, kShortened, max_width, px, style);
+        if (cache.size() > measure_cache_limit) cache.clear();
+        cache[key] = choice;
+    };
+    if (measure_text(fs, cache, family, text, px, style) <= max_width) {
+        remember(kWholeText);
+        return std::string(text);
+    }
     std::string candidate;
     size_t end = text.size();
     while (end > 0) {
@@ -96,8 +121,12 @@ std::string ellipsize(FontSystem& fs, MeasureCache& cache, std::string_view fami
         } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
         candidate.assign(text.substr(0, end));
         candidate += "…";
-        if (measure_text(fs, cache, family, candidate, px, style) <= max_width) return candidate;
+        if (measure_text(fs, cache, family, candidate, px, style) <= max_width) {
+            remember(static_cast<float>(end));
+            return candidate;
+        }
     }
+    remember(kNothing);
     return {};
 }
 

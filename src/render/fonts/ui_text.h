@@ -22,7 +22,8 @@ namespace tsry {
 
 // Laid-out strings of draw_ui_text by key (text, width, size, colour, family, style).
 using UiTextCache = std::unordered_map<std::string, TextLayout>;
-// Widths of measure_text by key (text, size, family, style).
+// Widths of measure_text by key (text, size, family, style), and what
+// ellipsize chose for a text, width, size and style.
 using MeasureCache = std::unordered_map<std::string, float>;
 
 // After a presented frame the text cache is emptied when it holds more than this.

@@ -123,6 +123,96 @@ TEST(DisplayList, DrawingOnlyTheChangesLeavesTheWholeFrame) {
     }
 }
 
+// Typing: each frame is compared with the one before, which was itself
+// drawn in parts (or whole, after the invalidation in the middle), so what a
+// frame keeps of its comparison for the next must still describe it.
+TEST(DisplayList, EveryFrameOfALongRunDrawnInPartsLeavesItsWholeFrame) {
+    const GlyphImage a = mask(5, 7), b = mask(6, 7);
+    auto line = [&](int typed, int caret_x) -> Paint {
+        return [&a, &b, typed, caret_x](Framebuffer& fb) {
+            bg(fb);
+            fill_rect(fb, Rect{0, 40, kW, 8}, 0x303030);  // a status bar
+            for (int i = 0; i < typed; ++i)
+                blit_glyph(TextDrawContext{&fb, 0, 0, Rect{0, 0, kW, kH}}, i % 2 ? b : a, 2 + 6 * i,
+                           20, 0xFFE0C0);
+            fill_rect(fb, Rect{caret_x, 12, 2, 10}, 0xD9AA72);
+            blend_rect(fb, Rect{0, 41, static_cast<uint32_t>(4 + 3 * typed), 6}, 0xFFFFFF, 80);
+        };
+    };
+    const std::vector<Paint> frames = {line(0, 2),  line(1, 8),  line(2, 14), line(1, 8),
+                                       line(1, 30), line(3, 20), line(3, 20), line(0, 2),
+                                       line(4, 26), line(2, 14)};
+    Framebuffer fb;
+    resize_framebuffer(fb, kW, kH);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i == 5) invalidate_recorded_frame(fb);
+        recorded(fb, frames[i]);
+        EXPECT_TRUE(fb.pixels == whole(frames[i])) << "frame " << i;
+    }
+}
+
+// Frames that each differ from the one before by a few operations added,
+// dropped, changed or moved anywhere in the list, overlapping and
+// translucent ones among them: every frame drawn in parts must equal it
+// drawn whole.
+TEST(DisplayList, RandomSmallChangesFromFrameToFrameLeaveEachWholeFrame) {
+    const GlyphImage g = mask(5, 7);
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto below = [&](uint64_t n) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed % n;
+    };
+    struct Op {
+        int kind;
+        int32_t x, y;
+        uint32_t colour;
+    };
+    auto random_op = [&] {
+        return Op{static_cast<int>(below(3)), static_cast<int32_t>(below(kW)) - 6,
+                  static_cast<int32_t>(below(kH)) - 4, static_cast<uint32_t>(below(4)) * 0x3F3F3F};
+    };
+    auto paint_of = [&g](std::vector<Op> ops) -> Paint {
+        return [&g, ops = std::move(ops)](Framebuffer& fb) {
+            bg(fb);
+            for (const Op& o : ops) {
+                if (o.kind == 0) fill_rect(fb, Rect{o.x, o.y, 9, 5}, o.colour);
+                if (o.kind == 1) blend_rect(fb, Rect{o.x, o.y, 11, 7}, o.colour | 0x102030, 100);
+                if (o.kind == 2)
+                    blit_glyph(TextDrawContext{&fb, 0, 0, Rect{0, 0, kW, kH}}, g, o.x, o.y + 7,
+                               o.colour | 0x808080);
+            }
+        };
+    };
+    std::vector<Op> ops;
+    for (int i = 0; i < 30; ++i) ops.push_back(random_op());
+    Framebuffer fb;
+    resize_framebuffer(fb, kW, kH);
+    for (int frame = 0; frame < 300; ++frame) {
+        for (uint64_t changes = 1 + below(3); changes > 0; --changes) {
+            const size_t at = below(ops.size() + 1);
+            switch (below(4)) {
+                case 0:
+                    ops.insert(ops.begin() + static_cast<std::ptrdiff_t>(at), random_op());
+                    break;
+                case 1:
+                    if (at < ops.size()) ops.erase(ops.begin() + static_cast<std::ptrdiff_t>(at));
+                    break;
+                case 2:
+                    if (at < ops.size()) ops[at] = random_op();
+                    break;
+                default:
+                    if (at + 1 < ops.size()) std::swap(ops[at], ops[at + 1]);
+                    break;
+            }
+        }
+        const Paint paint = paint_of(ops);
+        recorded(fb, paint);
+        ASSERT_TRUE(fb.pixels == whole(paint)) << "frame " << frame;
+    }
+}
+
 TEST(DisplayList, ACanvasNotShowingTheLastFrameIsDrawnWhole) {
     const Paint paint = [](Framebuffer& fb) {
         bg(fb);

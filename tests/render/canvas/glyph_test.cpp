@@ -148,6 +148,54 @@ TEST(GlyphCache, RasterisesOnceAndRemembersMissingImages) {
     EXPECT_EQ(empty_calls, 1);
 }
 
+// Far more keys than the lookup table in front of the map has slots, so
+// many share one: each lookup still finds its own glyph's image, and none is
+// found once the cache was emptied, either way.
+TEST(GlyphCache, EveryKeyFindsItsOwnImageAndNoneAfterEmptying) {
+    auto image_of = [](uint32_t i) {
+        GlyphImage g = full_mask(1, 1);
+        g.left = static_cast<int32_t>(i);
+        return g;
+    };
+    auto key_of = [](uint32_t i) {
+        return GlyphKey{i % 3, i, 14 * 64, static_cast<uint8_t>(i % 4), 0, 0};
+    };
+    auto never = [] {
+        ADD_FAILURE() << "rasterised a cached glyph";
+        return std::optional<GlyphImage>();
+    };
+    for (const bool by_trim : {false, true}) {
+        GlyphCache cache;
+        const uint32_t n = 12000;
+        for (uint32_t i = 0; i < n; ++i)
+            cached_glyph(cache, key_of(i), [&] { return std::optional(image_of(i)); });
+        for (int pass = 0; pass < 2; ++pass) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const GlyphImage* g = cached_glyph(cache, key_of(i), never);
+                ASSERT_NE(g, nullptr) << i;
+                ASSERT_EQ(g->left, static_cast<int32_t>(i));
+            }
+        }
+        if (by_trim) {
+            for (uint32_t i = n; i <= glyph_cache_limit; ++i)
+                cache.images.emplace(key_of(i), std::nullopt);
+            trim_glyph_cache(cache);
+        } else {
+            cache.images.clear();
+        }
+        EXPECT_TRUE(cache.images.empty());
+        for (uint32_t i = 0; i < n; i += 97) EXPECT_EQ(cache.images.find(key_of(i)), nullptr) << i;
+        int calls = 0;
+        const GlyphImage* again = cached_glyph(cache, key_of(5), [&] {
+            ++calls;
+            return std::optional(image_of(500));
+        });
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->left, 500);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
 TEST(GlyphCache, EmptiesWholeOnlyPastTheLimit) {
     GlyphCache cache;
     for (uint32_t i = 0; i < glyph_cache_limit; ++i) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../text/test_fonts.h"
 #include "base/utf8.h"
@@ -155,6 +157,38 @@ TEST_F(UiTextTest, EllipsizeMeasuresInTheStyleThatIsDrawn) {
     const std::string shortened = ellipsize(fs, measures, ui, text, w, 16, 1, 1);
     EXPECT_NE(shortened, text);
     EXPECT_LE(measure(shortened, 16, 1), w);
+}
+
+// A frame shortens the same labels as the last: the second time, every
+// choice comes from the cache, and each is still the one for its own text,
+// width, size, scale and style.
+TEST_F(UiTextTest, EllipsizeChoosesOnceForEachTextWidthSizeAndStyle) {
+    struct Call {
+        std::string text;
+        float width, size, scale;
+        uint8_t style;
+    };
+    std::vector<Call> calls;
+    for (const char* text : {"Outline heading", "abcééé", "Workspace"})
+        for (float w : {0.0f, 12.0f, 40.0f, 70.0f, 400.0f})
+            for (uint8_t style : {0, 1}) {
+                calls.push_back({text, w, 16, 1, style});
+                calls.push_back({text, w, 8, 2, style});
+                calls.push_back({text, w, 12, 1, style});
+            }
+    std::vector<std::string> first;
+    for (const Call& c : calls)
+        first.push_back(ellipsize(fs, measures, ui, c.text, c.width, c.size, c.scale, c.style));
+    const size_t cached = measures.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const Call& c = calls[i];
+        EXPECT_EQ(ellipsize(fs, measures, ui, c.text, c.width, c.size, c.scale, c.style), first[i])
+            << c.text << " " << c.width << " " << c.size << " " << c.scale << " " << int(c.style);
+        MeasureCache fresh;
+        EXPECT_EQ(ellipsize(fs, fresh, ui, c.text, c.width, c.size, c.scale, c.style), first[i])
+            << c.text << " " << c.width;
+    }
+    EXPECT_EQ(measures.size(), cached);
 }
 
 TEST_F(UiTextTest, DrawUiTextSharesALayoutAcrossHeightsAndPositions) {
