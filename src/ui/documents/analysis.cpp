@@ -17,7 +17,7 @@ void request_analysis(App& app, uint64_t id, bool full) {
     AnalysisRequest r;
     r.from_line = full ? 0 : buf.changed_from;
     r.to_line = full ? buf.text.len_lines() : buf.changed_to;
-    r.doc_id = id;
+    r.doc_id = DocumentId{id};
     r.load_generation = doc->load_generation;
     r.revision = buf.revision;
     r.text = buf.text;  // a snapshot: shares the rope's storage

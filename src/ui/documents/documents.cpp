@@ -44,7 +44,7 @@ void remove_tab(SplitPane& pane, uint64_t id) {
 // has nothing to forget.
 void forget_analysis(App& app, uint64_t id) {
     AnalysisRequest forget;
-    forget.doc_id = id;
+    forget.doc_id = DocumentId{id};
     app.markdown_requests.send(std::move(forget));
 }
 

@@ -76,7 +76,7 @@ uint64_t replace_untitled_tab(App& app, TabPlace place) {
     auto node = app.documents.extract(old_id);
     if (!node.empty()) drop_later(app, std::move(node.mapped()));
     // The worker forgets the note's index.
-    (void)app.markdown_requests.send(AnalysisRequest{0, 0, old_id, 0, 0, std::nullopt});
+    (void)app.markdown_requests.send(AnalysisRequest{0, 0, DocumentId{old_id}, 0, 0, std::nullopt});
     return id;
 }
 

@@ -164,7 +164,7 @@ void apply_session(App& app, Session session) {
 
     for (const auto& [id, d] : app.documents) {
         AnalysisRequest forget;
-        forget.doc_id = id;
+        forget.doc_id = DocumentId{id};
         app.markdown_requests.send(std::move(forget));
     }
     drop_later(app, std::exchange(app.documents, {}));

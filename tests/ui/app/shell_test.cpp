@@ -257,10 +257,11 @@ TEST(MarkdownWorker, AnalysisReachesTheDocumentWhileCurrent) {
     App& app = h.app;
     Document& doc = app.documents.at(1);
     buffer_replace(doc.buffer, 0, 0, Rope::from_text("# Title\n\ntext\n"));
-    app.markdown_requests.send(AnalysisRequest{0, 0, 1, 0, doc.buffer.revision, doc.buffer.text});
+    app.markdown_requests.send(
+        AnalysisRequest{0, 0, DocumentId{1}, 0, doc.buffer.revision, doc.buffer.text});
     // An answer for an older revision must be dropped.
     app.markdown_requests.send(
-        AnalysisRequest{0, 0, 1, 0, doc.buffer.revision - 1, doc.buffer.text});
+        AnalysisRequest{0, 0, DocumentId{1}, 0, doc.buffer.revision - 1, doc.buffer.text});
 
     class Until final : public LoopHandler {
       public:

@@ -48,7 +48,7 @@ struct Harness : ShellHarness {
     std::vector<uint64_t> forgotten() {
         std::vector<uint64_t> ids;
         for (AnalysisRequest& r : analysis.take_all())
-            if (!r.text) ids.push_back(r.doc_id);
+            if (!r.text) ids.push_back(static_cast<uint64_t>(r.doc_id));
         return ids;
     }
 };

@@ -258,7 +258,7 @@ TEST(RequestAnalysis, WholeTextOrTheLastEditedLines) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].from_line, 0u);
     EXPECT_EQ(sent[0].to_line, 3u);
-    EXPECT_EQ(sent[0].doc_id, 4u);
+    EXPECT_EQ(sent[0].doc_id, DocumentId{4});
     EXPECT_EQ(sent[0].load_generation, 6u);
     EXPECT_EQ(sent[0].text->to_string(), "one\ntwo\nthree");
     EXPECT_EQ(sent[1].from_line, b.changed_from);
