@@ -5,7 +5,7 @@
 
 namespace tsry {
 
-void request_analysis(App& app, uint64_t id, bool full) {
+void request_analysis(App& app, DocumentId id, bool full) {
     const Document* doc = find_document(app, id);
     if (doc == nullptr) return;
     // An edit while the text still streams in is left for the full request
@@ -17,7 +17,7 @@ void request_analysis(App& app, uint64_t id, bool full) {
     AnalysisRequest r;
     r.from_line = full ? 0 : buf.changed_from;
     r.to_line = full ? buf.text.len_lines() : buf.changed_to;
-    r.doc_id = DocumentId{id};
+    r.doc_id = id;
     r.load_generation = doc->load_generation;
     r.revision = buf.revision;
     r.text = buf.text;  // a snapshot: shares the rope's storage

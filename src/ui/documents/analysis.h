@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ui/gui/ids.h"
+
 namespace tsry {
 
 struct App;
@@ -11,6 +13,6 @@ struct App;
 // the lines the last edit touched. Nothing for a missing document, nor for an
 // edit of a document still loading (the load's end asks for the whole text);
 // a request to a worker that has gone is dropped.
-void request_analysis(App& app, uint64_t id, bool full);
+void request_analysis(App& app, DocumentId id, bool full);
 
 }  // namespace tsry

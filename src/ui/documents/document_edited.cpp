@@ -10,7 +10,7 @@
 
 namespace tsry {
 
-void document_edited(App& app, uint64_t id) {
+void document_edited(App& app, DocumentId id) {
     arm_session_deadline(app);
     if (Document* doc = find_document(app, id)) {
         doc->last_edit = now(app);

@@ -125,7 +125,7 @@ void handle(App& app, LoopControl&, msg::DiskVersion m) {
 
 void handle(App& app, LoopControl&, MarkdownAnalyzed m) {
     // Kept only while it still describes the document's text.
-    Document* d = find_document(app, static_cast<uint64_t>(m.document));
+    Document* d = find_document(app, m.document);
     if (!d) return;
     if (d->buffer.revision != m.revision || d->load_generation != m.load_generation) return;
     MarkdownIndex old = std::exchange(d->markdown, std::move(m.index));
