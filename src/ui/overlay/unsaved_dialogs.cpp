@@ -62,9 +62,9 @@ void run_step(App& app, const OverlayKind& step) {
 
 }  // namespace
 
-void answer_unsaved_dialog(App& app, const OverlayKind& kind, bool discard) {
+void answer_unsaved_dialog(App& app, const OverlayKind& kind, UnsavedAnswer answer) {
     const OverlayKind step = clone_overlay_kind(kind);
-    if (discard) {
+    if (answer == UnsavedAnswer::Discard) {
         // A "Save" given before is overruled: its saves may still finish,
         // but nothing waits for them any more.
         app.modal.after_save.reset();
