@@ -63,7 +63,7 @@ void cmd_reload(App& app, const CommandCall& call) {
     doc->buffer.cursor = doc->buffer.anchor = std::min(cursor, len);
     view_text_replaced(doc->view, doc->buffer.text);
     doc->last_edit.reset();
-    request_analysis(app, doc->id, true);
+    request_analysis(app, doc->id, AnalysisRange::WholeText);
 }
 
 void cmd_new(App& app, const CommandCall&) {

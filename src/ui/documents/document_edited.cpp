@@ -25,7 +25,7 @@ void document_edited(App& app, DocumentId id) {
         }
         ensure_cursor_visible(doc->view, doc->buffer);
     }
-    request_analysis(app, id, false);
+    request_analysis(app, id, AnalysisRange::LastEdit);
     app.status.clear();
     update_title(app);
     request_redraw(app);

@@ -250,11 +250,11 @@ TEST(RequestAnalysis, WholeTextOrTheLastEditedLines) {
     d.load_generation = 6;
     app.documents.emplace(DocumentId{4}, std::move(d));
 
-    request_analysis(app, DocumentId{4}, true);
+    request_analysis(app, DocumentId{4}, AnalysisRange::WholeText);
     TextBuffer& b = app.documents.at(DocumentId{4}).buffer;
     buffer_replace(b, 4, 4, Rope::from_text("2\n"));
-    request_analysis(app, DocumentId{4}, false);
-    request_analysis(app, DocumentId{99}, true);  // no such document
+    request_analysis(app, DocumentId{4}, AnalysisRange::LastEdit);
+    request_analysis(app, DocumentId{99}, AnalysisRange::WholeText);  // no such document
     auto sent = receiver.take_all();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].from_line, 0u);
