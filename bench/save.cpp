@@ -21,7 +21,7 @@ using bench::ms_since;
 // runs on the benchmark's thread so it can be timed.
 struct SaveSetup {
     bench::BenchShell shell;
-    uint64_t id = 0;
+    DocumentId id{};
     std::vector<Task> held;
 
     SaveSetup() {
@@ -29,14 +29,14 @@ struct SaveSetup {
         shell.use_workspace(f.path);
         shell.app.services.spawn = [this](Task t) { held.push_back(std::move(t)); };
         auto text = load_blocking(*shell.app.workspace.workspace_storage, "big.md");
-        Document d = init_document(100);
+        Document d = init_document(DocumentId{100});
         d.path = "big.md";
         d.root = f.path;
         d.storage = shell.app.workspace.workspace_storage;
         d.buffer = new_buffer(*text);
         d.disk_text_known = true;
-        shell.app.documents.emplace(100, std::move(d));
-        id = 100;
+        shell.app.documents.emplace(DocumentId{100}, std::move(d));
+        id = DocumentId{100};
     }
 };
 

@@ -39,7 +39,7 @@ class HeadlessLayout {
     }
 
     App& app() { return h.app; }
-    Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
     // Paints a frame once every document has loaded: loads run on threads
     // of their own even with the tasks inline.
     void frame() {
@@ -118,7 +118,7 @@ class HeadlessLayout {
 
     // The document's text as the program would hold it after loading it,
     // with the caret at the given character.
-    void set_text(std::string_view text, uint64_t cursor = 0, uint64_t id = 1) {
+    void set_text(std::string_view text, uint64_t cursor = 0, DocumentId id = DocumentId{1}) {
         Document& d = doc(id);
         d.buffer = new_buffer(Rope::from_text(text));
         d.buffer.cursor = d.buffer.anchor = cursor;
@@ -146,7 +146,7 @@ class HeadlessLayout {
     }
 
     // The window rectangle of the laid-out segment holding the character.
-    std::optional<Rect> line_box(uint64_t c, uint64_t id = 1) {
+    std::optional<Rect> line_box(uint64_t c, DocumentId id = DocumentId{1}) {
         const EditorView& v = doc(id).view;
         const auto seg = segment_for_position(v, c);
         if (!seg) return std::nullopt;
@@ -158,7 +158,7 @@ class HeadlessLayout {
         return Rect{v.rect.x, int32_t(v.rect.y + line.y), v.rect.w, uint32_t(height)};
     }
     // The window point in the middle of the character's caret position.
-    std::optional<Spot> caret_spot(uint64_t c, uint64_t id = 1) {
+    std::optional<Spot> caret_spot(uint64_t c, DocumentId id = DocumentId{1}) {
         const EditorView& v = doc(id).view;
         const auto seg = segment_for_position(v, c);
         if (!seg) return std::nullopt;
@@ -168,7 +168,7 @@ class HeadlessLayout {
         return Spot{int(v.rect.x + pos->x + 1.5),
                     int(v.rect.y + line.y + pos->top + pos->height / 2)};
     }
-    Rect text_column(uint64_t id = 1) { return doc(id).view.rect; }
+    Rect text_column(DocumentId id = DocumentId{1}) { return doc(id).view.rect; }
 
     // Waits until the real window shows the rectangle as the last frame
     // painted here; whether it came to.

@@ -162,7 +162,7 @@ struct ShellHarness {
 
     void event(WindowEvent e) { window_event(app, loop, e); }
 
-    Document& doc(uint64_t id) { return app.documents.at(id); }
+    Document& doc(DocumentId id) { return app.documents.at(id); }
 
     // The one document open on that path, if any.
     Document* doc_at(const std::string& path) {
@@ -173,7 +173,7 @@ struct ShellHarness {
 
     // Types at the end of the document, as the editor would: the edit's
     // time is kept, and autosave counts from it.
-    void type(uint64_t id, const std::string& text) {
+    void type(DocumentId id, const std::string& text) {
         TextBuffer& b = doc(id).buffer;
         buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
         doc(id).last_edit = now(app);

@@ -1,6 +1,6 @@
-// Split trees written in tests the way they nest: pane_node({1, 3}, PaneId{2}) is
-// pane 2 with documents 1 and 3 as its tabs, split_node(a, b, 0.5f, false)
-// puts a left of b (down: a above b).
+// Split trees written in tests the way they nest: pane_node({DocumentId{1}, DocumentId{3}},
+// PaneId{2}) is pane 2 with documents 1 and 3 as its tabs, split_node(a, b, 0.5f, false) puts a
+// left of b (down: a above b).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace tsry {
 
-inline SplitTree pane_node(std::vector<uint64_t> tabs, PaneId id, uint64_t active = 0) {
+inline SplitTree pane_node(std::vector<DocumentId> tabs, PaneId id, uint64_t active = 0) {
     return SplitTree{SplitPane{std::move(tabs), id, active}};
 }
 

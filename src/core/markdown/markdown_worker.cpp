@@ -10,7 +10,7 @@
 namespace tsry {
 
 void run_markdown_worker(AnalysisReceiver requests, PostAnalyzed post) {
-    std::unordered_map<uint64_t, MarkdownIndex> indexes;
+    std::unordered_map<DocumentId, MarkdownIndex> indexes;
     while (std::optional<AnalysisRequest> req = requests.recv()) {
         if (!req->text) {
             indexes.erase(req->doc_id);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/channel.h"
+#include "base/document_id.h"
 #include "core/buffer/rope.h"
 #include "core/markdown/markdown_index.h"
 
@@ -19,7 +20,7 @@ namespace tsry {
 struct AnalysisRequest {
     uint64_t from_line = 0;        // first changed line, or 0 for a full analysis
     uint64_t to_line = 0;          // one past the last changed line, or the line count
-    uint64_t doc_id = 0;           // the document's id
+    DocumentId doc_id{};           // the document's id
     uint64_t load_generation = 0;  // the document's load generation at the request
     uint64_t revision = 0;         // the buffer's revision at the request
     std::optional<Rope> text;      // snapshot of the whole text; absent: forget the document
@@ -28,7 +29,7 @@ struct AnalysisRequest {
 // The worker's answer to one request with text.
 struct MarkdownAnalyzed {
     MarkdownIndex index;           // a copy of the updated index (shares storage)
-    uint64_t document = 0;         // doc_id of the request
+    DocumentId document{};         // doc_id of the request
     uint64_t load_generation = 0;  // load_generation of the request
     uint64_t revision = 0;         // revision of the request
 };

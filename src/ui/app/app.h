@@ -36,6 +36,7 @@
 #include "ui/app/services.h"
 #include "ui/documents/document.h"
 #include "ui/gui/hit_region.h"
+#include "ui/gui/ids.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/split_tree.h"
 #include "ui/messages/app_message.h"
@@ -71,10 +72,10 @@ struct OpenMenu {
 // The pointer drag in progress.
 namespace drag {
 struct SelectText {
-    uint64_t document = 0;
+    DocumentId document{};
 };
 struct MoveTab {
-    uint64_t document = 0;
+    DocumentId document{};
     PaneId source_pane{};
     double start_x = 0;
     double start_y = 0;
@@ -82,7 +83,7 @@ struct MoveTab {
 struct TreeWidth {};
 struct OutlineWidth {};
 struct ScrollThumb {
-    uint64_t document = 0;
+    DocumentId document{};
 };
 struct SplitRatio {
     uint64_t index = 0;  // into the frame's splitters
@@ -121,7 +122,7 @@ struct PanelState {
     uint64_t tree_scroll = 0;                  // first visible tree row
     uint64_t outline_scroll = 0;               // heading line the outline lists from
     std::set<uint64_t> collapsed_headings;     // heading lines whose children are hidden
-    std::optional<uint64_t> outline_document;  // document the outline state belongs to
+    std::optional<DocumentId> outline_document;  // document the outline state belongs to
 };
 
 // The overlay and the menu.
@@ -178,7 +179,7 @@ struct SessionWrites {
     std::string left_out;      // paths last reported as left out of the file (not UTF-8)
     // (document id, revision) when the exit was asked for: an edit after it
     // stops the exit.
-    std::vector<std::pair<uint64_t, uint64_t>> exit_revisions;
+    std::vector<std::pair<DocumentId, uint64_t>> exit_revisions;
 };
 
 struct Timers {
@@ -190,7 +191,7 @@ struct Timers {
 
 struct App {
     // --- documents and panes
-    std::map<uint64_t, Document> documents;  // every open document, by id
+    std::map<DocumentId, Document> documents;  // every open document, by id
     SplitTree split_tree;                    // pane layout; panes list document ids as tabs
     PaneId active_pane{2};                   // pane with the keyboard focus
     uint64_t next_id = 3;                    // next document or pane id; never reused

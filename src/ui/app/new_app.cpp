@@ -14,8 +14,8 @@ App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args
         start_markdown_worker([p = app.proxy](MarkdownAnalyzed m) { p.post(std::move(m)); });
     app.config_folder = app.services.config_folder;
     app.config_storage = app.services.open_storage(app.config_folder);
-    app.documents.emplace(1, init_document(1));
-    app.split_tree = SplitTree{SplitPane{{1}, PaneId{2}, 0}};
+    app.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+    app.split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
     app.active_pane = PaneId{2};
     app.next_id = 3;
     app.screen.font_system = app.services.load_fonts();

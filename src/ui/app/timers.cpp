@@ -16,7 +16,7 @@ constexpr auto kTooltipDelay = std::chrono::milliseconds(450);
 // Documents an open unsaved-changes dialog asks about are the user's to
 // decide on: an autosave would write the edits that "Don't save" is about to
 // discard. The exit and switch dialogs concern every dirty document.
-bool held_by_dialog(const App& app, uint64_t id) {
+bool held_by_dialog(const App& app, DocumentId id) {
     if (!app.modal.overlay) return false;
     return std::visit(
         overloaded{
@@ -72,7 +72,7 @@ void tick(App& app, LoopControl& loop) {
         app.timers.session_deadline.reset();
         save_session(app, SessionSave::Periodic);
     }
-    for (uint64_t id : plan.autosave) save_document(app, id, SaveMode::Save);
+    for (DocumentId id : plan.autosave) save_document(app, id, SaveMode::Save);
     loop.set_control_flow(ControlFlow{plan.wake});
 }
 

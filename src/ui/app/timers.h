@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "ui/gui/ids.h"
 
 namespace tsry {
 
@@ -14,7 +15,7 @@ struct App;
 
 // What one pass finds due at an instant.
 struct TimerPlan {
-    std::vector<uint64_t> autosave;  // documents to save now, in id order
+    std::vector<DocumentId> autosave;  // documents to save now, in id order
     bool session_due = false;        // the session deadline has been reached
     std::optional<Instant> wake;     // the earliest deadline still ahead
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/gui/ids.h"
+
 namespace tsry {
 
 struct App;
@@ -13,7 +15,7 @@ struct Document;
 // What a command body is given: the active document at the start of the
 // command (none when the active pane has no tab) and the heading level.
 struct CommandCall {
-    std::optional<uint64_t> document;
+    std::optional<DocumentId> document;
     uint8_t level = 0;
 };
 

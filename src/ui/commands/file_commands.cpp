@@ -33,11 +33,11 @@ Document* open_document_of(App& app, const SessionTab& tab) {
 }  // namespace
 
 void cmd_open_folder(App& app, const CommandCall&) {
-    run_file_dialog(app, FileDialogKind::ChooseFolder, 0);
+    run_file_dialog(app, FileDialogKind::ChooseFolder, DocumentId{});
 }
 
 void cmd_open_file(App& app, const CommandCall&) {
-    run_file_dialog(app, FileDialogKind::OpenFile, 0);
+    run_file_dialog(app, FileDialogKind::OpenFile, DocumentId{});
 }
 
 void cmd_save(App& app, const CommandCall& call) {
@@ -63,7 +63,7 @@ void cmd_reload(App& app, const CommandCall& call) {
     doc->buffer.cursor = doc->buffer.anchor = std::min(cursor, len);
     view_text_replaced(doc->view, doc->buffer.text);
     doc->last_edit.reset();
-    request_analysis(app, doc->id, true);
+    request_analysis(app, doc->id, AnalysisRange::WholeText);
 }
 
 void cmd_new(App& app, const CommandCall&) {
@@ -85,7 +85,7 @@ void cmd_reopen(App& app, const CommandCall&) {
     // The file may have been opened again since its tab closed; a second
     // document on it would autosave over the first one's edits.
     if (Document* open = open_document_of(app, tab)) {
-        uint64_t id = open->id;
+        DocumentId id = open->id;
         if (is_loading(*open)) {
             open->pending_cursor = tab.cursor;
         } else {

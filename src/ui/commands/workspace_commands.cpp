@@ -27,7 +27,7 @@ template <class Kind>
 void new_entry(App& app) {
     if (!app.workspace.workspace_root) {
         app.status = "Choose a folder to keep your notes in first.";
-        run_file_dialog(app, FileDialogKind::ChooseFolder, 0);
+        run_file_dialog(app, FileDialogKind::ChooseFolder, DocumentId{});
         return;
     }
     std::string folder = prefill_folder(app);

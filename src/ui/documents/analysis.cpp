@@ -5,9 +5,10 @@
 
 namespace tsry {
 
-void request_analysis(App& app, uint64_t id, bool full) {
+void request_analysis(App& app, DocumentId id, AnalysisRange range) {
     const Document* doc = find_document(app, id);
     if (doc == nullptr) return;
+    const bool full = range == AnalysisRange::WholeText;
     // An edit while the text still streams in is left for the full request
     // at the end of the load: the worker would otherwise analyse the part
     // loaded so far, and then again for every later key, with lines that

@@ -7,7 +7,7 @@ namespace tsry {
 
 namespace {
 
-void start_check(App& app, uint64_t id, Document& d) {
+void start_check(App& app, DocumentId id, Document& d) {
     d.disk_checks.running = true;
     d.disk_checks.pending = false;
     DiskCheckJob job{app.proxy, *d.path,           d.storage,         d.buffer.saved_text,
@@ -17,7 +17,7 @@ void start_check(App& app, uint64_t id, Document& d) {
 
 }  // namespace
 
-void request_disk_check(App& app, uint64_t id) {
+void request_disk_check(App& app, DocumentId id) {
     auto it = app.documents.find(id);
     if (it == app.documents.end()) return;
     Document& d = it->second;
@@ -29,7 +29,7 @@ void request_disk_check(App& app, uint64_t id) {
     start_check(app, id, d);
 }
 
-bool finish_disk_check(App& app, uint64_t id, uint64_t check) {
+bool finish_disk_check(App& app, DocumentId id, uint64_t check) {
     auto it = app.documents.find(id);
     if (it == app.documents.end()) return false;
     Document& d = it->second;

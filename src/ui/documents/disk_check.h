@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "ui/gui/ids.h"
+
 namespace tsry {
 
 struct App;
@@ -15,10 +17,10 @@ struct Document;
 // Starts a check of the document's file, or marks one as waiting when a
 // check already runs. Nothing for a missing document, one that is loading or
 // saving, or one without a file.
-void request_disk_check(App& app, uint64_t id);
+void request_disk_check(App& app, DocumentId id);
 
 // Called with a check's result: true when it is to be applied (it is the
 // newest check and no change came while it ran). Starts the waiting check.
-bool finish_disk_check(App& app, uint64_t id, uint64_t check);
+bool finish_disk_check(App& app, DocumentId id, uint64_t check);
 
 }  // namespace tsry

@@ -6,7 +6,7 @@
 
 namespace tsry {
 
-Document init_document(uint64_t id) {
+Document init_document(DocumentId id) {
     Document d;
     d.id = id;
     d.buffer = new_buffer(Rope());

@@ -12,6 +12,7 @@
 #include "core/storage/storage_backend.h"
 #include "platform/window/clock.h"
 #include "ui/editor/editor_view.h"
+#include "ui/gui/ids.h"
 
 namespace tsry {
 
@@ -34,7 +35,7 @@ enum class FileState : uint8_t {
 };
 
 struct Document {
-    uint64_t id = 0;                                // key in App::documents
+    DocumentId id{};                                // key in App::documents
     TextBuffer buffer;                              // text, undo history, selection, saved text
     MarkdownIndex markdown;                         // latest analysis from the Markdown worker
     EditorView view;                                // layout of the editor showing this document
@@ -53,7 +54,7 @@ struct Document {
 };
 
 // The record with its initial values: an untitled, empty note.
-Document init_document(uint64_t id);
+Document init_document(DocumentId id);
 
 inline bool is_untitled(const Document& d) {
     return !d.path.has_value();

@@ -10,7 +10,7 @@
 
 namespace tsry {
 
-void document_edited(App& app, uint64_t id) {
+void document_edited(App& app, DocumentId id) {
     arm_session_deadline(app);
     if (Document* doc = find_document(app, id)) {
         doc->last_edit = now(app);
@@ -25,7 +25,7 @@ void document_edited(App& app, uint64_t id) {
         }
         ensure_cursor_visible(doc->view, doc->buffer);
     }
-    request_analysis(app, id, false);
+    request_analysis(app, id, AnalysisRange::LastEdit);
     app.status.clear();
     update_title(app);
     request_redraw(app);

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "ui/gui/ids.h"
+
 namespace tsry {
 
 struct App;
 
 // Bookkeeping after every edit of a document: session deadline, autosave
 // clock, caret kept in view, analysis of the edited lines, status cleared.
-void document_edited(App& app, uint64_t id);
+void document_edited(App& app, DocumentId id);
 
 }  // namespace tsry

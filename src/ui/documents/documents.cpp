@@ -31,7 +31,7 @@ PaneId first_pane_id(const SplitTree& node) {
 // Removes every tab of the document from the pane. The active tab stays
 // active when a tab before it goes (its index moves down with it); when the
 // active tab itself goes, the one after it (or the last) takes its place.
-void remove_tab(SplitPane& pane, uint64_t id) {
+void remove_tab(SplitPane& pane, DocumentId id) {
     const auto before_active =
         std::count(pane.tabs.begin(),
                    pane.tabs.begin() + std::min<uint64_t>(pane.active, pane.tabs.size()), id);
@@ -42,7 +42,7 @@ void remove_tab(SplitPane& pane, uint64_t id) {
 
 // Tells the Markdown worker to forget the document; a worker that is gone
 // has nothing to forget.
-void forget_analysis(App& app, uint64_t id) {
+void forget_analysis(App& app, DocumentId id) {
     AnalysisRequest forget;
     forget.doc_id = id;
     app.markdown_requests.send(std::move(forget));
@@ -54,13 +54,13 @@ uint64_t take_id(App& app) {
 
 }  // namespace
 
-std::optional<uint64_t> active_document_id(const App& app) {
+std::optional<DocumentId> active_document_id(const App& app) {
     const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
     if (pane == nullptr || pane->active >= pane->tabs.size()) return std::nullopt;
     return pane->tabs[pane->active];
 }
 
-void activate_tab(App& app, uint64_t id) {
+void activate_tab(App& app, DocumentId id) {
     std::vector<PaneRect> panes;
     layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
     for (const PaneRect& p : panes) {
@@ -75,12 +75,12 @@ void activate_tab(App& app, uint64_t id) {
     }
 }
 
-Document* find_document(App& app, uint64_t id) {
+Document* find_document(App& app, DocumentId id) {
     auto it = app.documents.find(id);
     return it == app.documents.end() ? nullptr : &it->second;
 }
 
-const Document* find_document(const App& app, uint64_t id) {
+const Document* find_document(const App& app, DocumentId id) {
     auto it = app.documents.find(id);
     return it == app.documents.end() ? nullptr : &it->second;
 }
@@ -95,8 +95,8 @@ const Document* active_document(const App& app) {
     return id ? find_document(app, *id) : nullptr;
 }
 
-uint64_t new_document(App& app, PaneId pane_id) {
-    const uint64_t id = take_id(app);
+DocumentId new_document(App& app, PaneId pane_id) {
+    const DocumentId id{take_id(app)};
     app.documents.insert_or_assign(id, init_document(id));
     if (SplitPane* pane = find_pane(app.split_tree, pane_id)) {
         pane->tabs.push_back(id);
@@ -115,13 +115,13 @@ void place_tab(App& app, NewPaneSide side, TabSource source) {
         return;
 
     const PaneId pane_id{take_id(app)};
-    uint64_t document = 0;
+    DocumentId document{};
     if (const auto* tab = std::get_if<ExistingTab>(&source)) {
         document = tab->document;
         if (SplitPane* from = find_pane(app.split_tree, tab->source_pane))
             remove_tab(*from, document);
     } else {
-        document = take_id(app);
+        document = DocumentId{take_id(app)};
         app.documents.insert_or_assign(document, init_document(document));
     }
 
@@ -135,7 +135,7 @@ void place_tab(App& app, NewPaneSide side, TabSource source) {
     request_redraw(app);
 }
 
-void close_document(App& app, uint64_t id, CloseMode mode) {
+void close_document(App& app, DocumentId id, CloseMode mode) {
     if (mode == CloseMode::Ask) {
         const Document* d = find_document(app, id);
         if (d != nullptr && document_dirty(*d)) {
@@ -170,7 +170,7 @@ void close_document(App& app, uint64_t id, CloseMode mode) {
     request_redraw(app);
 }
 
-uint64_t reset_documents(App& app) {
+DocumentId reset_documents(App& app) {
     for (const auto& [id, d] : app.documents) forget_analysis(app, id);
     drop_later(app, std::exchange(app.documents, {}));
     const PaneId pane_id{take_id(app)};
@@ -188,9 +188,9 @@ bool dirty_document_under(const App& app, const std::optional<std::string>& root
     });
 }
 
-std::vector<uint64_t> documents_at_path(const App& app, std::string_view path,
-                                        const std::optional<std::string>& root) {
-    std::vector<uint64_t> out;
+std::vector<DocumentId> documents_at_path(const App& app, std::string_view path,
+                                          const std::optional<std::string>& root) {
+    std::vector<DocumentId> out;
     for (const auto& [id, d] : app.documents)
         if (d.path && same_path(*d.path, path) && same_root(d.root, root) && !is_loading(d) &&
             !is_saving(d))
@@ -198,9 +198,9 @@ std::vector<uint64_t> documents_at_path(const App& app, std::string_view path,
     return out;
 }
 
-std::vector<uint64_t> documents_under_path(const App& app, const std::optional<std::string>& root,
-                                           std::string_view path) {
-    std::vector<uint64_t> out;
+std::vector<DocumentId> documents_under_path(const App& app, const std::optional<std::string>& root,
+                                             std::string_view path) {
+    std::vector<DocumentId> out;
     for (const auto& [id, d] : app.documents)
         if (d.path && same_root(d.root, root) && path_at_or_under(*d.path, path)) out.push_back(id);
     return out;

@@ -19,24 +19,24 @@ struct App;
 struct Document;
 
 // The active tab's document id of the active pane, if any.
-std::optional<uint64_t> active_document_id(const App& app);
+std::optional<DocumentId> active_document_id(const App& app);
 // The same document, or null.
 Document* active_document(App& app);
 const Document* active_document(const App& app);
 // The document with this id, or null.
-Document* find_document(App& app, uint64_t id);
-const Document* find_document(const App& app, uint64_t id);
+Document* find_document(App& app, DocumentId id);
+const Document* find_document(const App& app, DocumentId id);
 // Makes the document's tab the active tab of its pane and that pane the
 // active one; nothing when no pane holds it.
-void activate_tab(App& app, uint64_t id);
+void activate_tab(App& app, DocumentId id);
 
 // Creates an untitled document with a tab in the pane (made active there).
-uint64_t new_document(App& app, PaneId pane_id);
+DocumentId new_document(App& app, PaneId pane_id);
 
 // What place_tab puts into the new pane.
 struct NewUntitledTab {};
 struct ExistingTab {
-    uint64_t document = 0;
+    DocumentId document{};
     PaneId source_pane{};
 };
 using TabSource = std::variant<NewUntitledTab, ExistingTab>;
@@ -54,20 +54,20 @@ void place_tab(App& app, NewPaneSide side, TabSource source);
 enum class CloseMode : uint8_t { Ask, Discard };
 
 // Closes a document's tab.
-void close_document(App& app, uint64_t id, CloseMode mode);
+void close_document(App& app, DocumentId id, CloseMode mode);
 
 // Discards every document and the pane layout, leaving one pane with one new
 // untitled document, whose id is returned.
-uint64_t reset_documents(App& app);
+DocumentId reset_documents(App& app);
 
 // Any dirty document of that root at or under the path.
 bool dirty_document_under(const App& app, const std::optional<std::string>& root,
                           std::string_view path);
 // Documents with exactly that path and root that are neither loading nor saving.
-std::vector<uint64_t> documents_at_path(const App& app, std::string_view path,
-                                        const std::optional<std::string>& root);
+std::vector<DocumentId> documents_at_path(const App& app, std::string_view path,
+                                          const std::optional<std::string>& root);
 // Documents of that root whose path is the path or lies under it.
-std::vector<uint64_t> documents_under_path(const App& app, const std::optional<std::string>& root,
-                                           std::string_view path);
+std::vector<DocumentId> documents_under_path(const App& app, const std::optional<std::string>& root,
+                                             std::string_view path);
 
 }  // namespace tsry

@@ -30,7 +30,7 @@ std::vector<PaneRect> panes_in_layout_order(const App& app) {
     return panes;
 }
 
-std::optional<uint64_t> open_document_with_path(const App& app, const RelativePath& clean) {
+std::optional<DocumentId> open_document_with_path(const App& app, const RelativePath& clean) {
     for (const auto& [id, d] : app.documents) {
         if (!d.path || d.storage != app.workspace.workspace_storage) continue;
         RelativePath p = parse_relative_path(*d.path);
@@ -39,7 +39,7 @@ std::optional<uint64_t> open_document_with_path(const App& app, const RelativePa
     return std::nullopt;
 }
 
-void focus_document(App& app, uint64_t id, uint64_t cursor) {
+void focus_document(App& app, DocumentId id, uint64_t cursor) {
     for (const PaneRect& pr : panes_in_layout_order(app)) {
         SplitPane* pane = find_pane(app.split_tree, pr.pane_id);
         if (!pane) continue;
@@ -69,9 +69,9 @@ std::optional<TabPlace> empty_untitled_tab(App& app) {
 // The file takes the empty note's place in its tab strip under an id of its
 // own: a message still under way for the note (a save-as answer, an
 // analysis) must not land on the file.
-uint64_t replace_untitled_tab(App& app, TabPlace place) {
-    uint64_t old_id = place.pane->tabs[place.index];
-    uint64_t id = app.next_id++;
+DocumentId replace_untitled_tab(App& app, TabPlace place) {
+    DocumentId old_id = place.pane->tabs[place.index];
+    DocumentId id{app.next_id++};
     place.pane->tabs[place.index] = id;
     auto node = app.documents.extract(old_id);
     if (!node.empty()) drop_later(app, std::move(node.mapped()));
@@ -132,7 +132,7 @@ bool open_document(App& app, std::string path, uint64_t cursor) {
         return true;
     }
 
-    uint64_t id = 0;
+    DocumentId id{};
     if (auto place = empty_untitled_tab(app)) {
         id = replace_untitled_tab(app, *place);
     } else {
@@ -203,7 +203,7 @@ std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::str
     return std::make_pair(std::string(split.folder), std::string(split.name));
 }
 
-void watch_document_file(App& app, uint64_t id) {
+void watch_document_file(App& app, DocumentId id) {
     auto it = app.documents.find(id);
     if (it == app.documents.end()) return;
     const Document& d = it->second;

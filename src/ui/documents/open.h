@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/gui/ids.h"
+
 namespace tsry {
 
 struct App;
@@ -32,7 +34,7 @@ void open_file_paths(App& app, std::vector<std::optional<std::string>> paths);
 std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path);
 
 // Starts watching the file of a document that lies outside the workspace.
-void watch_document_file(App& app, uint64_t id);
+void watch_document_file(App& app, DocumentId id);
 
 // The part of an absolute path below folder, compared by whole components
 // ("/w/notes/a.md" under "/w" is "notes/a.md"); none when the path is not

@@ -17,7 +17,7 @@ namespace tsry {
 namespace {
 
 // The document (other than self) whose file is that absolute path.
-const Document* document_on_file(const App& app, uint64_t self, const std::string& path) {
+const Document* document_on_file(const App& app, DocumentId self, const std::string& path) {
     for (const auto& [id, d] : app.documents) {
         if (id == self || !d.root || !d.path) continue;
         std::string file = join_path(*d.root, *d.path);
@@ -34,7 +34,7 @@ const Document* document_on_file(const App& app, uint64_t self, const std::strin
 
 }  // namespace
 
-void save_document(App& app, uint64_t id, SaveMode mode) {
+void save_document(App& app, DocumentId id, SaveMode mode) {
     Document* d = find_document(app, id);
     if (!d || is_saving(*d)) return;
     if (!has_whole_text(*d)) {
@@ -57,7 +57,7 @@ void save_document(App& app, uint64_t id, SaveMode mode) {
     spawn(app, [job = std::move(job)] { save_document_thread(job); });
 }
 
-void run_file_dialog(App& app, FileDialogKind kind, uint64_t document) {
+void run_file_dialog(App& app, FileDialogKind kind, DocumentId document) {
     // Linux dialogs are separate processes: the window has no owner to
     // disable, so it ignores its input itself until the answer comes.
     ++app.modal.file_dialogs;
@@ -92,7 +92,7 @@ std::optional<std::string> canonical_save_path(std::string_view path) {
     return join_path(*canonical, split.name);
 }
 
-void save_as_chosen(App& app, uint64_t id, const std::string& path) {
+void save_as_chosen(App& app, DocumentId id, const std::string& path) {
     Document* d = find_document(app, id);
     if (d && is_saving(*d)) {
         app.status = "A save is in progress. Please retry Save as when it finishes.";

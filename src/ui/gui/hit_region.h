@@ -14,6 +14,7 @@
 #include "core/config/command_table.h"
 #include "core/config/settings.h"
 #include "render/canvas/rect.h"
+#include "ui/gui/ids.h"
 #include "ui/gui/split_tree.h"
 
 namespace tsry {
@@ -109,7 +110,7 @@ struct SelectTab {
     friend bool operator==(const SelectTab&, const SelectTab&) = default;
 };
 struct CloseTab {
-    uint64_t document = 0;  // document id whose tab closes
+    DocumentId document{};  // document id whose tab closes
     friend bool operator==(const CloseTab&, const CloseTab&) = default;
 };
 struct TreeEntry {
@@ -133,7 +134,7 @@ struct ResizeOutline {
     friend bool operator==(const ResizeOutline&, const ResizeOutline&) = default;
 };
 struct Scrollbar {
-    uint64_t document = 0;  // the pane's active document
+    DocumentId document{};  // the pane's active document
     friend bool operator==(const Scrollbar&, const Scrollbar&) = default;
 };
 struct Splitter {

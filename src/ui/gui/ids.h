@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "base/document_id.h"
+
 namespace tsry {
 
 // A pane of the split layout; PaneId{n} makes one from its number.

@@ -55,7 +55,7 @@ void press_tab(App& app, const hit::SelectTab& tab, MouseButton button) {
     app.active_pane = tab.pane_id;
     if (tab.tab >= pane->tabs.size()) return;
     pane->active = tab.tab;
-    const uint64_t document = pane->tabs[tab.tab];
+    const DocumentId document = pane->tabs[tab.tab];
     if (button == MouseButton::Middle) {
         close_document(app, document, CloseMode::Ask);
     } else {

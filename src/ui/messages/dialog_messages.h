@@ -10,13 +10,14 @@
 
 #include "core/buffer/rope.h"
 #include "ui/app/services.h"
+#include "ui/gui/ids.h"
 #include "ui/overlay/overlay.h"
 
 namespace tsry::msg {
 
 struct FileDialogClosed {
     FileDialogKind kind = FileDialogKind::OpenFile;
-    uint64_t document = 0;             // the document a save-as dialog is for
+    DocumentId document{};             // the document a save-as dialog is for
     std::optional<std::string> path;   // absolute path chosen; none when cancelled
     std::optional<std::string> error;  // why the dialog could not be shown at all
 };
@@ -28,7 +29,7 @@ struct SearchResults {
 
 struct ReplaceAllDone {
     std::optional<Rope> text;  // the whole new text; none when nothing matched
-    uint64_t document = 0;
+    DocumentId document{};
     uint64_t load_generation = 0;
     uint64_t revision = 0;
 };

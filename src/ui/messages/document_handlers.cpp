@@ -58,13 +58,14 @@ void handle(App& app, LoopControl&, msg::DocumentLoad m) {
                        d->file_state = FileState::Ready;
                        if (auto p = std::exchange(d->pending_cursor, std::nullopt))
                            set_caret(buf, *p);
-                       request_analysis(app, m.document, true);
+                       request_analysis(app, m.document, AnalysisRange::WholeText);
                    },
                    [&](const LoadEvent::Failed& failed) {
                        d->file_state = FileState::LoadFailed;
                        app.status = "Cannot load " + tab_title(*d) + ": " + failed.error.display();
                        // Edits made while it loaded were left for the analysis at the end.
-                       if (buf.revision != 0) request_analysis(app, m.document, true);
+                       if (buf.revision != 0)
+                           request_analysis(app, m.document, AnalysisRange::WholeText);
                    },
                },
                m.event.value);
@@ -92,7 +93,7 @@ void handle(App& app, LoopControl&, msg::DocumentSaved m) {
         if (document_dirty(*d)) d->last_edit = now(app);
         app.status = "Saved";
     }
-    request_analysis(app, m.document, false);
+    request_analysis(app, m.document, AnalysisRange::LastEdit);
     if (!m.error) continue_after_save(app);
 }
 
@@ -120,7 +121,7 @@ void handle(App& app, LoopControl&, msg::DiskVersion m) {
     drop_later(app, std::move(old));
     set_caret(d->buffer, caret);
     view_text_replaced(d->view, d->buffer.text);
-    request_analysis(app, m.document, true);
+    request_analysis(app, m.document, AnalysisRange::WholeText);
 }
 
 void handle(App& app, LoopControl&, MarkdownAnalyzed m) {

@@ -8,31 +8,32 @@
 #include "core/buffer/rope.h"
 #include "core/markdown/markdown_worker.h"
 #include "core/storage/storage_backend.h"
+#include "ui/gui/ids.h"
 
 namespace tsry::msg {
 
 // The watch on a document's own file is running; dropping the handle ends it.
 struct DocumentWatchStarted {
     WatchHandle watcher;
-    uint64_t document = 0;
+    DocumentId document{};
 };
 
 // Something changed the document's own file on disk.
 struct DocumentFileChanged {
-    uint64_t document = 0;
+    DocumentId document{};
 };
 
 // One piece, the end or the failure of a document's streamed load.
 struct DocumentLoad {
     LoadEvent event;
-    uint64_t document = 0;
+    DocumentId document{};
 };
 
 // The end of one save.
 struct DocumentSaved {
     std::optional<std::string> error;  // unset on success
     Rope text;                         // the snapshot that was written
-    uint64_t document = 0;
+    DocumentId document{};
     uint64_t revision = 0;         // buffer revision of the snapshot
     uint64_t load_generation = 0;  // the document's load generation when the save began
 };
@@ -40,7 +41,7 @@ struct DocumentSaved {
 // The file's text as it now is on disk, after an outside change.
 struct DiskVersion {
     Rope text;
-    uint64_t document = 0;
+    DocumentId document{};
     uint64_t load_generation = 0;
     uint64_t revision = 0;
     // Set when a disk check posted it: that check's number for the document.

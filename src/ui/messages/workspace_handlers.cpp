@@ -56,7 +56,7 @@ void renamed(App& app, const fileop::Rename& op) {
 }
 
 void deleted(App& app, const fileop::Delete& op) {
-    for (uint64_t id : documents_under_path(app, app.workspace.workspace_root, op.path)) {
+    for (DocumentId id : documents_under_path(app, app.workspace.workspace_root, op.path)) {
         Document* d = find_document(app, id);
         if (!d) continue;
         if (document_dirty(*d)) {
@@ -88,7 +88,7 @@ void handle(App& app, LoopControl&, msg::WorkspaceChanged m) {
     if (w.folder_listings.count(parent) != 0 || w.expanded_folders.count(parent) != 0)
         list_folder_async(app, parent);
     start_workspace_scan(app);
-    for (uint64_t id : documents_at_path(app, m.path, app.workspace.workspace_root))
+    for (DocumentId id : documents_at_path(app, m.path, app.workspace.workspace_root))
         request_disk_check(app, id);
 }
 

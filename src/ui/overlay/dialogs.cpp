@@ -57,7 +57,7 @@ void confirm(App& app, const OverlayKind& kind) {
                 file_operation_async(app, fileop::Delete{del.path});
             },
             [&](const one_of<ov::UnsavedClose, ov::UnsavedExit, ov::UnsavedSwitch> auto&) {
-                answer_unsaved_dialog(app, kind, false);
+                answer_unsaved_dialog(app, kind, UnsavedAnswer::Save);
             },
             // The shortcut capture confirms with the key pressed, the lists
             // with their rows: Enter on a dialog button means nothing more
@@ -86,7 +86,9 @@ void dialog_button(App& app, DialogAction action) {
         case DialogAction::Save:
         case DialogAction::Discard:
             if (!is_unsaved_dialog(kind)) return;
-            answer_unsaved_dialog(app, kind, action == DialogAction::Discard);
+            answer_unsaved_dialog(
+                app, kind,
+                action == DialogAction::Discard ? UnsavedAnswer::Discard : UnsavedAnswer::Save);
             break;
     }
     update_title(app);

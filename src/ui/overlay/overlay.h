@@ -12,6 +12,7 @@
 
 #include "core/config/command_table.h"
 #include "core/config/settings.h"
+#include "ui/gui/ids.h"
 
 namespace tsry {
 
@@ -49,7 +50,7 @@ struct DeleteEntry {
     std::string path;  // workspace-relative file or folder
 };
 struct UnsavedClose {
-    uint64_t document_id = 0;  // the document whose tab closes
+    DocumentId document_id{};  // the document whose tab closes
 };
 struct UnsavedExit {};
 struct UnsavedSwitch {
@@ -154,7 +155,7 @@ struct OverlayEntry {
 // none), its buffer revision and its length, which also grows while a load
 // streams in without a new revision.
 struct SearchedText {
-    std::optional<uint64_t> document;
+    std::optional<DocumentId> document;
     uint64_t revision = 0;
     uint64_t chars = 0;
     friend bool operator==(const SearchedText&, const SearchedText&) = default;

@@ -25,10 +25,10 @@ bool depends_on(const OverlayKind& step, const Document& d) {
 // the first "Save" and again when a save ended with the text still dirty
 // (a save already running when the answer came wrote an older text).
 void save_named(App& app, const OverlayKind& step) {
-    std::vector<uint64_t> ids;
+    std::vector<DocumentId> ids;
     for (const auto& [id, d] : app.documents)
         if (depends_on(step, d) && document_dirty(d) && d.path && !is_saving(d)) ids.push_back(id);
-    for (uint64_t id : ids) save_document(app, id, SaveMode::Save);
+    for (DocumentId id : ids) save_document(app, id, SaveMode::Save);
 }
 
 bool step_waits(const App& app, const OverlayKind& step) {
@@ -62,9 +62,9 @@ void run_step(App& app, const OverlayKind& step) {
 
 }  // namespace
 
-void answer_unsaved_dialog(App& app, const OverlayKind& kind, bool discard) {
+void answer_unsaved_dialog(App& app, const OverlayKind& kind, UnsavedAnswer answer) {
     const OverlayKind step = clone_overlay_kind(kind);
-    if (discard) {
+    if (answer == UnsavedAnswer::Discard) {
         // A "Save" given before is overruled: its saves may still finish,
         // but nothing waits for them any more.
         app.modal.after_save.reset();

@@ -2,17 +2,22 @@
 // folders): their answers and the step that waits for the saves.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/overlay/overlay.h"
 
 namespace tsry {
 
 struct App;
 
-// "Don't save" (discard) runs the dialog's step at once; "Save" saves the
+// The button the dialog was answered with.
+enum class UnsavedAnswer : uint8_t { Save, Discard };
+
+// "Don't save" (Discard) runs the dialog's step at once; "Save" saves the
 // documents the step depends on and keeps the dialog open until the saves
 // have made them clean. Untitled documents ask for their files one at a
 // time, in id order, each with its tab shown.
-void answer_unsaved_dialog(App& app, const OverlayKind& kind, bool discard);
+void answer_unsaved_dialog(App& app, const OverlayKind& kind, UnsavedAnswer answer);
 
 // After a save succeeded: runs the waiting step once none of its documents
 // has unsaved changes. A step whose dialog is no longer open is abandoned.

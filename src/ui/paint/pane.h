@@ -12,6 +12,7 @@
 #include "render/canvas/rect.h"
 #include "ui/editor/editor_view.h"
 #include "ui/gui/draw_context.h"
+#include "ui/gui/ids.h"
 
 namespace tsry {
 
@@ -37,7 +38,7 @@ struct PaneLayout {
     PaneId pane_id{};
     Rect rect;                         // the pane, canvas pixels
     PaneStrips strips;                 // what lies above its text area
-    std::optional<uint64_t> document;  // the active tab's document; none: no text area
+    std::optional<DocumentId> document;  // the active tab's document; none: no text area
     Rect column;                       // the text column, with a document
     // What this pane's text area was laid out as, when a later pane lays
     // out the same document again in this frame (the document's own view

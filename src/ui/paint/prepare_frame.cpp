@@ -38,7 +38,7 @@ void size_canvas(App& app, PhysicalSize size) {
 // scroll line is kept on a heading that still exists.
 void follow_active_document(App& app) {
     PanelState& p = app.panels;
-    const std::optional<uint64_t> active = active_document_id(app);
+    const std::optional<DocumentId> active = active_document_id(app);
     if (active != p.outline_document) {
         p.outline_document = active;
         p.outline_scroll = 0;

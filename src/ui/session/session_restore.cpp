@@ -21,7 +21,7 @@ namespace tsry {
 namespace {
 
 // One stored tab as a loading document; none when its path is unusable.
-std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
+std::optional<DocumentId> restore_tab(App& app, SessionTab tab) {
     if (holds_backslash(tab.path.string())) {
         app.status = backslash_refused(tab.path.string());
         return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
     if (!parsed.relative || parsed.names.empty()) return std::nullopt;
 
     const WorkspaceState& ws = app.workspace;
-    const uint64_t id = app.next_id++;
+    const DocumentId id{app.next_id++};
     Document d = init_document(id);
     d.path = clean_relative_path(parsed);
     d.root = tab.root ? std::optional<std::string>(tab.root->string()) : ws.workspace_root;
@@ -64,8 +64,8 @@ std::optional<uint64_t> restore_tab(App& app, SessionTab tab) {
 // start when the first of those delivers its first piece (or fails), so
 // their threads do not compete with the first screen.
 struct RestoreLoads {
-    std::vector<uint64_t> shown;
-    std::vector<uint64_t> hidden;
+    std::vector<DocumentId> shown;
+    std::vector<DocumentId> hidden;
 };
 
 // The loads that wait, started once from whichever thread comes first.
@@ -84,14 +84,14 @@ struct WaitingLoads {
 
 void start_loads(App& app, const RestoreLoads& loads) {
     auto waiting = std::make_shared<WaitingLoads>();
-    for (uint64_t id : loads.hidden) {
+    for (DocumentId id : loads.hidden) {
         const Document& d = app.documents.at(id);
         if (!is_loading(d)) continue;
         waiting->files.emplace_back(d.storage, *d.path);
         waiting->callbacks.push_back(load_result_callback(app.proxy, id));
     }
     bool any_shown = false;
-    for (uint64_t id : loads.shown) {
+    for (DocumentId id : loads.shown) {
         const Document& d = app.documents.at(id);
         if (!is_loading(d)) continue;
         any_shown = true;
@@ -106,12 +106,12 @@ void start_loads(App& app, const RestoreLoads& loads) {
 
 SplitTree restore_pane(App& app, SessionPane pane, RestoreLoads& loads) {
     const PaneId pane_id{app.next_id++};
-    std::vector<uint64_t> tabs;
+    std::vector<DocumentId> tabs;
     for (SessionTab& tab : pane.tabs) {
         if (auto id = restore_tab(app, std::move(tab))) tabs.push_back(*id);
     }
     if (tabs.empty()) {
-        const uint64_t id = app.next_id++;
+        const DocumentId id{app.next_id++};
         app.documents.emplace(id, init_document(id));
         tabs.push_back(id);
     }

@@ -127,11 +127,11 @@ std::optional<WindowState> session_window(const App& app) {
     return s;
 }
 
-std::vector<SessionTab> session_tabs_of_pane(const App& app, std::span<const uint64_t> tabs) {
+std::vector<SessionTab> session_tabs_of_pane(const App& app, std::span<const DocumentId> tabs) {
     std::vector<std::string> ignored;
     const Omit omit = omit_for(app, &ignored);
     std::vector<SessionTab> out;
-    for (uint64_t id : tabs) {
+    for (DocumentId id : tabs) {
         const Document* d = find_document(app, id);
         if (!d) continue;
         if (auto tab = stored_tab(app, *d, omit)) out.push_back(std::move(*tab));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/config/session.h"
+#include "ui/gui/ids.h"
 #include "ui/gui/split_tree.h"
 
 namespace tsry {
@@ -22,7 +23,7 @@ enum class SessionSave : uint8_t { Periodic, Exit };
 // Writes session.toml on a thread.
 void save_session(App& app, SessionSave kind);
 SessionSplit split_to_session(const App& app, const SplitTree& node);
-std::vector<SessionTab> session_tabs_of_pane(const App& app, std::span<const uint64_t> tabs);
+std::vector<SessionTab> session_tabs_of_pane(const App& app, std::span<const DocumentId> tabs);
 // The stored layout with its documents created and loading.
 SplitTree restore_split(App& app, SessionSplit split);
 

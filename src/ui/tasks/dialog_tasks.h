@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "ui/app/services.h"
+#include "ui/gui/ids.h"
 #include "ui/messages/app_message.h"
 
 namespace tsry {
 
 struct FileDialogJob {
     FileDialogKind kind = FileDialogKind::OpenFile;
-    uint64_t document = 0;  // the document a save-as dialog is for
+    DocumentId document{};  // the document a save-as dialog is for
     AppProxy proxy;
     // The dialog service (a copy): shows the dialog and waits for its answer.
     std::function<Result<std::optional<std::string>, std::string>(FileDialogKind)> show;

@@ -65,14 +65,14 @@ void watch_document_thread(const DocumentWatchJob& job) {
     job.proxy.post(msg::DocumentWatchStarted{std::move(*watch), job.document});
 }
 
-WatchCallback file_watch_filter(AppProxy proxy, std::string path, uint64_t document) {
+WatchCallback file_watch_filter(AppProxy proxy, std::string path, DocumentId document) {
     return
         [proxy = std::move(proxy), path = std::move(path), document](const std::string& changed) {
             if (same_path(changed, path)) proxy.post(msg::DocumentFileChanged{document});
         };
 }
 
-LoadCallback load_result_callback(AppProxy proxy, uint64_t document) {
+LoadCallback load_result_callback(AppProxy proxy, DocumentId document) {
     return [proxy = std::move(proxy), document](LoadEvent event) {
         proxy.post(msg::DocumentLoad{std::move(event), document});
     };

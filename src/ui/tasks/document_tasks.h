@@ -10,6 +10,7 @@
 
 #include "core/buffer/rope.h"
 #include "core/storage/storage_backend.h"
+#include "ui/gui/ids.h"
 #include "ui/messages/app_message.h"
 
 namespace tsry {
@@ -20,7 +21,7 @@ struct SaveJob {
     std::shared_ptr<const StorageBackend> storage;
     Rope text;                     // the snapshot to write
     std::optional<Rope> expected;  // the text the file should still hold; none: write anyway
-    uint64_t document = 0;
+    DocumentId document{};
     uint64_t load_generation = 0;
     uint64_t revision = 0;
 };
@@ -38,7 +39,7 @@ struct DiskCheckJob {
     std::string path;
     std::shared_ptr<const StorageBackend> storage;
     Rope expected;  // the document's saved text
-    uint64_t document = 0;
+    DocumentId document{};
     uint64_t load_generation = 0;
     uint64_t revision = 0;
     uint64_t check = 0;  // the check's number for the document
@@ -52,7 +53,7 @@ struct DocumentWatchJob {
     AppProxy proxy;
     std::string path;
     std::shared_ptr<const StorageBackend> storage;
-    uint64_t document = 0;
+    DocumentId document{};
 };
 
 // Watches the folder that holds the document's file (that folder alone, not
@@ -62,9 +63,9 @@ void watch_document_thread(const DocumentWatchJob& job);
 
 // A watch callback posting DocumentFileChanged when the changed path is the
 // document's path (compared name by name).
-WatchCallback file_watch_filter(AppProxy proxy, std::string path, uint64_t document);
+WatchCallback file_watch_filter(AppProxy proxy, std::string path, DocumentId document);
 
 // A load callback posting every event as DocumentLoad for the document.
-LoadCallback load_result_callback(AppProxy proxy, uint64_t document);
+LoadCallback load_result_callback(AppProxy proxy, DocumentId document);
 
 }  // namespace tsry

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/buffer/rope.h"
+#include "ui/gui/ids.h"
 #include "ui/messages/app_message.h"
 
 namespace tsry {
@@ -15,7 +16,7 @@ struct ReplaceAllJob {
     std::string search;
     std::string replacement;
     Rope text;  // the snapshot searched
-    uint64_t document = 0;
+    DocumentId document{};
     uint64_t load_generation = 0;
     uint64_t revision = 0;
     bool match_case = false;

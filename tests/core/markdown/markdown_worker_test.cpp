@@ -64,12 +64,12 @@ struct Inbox {
     }
 };
 
-AnalysisRequest request(uint64_t doc, uint64_t revision, std::string_view text, uint64_t from,
+AnalysisRequest request(DocumentId doc, uint64_t revision, std::string_view text, uint64_t from,
                         uint64_t to) {
     return AnalysisRequest{from, to, doc, 7, revision, Rope::from_text(text)};
 }
 
-AnalysisRequest forget(uint64_t doc) {
+AnalysisRequest forget(DocumentId doc) {
     return AnalysisRequest{0, 0, doc, 0, 0, std::nullopt};
 }
 
@@ -83,15 +83,15 @@ TEST(MarkdownWorker, FullAnalysisFirstAndAfterForget) {
     Inbox inbox;
     AnalysisSender tx = start_markdown_worker(inbox.poster());
     // A first request names only line 0, yet all three lines are analysed.
-    tx.send(request(1, 1, "# a\nb\nc", 0, 1));
+    tx.send(request(DocumentId{1}, 1, "# a\nb\nc", 0, 1));
     // Known document, narrow range: the walk stops at the unchanged line 1,
     // so line 2 keeps its old record.
-    tx.send(request(1, 2, "# a\nb\nZ", 0, 1));
+    tx.send(request(DocumentId{1}, 2, "# a\nb\nZ", 0, 1));
     // Forgetting an unknown document posts nothing.
-    tx.send(forget(42));
-    tx.send(forget(1));
+    tx.send(forget(DocumentId{42}));
+    tx.send(forget(DocumentId{1}));
     // After the forget the same narrow request analyses everything again.
-    tx.send(request(1, 3, "# a\nb\nZ", 0, 1));
+    tx.send(request(DocumentId{1}, 3, "# a\nb\nZ", 0, 1));
     std::vector<MarkdownAnalyzed> got = inbox.wait_for(3);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(texts(got[0].index), (std::vector<std::string>{"# a\n", "b\n", "c"}));
@@ -99,7 +99,7 @@ TEST(MarkdownWorker, FullAnalysisFirstAndAfterForget) {
     EXPECT_EQ(texts(got[1].index), (std::vector<std::string>{"# a\n", "b\n", "c"}));
     EXPECT_EQ(texts(got[2].index), (std::vector<std::string>{"# a\n", "b\n", "Z"}));
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].document, 1u);
+        EXPECT_EQ(got[i].document, DocumentId{1});
         EXPECT_EQ(got[i].load_generation, 7u);
         EXPECT_EQ(got[i].revision, i + 1);
     }
@@ -114,13 +114,13 @@ TEST(MarkdownWorker, AnswersInRequestOrderPerDocument) {
     std::string text;
     for (uint64_t rev = 1; rev <= 60; ++rev) {
         text += rev % 5 ? "line\n" : "# h\n";
-        (rev % 2 ? tx : other).send(request(rev % 3, rev, text, 0, rev + 1));
+        (rev % 2 ? tx : other).send(request(DocumentId{rev % 3}, rev, text, 0, rev + 1));
     }
     std::vector<MarkdownAnalyzed> got = inbox.wait_for(60);
     ASSERT_EQ(got.size(), 60u);
     for (uint64_t i = 0; i < 60; ++i) {
         EXPECT_EQ(got[i].revision, i + 1);
-        EXPECT_EQ(got[i].document, (i + 1) % 3);
+        EXPECT_EQ(got[i].document, DocumentId{(i + 1) % 3});
         EXPECT_EQ(got[i].index.lines.size(), i + 2);
         EXPECT_EQ(got[i].index.headings.size(), (i + 1) / 5);
     }
@@ -144,10 +144,10 @@ TEST(MarkdownWorker, EndsWhenLastSenderDropped) {
     AnalysisSender tx = start_markdown_worker([token, inner](MarkdownAnalyzed m) { inner(m); });
     token.reset();
     AnalysisSender copy = tx;
-    tx.send(request(1, 1, "x", 0, 1));
+    tx.send(request(DocumentId{1}, 1, "x", 0, 1));
     tx = AnalysisSender();
     EXPECT_EQ(ended.wait_for(50ms), std::future_status::timeout);  // a copy still sends
-    copy.send(request(1, 2, "y", 0, 1));
+    copy.send(request(DocumentId{1}, 2, "y", 0, 1));
     copy = AnalysisSender();
     ASSERT_EQ(ended.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(inbox.wait_for(2).size(), 2u);  // requests in hand were still answered

@@ -29,10 +29,10 @@ struct Harness : ShellHarness {
 TEST(NewApp, InitialState) {
     Harness h;
     ASSERT_EQ(h.app.documents.size(), 1u);
-    EXPECT_TRUE(h.app.documents.count(1));
+    EXPECT_TRUE(h.app.documents.count(DocumentId{1}));
     EXPECT_EQ(h.app.active_pane, PaneId{2});
     EXPECT_EQ(h.app.next_id, 3u);
-    EXPECT_EQ(active_document_id(h.app), 1u);
+    EXPECT_EQ(active_document_id(h.app), DocumentId{1});
     EXPECT_EQ(window_title(h.app), "Untitled.md \u2014 Tessary");
     EXPECT_FALSE(h.app.measure_startup);
     EXPECT_EQ(h.app.panels.tree_width, 218.0f);
@@ -255,12 +255,13 @@ namespace {
 TEST(MarkdownWorker, AnalysisReachesTheDocumentWhileCurrent) {
     ShellHarness h;
     App& app = h.app;
-    Document& doc = app.documents.at(1);
+    Document& doc = app.documents.at(DocumentId{1});
     buffer_replace(doc.buffer, 0, 0, Rope::from_text("# Title\n\ntext\n"));
-    app.markdown_requests.send(AnalysisRequest{0, 0, 1, 0, doc.buffer.revision, doc.buffer.text});
+    app.markdown_requests.send(
+        AnalysisRequest{0, 0, DocumentId{1}, 0, doc.buffer.revision, doc.buffer.text});
     // An answer for an older revision must be dropped.
     app.markdown_requests.send(
-        AnalysisRequest{0, 0, 1, 0, doc.buffer.revision - 1, doc.buffer.text});
+        AnalysisRequest{0, 0, DocumentId{1}, 0, doc.buffer.revision - 1, doc.buffer.text});
 
     class Until final : public LoopHandler {
       public:

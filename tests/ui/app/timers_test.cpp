@@ -19,10 +19,10 @@ class TimersTest : public InputTest {
   public:
     Instant now() { return h.loop.clock().now(); }
     // A named, dirty document edited at `edited`.
-    Document& edited_doc(uint64_t id, Instant edited) {
+    Document& edited_doc(DocumentId id, Instant edited) {
         if (!h.app.documents.count(id)) h.app.documents.emplace(id, init_document(id));
         Document& d = doc(id);
-        d.path = "note" + std::to_string(id) + ".md";
+        d.path = "note" + std::to_string(static_cast<uint64_t>(id)) + ".md";
         d.buffer.content_id = 7;  // differs from the saved content id
         d.last_edit = edited;
         return d;
@@ -30,19 +30,19 @@ class TimersTest : public InputTest {
 };
 
 TEST_F(TimersTest, ADocumentIsDue700MillisecondsAfterItsLastEdit) {
-    edited_doc(1, now() - milliseconds(700));
-    edited_doc(3, now() - milliseconds(200));
+    edited_doc(DocumentId{1}, now() - milliseconds(700));
+    edited_doc(DocumentId{3}, now() - milliseconds(200));
     TimerPlan plan = plan_timers(app(), now());
-    EXPECT_EQ(plan.autosave, (std::vector<uint64_t>{1}));
+    EXPECT_EQ(plan.autosave, (std::vector<DocumentId>{DocumentId{1}}));
     EXPECT_EQ(plan.wake, now() + milliseconds(500));
 }
 
 TEST_F(TimersTest, DueDocumentsInIdOrderAlongWithTheSession) {
-    edited_doc(5, now() - milliseconds(800));
-    edited_doc(3, now() - milliseconds(900));
+    edited_doc(DocumentId{5}, now() - milliseconds(800));
+    edited_doc(DocumentId{3}, now() - milliseconds(900));
     app().timers.session_deadline = now();
     TimerPlan plan = plan_timers(app(), now());
-    EXPECT_EQ(plan.autosave, (std::vector<uint64_t>{3, 5}));
+    EXPECT_EQ(plan.autosave, (std::vector<DocumentId>{DocumentId{3}, DocumentId{5}}));
     EXPECT_TRUE(plan.session_due);
 }
 
@@ -62,20 +62,20 @@ TEST_F(TimersTest, DocumentsThatAreNeverAutosaved) {
     };
     for (const Case& c : cases) {
         for (Instant edited : {now() - milliseconds(5000), now() - milliseconds(100)}) {
-            c.make(edited_doc(1, edited));
+            c.make(edited_doc(DocumentId{1}, edited));
             TimerPlan plan = plan_timers(app(), now());
             EXPECT_TRUE(plan.autosave.empty()) << c.name;
             EXPECT_FALSE(plan.wake) << c.name;
-            h.app.documents.erase(1);
-            h.app.documents.emplace(1, init_document(1));
+            h.app.documents.erase(DocumentId{1});
+            h.app.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
         }
     }
 }
 
 TEST_F(TimersTest, AutosaveOffSavesNothingAndSetsNoWakeUp) {
     app().settings.autosave = false;
-    edited_doc(1, now() - milliseconds(5000));
-    edited_doc(3, now() - milliseconds(100));
+    edited_doc(DocumentId{1}, now() - milliseconds(5000));
+    edited_doc(DocumentId{3}, now() - milliseconds(100));
     TimerPlan plan = plan_timers(app(), now());
     EXPECT_TRUE(plan.autosave.empty());
     EXPECT_FALSE(plan.wake);
@@ -84,30 +84,31 @@ TEST_F(TimersTest, AutosaveOffSavesNothingAndSetsNoWakeUp) {
 TEST_F(TimersTest, AnOpenUnsavedChangesDialogHoldsItsDocuments) {
     // Typing, then Ctrl+W within 700 ms: an autosave would put on disk the
     // edits that "Don't save" is about to throw away.
-    edited_doc(1, now() - milliseconds(800));
-    edited_doc(3, now() - milliseconds(800));
-    app().modal.overlay = fresh_overlay(ov::UnsavedClose{1});
-    EXPECT_EQ(plan_timers(app(), now()).autosave, (std::vector<uint64_t>{3}));
+    edited_doc(DocumentId{1}, now() - milliseconds(800));
+    edited_doc(DocumentId{3}, now() - milliseconds(800));
+    app().modal.overlay = fresh_overlay(ov::UnsavedClose{DocumentId{1}});
+    EXPECT_EQ(plan_timers(app(), now()).autosave, (std::vector<DocumentId>{DocumentId{3}}));
     for (OverlayKind k : {OverlayKind{ov::UnsavedExit{}}, OverlayKind{ov::UnsavedSwitch{"/x"}}}) {
         app().modal.overlay = fresh_overlay(k);
         EXPECT_TRUE(plan_timers(app(), now()).autosave.empty());
     }
     app().modal.overlay = fresh_overlay(ov::CommandPalette{});
-    EXPECT_EQ(plan_timers(app(), now()).autosave, (std::vector<uint64_t>{1, 3}));
+    EXPECT_EQ(plan_timers(app(), now()).autosave,
+              (std::vector<DocumentId>{DocumentId{1}, DocumentId{3}}));
 }
 
 TEST_F(TimersTest, TheTickStartsTheDueSaves) {
     TempFolder dir;
-    for (uint64_t id : {1u, 3u}) {
+    for (DocumentId id : {DocumentId{1}, DocumentId{3}}) {
         Document& d = edited_doc(id, now() - milliseconds(700));
         d.root = dir.path;
         d.storage = std::make_shared<FolderStorage>(dir.path);
     }
-    edited_doc(4, now() - milliseconds(100));
+    edited_doc(DocumentId{4}, now() - milliseconds(100));
     tick(app(), h.loop);
-    EXPECT_TRUE(is_saving(doc(1)));
-    EXPECT_TRUE(is_saving(doc(3)));
-    EXPECT_FALSE(is_saving(doc(4)));
+    EXPECT_TRUE(is_saving(doc(DocumentId{1})));
+    EXPECT_TRUE(is_saving(doc(DocumentId{3})));
+    EXPECT_FALSE(is_saving(doc(DocumentId{4})));
     EXPECT_EQ(h.loop.flow().wait_until, now() + milliseconds(600));
     h.settle();
     EXPECT_EQ(dir.exists("note1.md"), true);
@@ -134,7 +135,7 @@ TEST_F(TimersTest, TheSessionDeadlineFiresWhenReachedAndIsCleared) {
 }
 
 TEST_F(TimersTest, TheEarliestDeadlineWins) {
-    edited_doc(1, now() - milliseconds(300));  // due in 400 ms
+    edited_doc(DocumentId{1}, now() - milliseconds(300));  // due in 400 ms
     app().timers.session_deadline = now() + milliseconds(900);
     app().timers.hover_start = now() - milliseconds(200);  // due in 250 ms
     EXPECT_EQ(plan_timers(app(), now()).wake, now() + milliseconds(250));

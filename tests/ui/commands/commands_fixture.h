@@ -19,7 +19,7 @@ class CommandsTest : public ::testing::Test {
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }
-    Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
 
     // Replaces the document's text (clean, as loaded) and sets the selection.
     void set_text(Document& d, std::string_view text, uint64_t cursor = 0,
@@ -28,7 +28,7 @@ class CommandsTest : public ::testing::Test {
         d.buffer.cursor = cursor;
         d.buffer.anchor = anchor.value_or(cursor);
     }
-    std::string text(uint64_t id = 1) { return doc(id).buffer.text.to_string(); }
+    std::string text(DocumentId id = DocumentId{1}) { return doc(id).buffer.text.to_string(); }
 
     // The active pane without tabs: no active document.
     void no_document() {
@@ -39,8 +39,9 @@ class CommandsTest : public ::testing::Test {
 
     // Documents 1 and 3 as tabs of the one pane, the given one active.
     void two_tabs(uint64_t active_index) {
-        h.app.documents.emplace(3, init_document(3));
-        h.app.split_tree = SplitTree{SplitPane{{1, 3}, PaneId{2}, active_index}};
+        h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        h.app.split_tree =
+            SplitTree{SplitPane{{DocumentId{1}, DocumentId{3}}, PaneId{2}, active_index}};
         h.app.next_id = 4;
     }
 

@@ -58,8 +58,8 @@ TEST_F(EnabledTest, EveryKindInEveryState) {
     for (const Case& c : cases) {
         // Each case starts from one empty untitled document.
         h.app.documents.clear();
-        h.app.documents.emplace(1, init_document(1));
-        h.app.split_tree = SplitTree{SplitPane{{1}, PaneId{2}, 0}};
+        h.app.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+        h.app.split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
         h.app.active_pane = PaneId{2};
         h.app.closed_tabs.clear();
         h.app.modal.overlay.reset();

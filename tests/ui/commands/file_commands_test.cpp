@@ -46,14 +46,14 @@ TEST_F(TabCommandsTest, SplitRightAndDownOpenANewUntitledPane) {
 TEST_F(TabCommandsTest, CloseSplitMovesTheTabsBehindTheOtherPanesTabs) {
     run(K::SplitRight);
     PaneId right = app().active_pane;
-    uint64_t moved = pane(right).tabs[0];
+    DocumentId moved = pane(right).tabs[0];
     run(K::New);
     ASSERT_EQ(pane(right).tabs.size(), 2u);
     run(K::CloseSplit);
     ASSERT_TRUE(std::holds_alternative<SplitPane>(app().split_tree.node));
     EXPECT_EQ(app().active_pane, PaneId{2});
     ASSERT_EQ(pane().tabs.size(), 3u);
-    EXPECT_EQ(pane().tabs[0], 1u);
+    EXPECT_EQ(pane().tabs[0], DocumentId{1});
     EXPECT_EQ(pane().tabs[1], moved);
     EXPECT_EQ(pane().active, 0u);  // the remaining pane keeps its active tab
     run(K::CloseSplit);
@@ -89,30 +89,30 @@ TEST_F(FileCommandsTest, ReopenOfAFileThatIsOpenAgainActivatesItsTab) {
     // Closed, then opened again from the tree: a second document on the file
     // would autosave over the first one's edits.
     two_tabs(0);
-    doc(3).path = "notes/a.md";
-    doc(3).root = "/work/notes-root";
-    set_text(doc(3), "0123456789", 0);
+    doc(DocumentId{3}).path = "notes/a.md";
+    doc(DocumentId{3}).root = "/work/notes-root";
+    set_text(doc(DocumentId{3}), "0123456789", 0);
     app().closed_tabs.push_back(
         SessionTab{std::filesystem::path("/work/notes-root"), "notes//a.md", 7, 0});
     run(K::Reopen);
     EXPECT_EQ(app().documents.size(), 2u);
-    EXPECT_EQ(active_document_id(app()), 3u);
-    EXPECT_EQ(doc(3).buffer.cursor, 7u);
-    EXPECT_EQ(doc(3).buffer.anchor, 7u);
+    EXPECT_EQ(active_document_id(app()), DocumentId{3});
+    EXPECT_EQ(doc(DocumentId{3}).buffer.cursor, 7u);
+    EXPECT_EQ(doc(DocumentId{3}).buffer.anchor, 7u);
     EXPECT_TRUE(app().closed_tabs.empty());
 }
 
 TEST_F(FileCommandsTest, ReopenOfAWorkspaceTabMatchesTheWorkspaceRoot) {
     app().workspace.workspace_root = "/work/ws";
     two_tabs(0);
-    doc(3).path = "a.md";
-    doc(3).root = "/work/ws";
-    doc(3).file_state = FileState::Loading;
+    doc(DocumentId{3}).path = "a.md";
+    doc(DocumentId{3}).root = "/work/ws";
+    doc(DocumentId{3}).file_state = FileState::Loading;
     app().closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 4, 0});
     run(K::Reopen);
     EXPECT_EQ(app().documents.size(), 2u);
-    EXPECT_EQ(active_document_id(app()), 3u);
-    EXPECT_EQ(doc(3).pending_cursor, 4u);  // applied once the load completes
+    EXPECT_EQ(active_document_id(app()), DocumentId{3});
+    EXPECT_EQ(doc(DocumentId{3}).pending_cursor, 4u);  // applied once the load completes
 }
 
 TEST_F(FileCommandsTest, ReopenWithAnEmptyStackDoesNothing) {
@@ -154,8 +154,8 @@ TEST_F(FileCommandsTest, ExportWritesThePageBesideTheFile) {
 
 TEST_F(FileCommandsTest, QuitAsksFirstWhenAnyDocumentIsDirty) {
     two_tabs(0);
-    set_text(doc(3), "x", 0);
-    doc(3).buffer.saved_content_id = 42;
+    set_text(doc(DocumentId{3}), "x", 0);
+    doc(DocumentId{3}).buffer.saved_content_id = 42;
     run(K::Quit);
     ASSERT_TRUE(app().modal.overlay);
     EXPECT_TRUE(is_kind<ov::UnsavedExit>(app().modal.overlay->kind));
@@ -223,9 +223,9 @@ TEST_F(FileCommandsTest, DeleteIsRefusedWhileEditsUnderTheFolderAreUnsaved) {
     app().workspace.workspace_root = "/work/ws";
     app().workspace.selected_entry = "notes";
     two_tabs(0);
-    doc(3).root = "/work/ws";
-    doc(3).path = "notes/deep/a.md";
-    doc(3).buffer.saved_content_id = 5;  // dirty
+    doc(DocumentId{3}).root = "/work/ws";
+    doc(DocumentId{3}).path = "notes/deep/a.md";
+    doc(DocumentId{3}).buffer.saved_content_id = 5;  // dirty
     run(K::DeleteFile);
     EXPECT_EQ(app().status, "Save or close your edits before deleting this file or folder.");
     EXPECT_FALSE(app().modal.overlay);

@@ -142,8 +142,8 @@ class MenuTables : public CommandsTest {
         for (const auto& [rule, make] : states) {
             // One untitled note, nothing else to act on.
             app().documents.clear();
-            app().documents.emplace(1, init_document(1));
-            app().split_tree = SplitTree{SplitPane{{1}, PaneId{2}, 0}};
+            app().documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+            app().split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
             app().active_pane = PaneId{2};
             app().closed_tabs.clear();
             app().workspace.selected_entry.reset();

@@ -22,9 +22,9 @@ struct Harness : ShellHarness {
     }
 
     // A document with a file in the pane (the active pane by default).
-    uint64_t add(std::optional<std::string> root, std::optional<std::string> path,
-                 std::optional<PaneId> pane = std::nullopt) {
-        uint64_t id = new_document(app, pane.value_or(app.active_pane));
+    DocumentId add(std::optional<std::string> root, std::optional<std::string> path,
+                   std::optional<PaneId> pane = std::nullopt) {
+        DocumentId id = new_document(app, pane.value_or(app.active_pane));
         Document& d = app.documents.at(id);
         d.root = std::move(root);
         d.path = std::move(path);
@@ -45,8 +45,8 @@ struct Harness : ShellHarness {
         return ids;
     }
     // Ids the worker was told to forget, in order.
-    std::vector<uint64_t> forgotten() {
-        std::vector<uint64_t> ids;
+    std::vector<DocumentId> forgotten() {
+        std::vector<DocumentId> ids;
         for (AnalysisRequest& r : analysis.take_all())
             if (!r.text) ids.push_back(r.doc_id);
         return ids;
@@ -59,17 +59,17 @@ void make_dirty(Document& d) {
 
 TEST(CloseDocument, TheOnlyTabMakesWayForANewUntitledOne) {
     Harness h;
-    close_document(h.app, 1, CloseMode::Ask);
+    close_document(h.app, DocumentId{1}, CloseMode::Ask);
     // The old document is freed on a drop thread, not here.
     EXPECT_EQ(h.services.tasks.size(), 1u);
-    EXPECT_EQ(h.forgotten(), std::vector<uint64_t>{1});
+    EXPECT_EQ(h.forgotten(), std::vector<DocumentId>{DocumentId{1}});
     ASSERT_EQ(h.app.documents.size(), 1u);
-    const uint64_t fresh = h.app.documents.begin()->first;
-    EXPECT_EQ(fresh, 3u);
+    const DocumentId fresh = h.app.documents.begin()->first;
+    EXPECT_EQ(fresh, DocumentId{3});
     EXPECT_TRUE(is_untitled(h.doc(fresh)));
     EXPECT_TRUE(h.doc(fresh).buffer.text.empty());
     EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
-    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<uint64_t>{fresh});
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<DocumentId>{fresh});
     EXPECT_EQ(h.app.active_pane, PaneId{2});
     EXPECT_EQ(active_document_id(h.app), fresh);
     EXPECT_EQ(h.app.next_id, 4u);
@@ -94,7 +94,7 @@ TEST(CloseDocument, TabsWithAFileGoOntoTheClosedTabStack) {
     for (const Case& c : cases) {
         Harness h;
         h.app.workspace.workspace_root = workspace;
-        uint64_t id = h.add(c.root, c.path);
+        DocumentId id = h.add(c.root, c.path);
         Document& d = h.doc(id);
         d.buffer = new_buffer(Rope::from_text("line one\nline two\n"));
         d.buffer.cursor = 12;
@@ -123,7 +123,7 @@ TEST(CloseDocument, TabsWithAFileGoOntoTheClosedTabStack) {
 TEST(CloseDocument, ClosedTabKeepsItsFolderAcrossAWorkspaceSwitch) {
     Harness h;
     h.app.workspace.workspace_root = "/home/u/work";
-    uint64_t id = h.add("/home/u/work", "todo.md");
+    DocumentId id = h.add("/home/u/work", "todo.md");
     close_document(h.app, id, CloseMode::Ask);
     reset_documents(h.app);
     h.app.workspace.workspace_root = "/home/u/private";
@@ -135,7 +135,7 @@ TEST(CloseDocument, ClosedTabKeepsItsFolderAcrossAWorkspaceSwitch) {
 
 TEST(CloseDocument, DirtyDocumentAsksFirst) {
     Harness h;
-    uint64_t id = h.add("/w", "a.md");
+    DocumentId id = h.add("/w", "a.md");
     make_dirty(h.doc(id));
     h.app.modal.overlay = fresh_overlay(ov::CommandPalette{}, "old");
     close_document(h.app, id, CloseMode::Ask);
@@ -156,12 +156,12 @@ TEST(CloseDocument, DirtyDocumentAsksFirst) {
     close_document(h.app, id, CloseMode::Discard);
     EXPECT_FALSE(h.app.documents.count(id));
     EXPECT_EQ(h.app.closed_tabs.size(), 1u);
-    EXPECT_EQ(active_document_id(h.app), 1u);
+    EXPECT_EQ(active_document_id(h.app), DocumentId{1});
 }
 
 TEST(CloseDocument, UnknownIdChangesNothing) {
     Harness h;
-    close_document(h.app, 99, CloseMode::Ask);
+    close_document(h.app, DocumentId{99}, CloseMode::Ask);
     EXPECT_EQ(h.app.documents.size(), 1u);
     EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
     EXPECT_EQ(h.app.next_id, 3u);
@@ -176,7 +176,7 @@ TEST(CloseDocument, LastTabOfAPaneWithASiblingRemovesThePane) {
         place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3, document 6
         ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{3}, PaneId{5}}));
         if (closed_pane_active) h.app.active_pane = PaneId{3};
-        close_document(h.app, 4, CloseMode::Ask);
+        close_document(h.app, DocumentId{4}, CloseMode::Ask);
         EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{5}})) << closed_pane_active;
         // The focus moves to the first pane only when its own pane went.
         EXPECT_EQ(h.app.active_pane, closed_pane_active ? PaneId{2} : PaneId{5})
@@ -191,10 +191,10 @@ TEST(CloseDocument, ActivePaneGoneMovesFocusToTheFirstPane) {
     place_tab(h.app, NewPaneSide::Below, NewUntitledTab{});  // pane 5 below 3
     ASSERT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{5}, PaneId{2}}));
     ASSERT_EQ(h.app.active_pane, PaneId{5});
-    close_document(h.app, 6, CloseMode::Ask);
+    close_document(h.app, DocumentId{6}, CloseMode::Ask);
     EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{3}, PaneId{2}}));
     EXPECT_EQ(h.app.active_pane, PaneId{3});
-    EXPECT_EQ(active_document_id(h.app), 4u);
+    EXPECT_EQ(active_document_id(h.app), DocumentId{4});
 }
 
 TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
@@ -211,9 +211,9 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
     };
     for (const Case& c : cases) {
         Harness h;
-        std::vector<uint64_t> tabs;
+        std::vector<DocumentId> tabs;
         for (const char* name : {"a.md", "b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
-        close_document(h.app, 1, CloseMode::Discard);  // the start-up tab
+        close_document(h.app, DocumentId{1}, CloseMode::Discard);  // the start-up tab
         SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
         ASSERT_EQ(pane->tabs, tabs);
         pane->active = 2;
@@ -223,8 +223,8 @@ TEST(CloseDocument, TheActiveTabStaysActiveWhenAnotherCloses) {
 
     // Closing the active last tab activates the one before it.
     Harness h;
-    uint64_t a = h.add("/w", "a.md");
-    uint64_t b = h.add("/w", "b.md");
+    DocumentId a = h.add("/w", "a.md");
+    DocumentId b = h.add("/w", "b.md");
     ASSERT_EQ(active_document_id(h.app), b);
     close_document(h.app, b, CloseMode::Ask);
     EXPECT_EQ(active_document_id(h.app), a);
@@ -243,8 +243,8 @@ TEST(PlaceTab, SplitWithANewUntitledTab) {
         // Pane id first, then the document id, from the one counter.
         EXPECT_EQ(h.app.next_id, 5u);
         EXPECT_EQ(h.app.active_pane, PaneId{3});
-        EXPECT_EQ(h.pane(PaneId{3}).tabs, std::vector<uint64_t>{4});
-        EXPECT_TRUE(h.app.documents.count(4));
+        EXPECT_EQ(h.pane(PaneId{3}).tabs, std::vector<DocumentId>{DocumentId{4}});
+        EXPECT_TRUE(h.app.documents.count(DocumentId{4}));
         const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
         ASSERT_NE(split, nullptr);
         EXPECT_EQ(split->down, c.down);
@@ -258,10 +258,10 @@ TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
     place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});  // pane 3 [4] right of pane 2 [1]
     // Drag document 4 out of pane 3 onto the bottom edge of pane 2.
     h.app.active_pane = PaneId{2};
-    place_tab(h.app, NewPaneSide::Below, ExistingTab{4, PaneId{3}});
+    place_tab(h.app, NewPaneSide::Below, ExistingTab{DocumentId{4}, PaneId{3}});
     EXPECT_EQ(h.panes(), (std::vector<PaneId>{PaneId{2}, PaneId{5}}));
-    EXPECT_EQ(h.pane(PaneId{5}).tabs, std::vector<uint64_t>{4});
-    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<uint64_t>{1});
+    EXPECT_EQ(h.pane(PaneId{5}).tabs, std::vector<DocumentId>{DocumentId{4}});
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, std::vector<DocumentId>{DocumentId{1}});
     EXPECT_EQ(h.app.active_pane, PaneId{5});
     EXPECT_EQ(h.app.documents.size(), 2u);
     const auto* split = std::get_if<SplitPair>(&h.app.split_tree.node);
@@ -272,49 +272,49 @@ TEST(PlaceTab, DraggedTabLeavesItsPaneWhichCollapsesWhenEmpty) {
 TEST(PlaceTab, DraggedTabFromAPaneThatKeepsTabs) {
     // Tabs a b c d in pane 2, c active; a is dragged to the right edge.
     Harness h;
-    close_document(h.app, 1, CloseMode::Discard);
-    const uint64_t start = h.app.documents.begin()->first;
-    std::vector<uint64_t> tabs{start};
+    close_document(h.app, DocumentId{1}, CloseMode::Discard);
+    const DocumentId start = h.app.documents.begin()->first;
+    std::vector<DocumentId> tabs{start};
     for (const char* name : {"b.md", "c.md", "d.md"}) tabs.push_back(h.add("/w", name));
     find_pane(h.app.split_tree, PaneId{2})->active = 2;
     place_tab(h.app, NewPaneSide::Right, ExistingTab{tabs[0], PaneId{2}});
     const PaneId moved_to = h.app.active_pane;
-    EXPECT_EQ(h.pane(moved_to).tabs, std::vector<uint64_t>{tabs[0]});
-    EXPECT_EQ(h.pane(PaneId{2}).tabs, (std::vector<uint64_t>{tabs[1], tabs[2], tabs[3]}));
+    EXPECT_EQ(h.pane(moved_to).tabs, std::vector<DocumentId>{tabs[0]});
+    EXPECT_EQ(h.pane(PaneId{2}).tabs, (std::vector<DocumentId>{tabs[1], tabs[2], tabs[3]}));
     // The pane it left still shows c.
     EXPECT_EQ(h.pane(PaneId{2}).tabs[h.pane(PaneId{2}).active], tabs[2]);
 }
 
 TEST(PlaceTab, TabOfNoDocumentChangesNothing) {
     Harness h;
-    place_tab(h.app, NewPaneSide::Right, ExistingTab{77, PaneId{2}});
+    place_tab(h.app, NewPaneSide::Right, ExistingTab{DocumentId{77}, PaneId{2}});
     EXPECT_EQ(h.panes(), std::vector<PaneId>{PaneId{2}});
     EXPECT_EQ(h.app.next_id, 3u);
 }
 
 TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
     Harness h;
-    uint64_t a = h.add("/w", "a.md");
+    DocumentId a = h.add("/w", "a.md");
     close_document(h.app, a, CloseMode::Ask);
     place_tab(h.app, NewPaneSide::Right, NewUntitledTab{});
     h.add("/w", "b.md");
     h.forgotten();
     h.services.run_tasks();
-    const std::vector<uint64_t> before = [&] {
-        std::vector<uint64_t> ids;
+    const std::vector<DocumentId> before = [&] {
+        std::vector<DocumentId> ids;
         for (const auto& [id, d] : h.app.documents) ids.push_back(id);
         return ids;
     }();
     const uint64_t highest = h.app.next_id - 1;
 
-    uint64_t fresh = reset_documents(h.app);
-    EXPECT_GT(fresh, highest);
+    DocumentId fresh = reset_documents(h.app);
+    EXPECT_GT(fresh, DocumentId{highest});
     EXPECT_EQ(h.app.documents.size(), 1u);
     EXPECT_TRUE(is_untitled(h.doc(fresh)));
     ASSERT_EQ(h.panes().size(), 1u);
     EXPECT_EQ(h.app.active_pane, h.panes()[0]);
     EXPECT_GT(h.app.active_pane, PaneId{highest});
-    EXPECT_EQ(h.pane(h.app.active_pane).tabs, std::vector<uint64_t>{fresh});
+    EXPECT_EQ(h.pane(h.app.active_pane).tabs, std::vector<DocumentId>{fresh});
     EXPECT_EQ(active_document_id(h.app), fresh);
     ASSERT_EQ(h.app.closed_tabs.size(), 1u);
     EXPECT_EQ(h.app.closed_tabs[0].path.string(), "a.md");
@@ -326,17 +326,17 @@ TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
 TEST(DocumentsByPath, RootAndWholeComponents) {
     Harness h;
     const std::string ws = "/home/u/notes";
-    const uint64_t in_folder = h.add(ws, "proj/a.md");
-    const uint64_t namesake = h.add(ws, "projects/b.md");
-    const uint64_t loading = h.add(ws, "proj/a.md");
+    const DocumentId in_folder = h.add(ws, "proj/a.md");
+    const DocumentId namesake = h.add(ws, "projects/b.md");
+    const DocumentId loading = h.add(ws, "proj/a.md");
     h.doc(loading).file_state = FileState::Loading;
-    const uint64_t saving = h.add(ws + "/", "proj\\a.md");
+    const DocumentId saving = h.add(ws + "/", "proj\\a.md");
     h.doc(saving).file_state = FileState::Saving;
-    const uint64_t other_root = h.add("/elsewhere", "proj/a.md");
-    const uint64_t rootless = h.add(std::nullopt, "proj/a.md");
+    const DocumentId other_root = h.add("/elsewhere", "proj/a.md");
+    const DocumentId rootless = h.add(std::nullopt, "proj/a.md");
     make_dirty(h.doc(namesake));
 
-    using Ids = std::vector<uint64_t>;
+    using Ids = std::vector<DocumentId>;
     EXPECT_EQ(documents_at_path(h.app, "proj/a.md", ws), Ids{in_folder});
     EXPECT_EQ(documents_at_path(h.app, "./proj//a.md", ws + "/"), Ids{in_folder});
     EXPECT_EQ(documents_at_path(h.app, "proj/a.md", std::nullopt), Ids{rootless});

@@ -49,12 +49,12 @@ TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
     h.deliver_messages();
 
     // Same pane, same place; the note's record is gone and its id unused.
-    EXPECT_FALSE(h.app.documents.count(1));
+    EXPECT_FALSE(h.app.documents.count(DocumentId{1}));
     const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 1u);
-    uint64_t id = pane->tabs[0];
-    EXPECT_NE(id, 1u);
+    DocumentId id = pane->tabs[0];
+    EXPECT_NE(id, DocumentId{1});
     EXPECT_EQ(active_document_id(h.app), id);
     EXPECT_EQ(h.doc(id).path, "a.md");
     EXPECT_EQ(h.doc(id).buffer.text.to_string(), "alpha");
@@ -63,7 +63,7 @@ TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
     // rename and overwrite the file that took its place.
     msg::FileDialogClosed late;
     late.kind = FileDialogKind::SaveAs;
-    late.document = 1;
+    late.document = DocumentId{1};
     late.path = "/elsewhere/other.md";
     h.app.proxy.post(std::move(late));
     h.settle();
@@ -77,14 +77,14 @@ TEST(OpenDocument, NoteWithTextKeepsItsTabAndTheFileGetsANewOne) {
     IoHarness h;
     auto storage = h.use_double_workspace();
     storage->put_file("a.md", "alpha");
-    h.type(1, "draft");
+    h.type(DocumentId{1}, "draft");
     ASSERT_TRUE(open_document(h.app, "a.md", 0));
     h.settle();
     const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 2u);
-    EXPECT_EQ(pane->tabs[0], 1u);
-    EXPECT_EQ(h.doc(1).buffer.text.to_string(), "draft");
+    EXPECT_EQ(pane->tabs[0], DocumentId{1});
+    EXPECT_EQ(h.doc(DocumentId{1}).buffer.text.to_string(), "draft");
     EXPECT_EQ(active_document_id(h.app), pane->tabs[1]);
     EXPECT_EQ(h.doc(pane->tabs[1]).buffer.text.to_string(), "alpha");
 }
@@ -95,13 +95,14 @@ TEST(OpenDocument, SecondOpenFocusesTheTabAndClampsTheCaret) {
     storage->put_file("notes/a.md", "abc");
     ASSERT_TRUE(open_document(h.app, "notes/a.md", 0));
     h.deliver_messages();
-    uint64_t a = *active_document_id(h.app);
+    DocumentId a = *active_document_id(h.app);
 
     // A second pane shows another note and has the focus.
-    h.app.documents.emplace(7, init_document(7));
-    h.type(7, "other");
-    h.app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{a}, PaneId{2}, 0}},
-                                           SplitTree{SplitPane{{7}, PaneId{8}, 0}}, 0.5f, false)};
+    h.app.documents.emplace(DocumentId{7}, init_document(DocumentId{7}));
+    h.type(DocumentId{7}, "other");
+    h.app.split_tree =
+        SplitTree{SplitPair(SplitTree{SplitPane{{a}, PaneId{2}, 0}},
+                            SplitTree{SplitPane{{DocumentId{7}}, PaneId{8}, 0}}, 0.5f, false)};
     h.app.active_pane = PaneId{8};
 
     for (const char* same : {"notes/a.md", "./notes/a.md", "notes//a.md", "notes\\a.md"}) {
@@ -121,14 +122,14 @@ TEST(OpenDocument, SamePathOfAnotherStorageIsAnotherDocument) {
     IoHarness h;
     auto storage = h.use_double_workspace();
     storage->put_file("a.md", "new");
-    Document old = init_document(5);
+    Document old = init_document(DocumentId{5});
     old.path = "a.md";
     old.root = "/old";
     old.storage = std::make_shared<StorageDouble>();
-    h.app.documents.emplace(5, std::move(old));
+    h.app.documents.emplace(DocumentId{5}, std::move(old));
     ASSERT_TRUE(open_document(h.app, "a.md", 0));
     EXPECT_EQ(storage->count(StorageOp::Load), 1u);
-    EXPECT_NE(active_document_id(h.app), 5u);
+    EXPECT_NE(active_document_id(h.app), DocumentId{5});
 }
 
 // The loaded pieces as separate messages, the storage holding the load until
@@ -136,7 +137,7 @@ TEST(OpenDocument, SamePathOfAnotherStorageIsAnotherDocument) {
 struct PieceLoad {
     IoHarness h;
     std::shared_ptr<StorageDouble> storage = h.use_double_workspace();
-    uint64_t id = 0;
+    DocumentId id{};
 
     PieceLoad(const std::string& text, size_t piece, uint64_t cursor) {
         storage->put_file("a.md", text);
@@ -288,7 +289,7 @@ TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
     auto storage = h.use_double_workspace();
     storage->fail(StorageOp::Load, IoError::from_errno(ENOENT));
     ASSERT_TRUE(open_document(h.app, "gone.md", 0));
-    uint64_t id = *active_document_id(h.app);
+    DocumentId id = *active_document_id(h.app);
     h.settle();
     const Document& d = h.doc(id);
     EXPECT_FALSE(is_loading(d));
@@ -313,7 +314,7 @@ TEST(DocumentLoad, InvalidUtf8HalfwayLeavesAnUnsavableDocument) {
     IoHarness h;
     h.use_workspace(dir.path, std::make_shared<FolderStorage>(dir.path));
     ASSERT_TRUE(open_document(h.app, "big.md", 0));
-    uint64_t id = *active_document_id(h.app);
+    DocumentId id = *active_document_id(h.app);
     ASSERT_TRUE(h.wait_for([&] { return !is_loading(h.doc(id)); }));
     const Document& d = h.doc(id);
     EXPECT_EQ(d.file_state, FileState::LoadFailed);
@@ -352,12 +353,13 @@ TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
     dir.write("far/b.md", "b");
     IoHarness h;
     h.use_double_workspace();
-    h.type(1, "unsaved");
+    h.type(DocumentId{1}, "unsaved");
     open_file_path(h.app, dir.at("far/b.md"));
     EXPECT_EQ(h.app.status, "Save your edits before changing workspace.");
     EXPECT_TRUE(h.services.tasks.empty());
 
-    mark_saved(h.doc(1).buffer, h.doc(1).buffer.revision, h.doc(1).buffer.text);
+    mark_saved(h.doc(DocumentId{1}).buffer, h.doc(DocumentId{1}).buffer.revision,
+               h.doc(DocumentId{1}).buffer.text);
     h.app.status.clear();
     open_file_path(h.app, dir.path + "/./far/b.md");
     ASSERT_EQ(h.services.tasks.size(), 1u);
@@ -411,7 +413,7 @@ TEST(BackslashNames, EveryWayInRefusesTheNameOrOpensItsRealFile) {
          refused, std::nullopt},
         {"save-as dialog's answer", true,
          [&](IoHarness& h) {
-             h.type(1, "typed\n");
+             h.type(DocumentId{1}, "typed\n");
              answer(h, dir.at("ws/back\\slash.md"));
              run_command(h.app, CommandKind::SaveAs, 0);
          },
@@ -482,22 +484,22 @@ TEST(WatchDocumentFile, OutsideFileWatchesItsOwnFolderAlone) {
     dir.write("n.md", "n");
     IoHarness h;
     h.use_double_workspace();
-    Document d = init_document(5);
+    Document d = init_document(DocumentId{5});
     d.path = "n.md";
     d.root = dir.path;
     d.storage = std::make_shared<FolderStorage>(dir.path);
-    h.app.documents.emplace(5, std::move(d));
+    h.app.documents.emplace(DocumentId{5}, std::move(d));
 
     size_t before = inotify_watches();
-    watch_document_file(h.app, 5);
+    watch_document_file(h.app, DocumentId{5});
     ASSERT_EQ(h.services.tasks.size(), 1u);
     h.services.run_tasks();
-    ASSERT_TRUE(h.wait_for([&] { return h.doc(5).file_watch.has_value(); }));
+    ASSERT_TRUE(h.wait_for([&] { return h.doc(DocumentId{5}).file_watch.has_value(); }));
     EXPECT_EQ(inotify_watches() - before, 1u);
 
     // A change of the file is reported and starts a disk check.
     dir.write("n.md", "changed");
-    ASSERT_TRUE(h.wait_for([&] { return h.doc(5).disk_checks.newest > 0; }));
+    ASSERT_TRUE(h.wait_for([&] { return h.doc(DocumentId{5}).disk_checks.newest > 0; }));
 }
 
 TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
@@ -507,9 +509,9 @@ TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
     ASSERT_TRUE(open_document(h.app, "a.md", 0));
     h.settle();
     watch_document_file(h.app, *active_document_id(h.app));
-    watch_document_file(h.app, 12345);  // no such document
-    h.app.documents.emplace(9, init_document(9));
-    watch_document_file(h.app, 9);  // untitled: no file
+    watch_document_file(h.app, DocumentId{12345});  // no such document
+    h.app.documents.emplace(DocumentId{9}, init_document(DocumentId{9}));
+    watch_document_file(h.app, DocumentId{9});  // untitled: no file
     EXPECT_TRUE(h.services.tasks.empty());
 }
 
@@ -558,7 +560,7 @@ TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
         IoHarness h;
         h.open_window();
         h.use_workspace(dir.at("ws"), std::make_shared<FolderStorage>(dir.at("ws")));
-        if (k.dirty) h.type(1, "unsaved");
+        if (k.dirty) h.type(DocumentId{1}, "unsaved");
         const int redraws = h.loop.window->redraw_requests;
         h.event(wev::DroppedFiles{k.drop});
         // The answer to the drop is on screen with the next frame.

@@ -15,7 +15,7 @@ namespace {
 struct Saving {
     IoHarness h;
     std::shared_ptr<StorageDouble> storage = h.use_double_workspace();
-    uint64_t id = 0;
+    DocumentId id{};
 
     explicit Saving(const std::string& text = "old") {
         storage->put_file("a.md", text);
@@ -28,28 +28,29 @@ struct Saving {
 
 TEST(SaveDocument, UntitledNoteAsksForAFileAndCancellingKeepsItUntitled) {
     IoHarness h;
-    h.type(1, "draft");
-    save_document(h.app, 1, SaveMode::Save);
-    EXPECT_FALSE(h.doc(1).last_edit.has_value());  // no autosave while the dialog is open
+    h.type(DocumentId{1}, "draft");
+    save_document(h.app, DocumentId{1}, SaveMode::Save);
+    EXPECT_FALSE(
+        h.doc(DocumentId{1}).last_edit.has_value());  // no autosave while the dialog is open
     EXPECT_EQ(h.app.modal.file_dialogs, 1u);
     h.app.modal.after_save = ov::UnsavedExit{};
     h.settle();  // the dialog answers: cancelled
     EXPECT_EQ(h.app.modal.file_dialogs, 0u);
-    EXPECT_TRUE(is_untitled(h.doc(1)));
-    EXPECT_TRUE(document_dirty(h.doc(1)));
-    EXPECT_TRUE(h.doc(1).last_edit.has_value());  // autosave counts down again
+    EXPECT_TRUE(is_untitled(h.doc(DocumentId{1})));
+    EXPECT_TRUE(document_dirty(h.doc(DocumentId{1})));
+    EXPECT_TRUE(h.doc(DocumentId{1}).last_edit.has_value());  // autosave counts down again
     EXPECT_FALSE(h.app.modal.after_save.has_value());
     EXPECT_EQ(h.app.status, "");
 }
 
 TEST(SaveDocument, DialogThatCannotBeShownSaysWhy) {
     IoHarness h;
-    h.type(1, "draft");
+    h.type(DocumentId{1}, "draft");
     h.services.dialog_answers.push_back(Err{std::string("zenity is not installed")});
-    save_document(h.app, 1, SaveMode::Save);
+    save_document(h.app, DocumentId{1}, SaveMode::Save);
     h.settle();
     EXPECT_EQ(h.app.status, "Cannot show the file dialog: zenity is not installed");
-    EXPECT_TRUE(is_untitled(h.doc(1)));
+    EXPECT_TRUE(is_untitled(h.doc(DocumentId{1})));
     EXPECT_EQ(h.app.modal.file_dialogs, 0u);
 }
 
@@ -59,7 +60,7 @@ TEST(SaveDocument, RefusedWhileLoading) {
     storage->put_file("b.md", "b");
     storage->hold(StorageOp::Load);
     ASSERT_TRUE(open_document(h.app, "b.md", 0));
-    uint64_t b = *active_document_id(h.app);
+    DocumentId b = *active_document_id(h.app);
     ASSERT_TRUE(is_loading(h.doc(b)));
     save_document(h.app, b, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
@@ -161,21 +162,21 @@ TEST(SaveDocument, FailedSaveKeepsTheEditsAndAbandonsThePendingStep) {
 struct SaveAll {
     IoHarness h;
     std::shared_ptr<StorageDouble> storage = h.use_double_workspace();
-    uint64_t a = 0, b = 0;
+    DocumentId a{}, b{};
 
     SaveAll() {
         storage->put_file("a.md", "a");
         storage->put_file("b.md", "b");
         open_document(h.app, "a.md", 0);
         a = *active_document_id(h.app);
-        Document d = init_document(50);
+        Document d = init_document(DocumentId{50});
         d.path = "b.md";
         d.root = "/ws";
         d.storage = storage;
         d.disk_text_known = true;
         d.buffer = new_buffer(Rope::from_text("b"));
-        h.app.documents.emplace(50, std::move(d));
-        b = 50;
+        h.app.documents.emplace(DocumentId{50}, std::move(d));
+        b = DocumentId{50};
         h.settle();
         h.type(a, "1");
         h.type(b, "2");
@@ -264,7 +265,7 @@ TEST(SaveResult, SilentReloadDuringTheSaveLeavesTheTextDirty) {
     EXPECT_FALSE(document_dirty(s.d()));
 }
 
-msg::FileDialogClosed save_as_answer(uint64_t id, std::optional<std::string> path) {
+msg::FileDialogClosed save_as_answer(DocumentId id, std::optional<std::string> path) {
     msg::FileDialogClosed m;
     m.kind = FileDialogKind::SaveAs;
     m.document = id;
@@ -307,14 +308,14 @@ TEST(SaveAs, OutsideTheWorkspaceGetsItsOwnStorageAndWatch) {
 TEST(SaveAs, WithoutWorkspaceTheFileNameBecomesThePath) {
     TempFolder dir;
     IoHarness h;
-    h.type(1, "first note");
+    h.type(DocumentId{1}, "first note");
     h.services.dialog_answers.push_back(std::optional<std::string>(dir.at("first.md")));
-    save_document(h.app, 1, SaveMode::Save);
+    save_document(h.app, DocumentId{1}, SaveMode::Save);
     h.settle();
-    EXPECT_EQ(h.doc(1).path, "first.md");
-    EXPECT_EQ(h.doc(1).root, dir.path);
+    EXPECT_EQ(h.doc(DocumentId{1}).path, "first.md");
+    EXPECT_EQ(h.doc(DocumentId{1}).root, dir.path);
     EXPECT_EQ(dir.read("first.md"), "first note");
-    EXPECT_FALSE(document_dirty(h.doc(1)));
+    EXPECT_FALSE(document_dirty(h.doc(DocumentId{1})));
 }
 
 TEST(SaveAs, RefusedWhileTheDocumentSaves) {
@@ -333,14 +334,14 @@ TEST(SaveAs, RefusedWhileTheDocumentSaves) {
 
 TEST(SaveAs, OntoAFileOpenInAnotherTabIsRefused) {
     Saving s;  // a.md is open
-    s.h.app.documents.emplace(60, init_document(60));
-    s.h.type(60, "note");
-    s.h.app.proxy.post(save_as_answer(60, "/ws/a.md"));
+    s.h.app.documents.emplace(DocumentId{60}, init_document(DocumentId{60}));
+    s.h.type(DocumentId{60}, "note");
+    s.h.app.proxy.post(save_as_answer(DocumentId{60}, "/ws/a.md"));
     s.h.deliver_messages();
     EXPECT_EQ(s.h.app.status, "a.md is open in another tab. Close that tab to save over its file.");
-    EXPECT_TRUE(is_untitled(s.h.doc(60)));
-    EXPECT_TRUE(document_dirty(s.h.doc(60)));
-    EXPECT_TRUE(s.h.doc(60).last_edit.has_value());
+    EXPECT_TRUE(is_untitled(s.h.doc(DocumentId{60})));
+    EXPECT_TRUE(document_dirty(s.h.doc(DocumentId{60})));
+    EXPECT_TRUE(s.h.doc(DocumentId{60}).last_edit.has_value());
     s.h.settle();
     EXPECT_EQ(s.storage->file("a.md"), "old");
     EXPECT_EQ(s.storage->count(StorageOp::WriteAtomically), 0u);
@@ -356,7 +357,7 @@ TEST(SaveAs, CancelledForAnotherKindStillAbandonsThePendingStep) {
     for (FileDialogKind kind : {FileDialogKind::ChooseFolder, FileDialogKind::OpenFile}) {
         IoHarness h;
         h.app.modal.after_save = ov::UnsavedExit{};
-        run_file_dialog(h.app, kind, 0);
+        run_file_dialog(h.app, kind, DocumentId{0});
         h.settle();
         EXPECT_FALSE(h.app.modal.after_save.has_value());
         EXPECT_EQ(h.app.modal.file_dialogs, 0u);
@@ -368,7 +369,7 @@ TEST(OpenFileDialog, ChosenFileOpensInTheWorkspace) {
     auto storage = h.use_double_workspace();
     storage->put_file("n.md", "n");
     h.services.dialog_answers.push_back(std::optional<std::string>("/ws/n.md"));
-    run_file_dialog(h.app, FileDialogKind::OpenFile, 0);
+    run_file_dialog(h.app, FileDialogKind::OpenFile, DocumentId{0});
     h.settle();
     ASSERT_NE(h.doc_at("n.md"), nullptr);
     EXPECT_EQ(h.doc_at("n.md")->buffer.text.to_string(), "n");
@@ -387,7 +388,7 @@ TEST(FileDialog, WindowIgnoresInputUntilTheAnswerComes) {
     h.open_window();
     h.event(wev::CursorMoved{10, 20});
     h.event(key("a"));
-    ASSERT_EQ(h.doc(1).buffer.text.to_string(), "a");
+    ASSERT_EQ(h.doc(DocumentId{1}).buffer.text.to_string(), "a");
 
     // Ctrl+S on the untitled note opens the save dialog.
     h.event(wev::ModifiersChanged{kModCtrl});
@@ -400,14 +401,14 @@ TEST(FileDialog, WindowIgnoresInputUntilTheAnswerComes) {
     h.event(wev::MouseInput{MouseButton::Left, true});
     h.event(wev::MouseInput{MouseButton::Left, false});
     h.event(wev::DroppedFiles{{"/elsewhere/x.md"}});
-    EXPECT_EQ(h.doc(1).buffer.text.to_string(), "a");
+    EXPECT_EQ(h.doc(DocumentId{1}).buffer.text.to_string(), "a");
     EXPECT_EQ(h.app.input.mouse_x, 10);
     EXPECT_EQ(h.app.input.mouse_y, 20);
     EXPECT_TRUE(h.services.tasks.size() == 1u) << "only the dialog's thread";
 
     h.settle();  // cancelled
     h.event(key("b"));
-    EXPECT_EQ(h.doc(1).buffer.text.to_string(), "ab");
+    EXPECT_EQ(h.doc(DocumentId{1}).buffer.text.to_string(), "ab");
 }
 
 }  // namespace

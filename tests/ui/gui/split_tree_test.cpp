@@ -11,7 +11,7 @@
 namespace tsry {
 namespace {
 
-SplitTree pane(PaneId id, std::vector<uint64_t> tabs = {}, uint64_t active = 0) {
+SplitTree pane(PaneId id, std::vector<DocumentId> tabs = {}, uint64_t active = 0) {
     return SplitTree{SplitPane{std::move(tabs), id, active}};
 }
 
@@ -98,32 +98,36 @@ TEST(SplitTree, HandleStripNarrowsWithTheGutter) {
 }
 
 TEST(SplitTree, FindPaneSearchesFirstBeforeSecond) {
-    SplitTree t =
-        split(pane(PaneId{1}, {10}),
-              split(pane(PaneId{2}, {20}), pane(PaneId{2}, {30}), 0.5f, true), 0.5f, false);
+    SplitTree t = split(
+        pane(PaneId{1}, {DocumentId{10}}),
+        split(pane(PaneId{2}, {DocumentId{20}}), pane(PaneId{2}, {DocumentId{30}}), 0.5f, true),
+        0.5f, false);
     SplitPane* found = find_pane(t, PaneId{2});
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->tabs, std::vector<uint64_t>{20});
-    found->tabs.push_back(21);  // mutable access into the tree
-    EXPECT_EQ(find_pane(std::as_const(t), PaneId{2})->tabs, (std::vector<uint64_t>{20, 21}));
+    EXPECT_EQ(found->tabs, std::vector<DocumentId>{DocumentId{20}});
+    found->tabs.push_back(DocumentId{21});  // mutable access into the tree
+    EXPECT_EQ(find_pane(std::as_const(t), PaneId{2})->tabs,
+              (std::vector<DocumentId>{DocumentId{20}, DocumentId{21}}));
     EXPECT_EQ(find_pane(t, PaneId{7}), nullptr);
 }
 
 TEST(SplitTree, SplitPaneReplacesTheTargetBySplit) {
     for (bool new_first : {false, true}) {
-        SplitTree t = split(pane(PaneId{1}, {10}), pane(PaneId{2}, {20, 21}, 1), 0.3f, false);
-        ASSERT_TRUE(split_pane(t, PaneId{2}, SplitPane{{30}, PaneId{3}, 0}, true, new_first));
-        const SplitTree old = pane(PaneId{2}, {20, 21}, 1);
-        const SplitTree added = pane(PaneId{3}, {30});
+        SplitTree t = split(pane(PaneId{1}, {DocumentId{10}}),
+                            pane(PaneId{2}, {DocumentId{20}, DocumentId{21}}, 1), 0.3f, false);
+        ASSERT_TRUE(
+            split_pane(t, PaneId{2}, SplitPane{{DocumentId{30}}, PaneId{3}, 0}, true, new_first));
+        const SplitTree old = pane(PaneId{2}, {DocumentId{20}, DocumentId{21}}, 1);
+        const SplitTree added = pane(PaneId{3}, {DocumentId{30}});
         const SplitTree want = split(
-            pane(PaneId{1}, {10}),
+            pane(PaneId{1}, {DocumentId{10}}),
             new_first ? split(added, old, 0.5f, true) : split(old, added, 0.5f, true), 0.3f, false);
         EXPECT_EQ(t, want) << "new_first=" << new_first;
     }
 }
 
 TEST(SplitTree, SplitPaneOfAMissingIdChangesNothing) {
-    SplitTree t = split(pane(PaneId{1}, {10}), pane(PaneId{2}), 0.5f, true);
+    SplitTree t = split(pane(PaneId{1}, {DocumentId{10}}), pane(PaneId{2}), 0.5f, true);
     const SplitTree before = clone_split_tree(t);
     EXPECT_FALSE(split_pane(t, PaneId{9}, SplitPane{{}, PaneId{3}, 0}, false, false));
     EXPECT_EQ(t, before);
@@ -137,23 +141,27 @@ TEST(SplitTree, CollapseRemovesEmptyPanesBottomUp) {
     } cases[] = {
         {"lone empty pane stays", pane(PaneId{1}), pane(PaneId{1})},
         {"empty first leaves second subtree",
-         split(pane(PaneId{1}), split(pane(PaneId{2}, {20}), pane(PaneId{3}, {30}), 0.4f, true),
+         split(pane(PaneId{1}),
+               split(pane(PaneId{2}, {DocumentId{20}}), pane(PaneId{3}, {DocumentId{30}}), 0.4f,
+                     true),
                0.5f, false),
-         split(pane(PaneId{2}, {20}), pane(PaneId{3}, {30}), 0.4f, true)},
-        {"empty second leaves first", split(pane(PaneId{1}, {10}), pane(PaneId{2}), 0.5f, false),
-         pane(PaneId{1}, {10})},
+         split(pane(PaneId{2}, {DocumentId{20}}), pane(PaneId{3}, {DocumentId{30}}), 0.4f, true)},
+        {"empty second leaves first",
+         split(pane(PaneId{1}, {DocumentId{10}}), pane(PaneId{2}), 0.5f, false),
+         pane(PaneId{1}, {DocumentId{10}})},
         {"two empty panes leave second", split(pane(PaneId{1}), pane(PaneId{2}), 0.5f, false),
          pane(PaneId{2})},
         {"nested empty pane goes first, then its parent is examined",
-         split(split(pane(PaneId{1}), pane(PaneId{2}), 0.5f, true), pane(PaneId{3}, {30}), 0.5f,
-               false),
-         pane(PaneId{3}, {30})},
+         split(split(pane(PaneId{1}), pane(PaneId{2}), 0.5f, true),
+               pane(PaneId{3}, {DocumentId{30}}), 0.5f, false),
+         pane(PaneId{3}, {DocumentId{30}})},
         {"nested collapse exposes an empty pane to its parent",
-         split(pane(PaneId{5}, {50}), split(pane(PaneId{1}, {10}), pane(PaneId{2}), 0.5f, true),
-               0.6f, false),
-         split(pane(PaneId{5}, {50}), pane(PaneId{1}, {10}), 0.6f, false)},
-        {"full panes stay", split(pane(PaneId{1}, {10}), pane(PaneId{2}, {20}), 0.5f, false),
-         split(pane(PaneId{1}, {10}), pane(PaneId{2}, {20}), 0.5f, false)},
+         split(pane(PaneId{5}, {DocumentId{50}}),
+               split(pane(PaneId{1}, {DocumentId{10}}), pane(PaneId{2}), 0.5f, true), 0.6f, false),
+         split(pane(PaneId{5}, {DocumentId{50}}), pane(PaneId{1}, {DocumentId{10}}), 0.6f, false)},
+        {"full panes stay",
+         split(pane(PaneId{1}, {DocumentId{10}}), pane(PaneId{2}, {DocumentId{20}}), 0.5f, false),
+         split(pane(PaneId{1}, {DocumentId{10}}), pane(PaneId{2}, {DocumentId{20}}), 0.5f, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,13 +172,14 @@ TEST(SplitTree, CollapseRemovesEmptyPanesBottomUp) {
 }
 
 TEST(SplitTree, CloneIsDeep) {
-    const SplitTree original =
-        split(pane(PaneId{1}, {10, 11}, 1), pane(PaneId{2}, {20}), 0.7f, true);
+    const SplitTree original = split(pane(PaneId{1}, {DocumentId{10}, DocumentId{11}}, 1),
+                                     pane(PaneId{2}, {DocumentId{20}}), 0.7f, true);
     SplitTree copy = clone_split_tree(original);
     EXPECT_EQ(copy, original);
     find_pane(copy, PaneId{1})->tabs.clear();
     std::get<SplitPair>(copy.node).ratio = 0.2f;
-    EXPECT_EQ(find_pane(original, PaneId{1})->tabs, (std::vector<uint64_t>{10, 11}));
+    EXPECT_EQ(find_pane(original, PaneId{1})->tabs,
+              (std::vector<DocumentId>{DocumentId{10}, DocumentId{11}}));
     EXPECT_EQ(std::get<SplitPair>(original.node).ratio, 0.7f);
 }
 

@@ -93,8 +93,8 @@ class InputTest : public ::testing::Test {
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }
-    Document& doc(uint64_t id = 1) { return h.app.documents.at(id); }
-    std::string text(uint64_t id = 1) { return doc(id).buffer.text.to_string(); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    std::string text(DocumentId id = DocumentId{1}) { return doc(id).buffer.text.to_string(); }
 
     void frame() { redraw(h.app, h.loop); }
 

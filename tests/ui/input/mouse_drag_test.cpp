@@ -60,7 +60,7 @@ TEST_F(MouseTest, SplitterDragSetsTheRatioWithinItsLimits) {
         {true, 0.7, 0.7f},  {true, -0.5, 0.15f},
     };
     for (const Case& k : cases) {
-        app().documents.erase(3);
+        app().documents.erase(DocumentId{3});
         two_panes(k.down);
         ASSERT_EQ(app().frame.splitters.size(), 1u);
         const Rect b = app().frame.splitters[0].bounds;
@@ -111,10 +111,11 @@ class TabDrag : public MouseTest {
     }
 
     void arrange() {
-        for (uint64_t id : {5, 6}) add_document(id);
-        app().documents.erase(3);
+        for (DocumentId id : {DocumentId{5}, DocumentId{6}}) add_document(id);
+        app().documents.erase(DocumentId{3});
         two_panes();
-        find_pane(app().split_tree, PaneId{2})->tabs = {1, 5, 6};
+        find_pane(app().split_tree, PaneId{2})->tabs = {DocumentId{1}, DocumentId{5},
+                                                        DocumentId{6}};
         app().active_pane = PaneId{2};
         frame();
     }
@@ -141,12 +142,17 @@ class TabDrag : public MouseTest {
         release();
     }
 
-    // Every pane with its tabs, in layout order.
+    // Every pane with its tabs, in layout order, as document numbers so that
+    // the tables below stay short.
     std::vector<std::vector<uint64_t>> tabs() {
         std::vector<PaneRect> panes;
         layout_splits(app().split_tree, Rect{0, 0, 1000, 1000}, panes);
         std::vector<std::vector<uint64_t>> out;
-        for (const PaneRect& p : panes) out.push_back(pane(p.pane_id).tabs);
+        for (const PaneRect& p : panes) {
+            out.emplace_back();
+            for (DocumentId id : pane(p.pane_id).tabs)
+                out.back().push_back(static_cast<uint64_t>(id));
+        }
         return out;
     }
     using Tabs = std::vector<std::vector<uint64_t>>;
@@ -213,8 +219,9 @@ TEST_F(TabDrag, DropOnAPaneEdgeSplitsThatPane) {
         // Pane 4 became a split of itself and the new pane holding 5.
         const PaneId fresh{ids};
         EXPECT_EQ(app().active_pane, fresh) << k.what;
-        EXPECT_EQ(pane(fresh).tabs, std::vector<uint64_t>{5}) << k.what;
-        EXPECT_EQ(pane(PaneId{2}).tabs, (std::vector<uint64_t>{1, 6})) << k.what;
+        EXPECT_EQ(pane(fresh).tabs, std::vector<DocumentId>{DocumentId{5}}) << k.what;
+        EXPECT_EQ(pane(PaneId{2}).tabs, (std::vector<DocumentId>{DocumentId{1}, DocumentId{6}}))
+            << k.what;
         const auto& root = std::get<SplitPair>(app().split_tree.node);
         const auto& right = std::get<SplitPair>(root.second->node);
         EXPECT_EQ(right.down, k.down) << k.what;
@@ -242,7 +249,7 @@ TEST_F(TabDrag, ATabClosedOrMovedAwayDuringTheDragIsNotDropped) {
     // The dragged document closes meanwhile (an outside delete, a key).
     press(tab_centre(PaneId{2}, 1));
     move({slot_x(PaneId{4}, 1), R.y + 10.0});
-    close_document(app(), 5, CloseMode::Discard);
+    close_document(app(), DocumentId{5}, CloseMode::Discard);
     release();
     EXPECT_EQ(tabs(), (Tabs{{1, 6}, {3}}));
 

@@ -36,11 +36,11 @@ class Press : public MouseTest {
         app().modal.menu.reset();
         app().modal.overlay.reset();
         app().input.drag.reset();
-        add_document(5, "five\n");
-        add_document(1, "hello world\n");
-        app().documents.erase(3);
+        add_document(DocumentId{5}, "five\n");
+        add_document(DocumentId{1}, "hello world\n");
+        app().documents.erase(DocumentId{3});
         two_panes();
-        find_pane(app().split_tree, PaneId{2})->tabs = {1, 5};
+        find_pane(app().split_tree, PaneId{2})->tabs = {DocumentId{1}, DocumentId{5}};
         app().active_pane = PaneId{4};
         frame();
     }
@@ -72,13 +72,13 @@ TEST_F(Press, PaneRegionsByButton) {
              EXPECT_EQ(t.pane(PaneId{2}).active, 1u);
              EXPECT_EQ(t.app().active_pane, PaneId{2});
              ASSERT_TRUE(t.app().input.drag);
-             EXPECT_EQ(std::get<drag::MoveTab>(*t.app().input.drag).document, 5u);
+             EXPECT_EQ(std::get<drag::MoveTab>(*t.app().input.drag).document, DocumentId{5});
          }},
         {"middle on a tab closes its document", [](Press& t) { return t.tab(PaneId{2}, 1); },
          MouseButton::Middle,
          [](Press& t) {
-             EXPECT_FALSE(t.app().documents.contains(5));
-             EXPECT_EQ(t.pane(PaneId{2}).tabs, std::vector<uint64_t>{1});
+             EXPECT_FALSE(t.app().documents.contains(DocumentId{5}));
+             EXPECT_EQ(t.pane(PaneId{2}).tabs, std::vector<DocumentId>{DocumentId{1}});
              EXPECT_FALSE(t.app().input.drag);
          }},
         {"right on a tab selects it and opens the tab menu",
@@ -93,34 +93,36 @@ TEST_F(Press, PaneRegionsByButton) {
         {"left on a close box closes that tab",
          [](Press& t) {
              return *t.centre_of<hit::CloseTab>(
-                 [](const hit::CloseTab& c) { return c.document == 1; });
+                 [](const hit::CloseTab& c) { return c.document == DocumentId{1}; });
          },
-         MouseButton::Left, [](Press& t) { EXPECT_FALSE(t.app().documents.contains(1)); }},
+         MouseButton::Left,
+         [](Press& t) { EXPECT_FALSE(t.app().documents.contains(DocumentId{1})); }},
         {"middle on a close box closes it too",
          [](Press& t) {
              return *t.centre_of<hit::CloseTab>(
-                 [](const hit::CloseTab& c) { return c.document == 3; });
+                 [](const hit::CloseTab& c) { return c.document == DocumentId{3}; });
          },
-         MouseButton::Middle, [](Press& t) { EXPECT_FALSE(t.app().documents.contains(3)); }},
+         MouseButton::Middle,
+         [](Press& t) { EXPECT_FALSE(t.app().documents.contains(DocumentId{3})); }},
         {"right on a close box does nothing",
          [](Press& t) {
              return *t.centre_of<hit::CloseTab>(
-                 [](const hit::CloseTab& c) { return c.document == 3; });
+                 [](const hit::CloseTab& c) { return c.document == DocumentId{3}; });
          },
          MouseButton::Right,
          [](Press& t) {
-             EXPECT_TRUE(t.app().documents.contains(3));
+             EXPECT_TRUE(t.app().documents.contains(DocumentId{3}));
              EXPECT_FALSE(t.app().modal.menu);
          }},
         {"a dirty document's close box asks first",
          [](Press& t) {
-             insert_text(t.doc(3).buffer, "x");
+             insert_text(t.doc(DocumentId{3}).buffer, "x");
              return *t.centre_of<hit::CloseTab>(
-                 [](const hit::CloseTab& c) { return c.document == 3; });
+                 [](const hit::CloseTab& c) { return c.document == DocumentId{3}; });
          },
          MouseButton::Left,
          [](Press& t) {
-             EXPECT_TRUE(t.app().documents.contains(3));
+             EXPECT_TRUE(t.app().documents.contains(DocumentId{3}));
              ASSERT_TRUE(t.app().modal.overlay);
              EXPECT_TRUE(is_kind<ov::UnsavedClose>(t.app().modal.overlay->kind));
          }},
@@ -133,8 +135,8 @@ TEST_F(Press, PaneRegionsByButton) {
          MouseButton::Left,
          [](Press& t) {
              EXPECT_EQ(t.app().active_pane, PaneId{2});
-             EXPECT_NE(t.doc(1).buffer.text.to_string(), "hello world\n");
-             EXPECT_EQ(t.doc(3).buffer.text.to_string(), "");
+             EXPECT_NE(t.doc(DocumentId{1}).buffer.text.to_string(), "hello world\n");
+             EXPECT_EQ(t.doc(DocumentId{3}).buffer.text.to_string(), "");
          }},
         {"right on a toolbar button does nothing",
          [](Press& t) {
@@ -143,19 +145,19 @@ TEST_F(Press, PaneRegionsByButton) {
          },
          MouseButton::Right,
          [](Press& t) {
-             EXPECT_EQ(t.doc(3).buffer.text.to_string(), "");
-             EXPECT_EQ(t.doc(1).buffer.text.to_string(), "hello world\n");
+             EXPECT_EQ(t.doc(DocumentId{3}).buffer.text.to_string(), "");
+             EXPECT_EQ(t.doc(DocumentId{1}).buffer.text.to_string(), "hello world\n");
              EXPECT_FALSE(t.app().modal.menu);
          }},
         {"left on the scrollbar starts the thumb drag",
          [](Press& t) {
              return *t.centre_of<hit::Scrollbar>(
-                 [](const hit::Scrollbar& s) { return s.document == 1; });
+                 [](const hit::Scrollbar& s) { return s.document == DocumentId{1}; });
          },
          MouseButton::Left,
          [](Press& t) {
              ASSERT_TRUE(t.app().input.drag);
-             EXPECT_EQ(std::get<drag::ScrollThumb>(*t.app().input.drag).document, 1u);
+             EXPECT_EQ(std::get<drag::ScrollThumb>(*t.app().input.drag).document, DocumentId{1});
          }},
         {"left on the splitter starts the ratio drag",
          [](Press& t) { return *t.centre_of<hit::Splitter>(); }, MouseButton::Left,
@@ -181,7 +183,7 @@ TEST_F(Press, PaneRegionsByButton) {
 }
 
 TEST_F(Press, BannerButtonsActOnTheDocumentOfTheirPane) {
-    doc(3).disk_version = Rope::from_text("from disk\n");
+    doc(DocumentId{3}).disk_version = Rope::from_text("from disk\n");
     app().active_pane = PaneId{2};
     frame();
     const auto load = centre_of<hit::RunCommand>([](const hit::RunCommand& r) {
@@ -189,9 +191,9 @@ TEST_F(Press, BannerButtonsActOnTheDocumentOfTheirPane) {
     });
     ASSERT_TRUE(load);
     click(*load);
-    EXPECT_EQ(doc(3).buffer.text.to_string(), "from disk\n");
-    EXPECT_FALSE(doc(3).disk_version);
-    EXPECT_EQ(doc(1).buffer.text.to_string(), "hello world\n");
+    EXPECT_EQ(doc(DocumentId{3}).buffer.text.to_string(), "from disk\n");
+    EXPECT_FALSE(doc(DocumentId{3}).disk_version);
+    EXPECT_EQ(doc(DocumentId{1}).buffer.text.to_string(), "hello world\n");
     EXPECT_EQ(app().active_pane, PaneId{4});
 }
 
@@ -269,15 +271,15 @@ TEST_F(Press, RightPressOutsideRegionsOpensTheContextMenu) {
     click(*empty, MouseButton::Right);
     EXPECT_FALSE(app().modal.menu);
     // Nor does a left press in another pane's text move the focus there.
-    click(point_of(doc(1), 2));
+    click(point_of(doc(DocumentId{1}), 2));
     EXPECT_EQ(app().active_pane, PaneId{4});
-    EXPECT_EQ(doc(1).buffer.cursor, 0u);
+    EXPECT_EQ(doc(DocumentId{1}).buffer.cursor, 0u);
 }
 
 TEST_F(Press, FindBarControls) {
     app().active_pane = PaneId{2};
     // The three matches of "o" in "hello wor ok\n", as the search lists them.
-    set_text(doc(1), "hello wor ok\n");
+    set_text(doc(DocumentId{1}), "hello wor ok\n");
     app().modal.overlay = fresh_overlay(ov::FindReplace{}, "o");
     for (uint64_t at : {4, 7, 10})
         app().modal.overlay->items.push_back(
@@ -291,7 +293,7 @@ TEST_F(Press, FindBarControls) {
     EXPECT_TRUE(ov().replace_focused);
     EXPECT_TRUE(ov().has_focus);
     // A click in the text gives the keys back to the editor.
-    click(point_of(doc(1), 1));
+    click(point_of(doc(DocumentId{1}), 1));
     EXPECT_FALSE(ov().has_focus);
     frame();
     click(
@@ -304,8 +306,8 @@ TEST_F(Press, FindBarControls) {
     const Point prev = *chrome_centre<chrome::FindStep>([](auto& s) { return s.step == -1; });
     click(next);
     EXPECT_EQ(ov().selected, 1u);
-    EXPECT_EQ(doc(1).buffer.anchor, 7u) << "the match is selected in the document";
-    EXPECT_EQ(doc(1).buffer.cursor, 8u);
+    EXPECT_EQ(doc(DocumentId{1}).buffer.anchor, 7u) << "the match is selected in the document";
+    EXPECT_EQ(doc(DocumentId{1}).buffer.cursor, 8u);
     later(1000);
     click(prev);
     later(1000);
@@ -367,7 +369,7 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
     click(*entry("a.md"));
     h.settle();
     const SplitPane& active = pane(app().active_pane);
-    const uint64_t opened = active.tabs[active.active];
+    const DocumentId opened = active.tabs[active.active];
     EXPECT_EQ(doc(opened).path, "a.md");
 
     // Outline rows: the arrow collapses and expands, the row jumps.

@@ -283,8 +283,8 @@ TEST_F(LinkClick, LinksOpenByKind) {
         app().status.clear();
         // Back to a.md alone in its pane.
         for (auto it = app().documents.begin(); it != app().documents.end();)
-            it = it->first == 1 ? std::next(it) : app().documents.erase(it);
-        app().split_tree = pane_node({1}, PaneId{2});
+            it = it->first == DocumentId{1} ? std::next(it) : app().documents.erase(it);
+        app().split_tree = pane_node({DocumentId{1}}, PaneId{2});
         app().active_pane = PaneId{2};
         ctrl_click(k.line, k.at);
         if (*k.url)
@@ -293,7 +293,7 @@ TEST_F(LinkClick, LinksOpenByKind) {
             EXPECT_TRUE(h.services.opened_urls.empty());
         EXPECT_EQ(active_path(), *k.opened ? k.opened : "notes/a.md");
         EXPECT_EQ(app().status, k.status);
-        EXPECT_EQ(doc(1).buffer.text.to_string(), k.line) << "no edit";
+        EXPECT_EQ(doc(DocumentId{1}).buffer.text.to_string(), k.line) << "no edit";
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(WindowEventsTest, AnyButtonReleaseEndsTheDrag) {
 TEST_F(WindowEventsTest, ATabReleasedWherePressedDoesNotRepaint) {
     app().input.mouse_x = 103;
     app().input.mouse_y = 4;
-    app().input.drag = drag::MoveTab{1, PaneId{2}, 100, 0};
+    app().input.drag = drag::MoveTab{DocumentId{1}, PaneId{2}, 100, 0};
     int redraws = window().redraw_requests;
     h.event(wev::MouseInput{MouseButton::Left, false});
     EXPECT_EQ(window().redraw_requests, redraws);
@@ -130,11 +130,11 @@ TEST_F(WheelTest, OneEventMovesAtMostTenThousandSteps) {
 }
 
 TEST_F(WheelTest, OverAnInactivePanesTabSwitchesThatPanesTab) {
-    h.app.documents.emplace(3, init_document(3));
-    h.app.documents.emplace(4, init_document(4));
-    h.app.split_tree =
-        SplitTree{SplitPair(SplitTree{SplitPane{{1}, PaneId{2}, 0}},
-                            SplitTree{SplitPane{{3, 4}, PaneId{5}, 0}}, 0.5f, false)};
+    h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+    h.app.documents.emplace(DocumentId{4}, init_document(DocumentId{4}));
+    h.app.split_tree = SplitTree{
+        SplitPair(SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}},
+                  SplitTree{SplitPane{{DocumentId{3}, DocumentId{4}}, PaneId{5}, 0}}, 0.5f, false)};
     h.app.next_id = 6;
     app().frame.hit_regions.push_back(
         HitRegion{Rect{40, 40, 30, 30}, hit::SelectTab{PaneId{5}, 0}});
@@ -206,9 +206,10 @@ TEST_F(ImeTest, CommitGoesToAFocusedFieldOrThroughAnUnfocusedFindBar) {
 
 TEST_F(ImeTest, CommitUnderADialogOrTheSettingsPageIsDropped) {
     // The document behind would have its selection replaced unseen.
-    for (OverlayKind kind : {OverlayKind{ov::SettingsPage{}}, OverlayKind{ov::UnsavedClose{1}},
-                             OverlayKind{ov::UnsavedExit{}}, OverlayKind{ov::DeleteEntry{"a.md"}},
-                             OverlayKind{ov::ChangeShortcut{"save"}}}) {
+    for (OverlayKind kind :
+         {OverlayKind{ov::SettingsPage{}}, OverlayKind{ov::UnsavedClose{DocumentId{1}}},
+          OverlayKind{ov::UnsavedExit{}}, OverlayKind{ov::DeleteEntry{"a.md"}},
+          OverlayKind{ov::ChangeShortcut{"save"}}}) {
         set_text(doc(), "keep", 0, 4);
         app().modal.overlay = fresh_overlay(kind);
         h.event(wev::ImeCommit{"\u5b57"});

@@ -38,12 +38,13 @@ TEST(MarkdownAnalyzed, KeptOnlyForTheTextItWasMadeFrom) {
                                            {"reloaded since", 0, -1, false},
                                            {"from the future", 1, 1, false}}) {
         IoHarness h;
-        const uint64_t id = new_document(h.app, h.app.active_pane);
+        const DocumentId id = new_document(h.app, h.app.active_pane);
         Document& d = h.doc(id);
         d.markdown = index_of("# Kept\n");
         const uint64_t revision = d.buffer.revision + c.revision_shift;
         const uint64_t generation = d.load_generation + c.generation_shift;
-        user_event(h.app, h.loop, MarkdownAnalyzed{index_of("# New\n"), id, generation, revision});
+        user_event(h.app, h.loop,
+                   MarkdownAnalyzed{index_of("# New\n"), DocumentId{id}, generation, revision});
         EXPECT_EQ(headings(h.doc(id)), std::vector<std::string>{c.kept ? "New" : "Kept"}) << c.what;
     }
 }
@@ -51,9 +52,9 @@ TEST(MarkdownAnalyzed, KeptOnlyForTheTextItWasMadeFrom) {
 TEST(MarkdownAnalyzed, ForAClosedDocumentIsDropped) {
     IoHarness h;
     const size_t open = h.app.documents.size();
-    user_event(h.app, h.loop, MarkdownAnalyzed{index_of("# Gone\n"), 999, 0, 0});
+    user_event(h.app, h.loop, MarkdownAnalyzed{index_of("# Gone\n"), DocumentId{999}, 0, 0});
     EXPECT_EQ(h.app.documents.size(), open);
-    EXPECT_FALSE(h.app.documents.contains(999));
+    EXPECT_FALSE(h.app.documents.contains(DocumentId{999}));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 struct Dialogs : IoHarness {
     TempFolder dir;
     std::string root = dir.at("ws");
-    uint64_t a = 0;
+    DocumentId a{};
 
     Dialogs() {
         dir.make_folder("ws/sub");
@@ -33,7 +33,8 @@ struct Dialogs : IoHarness {
         settle_until([&] { return !is_loading(doc(a)); });
     }
     // The dialog's answer as its thread posts it.
-    void closed(FileDialogKind kind, std::optional<std::string> path, uint64_t document = 0) {
+    void closed(FileDialogKind kind, std::optional<std::string> path,
+                DocumentId document = DocumentId{}) {
         app.modal.file_dialogs = 1;
         msg::FileDialogClosed m;
         m.kind = kind;
@@ -199,7 +200,7 @@ TEST(SearchResults, RowsOfAnotherDocumentAreShownButNotPreviewedThere) {
     FindBar f;
     refresh_overlay(f.app);  // a search of a.md is under way
     const uint64_t generation = f.o().search_generation;
-    const uint64_t note = new_document(f.app, f.app.active_pane);
+    const DocumentId note = new_document(f.app, f.app.active_pane);
     f.type(note, "alpha alpha alpha");
     f.doc(note).buffer.cursor = f.doc(note).buffer.anchor = 1;
     user_event(f.app, f.loop, f.rows(generation));

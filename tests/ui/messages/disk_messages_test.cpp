@@ -15,7 +15,7 @@ namespace {
 struct OnDisk {
     TempFolder dir;
     IoHarness h;
-    uint64_t id = 0;
+    DocumentId id{};
 
     explicit OnDisk(const std::string& text) {
         dir.write("a.md", text);
@@ -162,7 +162,7 @@ TEST(DiskCheck, NoCheckWhileLoadingOrSaving) {
     f.d().file_state = FileState::Ready;
     EXPECT_TRUE(f.h.services.tasks.empty());
     EXPECT_EQ(f.d().disk_checks.newest, 0u);
-    request_disk_check(f.h.app, 999);  // gone: nothing
+    request_disk_check(f.h.app, DocumentId{999});  // gone: nothing
     EXPECT_TRUE(f.h.services.tasks.empty());
 }
 
@@ -181,12 +181,14 @@ TEST(DiskVersion, StaleGenerationIsDropped) {
 TEST(DocumentMessages, MessagesForAClosedDocumentAreDropped) {
     IoHarness h;
     std::vector<AppMessage> messages;
-    messages.emplace_back(msg::DocumentLoad{LoadEvent{LoadEvent::Chunk{Rope::from_text("x")}}, 77});
-    messages.emplace_back(msg::DocumentLoad{LoadEvent{LoadEvent::Failed{IoError{}}}, 77});
-    messages.emplace_back(msg::DocumentSaved{std::nullopt, Rope(), 77, 0, 0});
-    messages.emplace_back(msg::DocumentFileChanged{77});
+    messages.emplace_back(
+        msg::DocumentLoad{LoadEvent{LoadEvent::Chunk{Rope::from_text("x")}}, DocumentId{77}});
+    messages.emplace_back(
+        msg::DocumentLoad{LoadEvent{LoadEvent::Failed{IoError{}}}, DocumentId{77}});
+    messages.emplace_back(msg::DocumentSaved{std::nullopt, Rope(), DocumentId{77}, 0, 0});
+    messages.emplace_back(msg::DocumentFileChanged{DocumentId{77}});
     msg::DiskVersion dv;
-    dv.document = 77;
+    dv.document = DocumentId{77};
     messages.emplace_back(std::move(dv));
     for (AppMessage& m : messages) user_event(h.app, h.loop, std::move(m));
     EXPECT_EQ(h.app.status, "");
@@ -201,10 +203,10 @@ TEST(DocumentWatchStarted, HandleIsKeptAndOneForAGoneDocumentEndsItsWatch) {
     auto second = storage->watch_folder(".", [](const std::string&) {});
     ASSERT_TRUE(first && second);
     IoHarness h;
-    user_event(h.app, h.loop, msg::DocumentWatchStarted{std::move(*first), 1});
-    EXPECT_TRUE(h.doc(1).file_watch.has_value());
-    user_event(h.app, h.loop, msg::DocumentWatchStarted{std::move(*second), 404});
-    EXPECT_TRUE(h.doc(1).file_watch.has_value());
+    user_event(h.app, h.loop, msg::DocumentWatchStarted{std::move(*first), DocumentId{1}});
+    EXPECT_TRUE(h.doc(DocumentId{1}).file_watch.has_value());
+    user_event(h.app, h.loop, msg::DocumentWatchStarted{std::move(*second), DocumentId{404}});
+    EXPECT_TRUE(h.doc(DocumentId{1}).file_watch.has_value());
 }
 
 }  // namespace

@@ -22,17 +22,17 @@ struct AcceptHarness : IoHarness {
     std::shared_ptr<StorageDouble> storage = use_double_workspace();
 
     // Opens a workspace file holding text and waits for its load.
-    uint64_t open_file(const std::string& path, const std::string& text) {
+    DocumentId open_file(const std::string& path, const std::string& text) {
         storage->put_file(path, text);
         EXPECT_TRUE(open_document(app, path, 0));
-        const uint64_t id = *active_document_id(app);
+        const DocumentId id = *active_document_id(app);
         settle();
         return id;
     }
 
     // The untitled note of a new App with text typed into it.
-    uint64_t untitled(const std::string& text) {
-        const uint64_t id = new_document(app, app.active_pane);
+    DocumentId untitled(const std::string& text) {
+        const DocumentId id = new_document(app, app.active_pane);
         type(id, text);
         return id;
     }
@@ -52,7 +52,7 @@ struct AcceptHarness : IoHarness {
         return storage->calls();
     }
 
-    std::string text(uint64_t id) { return doc(id).buffer.text.to_string(); }
+    std::string text(DocumentId id) { return doc(id).buffer.text.to_string(); }
     Overlay& overlay() { return *app.modal.overlay; }
     bool overlay_is(const OverlayKind& kind) const {
         return app.modal.overlay && overlay_kind_eq(app.modal.overlay->kind, kind);

@@ -9,7 +9,7 @@ namespace tsry::accept_test {
 namespace {
 
 struct Replace : AcceptHarness {
-    uint64_t id = 0;
+    DocumentId id{};
 
     explicit Replace(const std::string& text) { id = open_file("a.md", text); }
 
@@ -229,7 +229,7 @@ TEST(ReplaceAll, ARequestWhileOneRunsIsIgnored) {
     // Another document may run its own meanwhile.
     r.find("b", "c");
     replace_action(r.app, true);
-    const uint64_t other = r.untitled("b");
+    const DocumentId other = r.untitled("b");
     replace_action(r.app, true);
     r.settle();
     EXPECT_EQ(r.text(), "cc cc");

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kNote = "# Title\none two\n## Sub\nlast line";
 
 struct Rows : AcceptHarness {
-    uint64_t a = open_file("a.md", std::string(kNote));
+    DocumentId a = open_file("a.md", std::string(kNote));
     Rows() { storage->put_file("b.md", "0123456789 b"); }
     Document& doc_a() { return doc(a); }
 };

@@ -17,7 +17,7 @@ struct Unsaved : IoHarness {
     std::string root = dir.at("ws");
     std::string other = dir.at("other");
     std::shared_ptr<StorageDouble> storage;
-    uint64_t a = 0, b = 0;
+    DocumentId a{}, b{};
 
     Unsaved() {
         dir.make_folder("ws");
@@ -29,14 +29,14 @@ struct Unsaved : IoHarness {
         a = open("a.md");
         b = open("b.md");
     }
-    uint64_t open(const std::string& path) {
+    DocumentId open(const std::string& path) {
         EXPECT_TRUE(open_document(app, path, 0));
-        const uint64_t id = *active_document_id(app);
+        const DocumentId id = *active_document_id(app);
         EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
     std::string disk(const std::string& name) { return dir.read("ws/" + name); }
-    bool open_doc(uint64_t id) const { return app.documents.count(id) > 0; }
+    bool open_doc(DocumentId id) const { return app.documents.count(id) > 0; }
     bool overlay_is(const OverlayKind& k) const {
         return app.modal.overlay && overlay_kind_eq(app.modal.overlay->kind, k);
     }
@@ -190,7 +190,7 @@ TEST(UnsavedDialogs, ASwitchAnsweredOtherwiseDoesNotHappenOnALaterSave) {
     dialog_button(u.app, DialogAction::Save);
     dialog_button(u.app, DialogAction::Discard);  // switched, a's save still held
     ASSERT_EQ(u.app.workspace.workspace_root, u.other);
-    const uint64_t note = active_document_id(u.app).value();
+    const DocumentId note = active_document_id(u.app).value();
     u.type(note, "new note");
     u.services.dialog_answers.push_back(std::optional<std::string>(u.dir.at("other/n.md")));
     save_document(u.app, note, SaveMode::Save);
@@ -226,7 +226,7 @@ TEST(UnsavedDialogs, ASaveAlreadyRunningIsFollowedByOneOfTheNewText) {
 // Untitled notes of "Save all & exit" get their save dialogs one after the
 // other, in id order, each with its tab shown.
 struct Untitled : Unsaved {
-    uint64_t n1 = 0, n2 = 0;
+    DocumentId n1{}, n2{};
     Untitled() {
         n1 = new_document(app, app.active_pane);
         type(n1, "first");

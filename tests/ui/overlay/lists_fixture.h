@@ -34,7 +34,7 @@ inline void open(App& app, OverlayKind kind, std::string query = {}) {
 }
 
 // Gives document id the text (a clean buffer) and its Markdown index.
-inline Document& set_text(App& app, uint64_t id, const std::string& text) {
+inline Document& set_text(App& app, DocumentId id, const std::string& text) {
     Document& d = app.documents.try_emplace(id, init_document(id)).first->second;
     d.buffer = new_buffer(Rope::from_text(text));
     d.markdown = MarkdownIndex{};
@@ -45,9 +45,10 @@ inline Document& set_text(App& app, uint64_t id, const std::string& text) {
 
 // Two panes side by side: pane 2 with document 1, pane 6 with document 5.
 inline void two_panes(App& app) {
-    app.documents.try_emplace(5, init_document(5));
-    app.split_tree = SplitTree{SplitPair(SplitTree{SplitPane{{1}, PaneId{2}, 0}},
-                                         SplitTree{SplitPane{{5}, PaneId{6}, 0}}, 0.5f, false)};
+    app.documents.try_emplace(DocumentId{5}, init_document(DocumentId{5}));
+    app.split_tree =
+        SplitTree{SplitPair(SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}},
+                            SplitTree{SplitPane{{DocumentId{5}}, PaneId{6}, 0}}, 0.5f, false)};
     app.next_id = 7;
 }
 

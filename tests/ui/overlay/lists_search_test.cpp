@@ -158,7 +158,8 @@ TEST(GoToFile, TheScanMessageKeepsTheHighlightedFile) {
 
 TEST(JumpToHeading, HeadingsByScoreWithLevelAndLine) {
     ShellHarness h;
-    set_text(h.app, 1, "# Intro\ntext\n## Setup guide\n```\n# not a heading\n```\n### Usage\n");
+    set_text(h.app, DocumentId{1},
+             "# Intro\ntext\n## Setup guide\n```\n# not a heading\n```\n### Usage\n");
     open(h.app, ov::JumpToHeading{});
     settle_searches(h);
     const auto& rows = h.app.modal.overlay->items;
@@ -185,7 +186,7 @@ TEST(JumpToHeading, WithoutAnActiveTabNothingStarts) {
 TEST(FindInFile, MatchesInTextOrderCappedAt500WithLineDetails) {
     ShellHarness h;
     const std::string text = "zero\n" + repeat("x Cat y\n", 1000);
-    set_text(h.app, 1, text);
+    set_text(h.app, DocumentId{1}, text);
     open(h.app, ov::FindInFile{}, "cat");
     settle_searches(h);
     const auto& rows = h.app.modal.overlay->items;
@@ -213,7 +214,7 @@ TEST(FindInFile, MatchesInTextOrderCappedAt500WithLineDetails) {
 
 TEST(FindInFile, RowsCarryTheDocumentsPath) {
     ShellHarness h;
-    Document& d = set_text(h.app, 1, "one two");
+    Document& d = set_text(h.app, DocumentId{1}, "one two");
     d.path = "notes/a.md";
     open(h.app, ov::FindReplace{}, "two");
     settle_searches(h);
@@ -225,8 +226,8 @@ TEST(FindInFile, RowsCarryTheDocumentsPath) {
 TEST(FindBar, RowsAreSearchedAgainForAnotherDocumentOrRevision) {
     ShellHarness h;
     two_panes(h.app);
-    set_text(h.app, 1, "cat cat");
-    set_text(h.app, 5, "a dog and a cat");
+    set_text(h.app, DocumentId{1}, "cat cat");
+    set_text(h.app, DocumentId{5}, "a dog and a cat");
     open(h.app, ov::FindInFile{}, "cat");
     settle_searches(h);
     ASSERT_EQ(h.app.modal.overlay->items.size(), 2u);
@@ -245,7 +246,7 @@ TEST(FindBar, RowsAreSearchedAgainForAnotherDocumentOrRevision) {
     EXPECT_TRUE(find_rows_current(h.app));
 
     // An edit gives a new revision: searched again.
-    Document& b = *find_document(h.app, 5);
+    Document& b = *find_document(h.app, DocumentId{5});
     buffer_replace(b.buffer, 0, 0, Rope::from_text("cat "));
     EXPECT_FALSE(find_rows_current(h.app));
     EXPECT_TRUE(refresh_find_if_stale(h.app));
@@ -262,8 +263,8 @@ TEST(FindBar, AFrameSearchesTheNewActiveDocumentBeforeItsPaneShowsMatches) {
     h.open_window();
     settle_searches(h);
     two_panes(h.app);
-    set_text(h.app, 1, "cat cat cat");
-    set_text(h.app, 5, "no match here at all");
+    set_text(h.app, DocumentId{1}, "cat cat cat");
+    set_text(h.app, DocumentId{5}, "no match here at all");
     open(h.app, ov::FindInFile{}, "cat");
     settle_searches(h);
     ASSERT_EQ(h.app.modal.overlay->items.size(), 3u);
@@ -271,7 +272,7 @@ TEST(FindBar, AFrameSearchesTheNewActiveDocumentBeforeItsPaneShowsMatches) {
     h.app.active_pane = PaneId{6};
     redraw(h.app, h.loop);
     // A's offsets were never laid over B.
-    EXPECT_TRUE(find_document(h.app, 5)->view.find_ranges.empty());
+    EXPECT_TRUE(find_document(h.app, DocumentId{5})->view.find_ranges.empty());
     EXPECT_TRUE(h.app.modal.overlay->searching);
     settle_searches(h);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
@@ -281,7 +282,7 @@ TEST(FindBar, AFrameSearchesTheNewActiveDocumentBeforeItsPaneShowsMatches) {
 
 TEST(FindBar, AppliedRowsPreviewTheSelectedMatchAndStaleOnesDoNot) {
     ShellHarness h;
-    Document& d = set_text(h.app, 1, "one cat two cat");
+    Document& d = set_text(h.app, DocumentId{1}, "one cat two cat");
     open(h.app, ov::FindInFile{}, "cat");
     const uint64_t first = h.app.modal.overlay->search_generation;
     auto posted = run_searches(h);
@@ -307,8 +308,8 @@ TEST(FindBar, AppliedRowsPreviewTheSelectedMatchAndStaleOnesDoNot) {
 TEST(FindBar, ResultsOfAnotherTextArriveWithoutPreviewing) {
     ShellHarness h;
     two_panes(h.app);
-    set_text(h.app, 1, "cat cat");
-    Document& b = set_text(h.app, 5, "dog");
+    set_text(h.app, DocumentId{1}, "cat cat");
+    Document& b = set_text(h.app, DocumentId{5}, "dog");
     b.buffer.cursor = b.buffer.anchor = 1;
     open(h.app, ov::FindInFile{}, "cat");
     auto posted = run_searches(h);

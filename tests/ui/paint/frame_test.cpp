@@ -318,7 +318,7 @@ class TabDrag : public FrameTest {
         app().input.mouse_x = x;
         app().input.mouse_y = y;
         if (start)
-            app().input.drag = drag::MoveTab{1, PaneId{2}, start->first, start->second};
+            app().input.drag = drag::MoveTab{DocumentId{1}, PaneId{2}, start->first, start->second};
         else
             app().input.drag.reset();
         frame();
@@ -465,7 +465,7 @@ TEST_F(FrameTest, FirstFrameStartsTheFontAndConfigurationThreads) {
 }
 
 TEST_F(FrameTest, OutlineStartsAfreshWhenTheActiveDocumentChanges) {
-    set_text(doc(1), "# a\n\n\n\n## b\n\n\n\n\n## c\ntext\n");
+    set_text(doc(DocumentId{1}), "# a\n\n\n\n## b\n\n\n\n\n## c\ntext\n");
     frame();
     PanelState& p = app().panels;
     p.outline_scroll = 4;
@@ -483,12 +483,12 @@ TEST_F(FrameTest, OutlineStartsAfreshWhenTheActiveDocumentChanges) {
     EXPECT_EQ(p.outline_scroll, 9u);
 
     split_side_by_side();
-    set_text(doc(3), "# other\n");
+    set_text(doc(DocumentId{3}), "# other\n");
     app().active_pane = PaneId{4};
     frame();
     EXPECT_EQ(p.outline_scroll, 0u);
     EXPECT_TRUE(p.collapsed_headings.empty());
-    EXPECT_EQ(p.outline_document, std::optional<uint64_t>(3));
+    EXPECT_EQ(p.outline_document, std::optional<DocumentId>(DocumentId{3}));
 }
 
 // Every region that reaches into a pane lies wholly inside that pane (the
@@ -522,11 +522,12 @@ TEST_F(FrameTest, PaneControlsStayInsideTheirPane) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         app().documents.clear();
-        app().documents.emplace(1, init_document(1));
-        app().documents.emplace(3, init_document(3));
-        app().split_tree =
-            split_node(pane_node({1}, PaneId{2}), pane_node({3}, PaneId{4}), k.ratio, k.down);
-        for (uint64_t id : {1, 3}) doc(id).disk_version = Rope::from_text("on disk");
+        app().documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+        app().documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        app().split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
+                                      pane_node({DocumentId{3}}, PaneId{4}), k.ratio, k.down);
+        for (DocumentId id : {DocumentId{1}, DocumentId{3}})
+            doc(id).disk_version = Rope::from_text("on disk");
         for (PaneId pane : {PaneId{2}, PaneId{4}}) {
             app().active_pane = pane;
             Overlay ov = fresh_overlay(ov::FindReplace{}, "word");
@@ -540,7 +541,7 @@ TEST_F(FrameTest, PaneControlsStayInsideTheirPane) {
 
 TEST_F(FrameTest, BannerAndFindBarActionsCarryTheirPane) {
     split_side_by_side(0.15f);
-    doc(3).disk_version = Rope::from_text("on disk");
+    doc(DocumentId{3}).disk_version = Rope::from_text("on disk");
     app().active_pane = PaneId{4};
     app().modal.overlay = fresh_overlay(ov::FindReplace{}, "x");
     frame();

@@ -12,7 +12,7 @@ namespace {
 
 using overlays_test::OverlayPaint;
 
-void make_dirty(App& app, uint64_t id) {
+void make_dirty(App& app, DocumentId id) {
     Document& d = app.documents.try_emplace(id, init_document(id)).first->second;
     buffer_replace(d.buffer, 0, 0, Rope::from_text("x"));
 }
@@ -25,14 +25,14 @@ std::vector<std::string_view> button_labels(const DialogTexts& t) {
 
 TEST(DialogTexts, UnsavedCountsTakeTheirPluralForms) {
     ShellHarness h;
-    make_dirty(h.app, 1);
+    make_dirty(h.app, DocumentId{1});
     EXPECT_EQ(dialog_texts(h.app, ov::UnsavedExit{}).description,
               "1 file has unsaved changes.\nSave before exiting?");
     EXPECT_EQ(dialog_texts(h.app, ov::UnsavedSwitch{"/x"}).description,
               "1 open file has unsaved changes.\nSave before switching folders?");
-    make_dirty(h.app, 7);
-    make_dirty(h.app, 8);
-    h.app.documents.try_emplace(9, init_document(9));  // clean: not counted
+    make_dirty(h.app, DocumentId{7});
+    make_dirty(h.app, DocumentId{8});
+    h.app.documents.try_emplace(DocumentId{9}, init_document(DocumentId{9}));  // clean: not counted
     EXPECT_EQ(dialog_texts(h.app, ov::UnsavedExit{}).description,
               "3 files have unsaved changes.\nSave before exiting?");
     EXPECT_EQ(dialog_texts(h.app, ov::UnsavedSwitch{"/x"}).description,
@@ -43,11 +43,11 @@ TEST(DialogTexts, UnsavedCountsTakeTheirPluralForms) {
 
 TEST(DialogTexts, NamesComeFromTheDocumentTheEntryAndTheCommand) {
     ShellHarness h;
-    h.app.documents.at(1).path = "notes/plan.md";
-    EXPECT_EQ(dialog_texts(h.app, ov::UnsavedClose{1}).description,
+    h.app.documents.at(DocumentId{1}).path = "notes/plan.md";
+    EXPECT_EQ(dialog_texts(h.app, ov::UnsavedClose{DocumentId{1}}).description,
               "Do you want to save the changes you made to plan.md?\nYour changes will be lost "
               "if you don't save them.");
-    EXPECT_EQ(dialog_texts(h.app, ov::UnsavedClose{99}).description,
+    EXPECT_EQ(dialog_texts(h.app, ov::UnsavedClose{DocumentId{99}}).description,
               "Do you want to save the changes you made to ?\nYour changes will be lost if you "
               "don't save them.");
     EXPECT_EQ(dialog_texts(h.app, ov::RenameEntry{"a/b/c.md"}).description,
@@ -111,8 +111,8 @@ TEST_F(OverlayPaint, DialogCatcherAbsorbsAndTheCardGrowsForAMessage) {
 }
 
 TEST_F(OverlayPaint, DialogButtonsAreRightAlignedWithGaps) {
-    h.app.documents.at(1).path = "a.md";
-    open(ov::UnsavedClose{1});
+    h.app.documents.at(DocumentId{1}).path = "a.md";
+    open(ov::UnsavedClose{DocumentId{1}});
     paint(1000, 700);
     const Rect card = card_of(*this);
     auto buttons = chrome<chrome::DialogButton>();

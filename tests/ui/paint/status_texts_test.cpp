@@ -60,7 +60,7 @@ TEST_F(FrameTest, StateWordsFirstMatchWins) {
          "Unsaved changes"},
     };
     for (const Case& c : cases) {
-        Document d = init_document(1);
+        Document d = init_document(DocumentId{1});
         Settings s = default_settings();
         ASSERT_TRUE(s.autosave);
         c.make(d, s);
@@ -83,7 +83,7 @@ TEST_F(FrameTest, CaretPlaceNamesLineColumnAndLineEnding) {
         {"ab", 99, "Ln 1, Col 3  \u00B7  LF"},            // clamped to the text
     };
     for (const Case& c : cases) {
-        Document d = init_document(1);
+        Document d = init_document(DocumentId{1});
         d.buffer = new_buffer(Rope::from_text(c.text));
         d.buffer.cursor = c.cursor;
         EXPECT_EQ(caret_place_text(d), c.place) << c.text;

@@ -169,8 +169,8 @@ TEST_F(TextAreaTest, ADocumentInTwoPanesPaintsEachFromItsOwnLayout) {
     std::string text = "the find";
     for (int i = 0; i < 60; ++i) text += " word";
     set_text(doc(), text + "\n");
-    app().split_tree =
-        split_node(pane_node({1}, PaneId{2}), pane_node({1}, PaneId{4}), 0.35f, false);
+    app().split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
+                                  pane_node({DocumentId{1}}, PaneId{4}), 0.35f, false);
     app().next_id = 5;
     app().active_pane = PaneId{2};
     Overlay find = fresh_overlay(ov::FindInFile{}, "find");

@@ -27,7 +27,7 @@ struct Reloads : SessionHarness {
 TEST(SettingsReload, ChangeNoticeRereadsTheFileAndInstallsIt) {
     Reloads r;
     r.cfg.write("settings.toml", settings_text(24.0f));
-    uint64_t id = *active_document_id(r.app);
+    DocumentId id = *active_document_id(r.app);
     r.doc(id).view.recycled.emplace_back();
     r.notice();
     ASSERT_EQ(r.services.tasks.size(), 1u);
@@ -57,7 +57,7 @@ TEST(SettingsReload, SettingsAlreadyInForceAreNotInstalledAgain) {
     Reloads r;
     install_settings(r.app, first_start_settings());
     r.cfg.write("settings.toml", settings_to_toml(r.app.settings));
-    uint64_t id = *active_document_id(r.app);
+    DocumentId id = *active_document_id(r.app);
     r.doc(id).view.recycled.emplace_back();
     r.app.screen.ui_text_cache["kept"] = TextLayout{};
     r.notice();
@@ -116,7 +116,7 @@ TEST(SystemFonts, FamiliesOnceEachInByteOrderAndEverythingMadeWithTheOldFontsDro
     h.app.screen.canvas.width = 10;
     h.app.screen.ui_text_cache["a"] = TextLayout{};
     h.app.screen.measure_cache["a"] = 1.0f;
-    uint64_t id = *active_document_id(h.app);
+    DocumentId id = *active_document_id(h.app);
     h.doc(id).view.recycled.emplace_back();
 
     user_event(h.app, h.loop, msg::SystemFontsLoaded{db});
@@ -155,11 +155,11 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
                                 SplitTree{SplitPane{{}, PaneId{11}, 0}}, 0.3f, false)};
         h.app.next_id = 12;
         h.app.active_pane = PaneId{11};
-        uint64_t a = h.add_tab(PaneId{10}, "a.md");
+        DocumentId a = h.add_tab(PaneId{10}, "a.md");
         h.add_tab(PaneId{10}, "notes/b.md");
         h.untitled(PaneId{10});
         h.add_tab(PaneId{11}, "c.md");
-        uint64_t d = h.add_tab(PaneId{11}, "d.md", other.path);
+        DocumentId d = h.add_tab(PaneId{11}, "d.md", other.path);
         find_pane(h.app.split_tree, PaneId{10})->active = 0;
         find_pane(h.app.split_tree, PaneId{11})->active = 1;
         h.doc(a).buffer.cursor = h.doc(a).buffer.anchor = 700;

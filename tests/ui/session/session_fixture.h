@@ -32,20 +32,20 @@ struct SessionHarness : IoHarness {
     }
 
     // A document on a path of the workspace (or of its own root), loaded.
-    uint64_t add_tab(PaneId pane_id, const std::string& path,
-                     std::optional<std::string> root = std::nullopt) {
+    DocumentId add_tab(PaneId pane_id, const std::string& path,
+                       std::optional<std::string> root = std::nullopt) {
         SessionTab tab;
         if (root) tab.root = *root;
         tab.path = path;
         SplitTree built = restore_split(app, SessionSplit{SessionPane{{tab}, 0}});
         const auto& one = std::get<SplitPane>(built.node);
-        uint64_t id = one.tabs.at(0);
+        DocumentId id = one.tabs.at(0);
         find_pane(app.split_tree, pane_id)->tabs.push_back(id);
         EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
 
-    uint64_t untitled(PaneId pane_id) { return new_document(app, pane_id); }
+    DocumentId untitled(PaneId pane_id) { return new_document(app, pane_id); }
 
     // The pane layout of the App as plain data: each pane's tab paths
     // ("" for an untitled tab) and its active index, depth first.
@@ -82,7 +82,7 @@ struct SessionHarness : IoHarness {
         }
         const auto& pane = std::get<SplitPane>(node.node);
         std::vector<std::string> paths;
-        for (uint64_t id : pane.tabs) paths.push_back(app.documents.at(id).path.value_or(""));
+        for (DocumentId id : pane.tabs) paths.push_back(app.documents.at(id).path.value_or(""));
         out.emplace_back(std::move(paths), pane.active);
     }
 };

@@ -170,7 +170,7 @@ TEST(ConfigLoaded, SessionRestoresPanelsRecentFoldersAndPanes) {
     EXPECT_EQ(h.app.workspace.recent_folders, (std::vector<std::string>{"/a", "/b"}));
     using Panes = std::vector<std::pair<std::vector<std::string>, uint64_t>>;
     EXPECT_EQ(h.panes(), (Panes{{{"a.md"}, 0}, {{"a.md", "b.md"}, 1}}));
-    EXPECT_EQ(h.app.documents.count(1), 0u) << "the start-up untitled note is gone";
+    EXPECT_EQ(h.app.documents.count(DocumentId{1}), 0u) << "the start-up untitled note is gone";
     const auto& pair = std::get<SplitPair>(h.app.split_tree.node);
     EXPECT_EQ(h.app.active_pane, std::get<SplitPane>(pair.first->node).pane_id);
 }
@@ -238,7 +238,7 @@ TEST(ConfigLoaded, SessionNotAppliedKeepsItsRecentFoldersOnly) {
              {"settings error", {"tessary"}, false, true},
          }) {
         SessionHarness h(c.args);
-        uint64_t untitled = *active_document_id(h.app);
+        DocumentId untitled = *active_document_id(h.app);
         if (c.typed) h.type(untitled, "first thoughts");
         const SplitTree before = clone_split_tree(h.app.split_tree);
         SettingsResult settings = c.settings_error ? SettingsResult(Err{std::string("bad theme")})
@@ -288,7 +288,7 @@ TEST(ConfigLoaded, SettingsAreInstalledWithTheSystemThemeAndTheWindowTheme) {
     h.app.settings.system_light = true;
     h.app.settings_file_invalid = true;
     h.app.screen.ui_text_cache["stale"] = TextLayout{};
-    uint64_t id = *active_document_id(h.app);
+    DocumentId id = *active_document_id(h.app);
     h.doc(id).view.recycled.emplace_back();
     Settings s = default_settings();
     s.theme = "light";

@@ -107,12 +107,12 @@ TEST(SessionTabs, RootIsStoredOnlyForTabsOutsideTheWorkspace) {
     other.write("b.md", "out");
     h.use_workspace(ws.path, std::make_shared<FolderStorage>(ws.path));
     PaneId pane = h.app.active_pane;
-    uint64_t a = h.add_tab(pane, "a.md");
-    uint64_t b = h.add_tab(pane, "b.md", other.path);
+    DocumentId a = h.add_tab(pane, "a.md");
+    DocumentId b = h.add_tab(pane, "b.md", other.path);
     h.doc(a).buffer.cursor = 2;
     h.doc(a).view.layout_start = 1;
 
-    std::vector<uint64_t> ids{a, b, 999};  // 999 names no document
+    std::vector<DocumentId> ids{a, b, DocumentId{999}};  // 999 names no document
     std::vector<SessionTab> tabs = session_tabs_of_pane(h.app, ids);
     ASSERT_EQ(tabs.size(), 2u);
     EXPECT_EQ(tabs[0], stored_tab("a.md", 2, 1));
@@ -250,7 +250,7 @@ TEST(SessionExit, EditsMadeWhileTheExitWriteRunsStopTheExit) {
     // Dirty during the write: those edits were never asked about.
     for (bool edited_during : {false, true}) {
         SessionHarness h;
-        uint64_t id = *active_document_id(h.app);
+        DocumentId id = *active_document_id(h.app);
         if (!edited_during) h.type(id, "discarded");
         save_session(h.app, SessionSave::Exit);
         if (edited_during) h.type(id, "typed while writing");

@@ -83,13 +83,13 @@ TEST(WatchThreads, WorkspaceWatchPostsItsChangesUnderItsGeneration) {
 TEST(WatchThreads, DocumentWatchFailsAsUnavailable) {
     Posted p;
     auto storage = std::make_shared<StorageDouble>();  // cannot watch one folder
-    watch_document_thread(DocumentWatchJob{p.proxy, "a.md", storage, 3});
+    watch_document_thread(DocumentWatchJob{p.proxy, "a.md", storage, DocumentId{3}});
     EXPECT_EQ(p.only<msg::Status>().text.rfind("File watching unavailable: ", 0), 0u);
 }
 
 TEST(FileWatchFilter, PostsForTheDocumentsOwnPathOnly) {
     Posted p;
-    WatchCallback filter = file_watch_filter(p.proxy, "notes/a.md", 9);
+    WatchCallback filter = file_watch_filter(p.proxy, "notes/a.md", DocumentId{9});
     for (const char* other : {"notes/a.md.tmp", "notes", "a.md", "notes/sub/a.md", ".tmpAbC123"})
         filter(other);
     EXPECT_TRUE(p.take().empty());
@@ -97,18 +97,18 @@ TEST(FileWatchFilter, PostsForTheDocumentsOwnPathOnly) {
     filter("./notes//a.md");
     auto posted = p.take();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(std::get<msg::DocumentFileChanged>(posted[1]).document, 9u);
+    EXPECT_EQ(std::get<msg::DocumentFileChanged>(posted[1]).document, DocumentId{9});
 }
 
 TEST(LoadResultCallback, EveryEventBecomesADocumentLoad) {
     Posted p;
-    LoadCallback cb = load_result_callback(p.proxy, 5);
+    LoadCallback cb = load_result_callback(p.proxy, DocumentId{5});
     cb(LoadEvent{LoadEvent::Chunk{Rope::from_text("x")}});
     cb(LoadEvent{LoadEvent::Done{}});
     auto posted = p.take();
     ASSERT_EQ(posted.size(), 2u);
     const auto& first = std::get<msg::DocumentLoad>(posted[0]);
-    EXPECT_EQ(first.document, 5u);
+    EXPECT_EQ(first.document, DocumentId{5});
     EXPECT_EQ(std::get<LoadEvent::Chunk>(first.event.value).text.to_string(), "x");
     EXPECT_TRUE(std::holds_alternative<LoadEvent::Done>(
         std::get<msg::DocumentLoad>(posted[1]).event.value));
@@ -118,7 +118,7 @@ TEST(CheckDiskChangeThread, OneAnswerForEveryOutcome) {
     Posted p;
     auto storage = std::make_shared<StorageDouble>();
     storage->put_file("a.md", "saved");
-    DiskCheckJob job{p.proxy, "a.md", storage, Rope::from_text("saved"), 2, 3, 4, 5};
+    DiskCheckJob job{p.proxy, "a.md", storage, Rope::from_text("saved"), DocumentId{2}, 3, 4, 5};
     check_disk_change_thread(job);
     auto same = p.only<msg::DiskVersion>();
     EXPECT_TRUE(same.unchanged);
@@ -129,7 +129,7 @@ TEST(CheckDiskChangeThread, OneAnswerForEveryOutcome) {
     auto changed = p.only<msg::DiskVersion>();
     EXPECT_FALSE(changed.unchanged);
     EXPECT_EQ(changed.text.to_string(), "changed");
-    EXPECT_EQ(changed.document, 2u);
+    EXPECT_EQ(changed.document, DocumentId{2});
     EXPECT_EQ(changed.load_generation, 3u);
     EXPECT_EQ(changed.revision, 4u);
 
@@ -141,7 +141,8 @@ TEST(CheckDiskChangeThread, OneAnswerForEveryOutcome) {
 TEST(SaveDocumentThread, WritesAndReports) {
     Posted p;
     auto storage = std::make_shared<StorageDouble>();
-    SaveJob job{p.proxy, "a.md", storage, Rope::from_text("new"), std::nullopt, 1, 2, 3};
+    SaveJob job{p.proxy,      "a.md",        storage, Rope::from_text("new"),
+                std::nullopt, DocumentId{1}, 2,       3};
     save_document_thread(job);
     auto saved = p.only<msg::DocumentSaved>();
     EXPECT_FALSE(saved.error.has_value());
@@ -179,12 +180,12 @@ TEST(FileDialogThread, SaveAsAnswerIsMadeCanonical) {
     for (Case& c : cases) {
         Posted p;
         auto answer = c.answer;
-        FileDialogJob job{c.kind, 8, p.proxy, [answer](FileDialogKind) { return answer; },
-                          canonical_save_path};
+        FileDialogJob job{c.kind, DocumentId{8}, p.proxy,
+                          [answer](FileDialogKind) { return answer; }, canonical_save_path};
         file_dialog_thread(job);
         auto closed = p.only<msg::FileDialogClosed>();
         EXPECT_EQ(closed.kind, c.kind);
-        EXPECT_EQ(closed.document, 8u);
+        EXPECT_EQ(closed.document, DocumentId{8});
         EXPECT_EQ(closed.path, c.path);
         EXPECT_EQ(closed.error, c.error);
     }
@@ -229,7 +230,7 @@ TEST(ScanWorkspaceThread, PostsTheMarkdownFiles) {
 
 TEST(ReplaceAllThread, WholeNewTextOrNoneWithoutMatches) {
     Posted p;
-    ReplaceAllJob job{p.proxy, "cat", "dog", Rope::from_text("Cat cat"), 1, 2, 3, true};
+    ReplaceAllJob job{p.proxy, "cat", "dog", Rope::from_text("Cat cat"), DocumentId{1}, 2, 3, true};
     replace_all_thread(job);
     auto done = p.only<msg::ReplaceAllDone>();
     ASSERT_TRUE(done.text);
@@ -244,21 +245,21 @@ TEST(RequestAnalysis, WholeTextOrTheLastEditedLines) {
     App app;
     auto [sender, receiver] = make_channel<AnalysisRequest>();
     app.markdown_requests = std::move(sender);
-    Document d = init_document(4);
+    Document d = init_document(DocumentId{4});
     d.buffer = new_buffer(Rope::from_text("one\ntwo\nthree"));
     d.load_generation = 6;
-    app.documents.emplace(4, std::move(d));
+    app.documents.emplace(DocumentId{4}, std::move(d));
 
-    request_analysis(app, 4, true);
-    TextBuffer& b = app.documents.at(4).buffer;
+    request_analysis(app, DocumentId{4}, AnalysisRange::WholeText);
+    TextBuffer& b = app.documents.at(DocumentId{4}).buffer;
     buffer_replace(b, 4, 4, Rope::from_text("2\n"));
-    request_analysis(app, 4, false);
-    request_analysis(app, 99, true);  // no such document
+    request_analysis(app, DocumentId{4}, AnalysisRange::LastEdit);
+    request_analysis(app, DocumentId{99}, AnalysisRange::WholeText);  // no such document
     auto sent = receiver.take_all();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].from_line, 0u);
     EXPECT_EQ(sent[0].to_line, 3u);
-    EXPECT_EQ(sent[0].doc_id, 4u);
+    EXPECT_EQ(sent[0].doc_id, DocumentId{4});
     EXPECT_EQ(sent[0].load_generation, 6u);
     EXPECT_EQ(sent[0].text->to_string(), "one\ntwo\nthree");
     EXPECT_EQ(sent[1].from_line, b.changed_from);

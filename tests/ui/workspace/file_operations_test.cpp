@@ -38,9 +38,9 @@ TEST_F(FileOps, MovingAFolderRepathsItsDocumentsByWholeComponents) {
     h.file("notes2/c.md", "c");
     h.folder("archive");
     h.open();
-    const uint64_t a = h.open_file("notes/a.md");
-    const uint64_t b = h.open_file("notes/sub/b.md");
-    const uint64_t c = h.open_file("notes2/c.md");
+    const DocumentId a = h.open_file("notes/a.md");
+    const DocumentId b = h.open_file("notes/sub/b.md");
+    const DocumentId c = h.open_file("notes2/c.md");
     h.type(b, " edited");
 
     run(fileop::Rename{"notes", "archive/notes"});
@@ -79,7 +79,7 @@ TEST_F(FileOps, RenamedExpandedFolderTakesItsTreeStateAlong) {
 TEST_F(FileOps, RenameTargetIsBuiltFromCleanedComponents) {
     h.file("a.md", "alpha");
     h.open();
-    const uint64_t a = h.open_file("a.md");
+    const DocumentId a = h.open_file("a.md");
     run(fileop::Rename{"./a.md", "./b.md"});
     EXPECT_EQ(h.doc(a).path, "b.md");
     EXPECT_EQ(h.app.workspace.selected_entry, "b.md");
@@ -94,7 +94,7 @@ TEST_F(FileOps, FailedOperationShowsTheErrorAndChangesNothing) {
     h.file("a.md", "a");
     h.file("b.md", "b");
     h.open();
-    const uint64_t a = h.open_file("a.md");
+    const DocumentId a = h.open_file("a.md");
     h.app.workspace.selected_entry = "a.md";
     run(fileop::Rename{"a.md", "b.md"});
     EXPECT_EQ(h.app.status, "A file with that name already exists");
@@ -106,7 +106,7 @@ TEST_F(FileOps, FailedOperationShowsTheErrorAndChangesNothing) {
 TEST_F(FileOps, RenameOrDeleteIsRefusedWhileADocumentThereSavesOrLoads) {
     h.file("notes/a.md", "a");
     h.open();
-    const uint64_t a = h.open_file("notes/a.md");
+    const DocumentId a = h.open_file("notes/a.md");
     struct Case {
         const char* what;
         FileState state;
@@ -140,9 +140,9 @@ TEST_F(FileOps, DeletingAFolderMovesItToTheTrashAndClosesItsCleanDocuments) {
     h.open();
     expand("old");
     expand("old/sub");
-    const uint64_t a = h.open_file("old/a.md");
-    const uint64_t b = h.open_file("old/sub/b.md");
-    const uint64_t k = h.open_file("keep.md");
+    const DocumentId a = h.open_file("old/a.md");
+    const DocumentId b = h.open_file("old/sub/b.md");
+    const DocumentId k = h.open_file("keep.md");
     h.app.workspace.selected_entry = "old";
 
     run(fileop::Delete{"old"});
@@ -170,7 +170,7 @@ TEST_F(FileOps, DeletingAFolderMovesItToTheTrashAndClosesItsCleanDocuments) {
 TEST_F(FileOps, EditsTypedWhileADeleteRanStayOpen) {
     h.file("gone.md", "before");
     h.open();
-    const uint64_t id = h.open_file("gone.md");
+    const DocumentId id = h.open_file("gone.md");
     h.app.workspace.selected_entry = "gone.md";
     run_command(h.app, CommandKind::DeleteFile, 0);
     ASSERT_TRUE(h.app.modal.overlay);
@@ -222,7 +222,7 @@ TEST_F(FileOps, ReopenedTabInsideTheWorkspaceBecomesAWorkspaceTab) {
     EXPECT_EQ(outside.root, std::filesystem::path("/elsewhere"));
 
     // Through "Reopen closed tab": the document the tree opened is focused.
-    const uint64_t a = h.open_file("notes/a.md");
+    const DocumentId a = h.open_file("notes/a.md");
     run_command(h.app, CommandKind::New, 0);
     ASSERT_NE(active_document_id(h.app), a);
     h.app.closed_tabs.push_back(SessionTab{h.dir.at("notes"), "a.md", 0, 0});
@@ -231,7 +231,7 @@ TEST_F(FileOps, ReopenedTabInsideTheWorkspaceBecomesAWorkspaceTab) {
 
     // A document built from such a tab takes the workspace's root, storage
     // and path, and drops a watch of its own.
-    Document d = init_document(99);
+    Document d = init_document(DocumentId{99});
     d.root = h.dir.at("notes");
     d.path = "a.md";
     d.storage = h.app.services.open_storage(h.dir.at("notes"));

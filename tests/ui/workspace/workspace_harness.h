@@ -46,12 +46,12 @@ struct WorkspaceHarness : ShellHarness {
     }
 
     // Opens a workspace file and waits for its load.
-    uint64_t open_file(const std::string& path) {
+    DocumentId open_file(const std::string& path) {
         EXPECT_TRUE(open_document(app, path, 0));
         Document* d = doc_at(path);
         EXPECT_NE(d, nullptr);
-        if (!d) return 0;
-        uint64_t id = d->id;
+        if (!d) return DocumentId{};
+        DocumentId id = d->id;
         EXPECT_TRUE(settle_until([&] { return !is_loading(app.documents.at(id)); }));
         return id;
     }

@@ -116,7 +116,7 @@ TEST(OpenWorkspace, FolderThatCannotBeOpenedIsRefused) {
         EXPECT_EQ(h.app.workspace.workspace_generation, generation);
     }
     // Switching to it keeps the tabs.
-    const uint64_t id = h.open_file("a.md");
+    const DocumentId id = h.open_file("a.md");
     switch_workspace(h.app, h.dir.at("missing"));
     EXPECT_TRUE(h.app.documents.count(id));
 }
@@ -158,7 +158,7 @@ TEST(OpenWorkspace, ClosesOverlaysThatNameWorkspacePaths) {
         EXPECT_FALSE(h.app.modal.overlay);
     }
     const OverlayKind kept[] = {ov::UnsavedSwitch{h.dir.at("two")}, ov::UnsavedExit{},
-                                ov::UnsavedClose{1}, ov::CommandPalette{}};
+                                ov::UnsavedClose{DocumentId{1}}, ov::CommandPalette{}};
     for (const OverlayKind& kind : kept) {
         SCOPED_TRACE(overlay_kind_value(kind));
         h.app.modal.overlay = fresh_overlay(clone_overlay_kind(kind));
@@ -176,7 +176,7 @@ TEST(SwitchWorkspace, AsksFirstWhenAnyDocumentIsDirty) {
     h.file("one/a.md");
     h.folder("two");
     h.open(h.dir.at("one"));
-    const uint64_t id = h.open_file("a.md");
+    const DocumentId id = h.open_file("a.md");
     h.type(id, "edit");
     switch_workspace(h.app, h.dir.at("two"));
     ASSERT_TRUE(h.app.modal.overlay);
@@ -277,7 +277,7 @@ TEST(WorkspaceChanged, OutsideEditOfAnOpenDocumentReloadsItOnce) {
     WorkspaceHarness h;
     h.file("a.md", "old");
     h.open();
-    const uint64_t id = h.open_file("a.md");
+    const DocumentId id = h.open_file("a.md");
     h.file("a.md", "new text");
     EXPECT_TRUE(h.settle_until([&] { return h.doc(id).buffer.text.to_string() == "new text"; }));
     EXPECT_FALSE(document_dirty(h.doc(id)));
@@ -287,7 +287,7 @@ TEST(WorkspaceChanged, NoDiskCheckForADocumentBeingSaved) {
     WorkspaceHarness h;
     h.file("a.md", "text");
     h.open();
-    const uint64_t id = h.open_file("a.md");
+    const DocumentId id = h.open_file("a.md");
     h.settle();
     h.app.workspace.workspace_watch.reset();  // only the message below
     h.doc(id).file_state = FileState::Saving;
