@@ -10,11 +10,18 @@ namespace tsry {
 namespace {
 
 // The key named RALT in the keyboard's key names; 108 (its evdev code) when
-// the names cannot be read.
+// the names cannot be read. The names are asked for alone (GetMap for the
+// key code range, then GetNames): XkbGetKeyboard asks the server to build a
+// whole keymap by name, which makes it run the keymap compiler, costs some
+// 12-16 ms at start-up and, on Xvfb at least, comes back without the names.
 KeyCode right_alt_keycode(Display* display) {
     KeyCode found = 108;
-    XkbDescPtr kb = XkbGetKeyboard(display, XkbNamesMask, XkbUseCoreKbd);
+    XkbDescPtr kb = XkbGetMap(display, 0, XkbUseCoreKbd);
     if (kb == nullptr) return found;
+    if (XkbGetNames(display, XkbKeyNamesMask, kb) != Success) {
+        XkbFreeKeyboard(kb, 0, True);
+        return found;
+    }
     if (kb->names != nullptr && kb->names->keys != nullptr) {
         for (int code = kb->min_key_code; code <= kb->max_key_code; ++code) {
             if (std::strncmp(kb->names->keys[code].name, "RALT", XkbKeyNameLength) == 0) {
