@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/check.h"
 #include "render/canvas/saturate.h"
@@ -81,6 +82,7 @@ uint32_t corner_pixel(uint32_t dst, uint32_t src, float a) {
 void resize_framebuffer(Framebuffer& fb, uint32_t width, uint32_t height) {
     if (fb.in_place) {
         fb.in_place = nullptr;
+        fb.fresh_target = false;
         fb.pixels.assign(size_t{width} * size_t{height}, canvas_new_pixel);
     } else {
         if (fb.width == width && fb.height == height) return;
@@ -97,10 +99,27 @@ void paint_in_place(Framebuffer& fb, uint32_t width, uint32_t height, std::span<
                "paint_in_place needs exactly width x height pixels");
     std::vector<uint32_t>().swap(fb.pixels);
     fb.in_place = target.data();
+    fb.fresh_target = true;
     fb.width = width;
     fb.height = height;
     fb.damage.push_back(Rect{0, 0, width, height});
     invalidate_recorded_frame(fb);
+}
+
+std::vector<std::jthread> fill_fresh_target(Framebuffer& fb, uint32_t colour) {
+    std::vector<std::jthread> threads;
+    if (!fb.in_place || !std::exchange(fb.fresh_target, false)) return threads;
+    // Four share a 1280 x 800 window's faults in about a third of one's time;
+    // one core is left to the painters.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const size_t count = std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+    const size_t n = size_t{fb.width} * fb.height;
+    const size_t part = (n + count - 1) / count;
+    for (size_t start = 0; start < n; start += part)
+        threads.emplace_back([p = fb.in_place + start, len = std::min(part, n - start), colour] {
+            fill_row(p, len, colour);
+        });
+    return threads;
 }
 
 void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "render/canvas/display_list.h"
@@ -32,6 +33,7 @@ struct Framebuffer {
     uint32_t width = 0;                // canvas width in pixels
     uint32_t height = 0;               // canvas height in pixels
     uint32_t* in_place = nullptr;      // set: the pixels are the window's own buffer, not `pixels`
+    bool fresh_target = false;         // in place, on a target nothing has written to yet
     DisplayList* recording = nullptr;  // set: primitives are recorded there, not drawn
     // Drawing is further limited to these pixels (a band being redrawn).
     PixelSpan limit{0, 0, UINT32_MAX, UINT32_MAX};
@@ -67,6 +69,16 @@ void resize_framebuffer(Framebuffer& fb, uint32_t width, uint32_t height);
 // the own pixels are freed. Records the whole canvas as damage. The target
 // must stay valid until the next resize_framebuffer or paint_in_place.
 void paint_in_place(Framebuffer& fb, uint32_t width, uint32_t height, std::span<uint32_t> target);
+
+// A target paint_in_place has just given is fresh memory (a new window's
+// shared buffer), and the first write to each of its pages is a page fault:
+// 4-17 ms for a 1280 x 800 window, as long as the rest of the first frame's
+// drawing. This writes colour into all of it on a few threads of its own
+// (the faults of one address space are taken in parallel), so that cost
+// overlaps the recording of the frame, and returns the threads. Until they
+// are joined nothing may touch the pixels (painters that record do not).
+// None when the target is not fresh.
+std::vector<std::jthread> fill_fresh_target(Framebuffer& fb, uint32_t colour);
 
 // Opaque fill: writes colour unchanged into the clipped rectangle.
 void fill_rect(Framebuffer& fb, Rect rect, uint32_t colour);

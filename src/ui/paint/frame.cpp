@@ -178,8 +178,10 @@ void redraw(App& app, LoopControl& loop) {
     if (!std::exchange(app.screen.redraw_asked, false)) invalidate_recorded_frame(canvas);
     // Painted as a list of operations first; only the rows where it differs
     // from the last frame's are then drawn and presented.
+    std::vector<std::jthread> filling = fill_fresh_target(canvas, frame->palette.bg);
     begin_recorded_frame(canvas);
     paint_frame(app, c, *frame);
+    filling.clear();  // joined: the drawing below may touch the pixels
     finish_recorded_frame(canvas);
     finish_frame(app, loop, frame_start);
 }

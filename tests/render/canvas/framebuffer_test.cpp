@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace tsry {
@@ -65,6 +67,34 @@ TEST(Framebuffer, ResizeFillsNewPixelsAndRecordsWholeCanvas) {
     EXPECT_EQ(fb.damage, (std::vector<Rect>{{0, 0, 2, 2}, {0, 0, 5, 1}}));
     resize_framebuffer(fb, 0, 7);
     EXPECT_TRUE(fb.pixels.empty());
+}
+
+// A new window buffer is filled on helper threads while the frame records;
+// every pixel gets the colour (odd sizes split unevenly between them), and
+// only the first time: later frames on the same target draw themselves.
+TEST(Framebuffer, AFreshTargetIsFilledOnceOnItsOwnThreads) {
+    for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{1280, 800}, {333, 7}, {1, 1}}) {
+        std::vector<uint32_t> window(size_t{w} * h, 0xDEADBEEF);
+        Framebuffer fb;
+        paint_in_place(fb, w, h, window);
+        std::vector<std::jthread> filling = fill_fresh_target(fb, 0x211E1B);
+        EXPECT_FALSE(filling.empty());
+        filling.clear();
+        EXPECT_EQ(std::count(window.begin(), window.end(), 0x211E1Bu),
+                  std::ptrdiff_t(window.size()))
+            << w << "x" << h;
+        window.assign(window.size(), kWhite);
+        EXPECT_TRUE(fill_fresh_target(fb, kBlack).empty()) << "filled twice";
+        EXPECT_EQ(window.front(), kWhite);
+    }
+    // A canvas with pixels of its own is not a window's buffer.
+    Framebuffer own = canvas(4, 4, kWhite);
+    EXPECT_TRUE(fill_fresh_target(own, kBlack).empty());
+    std::vector<uint32_t> window(16, kWhite);
+    paint_in_place(own, 4, 4, window);
+    resize_framebuffer(own, 8, 8);
+    EXPECT_TRUE(fill_fresh_target(own, kBlack).empty());
+    EXPECT_EQ(window.front(), kWhite);
 }
 
 TEST(Framebuffer, FillRectClipsButRecordsTheGivenRect) {
