@@ -9,6 +9,7 @@
 #include "ui/paint/frame.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <cstring>
@@ -95,21 +96,44 @@ void two_panes(App& app) {
 }
 
 // A presenter that lets the frame paint into its own pixels, as the window
-// surface does in the program: no copy at the end of the frame.
+// surface does in the program: no copy at the end of the frame. Its pixels
+// are fresh pages, as a new window surface's are (the X server's shared
+// memory): nothing has written them, and the first frame's drawing takes
+// their page faults.
 class InPlacePresenter final : public Presenter {
   public:
+    InPlacePresenter() = default;
+    InPlacePresenter(const InPlacePresenter&) = delete;
+    InPlacePresenter& operator=(const InPlacePresenter&) = delete;
+    ~InPlacePresenter() override { unmap(); }
     PhysicalSize size() const override { return current_; }
     Status<PlatformError> resize(uint32_t w, uint32_t h) override {
+        unmap();
         current_ = {w, h};
-        pixels_.assign(size_t{w} * h, 0);
+        bytes_ = size_t{w} * h * sizeof(uint32_t);
+        void* at = bytes_ ? ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                          : MAP_FAILED;
+        if (at == MAP_FAILED) {
+            bytes_ = 0;
+            return Err{PlatformError{"no memory for the presenter"}};
+        }
+        ::madvise(at, bytes_, MADV_NOHUGEPAGE);  // small pages, as shared memory has
+        pixels_ = static_cast<uint32_t*>(at);
         return ok_unit();
     }
-    std::span<uint32_t> buffer() override { return pixels_; }
-    std::span<uint32_t> paint_target() override { return pixels_; }
+    std::span<uint32_t> buffer() override { return {pixels_, bytes_ / sizeof(uint32_t)}; }
+    std::span<uint32_t> paint_target() override { return buffer(); }
     Status<PlatformError> present(std::span<const PresentRect>) override { return ok_unit(); }
 
   private:
-    std::vector<uint32_t> pixels_;
+    void unmap() {
+        if (pixels_ != nullptr) ::munmap(pixels_, bytes_);
+        pixels_ = nullptr;
+        bytes_ = 0;
+    }
+    uint32_t* pixels_ = nullptr;
+    size_t bytes_ = 0;
     PhysicalSize current_;
 };
 
