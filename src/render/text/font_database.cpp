@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "platform/fontconfig/fontconfig_library.h"
+#include "render/text/font_file.h"
 
 namespace tsry {
 namespace {
@@ -99,13 +100,13 @@ size_t load_font_file(FontDatabase& db, const std::string& path) {
     if (FT_Init_FreeType(&lib) != 0) return 0;
     size_t added = 0;
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
+    if ((face = open_font_face(lib, path, 0)) != nullptr) {
         const FT_Long count = face->num_faces;
         db.faces.push_back(face_info_from_ft(face, path, 0));
         ++added;
         FT_Done_Face(face);
         for (FT_Long i = 1; i < count; ++i) {
-            if (FT_New_Face(lib, path.c_str(), i, &face) != 0) continue;
+            if ((face = open_font_face(lib, path, i)) == nullptr) continue;
             db.faces.push_back(face_info_from_ft(face, path, static_cast<uint32_t>(i)));
             ++added;
             FT_Done_Face(face);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "render/text/font_file.h"
 #include "render/text/font_system_state.h"
 
 namespace tsry {
@@ -83,15 +84,15 @@ OpenFace* open_face(FontSystemState& st, int index) {
         f.tried = true;
         const FaceInfo& info = st.db.faces[static_cast<size_t>(index)];
         FT_Face face = nullptr;
-        if (st.ft &&
-            FT_New_Face(st.ft, info.path.c_str(), static_cast<FT_Long>(info.index), &face) == 0 &&
+        if (st.ft && (face = open_font_face(st.ft, info.path, static_cast<FT_Long>(info.index))) &&
             !FT_IS_SFNT(face)) {
             FT_Done_Face(face);  // no OpenType tables to shape with
             face = nullptr;
         }
         if (face) {
             f.ft = face;
-            // HarfBuzz reads the tables through FreeType, so the file is opened once.
+            // HarfBuzz reads the tables through FreeType, so the file is opened
+            // once; each table it uses is read whole into memory of its own.
             hb_face_t* hbf = hb_ft_face_create_referenced(face);
             f.hb = hb_font_create(hbf);
             hb_face_destroy(hbf);
