@@ -3,6 +3,7 @@
 // the canvas only keeps the images and bounds the cache by emptying it whole.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,8 +79,13 @@ class GlyphImages {
     // Stores value for key unless key has one already; the stored value.
     const Value& emplace(const GlyphKey& key, Value value) {
         const Value& stored = map_.emplace(key, std::move(value)).first->second;
-        if (front_.empty()) front_.resize(kFrontSlots);
-        front_[GlyphKeyHash{}(key) & (kFrontSlots - 1)] = Slot{key, &stored};
+        // The front grows with the map, to twice as many slots as images: a
+        // window showing a few hundred glyphs keeps a few kB of it, not the
+        // 96 kB that the largest takes. Growing empties it; the next lookups
+        // fill it again from the map.
+        if (front_.size() < kMaxFrontSlots && map_.size() * 2 > front_.size())
+            front_.assign(std::clamp(front_.size() * 2, kMinFrontSlots, kMaxFrontSlots), Slot{});
+        front_[GlyphKeyHash{}(key) & (front_.size() - 1)] = Slot{key, &stored};
         return stored;
     }
     size_t size() const { return map_.size(); }
@@ -90,7 +96,9 @@ class GlyphImages {
     }
 
   private:
-    static constexpr size_t kFrontSlots = 4096;  // a power of two
+    // Powers of two.
+    static constexpr size_t kMinFrontSlots = 256;
+    static constexpr size_t kMaxFrontSlots = 4096;
     struct Slot {
         GlyphKey key;
         const Value* value = nullptr;  // null: empty

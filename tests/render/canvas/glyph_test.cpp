@@ -167,8 +167,13 @@ TEST(GlyphCache, EveryKeyFindsItsOwnImageAndNoneAfterEmptying) {
     for (const bool by_trim : {false, true}) {
         GlyphCache cache;
         const uint32_t n = 12000;
-        for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t i = 0; i < n; ++i) {
             cached_glyph(cache, key_of(i), [&] { return std::optional(image_of(i)); });
+            // Also while the table grows with the cache.
+            const GlyphImage* earlier = cached_glyph(cache, key_of(i / 2), never);
+            ASSERT_NE(earlier, nullptr) << i;
+            ASSERT_EQ(earlier->left, static_cast<int32_t>(i / 2));
+        }
         for (int pass = 0; pass < 2; ++pass) {
             for (uint32_t i = 0; i < n; ++i) {
                 const GlyphImage* g = cached_glyph(cache, key_of(i), never);
