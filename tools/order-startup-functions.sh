@@ -46,7 +46,14 @@ timeout 30 callgrind_control -d "$pid" >/dev/null 2>&1
 { kill -KILL "$pid"; wait "$pid"; } 2>/dev/null || true
 [[ -f "$work/after.out.1" ]] || { echo "no dump of the plain start" >&2; exit 1; }
 
-# The functions of the object named tessary in a callgrind dump.
+# The functions the program defines (code symbols), by their mangled names.
+nm --defined-only "$build/tessary" | awk '$2 ~ /^[tTwW]$/ { print $3 }' |
+  LC_ALL=C sort -u >"$work/defined"
+
+# The program's functions in a callgrind dump. valgrind takes the object's
+# code to be its .text section, so the functions placed before it by the
+# start-up order are named but put in no object ("???"): those count when
+# the program defines them.
 functions_of() {
   awk '
     # Names are given once with their id, later by id alone: "fn=(12) name".
@@ -61,16 +68,20 @@ functions_of() {
     }
     /^ob=/ { ob = named("ob", substr($0, 4)) }
     # "(below main)" and bare addresses are no symbols of the binary.
-    /^fn=/ { fn = named("fn", substr($0, 4)); if (ob ~ /\/tessary$/ && fn !~ /^[(]|^0x/) print fn }
+    /^fn=/ {
+      fn = named("fn", substr($0, 4))
+      # callgrind adds a quote and a depth to the name of a recursive call.
+      sub(/\047[0-9]+$/, "", fn)
+      if ((ob ~ /\/tessary$/ || ob == "???") && fn !~ /^[(]|^0x/) print fn
+    }
     /^cob=/ { named("ob", substr($0, 5)) }
-    /^cfn=/ { named("fn", substr($0, 5)) }' "$1"
+    /^cfn=/ { named("fn", substr($0, 5)) }' "$1" | LC_ALL=C sort -u | LC_ALL=C comm -12 - "$work/defined"
 }
 
 # Each part sorted by name, so the list changes only where the functions
 # that run change: those before the first frame, then the others.
-functions_of "$work/first.out.1" | LC_ALL=C sort -u >"$work/first.names"
-functions_of "$work/after.out.1" | LC_ALL=C sort -u |
-  LC_ALL=C comm -23 - "$work/first.names" >"$work/after.names"
+functions_of "$work/first.out.1" >"$work/first.names"
+functions_of "$work/after.out.1" | LC_ALL=C comm -23 - "$work/first.names" >"$work/after.names"
 cat "$work/first.names" "$work/after.names" | awk '
   {
     f = $0
