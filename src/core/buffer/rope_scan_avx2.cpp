@@ -14,6 +14,7 @@
 #include "core/buffer/rope_node.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define TSRY_SCAN_AVX2 1
 #endif
@@ -109,7 +110,19 @@ TSRY_TARGET inline __m256i errors(__m256i v, __m256i prev1, __m256i prev2, __m25
 }  // namespace
 
 bool scan_has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    // Asked of the processor itself rather than through __builtin_cpu_supports,
+    // which links libgcc's table of every feature and fills it in a
+    // constructor at each start, long before the first load needs it.
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+        if (!(c & bit_POPCNT) || !(c & bit_AVX) || !(c & bit_OSXSAVE)) return false;
+        // The system must save the vector registers' upper halves (XCR0 bits 1-2).
+        unsigned lo = 0, hi = 0;
+        __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        if ((lo & 6) != 6) return false;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
+    }();
     return has;
 }
 

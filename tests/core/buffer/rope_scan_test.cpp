@@ -85,6 +85,17 @@ TEST(RopeScan, LargeUncheckedBuildKeepsCounts) {
     EXPECT_EQ(r.to_string(), s);
 }
 
+// The AVX2 loop is chosen exactly where the compiler's own feature test
+// finds AVX2 and POPCNT.
+TEST(RopeScan, TheAvx2LoopIsChosenWhereTheProcessorHasIt) {
+#if defined(__x86_64__)
+    EXPECT_EQ(rope_detail::scan_has_avx2(),
+              __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"));
+#else
+    EXPECT_FALSE(rope_detail::scan_has_avx2());
+#endif
+}
+
 // Each checking loop (the portable one, and the AVX2 one where the processor
 // has it) agrees with check_utf8 followed by the plain scan, on texts that
 // mix valid pieces with every kind of fault, with faults and cut sequences
