@@ -2,11 +2,11 @@
 #include "core/config/shortcut.h"
 
 #include <unicode/locid.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include "base/ascii.h"
+#include "base/unicode.h"
 
 namespace tsry {
 namespace {
@@ -27,14 +27,14 @@ std::string_view trim_ws(std::string_view s) {
         int32_t i = begin;
         UChar32 c;
         U8_NEXT(p, i, end, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        if (c < 0 || !is_white_space(static_cast<char32_t>(c))) break;
         begin = i;
     }
     while (end > begin) {
         int32_t i = end;
         UChar32 c;
         U8_PREV(p, begin, i, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        if (c < 0 || !is_white_space(static_cast<char32_t>(c))) break;
         end = i;
     }
     return s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
