@@ -39,6 +39,10 @@ bool continues_grapheme(char32_t c) {
         (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
         (c >= 0xE0020 && c <= 0xE007F))
         return true;
+    // General Punctuation to the currency signs, and the letterlike symbols
+    // to the miscellaneous symbols and arrows, hold no marks: the
+    // interface's own texts ("…", "▾", "•") need no look at ICU's tables.
+    if ((c >= 0x2000 && c < 0x20D0) || (c >= 0x2100 && c < 0x2C00)) return false;
     const int8_t type = u_charType(static_cast<UChar32>(c));
     return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
            type == U_COMBINING_SPACING_MARK;

@@ -2,6 +2,7 @@
 // Layout rules of the text engine: text lines, invisible characters, tabs,
 // clusters, fallback, wrapping, caret positions and hit testing.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include "render/text/text_layout.h"
 #include "test_fonts.h"
@@ -118,6 +119,19 @@ TEST_F(LayoutTest, CombiningMarkStaysInItsBaseCluster) {
     for (float x = 0; x < g.back().x; x += 0.5f) {
         const size_t i = hit_test(l, x, 1)->index;
         EXPECT_TRUE(i == 0 || i == 3) << x;
+    }
+}
+
+// The layout takes General Punctuation to the currency signs and the
+// letterlike symbols to the miscellaneous arrows as free of marks without
+// asking ICU; ICU's data agrees.
+TEST(LayoutRules, SymbolBlocksTakenAsMarkFreeHaveNoMarks) {
+    for (char32_t c = 0x2000; c < 0x2C00; ++c) {
+        if (c >= 0x20D0 && c < 0x2100) continue;
+        const int8_t type = u_charType(static_cast<UChar32>(c));
+        EXPECT_FALSE(type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+                     type == U_COMBINING_SPACING_MARK)
+            << "U+" << std::hex << static_cast<uint32_t>(c);
     }
 }
 
