@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,41 @@ TEST_F(FontFileTest, AFaceReadFromItsFileIsTheFaceFreeTypeMapsFromIt) {
     }
 }
 
+// The face's stream serves any read as the file holds it: small reads that
+// come from the blocks it keeps, reads across a block's end, large ones, at
+// the file's end and past it, in an order that makes the blocks change.
+TEST_F(FontFileTest, TheStreamReadsWhatTheFileHolds) {
+    TSRY_REQUIRE_TEST_FONTS();
+    const std::string path = fonts_for_tests::dejavu_sans;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100000u);
+    FT_Face face = open_font_face(lib, path, 0);
+    ASSERT_NE(face, nullptr);
+    FT_Stream stream = face->stream;
+    ASSERT_EQ(stream->size, bytes.size());
+    const unsigned long size = bytes.size();
+    struct Read {
+        unsigned long offset, count;
+    } reads[] = {{0, 2},        {12, 16},   {4094, 4},      {4096, 2},
+                 {8190, 2048},  {70000, 2}, {0, 4},         {140000, 300},
+                 {210000, 64},  {70004, 2}, {300000, 5000}, {size - 3, 3},
+                 {size - 2, 8}, {size, 4},  {size + 10, 1}, {4097, 2047}};
+    for (const Read& r : reads) {
+        std::vector<unsigned char> got(r.count, 0xEE);
+        const unsigned long n = stream->read(stream, r.offset, got.data(), r.count);
+        const unsigned long want = r.offset >= size ? 0 : std::min(r.count, size - r.offset);
+        ASSERT_EQ(n, want) << r.offset << "+" << r.count;
+        EXPECT_EQ(std::string(got.begin(), got.begin() + static_cast<long>(n)),
+                  bytes.substr(std::min<unsigned long>(r.offset, size), n))
+            << r.offset << "+" << r.count;
+    }
+    // A seek is a read of nothing: within the file or at its end, not past it.
+    EXPECT_EQ(stream->read(stream, size, nullptr, 0), 0u);
+    EXPECT_NE(stream->read(stream, size + 1, nullptr, 0), 0u);
+    FT_Done_Face(face);
+}
+
 TEST_F(FontFileTest, WhatIsNoFontGivesNoFace) {
     TempFolder tmp;
     tmp.write("empty.ttf", "");
@@ -108,11 +146,11 @@ TEST_F(FontFileTest, AFontFileCutShortUnderAnOpenFaceFailsItsReadsOnly) {
     ASSERT_EQ(before.runs.size(), 1u);
 
     std::filesystem::resize_file(copy, 4096);
-    EXPECT_TRUE(glyph_bitmap(face, U'z').empty());
+    EXPECT_TRUE(glyph_bitmap(face, U'\u0416').empty());  // far from A in the file
     FT_Done_Face(face);
 
     TextLayout after = make_text_layout(15, 20);
-    set_text(after, "xyz", {});
+    set_text(after, "\u0416\u0417\u0418", {});
     shape_layout(fs, after);
     ASSERT_EQ(after.runs.size(), 1u);
     for (const LayoutGlyph& g : after.runs[0].glyphs) {
