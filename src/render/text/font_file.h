@@ -3,7 +3,8 @@
 // (character map, metrics, the outlines it draws, the layout tables), and
 // with a mapping every first touch brought in the 64 kB around it: the four
 // interface fonts of the first frame kept about 1.1 MB of font files
-// resident. Read, a face holds only what FreeType and HarfBuzz asked for.
+// resident. Read, a face holds what FreeType and HarfBuzz asked for, and a
+// few blocks of the file for FreeType's many small reads.
 // A font file shortened or replaced while it is open (a package upgrade)
 // then fails those reads instead of faulting the program (SIGBUS).
 #pragma once
