@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/window/system_theme.h"
-
 namespace tsry {
 
-SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {}
+SdlWindow::SdlWindow(SDL_Window* window, std::shared_ptr<const std::atomic<bool>> system_light)
+    : window_(window), system_light_(std::move(system_light)) {}
 
 SdlWindow::~SdlWindow() {
     for (SDL_Cursor* c : cursors_)
@@ -25,8 +24,8 @@ void SdlWindow::set_title(const std::string& title) {
 }
 
 bool SdlWindow::system_theme_light() const {
-    // No preference reads as dark.
-    return query_portal_light_theme().value_or(false);
+    // Dark until the theme watch has heard from the portal.
+    return system_light_ && system_light_->load();
 }
 
 void SdlWindow::set_cursor_icon(CursorIcon icon) {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@ namespace tsry {
 
 class SdlWindow final : public Window {
   public:
-    explicit SdlWindow(SDL_Window* window);
+    // system_light: the system theme as the event loop last learnt it.
+    SdlWindow(SDL_Window* window, std::shared_ptr<const std::atomic<bool>> system_light);
     ~SdlWindow() override;
 
     void set_title(const std::string& title) override;
@@ -45,6 +47,7 @@ class SdlWindow final : public Window {
 
   private:
     SDL_Window* window_;
+    std::shared_ptr<const std::atomic<bool>> system_light_;
     std::string title_;  // the title last set
     bool redraw_requested_ = false;
     bool exposed_ = false;

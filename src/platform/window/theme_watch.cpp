@@ -6,14 +6,18 @@
 #include <thread>
 
 #include "platform/gio/gio_library.h"
+#include "platform/window/system_theme.h"
 
 namespace tsry {
 
 struct ThemeWatch::State {
     Callback on_change;
+    // Set by the thread before it tells `loaded` (true: GIO is there).
     const GioLibrary* gio = nullptr;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
+    std::promise<bool> loaded_promise;
+    std::future<bool> loaded;
     std::thread thread;
 };
 
@@ -68,49 +72,53 @@ std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change) {
     // Without a session bus address GIO would try to autolaunch a bus.
     const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (addr == nullptr || *addr == '\0') return nullptr;
-    const GioLibrary* gio = gio_library();
-    if (gio == nullptr) return nullptr;
-
     auto state = std::make_unique<State>();
     state->on_change = std::move(on_change);
-    state->gio = gio;
-    state->context = gio->main_context_new();
-    state->loop = gio->main_loop_new(state->context, FALSE);
-    std::promise<bool> subscribed;
-    std::future<bool> ready = subscribed.get_future();
     State* s = state.get();
-    state->thread = std::thread([s, gio, &subscribed] {
+    // GIO is loaded on the thread too: the caller does not wait for its
+    // libraries, nor for the bus.
+    s->loaded = s->loaded_promise.get_future();
+    state->thread = std::thread([s] {
+        const GioLibrary* gio = gio_library();
+        if (gio == nullptr) {
+            s->loaded_promise.set_value(false);
+            return;
+        }
+        s->gio = gio;
+        s->context = gio->main_context_new();
+        s->loop = gio->main_loop_new(s->context, FALSE);
+        s->loaded_promise.set_value(true);
         gio->main_context_push_thread_default(s->context);
         GError* error = nullptr;
         GDBusConnection* bus = gio->bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
         if (bus == nullptr) {
             gio->clear_error(&error);
             gio->main_context_pop_thread_default(s->context);
-            subscribed.set_value(false);
             return;
         }
         guint id = gio->dbus_connection_signal_subscribe(
             bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Settings",
             "SettingChanged", "/org/freedesktop/portal/desktop", "org.freedesktop.appearance",
             G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, s, nullptr);
-        subscribed.set_value(true);
+        // Read once listening, so that no change falls between the two;
+        // no answer (no portal, no preference) leaves it dark.
+        if (auto light = query_portal_light_theme()) s->on_change(*light);
         gio->main_loop_run(s->loop);
         gio->dbus_connection_signal_unsubscribe(bus, id);
         gio->object_unref(bus);
         gio->main_context_pop_thread_default(s->context);
     });
-    if (!ready.get()) {
-        state->thread.join();
-        gio->main_loop_unref(state->loop);
-        gio->main_context_unref(state->context);
-        return nullptr;
-    }
     return std::unique_ptr<ThemeWatch>(new ThemeWatch(std::move(state)));
 }
 
 ThemeWatch::~ThemeWatch() {
+    if (!state_->loaded.get()) {  // no GIO: the thread has ended
+        state_->thread.join();
+        return;
+    }
     const GioLibrary* gio = state_->gio;
-    // Queued on the watch thread's own context, which that thread holds.
+    // Queued on the watch thread's own context, which that thread holds: it
+    // ends the loop whether the thread is in it yet or still connecting.
     GSource* quit = gio->idle_source_new();
     gio->source_set_callback(quit, quit_loop, state_->loop, nullptr);
     gio->source_attach(quit, state_->context);

@@ -1,6 +1,8 @@
 // Watches the desktop's light/dark preference: the freedesktop settings
 // portal's SettingChanged signal for org.freedesktop.appearance color-scheme,
-// received on a small GLib thread of its own.
+// received on a small GLib thread of its own, which also reads the
+// preference once it listens. Everything it takes (loading GIO, the bus
+// connection, the portal's answer) happens on that thread.
 #pragma once
 
 #include <functional>
@@ -11,11 +13,13 @@ namespace tsry {
 
 class ThemeWatch {
   public:
-    // on_change(light) runs on the watch thread for every change of the
-    // preference; "no preference" reads as dark.
+    // on_change(light) runs on the watch thread with the preference the
+    // portal gives when the watch has started listening (when it gives
+    // one), then for every change of it; "no preference" reads as dark.
     using Callback = std::function<void(bool light)>;
 
-    // None when there is no session bus to listen on.
+    // None when there is no session bus address; returns at once, the
+    // thread connecting on its own.
     static std::unique_ptr<ThemeWatch> start(Callback on_change);
     ~ThemeWatch();  // stops listening and joins the thread
 

@@ -1,8 +1,9 @@
 // links: PkgConfig::GIO
 // label: platform
-// The desktop theme watch against a private session bus: a SettingChanged
-// signal of the portal for color-scheme reaches the callback; other settings
-// and other senders do not.
+// The desktop theme watch against a private session bus: the preference the
+// portal gives when the watch starts and each SettingChanged signal of the
+// portal for color-scheme reach the callback; other settings and other
+// senders do not.
 #include "platform/window/theme_watch.h"
 
 #include <gio/gio.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "support/process.h"
@@ -44,7 +46,13 @@ class PrivateBus : public ::testing::Test {
         ASSERT_NE(sender_, nullptr) << (error ? error->message : "");
     }
     void TearDown() override {
+        if (answering_.joinable()) {
+            stop_answering_ = true;
+            answering_.join();
+        }
         if (sender_) g_object_unref(sender_);
+        if (context_) g_main_context_unref(context_);
+        if (info_) g_dbus_node_info_unref(info_);
         if (daemon_.pid > 0) {
             ::kill(daemon_.pid, SIGTERM);
             testing::wait_exit(daemon_.pid, std::chrono::seconds(5));
@@ -82,9 +90,60 @@ class PrivateBus : public ::testing::Test {
         return seen.load();
     }
 
+    // Answers the portal's Settings.Read for color-scheme with `value`, on a
+    // thread of its own, from now until the test ends.
+    void answer_reads(uint32_t value) {
+        static const char* const xml =
+            "<node><interface name='org.freedesktop.portal.Settings'>"
+            "<method name='Read'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+            "<arg type='v' direction='out'/></method></interface></node>";
+        info_ = g_dbus_node_info_new_for_xml(xml, nullptr);
+        ASSERT_NE(info_, nullptr);
+        read_value_ = value;
+        static const GDBusInterfaceVTable vtable = {
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+               GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+                const gchar* ns = nullptr;
+                const gchar* key = nullptr;
+                g_variant_get(parameters, "(&s&s)", &ns, &key);
+                if (std::string_view(ns) != "org.freedesktop.appearance" ||
+                    std::string_view(key) != "color-scheme") {
+                    g_dbus_method_invocation_return_dbus_error(
+                        invocation, "org.freedesktop.portal.Error.NotFound", "no such setting");
+                    return;
+                }
+                const uint32_t v = static_cast<PrivateBus*>(self)->read_value_;
+                // Wrapped twice, as older portals answer.
+                g_dbus_method_invocation_return_value(
+                    invocation,
+                    g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(v))));
+            },
+            nullptr,
+            nullptr,
+            {}};
+        context_ = g_main_context_new();
+        g_main_context_push_thread_default(context_);
+        const guint id = g_dbus_connection_register_object(
+            sender_, "/org/freedesktop/portal/desktop", info_->interfaces[0], &vtable, this,
+            nullptr, nullptr);
+        g_main_context_pop_thread_default(context_);
+        ASSERT_GT(id, 0u);
+        answering_ = std::thread([this] {
+            while (!stop_answering_) {
+                g_main_context_iteration(context_, FALSE);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+
     Child daemon_;
     std::optional<std::string> old_address_;
     GDBusConnection* sender_ = nullptr;
+    GDBusNodeInfo* info_ = nullptr;
+    GMainContext* context_ = nullptr;
+    uint32_t read_value_ = 0;
+    std::atomic<bool> stop_answering_{false};
+    std::thread answering_;
 };
 
 TEST_F(PrivateBus, ColorSchemeChangesReachTheCallback) {
@@ -102,6 +161,38 @@ TEST_F(PrivateBus, ColorSchemeChangesReachTheCallback) {
     seen = -1;
     EXPECT_EQ(emit_until_seen(seen, 0), 0);  // no preference reads as dark
     watch.reset();                           // stops and joins
+}
+
+// The watch reads the preference once it listens: a light desktop is
+// reported with no change signalled; a dark one or none is not news.
+TEST_F(PrivateBus, ThePreferenceFoundAtTheStartIsReported) {
+    own_portal_name();
+    answer_reads(2);
+    std::atomic<int> seen{-1};
+    auto start = std::chrono::steady_clock::now();
+    auto watch = ThemeWatch::start([&](bool light) { seen = light ? 1 : 0; });
+    ASSERT_TRUE(watch);
+    // start() returned before the bus was asked anything.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    for (int i = 0; i < 250 && seen.load() < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(seen.load(), 1);
+    watch.reset();
+
+    read_value_ = 0;  // no preference: nothing reported, dark stays
+    seen = -1;
+    watch = ThemeWatch::start([&](bool light) { seen = light ? 1 : 0; });
+    ASSERT_TRUE(watch);
+    EXPECT_EQ(emit_until_seen(seen, 1), 0);  // listening all the same
+}
+
+// Stopping a watch that has not connected yet still ends its thread.
+TEST_F(PrivateBus, AWatchStoppedAtOnceEnds) {
+    for (int i = 0; i < 20; ++i) {
+        auto watch = ThemeWatch::start([](bool) {});
+        ASSERT_TRUE(watch);
+        watch.reset();
+    }
 }
 
 TEST_F(PrivateBus, SignalsFromAnotherSenderAreIgnored) {
