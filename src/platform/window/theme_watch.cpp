@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <string_view>
 #include <thread>
 
 #include "platform/gio/gio_library.h"
-#include "platform/window/system_theme.h"
 
 namespace tsry {
 
@@ -52,6 +52,33 @@ void on_setting_changed(GDBusConnection*, const gchar*, const gchar*, const gcha
         gio->variant_unref(v);
     }
     gio->variant_unref(value);
+}
+
+// The portal's color-scheme now, asked on the watch's own connection; none
+// when no portal answers or it states no preference (0).
+std::optional<bool> read_preference(const GioLibrary* gio, GDBusConnection* bus) {
+    GError* error = nullptr;
+    GVariant* reply = gio->dbus_connection_call_sync(
+        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.freedesktop.portal.Settings", "Read",
+        gio->variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), variant_type("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 200, nullptr, &error);
+    if (reply == nullptr) {
+        gio->clear_error(&error);
+        return std::nullopt;
+    }
+    GVariant* value = nullptr;
+    gio->variant_get(reply, "(v)", &value);
+    GVariant* v = unwrap(gio, value);
+    std::optional<bool> light;
+    if (gio->variant_is_of_type(v, variant_type("u"))) {
+        const unsigned scheme = gio->variant_get_uint32(v);
+        if (scheme == 1 || scheme == 2) light = color_scheme_is_light(scheme);
+    }
+    gio->variant_unref(v);
+    gio->variant_unref(value);
+    gio->variant_unref(reply);
+    return light;
 }
 
 gboolean quit_loop(gpointer loop) {
@@ -102,7 +129,7 @@ std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change) {
             G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, s, nullptr);
         // Read once listening, so that no change falls between the two;
         // no answer (no portal, no preference) leaves it dark.
-        if (auto light = query_portal_light_theme()) s->on_change(*light);
+        if (auto light = read_preference(gio, bus)) s->on_change(*light);
         gio->main_loop_run(s->loop);
         gio->dbus_connection_signal_unsubscribe(bus, id);
         gio->object_unref(bus);
