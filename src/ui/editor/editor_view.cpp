@@ -9,6 +9,7 @@
 #include "render/text/font_system.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/table_block.h"
+#include "ui/editor/table_grid.h"
 
 namespace tsry {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr uint64_t kSegmentChars = 512;
 constexpr size_t kRecycledMax = 128;
 constexpr float kDelimiterRowHeight = 3.0f;
+// Widths within this much of the pane still fit (float noise of sums).
+constexpr float kFitTolerance = 0.01f;
 
 struct Cut {
     uint64_t line = 0;
@@ -72,8 +75,21 @@ bool same_context(const LayoutLine& l, const std::string& source, bool markers, 
     if (l.markers_visible != markers || l.in_fence != fence) return false;
     if (l.layout_width != width || l.font_size != font_size) return false;
     if (table.has_value() != l.table_widths.has_value()) return false;
-    if (table && (l.table_row != table->row_kind || *l.table_widths != table->widths)) return false;
+    if (table && (l.table_row != table->row_kind || *l.table_widths != table->widths ||
+                  l.table_grid_cells != table->grid_cells))
+        return false;
     return l.source == source;
+}
+
+// Whether a table row laid out as a grid may stay one: put on its cells, and
+// the widest row of its block fits the width. Every row of a block answers
+// alike, so a table that does not fit is shown as source as a whole.
+bool grid_fits(LayoutLine& seg, const TableContext& table, float width) {
+    if (seg.styled.table_row == kNotTableRow) return layout_width(seg.buffer) <= width;
+    const std::optional<float> cell = snap_table_row_to_cells(seg.buffer);
+    const float widest =
+        cell ? static_cast<float>(table.grid_cells) * *cell : layout_width(seg.buffer);
+    return std::max(widest, layout_width(seg.buffer)) <= width + kFitTolerance;
 }
 
 void lay_out_segment(Pass& p) {
@@ -108,7 +124,7 @@ void lay_out_segment(Pass& p) {
         if (table) {
             seg.styled = style_table_row(source, 0, table->row_kind, table->widths);
             seg.buffer = layout_line(seg.styled, Wrap::None, p.width, p.style, p.fonts);
-            plain = layout_width(seg.buffer) > p.width;
+            plain = !grid_fits(seg, *table, p.width);
         }
         if (plain) {
             seg.styled =
@@ -135,9 +151,11 @@ void lay_out_segment(Pass& p) {
     if (table) {
         seg.table_row = table->row_kind;
         seg.table_widths = std::move(table->widths);
+        seg.table_grid_cells = table->grid_cells;
     } else {
         seg.table_row = 0;
         seg.table_widths.reset();
+        seg.table_grid_cells = 0;
     }
     seg.layout_width = p.width;
     seg.font_size = font_size;

@@ -38,10 +38,11 @@ using TableWidths = std::variant<WidthsNotComputed, NoTable, std::vector<uint64_
 struct TableBlock {
     uint64_t header_line = 0;     // line of the header row (above the delimiter row)
     uint64_t delimiter_line = 0;  // line of the delimiter row
-    TableWidths widths;           // column widths in display characters
+    TableWidths widths;           // column widths in display cells
     uint64_t revision = 0;        // TextBuffer revision the block was found at
     uint64_t first_line = 0;      // first line of the block
     uint64_t end_line = 0;        // one past the last line of the block
+    uint64_t grid_cells = 0;      // display cells of its widest row laid out as a grid
 };
 
 // One laid-out segment of the document.
@@ -52,6 +53,8 @@ struct LayoutLine {
     std::vector<uint64_t> line_starts;  // display byte where each text line of buffer begins
     uint8_t table_row = 0;              // row kind 0-3 when table_widths is present
     std::optional<std::vector<uint64_t>> table_widths;  // column widths of its table context
+    // Display cells of the widest grid row of that table.
+    uint64_t table_grid_cells = 0;
     uint64_t first_char = 0;  // document character of the segment's first character
     float y = 0;              // top in pixels relative to the text area (after any shift)
     float height = 0;         // pixels: bottom of the last laid-out line (3 for a delimiter row)
