@@ -65,6 +65,16 @@ struct LayoutLine {
     bool in_fence = false;         // styled as starting inside a fenced code block
 };
 
+// What the last layout that centred the caret (typewriter scrolling) was
+// made for. While the caret and the text stay as they were, a layout_start
+// moved since (a wheel turn, the scrollbar) is laid out as it is.
+struct TypewriterFocus {
+    uint64_t cursor = 0;        // the caret it centred
+    uint64_t revision = 0;      // TextBuffer revision then
+    uint64_t len_chars = 0;     // text length then (loading adds text without a revision)
+    uint64_t layout_start = 0;  // the layout start it chose: the caret's segment
+};
+
 struct EditorView {
     std::vector<LayoutLine> lines;         // segments of the last layout, top to bottom
     std::deque<LayoutLine> recycled;       // earlier segments kept for reuse, oldest first
@@ -74,9 +84,15 @@ struct EditorView {
     std::optional<int32_t> goal_x;             // pixels: horizontal aim of vertical caret motion
     std::optional<uint64_t> goal_cursor;       // caret (chars) left by the last vertical move
     Palette palette = dark_palette(0xD9AA72);  // palette of the last layout
-    uint64_t layout_start = 0;                 // document character at the top of the view
+    uint64_t layout_start = 0;                 // document character laid out at top_y
     bool laid_out = false;                     // set by the first layout
     Rect rect;                                 // text area of the last layout, canvas pixels
+    // Pixels from the top of the view to the segment at layout_start: 0,
+    // except with typewriter scrolling, where the caret's segment sits near
+    // the middle and the lines above it are laid out upwards.
+    float top_y = 0;
+    // The last centring of the caret by typewriter scrolling, if any.
+    std::optional<TypewriterFocus> typewriter_focus;
     uint64_t segments_shaped = 0;  // segments styled and shaped afresh by layouts (diagnostics)
 };
 

@@ -399,6 +399,62 @@ TEST_F(LayoutTest, TypewriterPutsTheCaretMidViewAndFillsTheView) {
         EXPECT_NEAR(pos->top + seg.y, rect.h / 2.0f, 0.01f) << c.caret_line;
         const LayoutLine& last = view.lines.back();
         EXPECT_GE(last.y + last.advance, static_cast<float>(rect.h)) << c.caret_line;
+        // Above the caret the lines reach the top; only the text's start
+        // leaves room above it.
+        const LayoutLine& first = view.lines.front();
+        if (c.caret_line == 1) {
+            EXPECT_EQ(first.first_char, 0u);
+            EXPECT_NEAR(first.y, rect.h / 2.0f - lh(), 0.01f);
+        } else {
+            EXPECT_LE(first.y, 0.0f) << c.caret_line;
+            EXPECT_GT(first.y + first.advance, 0.0f) << c.caret_line;
+        }
+        for (size_t k = 1; k < view.lines.size(); ++k)
+            EXPECT_FLOAT_EQ(view.lines[k].y, view.lines[k - 1].y + view.lines[k - 1].advance);
+    }
+}
+
+TEST_F(LayoutTest, TypewriterCutsLongLinesAboveTheCaretAsALayoutFromTheirStartWould) {
+    // Laid out upwards, a line is cut where a layout from its start cuts it:
+    // every 512 characters, a CR LF pair kept together.
+    struct Case {
+        const char* name;
+        std::string long_line;
+        uint64_t caret;               // offset from the start of the long line
+        std::vector<size_t> lengths;  // the long line's segments, from its start
+    };
+    const std::vector<Case> cases = {
+        {"caret below a long line", std::string(1300, 'x') + "\n", 1301 + 12, {512, 512, 277}},
+        {"caret inside a long line", std::string(1300, 'x') + "\n", 1100, {512, 512, 277}},
+        {"cr lf at a cut", std::string(511, 'x') + "\r\n", 513 + 12, {513}},
+    };
+    settings.typewriter = true;
+    rect.w = 4000;  // one visual line per segment
+    rect.h = 1000;  // and room above the caret for all of them
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += "above " + std::to_string(i) + "\n";
+        const uint64_t long_start = text.size();
+        text += c.long_line;
+        for (int i = 0; i < 20; ++i) text += "below " + std::to_string(i) + "\n";
+        Doc d = make_doc(text);
+        view = EditorView{};
+        set_caret(d, long_start + c.caret);
+        lay(d);
+        std::vector<size_t> lengths;
+        for (const LayoutLine& l : view.lines) {
+            if (l.first_char < long_start || l.first_char >= long_start + c.long_line.size())
+                continue;
+            EXPECT_EQ((l.first_char - long_start) % 512, 0u) << c.name;
+            lengths.push_back(l.source.size());
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.name;
+        ASSERT_FALSE(view.lines.empty());
+        EXPECT_EQ(view.lines.front().first_char, 0u) << c.name << ": the text's start reached";
+        for (size_t k = 1; k < view.lines.size(); ++k)
+            EXPECT_EQ(view.lines[k].first_char,
+                      view.lines[k - 1].first_char + view.lines[k - 1].source.size())
+                << c.name;
     }
 }
 
