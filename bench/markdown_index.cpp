@@ -14,6 +14,7 @@
 
 #include "bench_text.h"
 #include "bench_user_note.h"
+#include "core/persist/leaf_pages.h"
 
 namespace tsry {
 namespace {
@@ -37,10 +38,11 @@ MarkdownIndex full(const Rope& text) {
     return index;
 }
 
-// Heap bytes in use (allocated and not freed), for the index's own size.
+// Heap bytes in use (allocated and not freed) and the leaf pages cut, for
+// the index's own size.
 double heap_in_use() {
     struct mallinfo2 m = ::mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd);
+    return static_cast<double>(m.uordblks + m.hblkhd + persist_detail::leaf_pages_bytes());
 }
 
 // CPU time of the whole process (every thread, ended ones too), in ms.
