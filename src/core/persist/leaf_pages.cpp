@@ -11,8 +11,7 @@ namespace tsry {
 namespace {
 
 // Four huge pages: a thread filling a few MB of leaves touches one or two
-// regions, and what its last region keeps resident beyond its leaves is at
-// most the rest of one huge page.
+// regions.
 constexpr size_t kRegionBytes = 4 * kHugePageBytes;
 // Before each block: the region it was cut from (null: from the heap).
 constexpr size_t kHeader = 16;
@@ -55,6 +54,11 @@ LeafPagesScope::LeafPagesScope() {
 
 LeafPagesScope::~LeafPagesScope() {
     if (--cutting.scopes > 0 || !cutting.region) return;
+    // Nothing more is cut from the region: the pages past its last block
+    // go back (a huge page touched at its start would otherwise stay
+    // resident whole, up to 2 MiB per thread that filled leaves).
+    const size_t kept = (cutting.used + kSmallPageBytes - 1) / kSmallPageBytes * kSmallPageBytes;
+    if (kept < kRegionBytes) discard_pages(cutting.region->base + kept, kRegionBytes - kept);
     let_go(cutting.region);
     cutting.region = nullptr;
     cutting.used = 0;
