@@ -1,9 +1,11 @@
 // Leaf pages: regions cut from front to back by one thread each, freed
-// whole when their last block is.
+// whole when their last block is (and a few kept for reuse).
 #include "core/persist/leaf_pages.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "platform/memory/pages.h"
 
@@ -24,13 +26,43 @@ struct Region {
     size_t cut = 0;               // bytes cut (written by the cutting thread only)
 };
 
-std::atomic<size_t> cut_bytes{0};  // of the regions still mapped
+std::atomic<size_t> cut_bytes{0};  // of the regions in use
+
+// Regions whose last block was freed, kept with their pages for the next
+// analysis (a reload, or the next note opened) instead of fresh pages; up
+// to this many, the rest go back at once. The list is never destroyed, so a
+// block freed by a thread still running at exit finds it whole.
+constexpr size_t kKeptRegions = 4;
+std::mutex kept_mutex;
+std::vector<char*>& kept = *new std::vector<char*>;
 
 void let_go(Region* r) {
     if (r->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     cut_bytes.fetch_sub(r->cut, std::memory_order_relaxed);
-    unmap_region(r->base, kRegionBytes);
+    char* base = r->base;
     delete r;
+    {
+        std::lock_guard lock(kept_mutex);
+        if (kept.size() < kKeptRegions) {
+            kept.push_back(base);
+            return;
+        }
+    }
+    unmap_region(base, kRegionBytes);
+}
+
+// A region to cut from: a kept one, else fresh pages; null when the system
+// gives none.
+char* new_region() {
+    {
+        std::lock_guard lock(kept_mutex);
+        if (!kept.empty()) {
+            char* base = kept.back();
+            kept.pop_back();
+            return base;
+        }
+    }
+    return static_cast<char*>(map_region(kRegionBytes));
 }
 
 struct Cutting {
@@ -70,10 +102,10 @@ void* leaf_room(size_t bytes) {
     const size_t need = kHeader + (bytes + 15) / 16 * 16;
     if (cutting.scopes == 0 || need > kLargest) return from_heap(need);
     if (!cutting.region || cutting.used + need > kRegionBytes) {
-        void* base = map_region(kRegionBytes);
+        char* base = new_region();
         if (!base) return from_heap(need);
         if (cutting.region) let_go(cutting.region);
-        cutting.region = new Region{static_cast<char*>(base), {1}};
+        cutting.region = new Region{base, {1}};
         cutting.used = 0;
     }
     char* p = cutting.region->base + cutting.used;

@@ -7,8 +7,10 @@
 // LeafPagesScope lives on a thread, the leaves it fills are cut one after
 // another from regions of pages the system may back with huge pages (one
 // fault per 2 MiB); elsewhere, and for the odd large element, they come
-// from the heap. A region goes back to the system when the last leaf cut
-// from it is freed; the room of a freed leaf is not reused before that.
+// from the heap. A region is free when the last leaf cut from it is freed
+// (the room of a freed leaf is not reused before that); a few free regions
+// are kept with their pages for the next analysis, the rest go back to the
+// system.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +34,7 @@ namespace persist_detail {
 // from the heap; every block goes back through free_leaf_room.
 void* leaf_room(size_t bytes);
 void free_leaf_room(void* p) noexcept;
-// Bytes cut from the regions that are still mapped (for memory figures).
+// Bytes cut from the regions in use (for memory figures).
 size_t leaf_pages_bytes();
 
 // The allocator of leaf elements (and of the leaves a stream fills).
