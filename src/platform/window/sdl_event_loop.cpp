@@ -147,7 +147,7 @@ class SdlEventLoop final : public EventLoop {
                 // slice of handling, what has been asked for is painted
                 // first and the queue is read on after it.
                 const Instant slice_end = now + kDrainSlice;
-                while (!exit_ && !slice_over(slice_end) && next_queued(e)) handle(handler, e);
+                while (!exit_ && !slice_over(slice_end) && SDL_PollEvent(&e)) handle(handler, e);
             }
         }
         theme_watch_.reset();
@@ -158,15 +158,6 @@ class SdlEventLoop final : public EventLoop {
     // The longest the loop handles queued events before it paints a frame
     // that has been asked for.
     static constexpr std::chrono::milliseconds kDrainSlice{8};
-
-    // The next event in SDL's queue, reading the display's new events into
-    // it only when it has run dry: SDL_PollEvent reads the display before
-    // every event, which was an eighth of a burst of keys' time.
-    static bool next_queued(SDL_Event& e) {
-        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
-        SDL_PumpEvents();
-        return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-    }
 
     bool slice_over(Instant slice_end) const {
         auto win = window_.lock();
