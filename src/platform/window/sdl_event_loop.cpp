@@ -141,7 +141,13 @@ class SdlEventLoop final : public EventLoop {
             handler.new_events(*this, cause);
             if (got) {
                 handle(handler, e);
-                while (!exit_ && SDL_PollEvent(&e)) handle(handler, e);
+                // Keys that come in faster than they are handled (a busy
+                // machine, a burst of input) would keep this drain going and
+                // the window unpainted until the queue ran dry: after a
+                // slice of handling, what has been asked for is painted
+                // first and the queue is read on after it.
+                const Instant slice_end = now + kDrainSlice;
+                while (!exit_ && !slice_over(slice_end) && SDL_PollEvent(&e)) handle(handler, e);
             }
         }
         theme_watch_.reset();
@@ -149,6 +155,15 @@ class SdlEventLoop final : public EventLoop {
     }
 
   private:
+    // The longest the loop handles queued events before it paints a frame
+    // that has been asked for.
+    static constexpr std::chrono::milliseconds kDrainSlice{8};
+
+    bool slice_over(Instant slice_end) const {
+        auto win = window_.lock();
+        return win && win->redraw_pending() && time_.now() >= slice_end;
+    }
+
     // Sleeps until an event or the deadline. Timeouts are rounded up to whole
     // milliseconds, so waking never comes before the deadline and the loop
     // does not spin on a deadline that is a fraction of a millisecond away.

@@ -40,6 +40,7 @@ class SdlWindow final : public Window {
         redraw_requested_ = true;
         exposed_ = true;
     }
+    bool redraw_pending() const { return redraw_requested_; }
     // Takes the pending redraw request, if any.
     bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
     // Whether the request taken is to paint all of the window.
