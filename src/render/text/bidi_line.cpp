@@ -138,9 +138,14 @@ bool resolve_bidi_line(UBiDi* bidi, std::string_view line,
         const size_t start = off;
         const char32_t c = utf8_decode_lossy(line, off);
         unit_of[start] = static_cast<uint32_t>(u.size());
+        // A separator (a table's border) reads as a neutral "|", never as
+        // whitespace that rule L1 would hang at the end of the line: the
+        // padding of a row's last cell stays in that cell.
+        const bool separator = !isolated.empty() && !open;
         std::fill(out.kinds.begin() + static_cast<ptrdiff_t>(start),
-                  out.kinds.begin() + static_cast<ptrdiff_t>(off), kind_of(c));
-        append_utf16(u, paragraph_separator(c) ? char32_t{' '} : c);
+                  out.kinds.begin() + static_cast<ptrdiff_t>(off),
+                  separator ? BidiKind::Other : kind_of(c));
+        append_utf16(u, separator ? char32_t{'|'} : paragraph_separator(c) ? char32_t{' '} : c);
     }
     if (open) u.push_back(kPopDirectionalIsolate);
 

@@ -51,8 +51,9 @@ struct BidiLine {
 // Resolves the line's levels; the paragraph direction comes from its first
 // strong character (left-to-right when it has none), as a browser does for
 // dir=auto. Each byte range of `isolated` (sorted, not overlapping) is laid
-// out as an isolate with its own first-strong direction. False when ICU
-// cannot (the line is then laid out left to right).
+// out as an isolate with its own first-strong direction, and the bytes
+// between them (separators) never count as whitespace for rule L1. False
+// when ICU cannot (the line is then laid out left to right).
 bool resolve_bidi_line(UBiDi* bidi, std::string_view line,
                        const std::vector<std::pair<uint32_t, uint32_t>>& isolated, BidiLine& out);
 

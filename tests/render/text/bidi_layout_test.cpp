@@ -291,6 +291,20 @@ TEST_F(BidiLayoutTest, SeparatorsKeepCellsInPlace) {
     // first, and its padding spaces lie left of both.
     const std::vector<Word> words = words_on_screen(l);
     ASSERT_EQ(texts(words), (std::vector<std::string>{"עולם", "שלום", "abc"}));
+    // Hebrew in the row's last cell: its padding lies left of its word too,
+    // whitespace at the end of the line though it is.
+    TextLayout last = make_text_layout(size, lh);
+    set_rich_text(last,
+                  {{" ", border}, {latin, cell}, {" ", border}, {" שלום    ", cell}, {" ", border}},
+                  {});
+    shape_layout(fs, last);
+    const std::vector<Word> last_words = words_on_screen(last);
+    ASSERT_EQ(texts(last_words), (std::vector<std::string>{"abc", "שלום"}));
+    const size_t pad_start = 1 + latin.size() + 1 + std::string_view(" שלום").size();
+    for (const LayoutGlyph& g : last.runs[0].glyphs)
+        if (g.start >= pad_start && g.start < pad_start + 4) {
+            EXPECT_LT(g.x, last_words[1].left) << g.start;
+        }
     float cell_left = 1e9f;
     for (const LayoutGlyph& g : run.glyphs)
         if (g.start > hebrew.size() - 1 && g.start < 1 + hebrew.size())
