@@ -312,6 +312,54 @@ TEST_F(BidiLayoutTest, SeparatorsKeepCellsInPlace) {
     EXPECT_LT(cell_left, words[0].left);
 }
 
+// Lines made of random pieces (both scripts, digits, brackets, tabs, marks,
+// overrides and isolates left open or closed, CR, bad bytes), wrapped
+// narrow: the layout's promises hold on every one.
+TEST_F(BidiLayoutTest, RandomMixedLinesKeepTheLayoutsPromises) {
+    const char* pieces[] = {"שלום",   "עולם",   "مرحبا",  "لا",     "abc",    "de",
+                            "123",    "٤٥",     " ",      "  ",     "\t",     "(",
+                            ")",      "[",      "!",      ",",      "\u05B8", "\u064E",
+                            "\u202E", "\u202B", "\u202C", "\u2067", "\u2068", "\u2069",
+                            "\u200F", "\r",     "\xFF",   "\xD7",   "😀"};
+    uint32_t k = 12345;
+    auto next = [&] { return (k = k * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const int n = 1 + static_cast<int>(next() % 14);
+        for (int i = 0; i < n; ++i) text += pieces[next() % std::size(pieces)];
+        const TextLayout l = lay(text, 20.0f + static_cast<float>(next() % 120));
+        ASSERT_FALSE(l.runs.empty()) << text;
+        uint32_t expect_start = 0;
+        for (const LayoutRun& run : l.runs) {
+            EXPECT_EQ(run.start, expect_start) << text;
+            expect_start = run.end;
+            float x = 0;
+            for (const LayoutGlyph& g : run.glyphs) {
+                EXPECT_NEAR(g.x, x, 0.01f) << text;
+                x += g.w;
+                EXPECT_GE(g.start, run.start) << text;
+                EXPECT_LE(g.end, run.end) << text;
+                EXPECT_LT(g.start, g.end) << text;
+            }
+            for (float hx = -10; hx < run.width + 10; hx += 3) {
+                auto hit = hit_test(l, hx, run.top + 1);
+                ASSERT_TRUE(hit) << text;
+                EXPECT_GE(hit->index, run.start) << text;
+                EXPECT_LE(hit->index, run.end) << text;
+                auto back = cursor_position(l, *hit);
+                ASSERT_TRUE(back) << text;
+            }
+        }
+        EXPECT_EQ(expect_start, text.size()) << text;
+        for (size_t at = 0; at <= text.size(); ++at) {
+            auto p = cursor_position(l, {0, at});
+            ASSERT_TRUE(p) << text << " at " << at;
+            EXPECT_GE(p->x, -0.01f) << text;
+            EXPECT_LE(p->x, l.runs[p->run].width + 0.01f) << text;
+        }
+    }
+}
+
 TEST(BidiScan, FindsEveryRightToLeftAndFormattingCharacter) {
     size_t found = 0;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
