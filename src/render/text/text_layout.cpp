@@ -293,7 +293,10 @@ struct RunFrame {
 };
 
 // Places glyphs [from, to) of a text line that has bidi levels as one
-// visual line, in the order of rules L1-L2 from the left edge.
+// visual line, in the order of rules L1-L2 from the left edge. When more of
+// the line follows on the next visual line, a right-to-left line's trailing
+// spaces (its leftmost glyphs) hang past the left edge, as a left-to-right
+// line's hang past the width, so that its words still fit the width.
 void emit_reordered_run(TextLayout& layout, size_t line, const std::vector<LineGlyph>& glyphs,
                         size_t from, size_t to, uint32_t start, uint32_t end, RunFrame frame,
                         BidiLine& bidi, float& top) {
@@ -315,7 +318,10 @@ void emit_reordered_run(TextLayout& layout, size_t line, const std::vector<LineG
     }
     visual_order(bidi.run_levels, bidi.run_kinds, bidi.paragraph, bidi.order);
     run.glyphs.reserve(to - from);
-    float x = 0;
+    float hang = 0;
+    if (run.rtl && to < glyphs.size())
+        for (size_t i = to; i-- > from && glyphs[i].space;) hang += glyphs[i].g.w;
+    float x = -hang;
     for (const uint32_t k : bidi.order) {
         LayoutGlyph g = glyphs[from + k].g;
         g.x = x;
@@ -323,6 +329,7 @@ void emit_reordered_run(TextLayout& layout, size_t line, const std::vector<LineG
         x += g.w;
         run.glyphs.push_back(g);
     }
+    x += hang;
     run.height = frame.height;
     run.baseline = top + frame.baseline;
     run.width = x;
@@ -644,9 +651,17 @@ float reordered_caret_x(const LayoutRun& run, const std::vector<Cluster>& cluste
     }
     const Cluster* next = it != clusters.end() ? &*it : nullptr;
     const Cluster* prev = it != clusters.begin() ? &*std::prev(it) : nullptr;
-    if (!prev) return run.rtl ? run.width : 0;
+    // The run's edges: a right-to-left run's spaces may hang left of 0.
+    float left = 0, right = run.width;
+    if (run.rtl && !clusters.empty()) {
+        left = std::min_element(clusters.begin(), clusters.end(),
+                                [](const Cluster& a, const Cluster& b) { return a.left < b.left; })
+                   ->left;
+        right = left + run.width;
+    }
+    if (!prev) return run.rtl ? right : left;
     if (prev->rtl == run.rtl) return prev->trailing();
-    if (!next) return run.rtl ? 0 : run.width;
+    if (!next) return run.rtl ? left : right;
     return next->leading();
 }
 

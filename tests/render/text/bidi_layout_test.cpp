@@ -222,7 +222,8 @@ TEST_F(BidiLayoutTest, ArabicIsJoinedAndBracketsAreMirrored) {
 }
 
 // Breaks are chosen in text order; then each visual line is reordered on its
-// own, its trailing space going to the paragraph's end (the left).
+// own, its trailing space going to the paragraph's end (the left), where it
+// hangs past the edge as a left-to-right line's hangs past the width.
 TEST_F(BidiLayoutTest, WrappedRightToLeftLinesReorderEachVisualLine) {
     const std::string text = "אחת שתיים שלוש ארבע חמש";
     const float width = layout_width(lay("אחת שתיים ")) + 1;
@@ -239,13 +240,18 @@ TEST_F(BidiLayoutTest, WrappedRightToLeftLinesReorderEachVisualLine) {
         ASSERT_FALSE(words.empty());
         // Text order runs from the right.
         for (size_t i = 1; i < words.size(); ++i) EXPECT_GT(words[i - 1].start, words[i].start);
+        ASSERT_FALSE(run.glyphs.empty());
         if (r + 1 < l.runs.size()) {
-            ASSERT_FALSE(run.glyphs.empty());
-            // Its trailing space hangs past the width.
-            EXPECT_LE(run.width - run.glyphs.front().w, width + 0.01f);
-            EXPECT_EQ(run.glyphs.front().start, run.end - 1) << "trailing space leftmost";
-            EXPECT_FALSE(run.glyphs.front().visible);
+            const LayoutGlyph& space = run.glyphs.front();
+            EXPECT_EQ(space.start, run.end - 1) << "trailing space leftmost";
+            EXPECT_FALSE(space.visible);
+            EXPECT_NEAR(space.x, -space.w, 0.01f) << "hanging left of the edge";
+            EXPECT_NEAR(run.glyphs[1].x, 0, 0.01f);
+        } else {
+            EXPECT_EQ(run.glyphs.front().x, 0);
         }
+        const LayoutGlyph& last = run.glyphs.back();
+        EXPECT_LE(last.x + last.w, width + 0.01f) << "the words fit the width";
     }
     EXPECT_EQ(expect_start, text.size());
     // The first byte of the second visual line has its caret on that line,
@@ -253,7 +259,7 @@ TEST_F(BidiLayoutTest, WrappedRightToLeftLinesReorderEachVisualLine) {
     auto p = cursor_position(l, {0, l.runs[1].start});
     ASSERT_TRUE(p);
     EXPECT_EQ(p->run, 1u);
-    EXPECT_NEAR(p->x, l.runs[1].width, 0.01f);
+    EXPECT_NEAR(p->x, l.runs[1].glyphs.back().x + l.runs[1].glyphs.back().w, 0.01f);
     EXPECT_EQ(hit_test(l, width + 50, lh / 2)->index, 0u);
     // Left of the first line: before its trailing space, still on that line.
     EXPECT_EQ(hit_test(l, -5, lh / 2)->index, l.runs[0].end - 1);
@@ -330,10 +336,23 @@ TEST_F(BidiLayoutTest, RandomMixedLinesKeepTheLayoutsPromises) {
         const TextLayout l = lay(text, 20.0f + static_cast<float>(next() % 120));
         ASSERT_FALSE(l.runs.empty()) << text;
         uint32_t expect_start = 0;
+        float top = 0;
         for (const LayoutRun& run : l.runs) {
             EXPECT_EQ(run.start, expect_start) << text;
             expect_start = run.end;
-            float x = 0;
+            EXPECT_FLOAT_EQ(run.top, top) << text;
+            EXPECT_FLOAT_EQ(run.height, lh) << text;
+            EXPECT_GT(run.baseline, run.top) << text;
+            EXPECT_LT(run.baseline, run.top + run.height) << text;
+            top += run.height;
+            // Glyphs side by side from the left edge, or from left of it
+            // when a wrapped right-to-left line's spaces hang there.
+            float x = run.glyphs.empty() ? 0 : run.glyphs.front().x;
+            const float left = x;
+            EXPECT_LE(left, 0) << text;
+            if (!(run.bidi && run.rtl && run.end < text.size())) {
+                EXPECT_EQ(left, 0) << text;
+            }
             for (const LayoutGlyph& g : run.glyphs) {
                 EXPECT_NEAR(g.x, x, 0.01f) << text;
                 x += g.w;
@@ -341,6 +360,7 @@ TEST_F(BidiLayoutTest, RandomMixedLinesKeepTheLayoutsPromises) {
                 EXPECT_LE(g.end, run.end) << text;
                 EXPECT_LT(g.start, g.end) << text;
             }
+            EXPECT_NEAR(x - left, run.width, 0.01f) << text;
             for (float hx = -10; hx < run.width + 10; hx += 3) {
                 auto hit = hit_test(l, hx, run.top + 1);
                 ASSERT_TRUE(hit) << text;
@@ -354,8 +374,10 @@ TEST_F(BidiLayoutTest, RandomMixedLinesKeepTheLayoutsPromises) {
         for (size_t at = 0; at <= text.size(); ++at) {
             auto p = cursor_position(l, {0, at});
             ASSERT_TRUE(p) << text << " at " << at;
-            EXPECT_GE(p->x, -0.01f) << text;
-            EXPECT_LE(p->x, l.runs[p->run].width + 0.01f) << text;
+            const LayoutRun& run = l.runs[p->run];
+            const float left = run.glyphs.empty() ? 0 : run.glyphs.front().x;
+            EXPECT_GE(p->x, left - 0.01f) << text;
+            EXPECT_LE(p->x, left + run.width + 0.01f) << text;
         }
     }
 }
