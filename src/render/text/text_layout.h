@@ -21,11 +21,13 @@
 //   tab is as wide as four spaces of its face.
 // - Spaces produce glyph records (invisible ones, with their advance).
 // - Wrapping (Wrap::Word with a width) breaks at ICU line-break opportunities;
-//   spaces at the end of a visual line hang past the width; a word that does
-//   not fit on a line of its own is broken between characters. A run's width
-//   includes its trailing spaces.
+//   spaces at the end of a visual line hang past the width (a right-to-left
+//   line's past its left edge: its first glyphs then stand left of 0); a word
+//   that does not fit on a line of its own is broken between characters. A
+//   run's width includes its trailing spaces.
 // - The byte that starts a later visual line of a wrapped text line is placed
-//   at the start of that visual line (not at the end of the one before).
+//   at the start of that visual line (its right edge when the line runs right
+//   to left), not at the end of the one before.
 // - Bytes that are not valid UTF-8 are laid out and drawn as U+FFFD, one for
 //   each longest start of a sequence (a lone byte, a cut or overlong form),
 //   with the glyph's byte range covering them; bad input never stops it.
