@@ -108,7 +108,7 @@ TEST_F(ClipboardAndExport, ExportAsHtmlFromTheFileMenu) {
     const std::string page = read_file(html);
     EXPECT_NE(page.find("<h1"), std::string::npos) << page;
     EXPECT_NE(page.find("<strong>bold</strong>"), std::string::npos) << page;
-    EXPECT_NE(page.find("<li>one</li>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<li dir=\"auto\">one</li>"), std::string::npos) << page;
 
     // A browser renders the page: headless Chromium with a profile of its
     // own, no network and no sandbox (the tests may run as root). The picture
