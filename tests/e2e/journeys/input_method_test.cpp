@@ -70,9 +70,15 @@ class InputMethod : public JourneyTest {
             "DBUS_SESSION_BUS_ADDRESS=" + launched.substr(at + key.size(), end - at - key.size());
         env_ = env;
         env_.push_back(bus_);
-        ibus_ = launch(
-            {"ibus-daemon", "--xim", "--replace", "--panel=disable", "--emoji-extension=disable"},
-            environment(env_), j.log("ibus"));
+        // SDL gives ibus 300 ms to answer for each key, then types the key
+        // itself as well: on a machine busy with builds the engine, starved
+        // of the processor, composed "nihao" while SDL had typed the "n"
+        // already ("n你好"). The input method runs ahead of the builds, as
+        // a desktop's would (where the test may raise a priority: its
+        // engines inherit the daemon's).
+        ibus_ = launch({"nice", "-n", "-10", "ibus-daemon", "--xim", "--replace", "--panel=disable",
+                        "--emoji-extension=disable"},
+                       environment(env_), j.log("ibus"));
         // The engine is ready once the daemon reports it as the one in use.
         std::string engine;
         const bool ready = wait_until(
