@@ -31,7 +31,7 @@ TEST_F(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     // Ctrl+S on the untitled note: the save dialog; a name without an
     // extension is saved as a Markdown file.
     j.keys({"ctrl+s"});
-    const std::string dialog = window_named("^Save as$", 30);
+    const std::string dialog = window_named("^Save as$", kDialogSeconds);
     ASSERT_FALSE(dialog.empty()) << "no save dialog";
     xdotool({"windowactivate", "--sync", dialog});
     xdotool({"key", "--delay", "30", "ctrl+a"});
