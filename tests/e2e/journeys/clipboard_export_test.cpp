@@ -42,15 +42,17 @@ TEST_F(ClipboardAndExport, TwentyMegabytesAcrossAndAnEmptyPasteChangesNothing) {
     ASSERT_EQ(j.wait_title("big.md \u2014 Tessary"), "big.md \u2014 Tessary");
 
     // Select all and copy until the whole note is loaded and copied: a
-    // selection made while it loads holds only what has arrived.
+    // selection made while it loads holds only what has arrived. Each read
+    // may take a while: on a busy machine xclip had 16 of the 20 MB when
+    // 10 s were up.
     std::string copied;
     EXPECT_TRUE(wait_until(
         [&] {
             j.keys({"ctrl+a", "ctrl+c"});
-            copied = j.clipboard();
+            copied = j.clipboard(120s);
             return copied.size() == original.size();
         },
-        60s))
+        120s))
         << copied.size() << " of " << original.size() << " bytes";
     EXPECT_TRUE(copied == original) << "xclip read other bytes than the note's";
 
