@@ -33,10 +33,7 @@ TEST_F(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     j.keys({"ctrl+s"});
     const std::string dialog = window_named("^Save as$", kDialogSeconds);
     ASSERT_FALSE(dialog.empty()) << "no save dialog";
-    xdotool({"windowactivate", "--sync", dialog});
-    xdotool({"key", "--delay", "30", "ctrl+a"});
-    xdotool({"type", "--delay", "10", "--", j.work("first")});
-    xdotool({"key", "--delay", "30", "Return"});
+    ASSERT_TRUE(answer_file_dialog(display, dialog, j.work("first"))) << "the dialog stayed open";
     const std::string file = j.work("first.md");
     EXPECT_EQ(wait_for_text(file, "hello note"), "hello note");
     EXPECT_EQ(j.wait_title("first.md \u2014 Tessary"), "first.md \u2014 Tessary");

@@ -344,6 +344,40 @@ inline bool xclip_in(const VirtualDisplay& display, const std::string& file,
         10s);
 }
 
+// Types a path into a file dialog's name field (zenity's GTK window, found
+// by window_named) and presses Return; whether the dialog then went away.
+// A dialog just mapped on a busy machine may not hold the keyboard focus
+// yet, or may not have drawn its field: keys typed then reach no field and
+// the dialog stays open. So the keys wait until the X focus is the dialog's
+// and its pixels have settled.
+inline bool answer_file_dialog(const VirtualDisplay& display, const std::string& id,
+                               const std::string& path) {
+    xdotool({"windowactivate", "--sync", id});
+    const auto focused = [&] { return first_line(xdotool({"getwindowfocus"})) == id; };
+    if (!wait_until(focused, std::chrono::seconds(kDialogSeconds))) return false;
+    const unsigned long window = std::stoul(id);
+    Picture last = display.grab(window);
+    wait_until(
+        [&] {
+            std::this_thread::sleep_for(100ms);
+            Picture now = display.grab(window);
+            const bool same = !now.empty() && now.pixels == last.pixels;
+            last = std::move(now);
+            return same;
+        },
+        std::chrono::seconds(kDialogSeconds));
+    xdotool({"key", "--delay", "30", "ctrl+a"});
+    xdotool({"type", "--delay", "20", "--", path});
+    xdotool({"key", "--delay", "30", "Return"});
+    return wait_until(
+        [&] {
+            int rc = 0;
+            xdotool({"getwindowname", id}, &rc);
+            return rc != 0;
+        },
+        std::chrono::seconds(kDialogSeconds));
+}
+
 // ---------------------------------------------------------------------------
 // One run of the program
 

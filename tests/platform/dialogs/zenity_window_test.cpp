@@ -67,10 +67,8 @@ TEST_F(ZenityWindow, TypedSaveNameComesBackWithItsExtension) {
     ShownDialog dialog(display, NativeDialog::SaveAs);
     std::string id = window_named("^Save as$", journey::kDialogSeconds);
     ASSERT_FALSE(id.empty()) << "no save dialog";
-    xdotool({"windowactivate", "--sync", id});
-    xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "10", "--", dir.at("ideas")});
-    xdotool({"key", "Return"});
+    ASSERT_TRUE(journey::answer_file_dialog(display, id, dir.at("ideas")))
+        << "the dialog stayed open";
     ASSERT_TRUE(dialog.answered());
     auto result = dialog.answer.get();
     ASSERT_TRUE(result.ok()) << result.error();
