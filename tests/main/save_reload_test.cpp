@@ -33,7 +33,7 @@ TEST_F(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     j.keys({"ctrl+s"});
     const std::string dialog = window_named("^Save as$", kDialogSeconds);
     ASSERT_FALSE(dialog.empty()) << "no save dialog";
-    ASSERT_TRUE(answer_file_dialog(display, dialog, j.work("first"))) << "the dialog stayed open";
+    ASSERT_EQ(answer_file_dialog(display, dialog, j.work("first")), "");
     const std::string file = j.work("first.md");
     EXPECT_EQ(wait_for_text(file, "hello note"), "hello note");
     EXPECT_EQ(j.wait_title("first.md \u2014 Tessary"), "first.md \u2014 Tessary");

@@ -345,37 +345,49 @@ inline bool xclip_in(const VirtualDisplay& display, const std::string& file,
 }
 
 // Types a path into a file dialog's name field (zenity's GTK window, found
-// by window_named) and presses Return; whether the dialog then went away.
-// A dialog just mapped on a busy machine may not hold the keyboard focus
-// yet, or may not have drawn its field: keys typed then reach no field and
-// the dialog stays open. So the keys wait until the X focus is the dialog's
-// and its pixels have settled.
-inline bool answer_file_dialog(const VirtualDisplay& display, const std::string& id,
-                               const std::string& path) {
-    xdotool({"windowactivate", "--sync", id});
-    const auto focused = [&] { return first_line(xdotool({"getwindowfocus"})) == id; };
-    if (!wait_until(focused, std::chrono::seconds(kDialogSeconds))) return false;
+// by window_named) and presses Return; empty once the dialog has gone, else
+// what it waited for in vain. A dialog just mapped on a busy machine may not
+// hold the keyboard focus yet or may not have drawn its field (keys typed
+// then reach no field), so the keys wait for the X focus to be the dialog's
+// and for its pixels to settle. Return pressed while GTK's completion of
+// the typed folder comes in can go to the completion and leave the dialog
+// open: then the field is selected and typed again, at most three times.
+inline std::string answer_file_dialog(const VirtualDisplay& display, const std::string& id,
+                                      const std::string& path) {
+    const auto gone = [&] {
+        int rc = 0;
+        xdotool({"getwindowname", id}, &rc);
+        return rc != 0;
+    };
     const unsigned long window = std::stoul(id);
-    Picture last = display.grab(window);
-    wait_until(
-        [&] {
-            std::this_thread::sleep_for(100ms);
-            Picture now = display.grab(window);
-            const bool same = !now.empty() && now.pixels == last.pixels;
-            last = std::move(now);
-            return same;
-        },
-        std::chrono::seconds(kDialogSeconds));
-    xdotool({"key", "--delay", "30", "ctrl+a"});
-    xdotool({"type", "--delay", "20", "--", path});
-    xdotool({"key", "--delay", "30", "Return"});
-    return wait_until(
-        [&] {
-            int rc = 0;
-            xdotool({"getwindowname", id}, &rc);
-            return rc != 0;
-        },
-        std::chrono::seconds(kDialogSeconds));
+    std::string focus;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        xdotool({"windowactivate", "--sync", id});
+        const bool focused = wait_until(
+            [&] {
+                focus = first_line(xdotool({"getwindowfocus"}));
+                return focus == id || gone();
+            },
+            std::chrono::seconds(kDialogSeconds / 3));
+        if (gone()) return "";
+        if (!focused) continue;
+        Picture last = display.grab(window);
+        wait_until(
+            [&] {
+                std::this_thread::sleep_for(100ms);
+                Picture now = display.grab(window);
+                const bool same = !now.empty() && now.pixels == last.pixels;
+                last = std::move(now);
+                return same;
+            },
+            std::chrono::seconds(kDialogSeconds / 3));
+        xdotool({"key", "--delay", "30", "ctrl+a"});
+        xdotool({"type", "--delay", "20", "--", path});
+        xdotool({"key", "--delay", "30", "Return"});
+        if (wait_until(gone, std::chrono::seconds(kDialogSeconds / 3))) return "";
+    }
+    return focus == id ? "the dialog stayed open after the path and Return, three times"
+                       : "the dialog never had the focus (the focus: " + focus + ")";
 }
 
 // ---------------------------------------------------------------------------

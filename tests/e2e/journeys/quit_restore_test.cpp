@@ -157,8 +157,7 @@ TEST_F(QuitAndRestore, SaveOnQuitThenTheSameWindowComesBack) {
     const std::string dialog = window_named("^Save as$", kDialogSeconds);
     ASSERT_FALSE(dialog.empty()) << "no zenity save dialog";
     EXPECT_EQ(shown(wait_for_text(j.work("one.md"), "first note\nedited")), "first note\\nedited");
-    ASSERT_TRUE(answer_file_dialog(display, dialog, j.work("three.md")))
-        << "the dialog stayed open";
+    ASSERT_EQ(answer_file_dialog(display, dialog, j.work("three.md")), "");
     EXPECT_EQ(shown(wait_for_text(j.work("three.md"), "a new note")), "a new note");
     ASSERT_EQ(j.wait_for_exit(30s), 0) << "the program did not end after saving";
     EXPECT_EQ(read_file(j.work("two.md")), "second note\nwith two lines\n");

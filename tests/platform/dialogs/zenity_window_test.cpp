@@ -67,8 +67,7 @@ TEST_F(ZenityWindow, TypedSaveNameComesBackWithItsExtension) {
     ShownDialog dialog(display, NativeDialog::SaveAs);
     std::string id = window_named("^Save as$", journey::kDialogSeconds);
     ASSERT_FALSE(id.empty()) << "no save dialog";
-    ASSERT_TRUE(journey::answer_file_dialog(display, id, dir.at("ideas")))
-        << "the dialog stayed open";
+    ASSERT_EQ(journey::answer_file_dialog(display, id, dir.at("ideas")), "");
     ASSERT_TRUE(dialog.answered());
     auto result = dialog.answer.get();
     ASSERT_TRUE(result.ok()) << result.error();
