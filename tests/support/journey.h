@@ -449,12 +449,17 @@ class Journey {
         return out;
     }
 
+    // What the program is started through (such as {"/usr/bin/nice", "-n",
+    // "-10"}); it must exec the program, keeping the process.
+    std::vector<std::string> launcher;
+
     // Starts the program with these arguments and environment changes and
     // waits until its window is mapped, painted and has the focus. Stand-ins
     // come first on PATH unless the changes give a PATH of their own.
     bool start(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
         stop();
-        std::vector<std::string> argv = {app("tessary")};
+        std::vector<std::string> argv = launcher;
+        argv.push_back(app("tessary"));
         argv.insert(argv.end(), args.begin(), args.end());
         const char* path = std::getenv("PATH");
         std::vector<std::string> changes = {

@@ -96,6 +96,12 @@ class InputMethod : public JourneyTest {
         // An empty note of the workspace: what it holds is what was committed.
         write_file(j.work("notes.md"), "");
         const std::string before = focused_context();
+        // The program's wait for the engine's answer to a key is SDL's and
+        // lasts 300 ms; past it SDL types the key itself as well. A desktop
+        // runs its foreground program and input method ahead of background
+        // builds; so does the journey, or a starved program misses that
+        // wait ("n你好世界", 1 run in 10 at load 25).
+        j.launcher = {"/usr/bin/nice", "-n", "-10"};
         ASSERT_TRUE(j.start({j.work("notes.md")}, program_env)) << j.problem();
         ASSERT_EQ(j.wait_title("notes.md \u2014 Tessary"), "notes.md \u2014 Tessary");
         std::string now;
