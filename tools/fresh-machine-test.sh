@@ -30,41 +30,15 @@ fi
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 started=$SECONDS
 
-# This machine's bookworm sources as one-line entries, "deb URI SUITE
-# COMPONENTS", from both formats apt reads.
-machine_sources() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$f" ]] || continue
-    # deb822 stanzas: fields until a blank line.
-    awk '
-      function flush() {
-        if (types ~ /(^| )deb( |$)/ && uris != "")
-          for (i = 1; i <= split(suites, s, " "); i++)
-            for (j = 1; j <= split(uris, u, " "); j++)
-              print "deb", u[j], s[i], comps
-        types = uris = suites = comps = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "") }
-      key == "types" { types = $0 } key == "uris" { uris = $0 }
-      key == "suites" { suites = $0 } key == "components" { comps = $0 }
-      END { flush() }' "$f"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f "$f" ]] || continue
-    # Options in brackets ([arch=amd64 signed-by=…]) are left out.
-    sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" && NF >= 4 { $1 = "deb"; print }'
-  done
-}
+# This machine's own apt sources (machine_sources, debian12_sources).
+source "$repo/tools/apt-sources.sh"
 
 if [[ -n "${FRESH_MIRROR:-}" ]]; then
   mirror=$FRESH_MIRROR
   sources=$(printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s-security bookworm-security main\n' \
     "$mirror" "$mirror" "$mirror")
 else
-  sources=$(machine_sources | awk '$3 ~ /^bookworm(-updates|-security)?$/ { print $1, $2, $3, "main" }' | sort -u)
+  sources=$(debian12_sources)
   mirror=$(awk '$3 == "bookworm" { print $2; exit }' <<<"$sources")
   if [[ -z "$mirror" ]]; then
     echo "!! this machine's apt sources name no Debian 12 (bookworm) archive; set FRESH_MIRROR" >&2
