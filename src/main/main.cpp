@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     Instant start = Clock::now();
     std::vector<std::string> args(argv, argv + argc);
 
-    auto loop = create_sdl_event_loop();
+    auto loop = create_event_loop();
     if (!loop) {
         std::fprintf(stderr, "Cannot create native event loop: %s\n", loop.error().message.c_str());
         return 1;

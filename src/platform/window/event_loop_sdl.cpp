@@ -1,6 +1,7 @@
 // The SDL2 event loop: turns SDL's events into WindowEvents and the loop
 // notices of LoopHandler, and sleeps until the next event or deadline.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <climits>
@@ -12,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window/sdl_keys.h"
-#include "platform/window/sdl_window.h"
-#include "platform/window/theme_watch.h"
+#include "platform/window/keyboard_x11.h"
+#include "platform/window/keys_sdl.h"
+#include "platform/window/modifiers_x11.h"
+#include "platform/window/theme_watch_gio.h"
 #include "platform/window/uri_list.h"
-#include "platform/window/x11_keyboard.h"
-#include "platform/window/x11_modifiers.h"
+#include "platform/window/window_sdl.h"
 
 // Last: Xlib's macros (Status, None, …) would clash with the headers above.
 #include <SDL_syswm.h>
@@ -25,6 +26,14 @@
 
 namespace tsry {
 namespace {
+
+// This machine's host name, which a drop's file: URIs may name; empty when
+// it cannot be read.
+std::string local_hostname() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
 
 class SdlWaker final : public Waker {
   public:
@@ -460,7 +469,7 @@ class SdlEventLoop final : public EventLoop {
 
 }  // namespace
 
-Result<std::unique_ptr<EventLoop>, PlatformError> create_sdl_event_loop() {
+Result<std::unique_ptr<EventLoop>, PlatformError> create_event_loop() {
     // UTF-8 window titles need the locale set before SDL opens the display.
     std::setlocale(LC_ALL, "");
     // A signal ends the program the usual way instead of becoming SDL_QUIT.

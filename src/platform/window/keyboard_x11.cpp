@@ -1,4 +1,4 @@
-#include "platform/window/x11_keyboard.h"
+#include "platform/window/keyboard_x11.h"
 
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>

@@ -1,4 +1,4 @@
-#include "platform/window/sdl_keys.h"
+#include "platform/window/keys_sdl.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/window/x11_modifiers.h"
+#include "platform/window/modifiers_x11.h"
 
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>

@@ -1,4 +1,4 @@
-#include "platform/window/theme_watch.h"
+#include "platform/window/theme_watch_gio.h"
 
 #include <cstdlib>
 #include <future>

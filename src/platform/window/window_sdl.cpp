@@ -1,4 +1,4 @@
-#include "platform/window/sdl_window.h"
+#include "platform/window/window_sdl.h"
 
 #include <algorithm>
 #include <cmath>

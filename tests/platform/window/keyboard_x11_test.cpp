@@ -2,7 +2,7 @@
 // links: tsry_journey
 // Whether the right Alt key is AltGr, read from a real X server's keyboard
 // map, before and after the layout is changed with setxkbmap.
-#include "platform/window/x11_keyboard.h"
+#include "platform/window/keyboard_x11.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

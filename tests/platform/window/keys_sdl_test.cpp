@@ -2,7 +2,7 @@
 // The SDL key translation: named keys, characters, the space bar, keypad
 // characters, the physical keys of the default shortcuts, and AltGr as a
 // modifier of its own.
-#include "platform/window/sdl_keys.h"
+#include "platform/window/keys_sdl.h"
 
 #include <gtest/gtest.h>
 

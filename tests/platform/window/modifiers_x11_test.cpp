@@ -1,7 +1,7 @@
 // label: platform
 // SDL's modifier state made the X server's: what the server does not hold
 // is gone, whatever SDL saw before; what it holds is there.
-#include "platform/window/x11_modifiers.h"
+#include "platform/window/modifiers_x11.h"
 
 #include <gtest/gtest.h>
 

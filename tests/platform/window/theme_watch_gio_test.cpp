@@ -4,7 +4,7 @@
 // portal gives when the watch starts and each SettingChanged signal of the
 // portal for color-scheme reach the callback; other settings and other
 // senders do not.
-#include "platform/window/theme_watch.h"
+#include "platform/window/theme_watch_gio.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
