@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs the Windows tests (label "windows") of a Windows build under wine, on
+# an X server of their own (Xvfb), whatever display is around:
+#
+#   tools/windows/run-tests.sh [build-folder] [ctest arguments...]
+#
+# The build folder keeps a wine prefix of its own, copied once from the one
+# in the cache (tools/windows/wine-prefix.sh); one wineserver serves the
+# whole run, so each test program starts in a fraction of a second instead
+# of paying wine's start-up.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build-windows}" && pwd)
+shift || true
+
+template=$("$here/wine-prefix.sh")
+export WINEPREFIX=$build/wine-prefix
+if [[ ! -f "$WINEPREFIX/.complete" ]]; then
+  rm -rf "$WINEPREFIX"
+  # Hard links where the cache is on the same file system: wine replaces
+  # the registry files it writes (a new file renamed over the old), so the
+  # template's stay as they were.
+  cp -al "$template" "$WINEPREFIX" 2>/dev/null || {
+    rm -rf "$WINEPREFIX"
+    cp -a "$template" "$WINEPREFIX"
+  }
+fi
+wine=/usr/lib/wine/wine64
+[[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
+wineserver=$(dirname "$wine")/wineserver
+[[ -x "$wineserver" ]] || wineserver=$(command -v wineserver)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid=
+cleanup() {
+  local rc=$?
+  "$wineserver" -k 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The X server picks a free display and says which once it listens.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$display_file" ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || {
+    echo "Xvfb did not start" >&2
+    exit 1
+  }
+  sleep 0.1
+done
+export DISPLAY=:$(head -n 1 "$display_file")
+rm -f "$display_file"
+
+# A wineserver left over from an interrupted run of this prefix goes; the
+# run's own stays up until the end (-p), and a first program starts wine's
+# own services before the tests.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p
+"$wine" cmd.exe /c exit >/dev/null 2>&1 || true
+
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" -L windows "$@"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Prints the wine prefix the Windows tests start from, made once into the
+# cache (some 30 s and 700 MB: wine copies its DLLs in), one per wine
+# version:
+#
+#   tools/windows/wine-prefix.sh
+#
+# Test runs take a copy of their own (tools/windows/run-tests.sh), so this one
+# is never written to after it is made.
+set -euo pipefail
+cache=${TSRY_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tessary/windows}
+wine=/usr/lib/wine/wine64
+[[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
+wineserver=$(dirname "$wine")/wineserver
+[[ -x "$wineserver" ]] || wineserver=$(command -v wineserver)
+version=$("$wine" --version | tr -c 'A-Za-z0-9.\n' '-')
+prefix=$cache/wine-prefix-$version
+if [[ ! -f "$prefix/.complete" ]]; then
+  mkdir -p "$cache"
+  exec 9>"$cache/.lock-wine-prefix"
+  flock 9
+  if [[ ! -f "$prefix/.complete" ]]; then
+    echo "== making the wine prefix $prefix" >&2
+    rm -rf "$prefix"
+    WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+      "$wine" wineboot --init >/dev/null 2>&1
+    WINEPREFIX=$prefix "$wineserver" -w
+    touch "$prefix/.complete"
+  fi
+fi
+printf '%s\n' "$prefix"
