@@ -44,7 +44,7 @@ trap 'exit 143' TERM
 
 # The X server picks a free display and says which once it listens.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [[ -s "$display_file" ]] && break
@@ -58,11 +58,13 @@ export DISPLAY=:$(head -n 1 "$display_file")
 rm -f "$display_file"
 
 # A wineserver left over from an interrupted run of this prefix goes; the
-# run's own stays up until the end (-p), and a first program starts wine's
-# own services before the tests.
+# run's own stays up until the end (-p). Wine's services, and the desktop's
+# process (explorer.exe), start with the first program that needs them and
+# keep its output open: started here with their output going nowhere, or
+# CTest would wait for the end of a test's output until its time limit.
 "$wineserver" -k 2>/dev/null || true
-"$wineserver" -p
-"$wine" cmd.exe /c exit >/dev/null 2>&1 || true
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" -L windows "$@"

@@ -24,6 +24,11 @@ if [[ ! -f "$prefix/.complete" ]]; then
     rm -rf "$prefix"
     WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
       "$wine" wineboot --init >/dev/null 2>&1
+    # No window manager runs on the tests' X server: wine would wait 2 s at
+    # every window it hides or destroys for one to confirm it. Windows not
+    # managed by one are drawn and placed by wine itself.
+    WINEPREFIX=$prefix WINEDEBUG=-all "$wine" reg add 'HKCU\Software\Wine\X11 Driver' \
+      /v Managed /d N /f >/dev/null 2>&1
     WINEPREFIX=$prefix "$wineserver" -w
     touch "$prefix/.complete"
   fi

@@ -1,7 +1,9 @@
-#include <shellapi.h>
 #include <windows.h>
 
 #include "platform/command_line/command_line.h"
+// After windows.h, whose declarations it builds on.
+#include <shellapi.h>
+
 #include "platform/wide/wide_text_win32.h"
 
 namespace tsry {

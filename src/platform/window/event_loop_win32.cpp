@@ -15,9 +15,10 @@
 // A message that Windows sends while a handler runs (the window's first
 // size, sent from inside CreateWindowEx during `resumed`) is queued and
 // delivered when the handler returns: handlers are never re-entered.
+#include <windows.h>
+// After windows.h, whose declarations they build on.
 #include <imm.h>
 #include <shellapi.h>
-#include <windows.h>
 #include <windowsx.h>
 
 #include <atomic>
