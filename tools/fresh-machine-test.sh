@@ -21,10 +21,16 @@
 #   FRESH_DIR=folder     where the temporary root goes (default /var/tmp).
 #   FRESH_MIRROR=url     the Debian mirror to use instead of the machine's; the
 #                        security archive is then url with "-security" added.
+#   FRESH_WINDOWS_CACHE=folder  a folder of this machine that the new root
+#                        uses as its Windows dependency cache (bound to
+#                        /root/.cache/tessary/windows inside): empty, the run
+#                        builds the cache from nothing into it; a later run
+#                        with the same folder finds it there. Without it the
+#                        root starts with no cache, as a new CI machine does.
 set -euo pipefail
 
 if [[ $(id -u) -ne 0 ]]; then
-  exec sudo --preserve-env=FRESH_BASE,FRESH_CPUS,FRESH_KEEP,FRESH_DIR,FRESH_MIRROR "$0" "$@"
+  exec sudo --preserve-env=FRESH_BASE,FRESH_CPUS,FRESH_KEEP,FRESH_DIR,FRESH_MIRROR,FRESH_WINDOWS_CACHE "$0" "$@"
 fi
 
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
@@ -153,6 +159,11 @@ mount_in dev --bind /dev
 mount --make-private "$root/dev"
 mount_in dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts
 mount_in dev/shm -t tmpfs -o mode=1777,nosuid,nodev shm
+if [[ -n "${FRESH_WINDOWS_CACHE:-}" ]]; then
+  mkdir -p "$FRESH_WINDOWS_CACHE"
+  mount_in root/.cache/tessary/windows --bind "$FRESH_WINDOWS_CACHE"
+  say "Windows dependency cache: $FRESH_WINDOWS_CACHE ($(du -sh "$FRESH_WINDOWS_CACHE" | cut -f1))"
+fi
 
 # 4. .ci/run as root would run it after logging in.
 cpus=()

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line/command_line.h"
 #include "platform/window/window.h"
 #include "ui/app/app.h"
 #include "ui/app/shell.h"
@@ -12,7 +11,7 @@
 int main(int argc, char** argv) {
     using namespace tsry;
     Instant start = Clock::now();
-    std::vector<std::string> args = command_line_arguments(argc, argv);
+    std::vector<std::string> args(argv, argv + argc);
 
     auto loop = create_event_loop();
     if (!loop) {

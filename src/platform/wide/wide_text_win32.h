@@ -1,6 +1,6 @@
 // The one conversion between the program's UTF-8 and the UTF-16 of the
-// Win32 functions (paths, window titles, typed text, the command line),
-// both ways.
+// Win32 functions (window titles, typed text; paths and the command line
+// belong here too), both ways.
 #pragma once
 
 #include <string>
