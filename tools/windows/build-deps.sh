@@ -48,13 +48,18 @@ sources=(
   "md4c libmd4c-dev"
 )
 
-# The version of a binary package: the installed one, else the one apt
-# would install.
-package_version() {
-  local v
-  v=$(dpkg-query -W -f='${Status} ${Version}' "$1" 2>/dev/null | awk '$3 == "installed" { print $4 }')
-  [[ -n "$v" ]] || v=$(apt-cache policy "$1" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { print $2 }')
-  printf '%s' "${v:-none}"
+# The versions of binary packages, one line each ("package version"): the
+# installed one, else the one apt would install, else "none".
+package_versions() {
+  local installed pkg v
+  installed=$(dpkg-query -W -f='${Package} ${Status} ${Version}\n' "$@" 2>/dev/null |
+    awk '$4 == "installed" { print $1, $5 }')
+  for pkg in "$@"; do
+    v=$(awk -v p="$pkg" '$1 == p { print $2 }' <<<"$installed")
+    [[ -n "$v" ]] || v=$(apt-cache policy "$pkg" 2>/dev/null |
+      awk '$1 == "Candidate:" && $2 != "(none)" { print $2 }')
+    printf '%s %s\n' "$pkg" "${v:-none}"
+  done
 }
 
 # ICU's data archive keeps what the program reads: the break rules (grapheme,
@@ -71,15 +76,15 @@ done
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || die "/usr/src/googletest is missing (the googletest package)"
 [[ -f /usr/include/toml++/toml.h ]] || die "/usr/include/toml++ is missing (libtomlplusplus-dev)"
 
+# "source-package version" for each source, then the other inputs.
+binary_versions=$(package_versions $(printf '%s\n' "${sources[@]}" | awk '{ print $2 }') \
+  googletest libtomlplusplus-dev icu-devtools g++-mingw-w64-x86-64-posix)
 versions=$(
   for s in "${sources[@]}"; do
     read -r src bin <<<"$s"
-    printf '%s %s\n' "$src" "$(package_version "$bin")"
+    printf '%s %s\n' "$src" "$(awk -v p="$bin" '$1 == p { print $2 }' <<<"$binary_versions")"
   done
-  printf 'googletest %s\n' "$(package_version googletest)"
-  printf 'tomlplusplus %s\n' "$(package_version libtomlplusplus-dev)"
-  printf 'icu-devtools %s\n' "$(package_version icu-devtools)"
-  printf 'mingw-w64 %s\n' "$(package_version g++-mingw-w64-x86-64-posix)"
+  grep -E '^(googletest|libtomlplusplus-dev|icu-devtools|g\+\+-mingw-w64-x86-64-posix) ' <<<"$binary_versions"
 )
 key=$( (
   printf '%s\n' "$versions"
