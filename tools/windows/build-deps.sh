@@ -52,7 +52,9 @@ sources=(
 # installed one, else the one apt would install, else "none".
 package_versions() {
   local installed pkg v
-  installed=$(dpkg-query -W -f='${Package} ${Status} ${Version}\n' "$@" 2>/dev/null |
+  # dpkg-query fails when a package is unknown to dpkg (not installed
+  # ever); what it prints of the others is still right.
+  installed=$({ dpkg-query -W -f='${Package} ${Status} ${Version}\n' "$@" 2>/dev/null || true; } |
     awk '$4 == "installed" { print $1, $5 }')
   for pkg in "$@"; do
     v=$(awk -v p="$pkg" '$1 == p { print $2 }' <<<"$installed")

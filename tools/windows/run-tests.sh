@@ -15,7 +15,7 @@ shift || true
 
 template=$("$here/wine-prefix.sh")
 export WINEPREFIX=$build/wine-prefix
-if [[ ! -f "$WINEPREFIX/.complete" ]]; then
+if [[ ! -f "$WINEPREFIX/.complete" || "$(cat "$WINEPREFIX/.template" 2>/dev/null)" != "$template" ]]; then
   rm -rf "$WINEPREFIX"
   # Hard links where the cache is on the same file system: wine replaces
   # the registry files it writes (a new file renamed over the old), so the
@@ -24,6 +24,7 @@ if [[ ! -f "$WINEPREFIX/.complete" ]]; then
     rm -rf "$WINEPREFIX"
     cp -a "$template" "$WINEPREFIX"
   }
+  printf '%s\n' "$template" >"$WINEPREFIX/.template"
 fi
 wine=/usr/lib/wine/wine64
 [[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
