@@ -15,6 +15,7 @@
 
 #include "platform/window/proxy.h"
 #include "platform/window/window.h"
+#include "platform/window/window_win32.h"
 
 namespace tsry {
 namespace {
@@ -69,7 +70,9 @@ class Recorder : public LoopHandler {
         on_idle(loop);
     }
 
-    HWND hwnd() const { return FindWindowW(L"TessaryWindow", nullptr); }
+    // The test's own window (tests run side by side: a search by class
+    // would find another program's).
+    HWND hwnd() const { return std::dynamic_pointer_cast<Win32Window>(window)->hwnd(); }
 
   private:
     struct Guard {
