@@ -87,7 +87,8 @@ class Win32EventLoop final : public EventLoop {
 
     ~Win32EventLoop() override {
         if (waker_) waker_->close();
-        window_.reset();
+        // A window that outlives the loop gets Windows' default handling.
+        if (auto win = window_.lock()) SetWindowLongPtrW(win->hwnd(), GWLP_USERDATA, 0);
         if (wake_window_ != nullptr) DestroyWindow(wake_window_);
     }
 
