@@ -460,7 +460,7 @@ class SdlEventLoop final : public EventLoop {
 
 }  // namespace
 
-Result<std::unique_ptr<EventLoop>, PlatformError> create_sdl_event_loop() {
+Result<std::unique_ptr<EventLoop>, PlatformError> create_event_loop() {
     // UTF-8 window titles need the locale set before SDL opens the display.
     std::setlocale(LC_ALL, "");
     // A signal ends the program the usual way instead of becoming SDL_QUIT.

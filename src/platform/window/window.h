@@ -117,7 +117,8 @@ class EventLoop : public LoopControl {
     virtual std::shared_ptr<Waker> waker() = 0;
 };
 
-// Creates the SDL event loop; fails when no display can be opened.
-Result<std::unique_ptr<EventLoop>, PlatformError> create_sdl_event_loop();
+// Creates the system's event loop (Linux: SDL's, sdl_event_loop.cpp); fails
+// when no display can be opened.
+Result<std::unique_ptr<EventLoop>, PlatformError> create_event_loop();
 
 }  // namespace tsry

@@ -94,7 +94,7 @@ TEST(LostRelease, NextPlainLetterIsTypedAsALetter) {
     Display* x = XOpenDisplay(display.name().c_str());
     ASSERT_NE(x, nullptr) << "no X server";
     {
-        auto loop = create_sdl_event_loop();
+        auto loop = create_event_loop();
         ASSERT_TRUE(loop.ok()) << loop.error().message;
         LostRelease handler(x);
         (*loop)->run(handler);

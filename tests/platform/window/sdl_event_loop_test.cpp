@@ -61,7 +61,7 @@ class Recorder final : public LoopHandler {
 
 std::vector<Seen> run_loop(std::vector<SDL_Event> queued) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto loop = create_sdl_event_loop();
+    auto loop = create_event_loop();
     if (!loop.ok()) {
         ADD_FAILURE() << loop.error().message;
         return {};

@@ -75,7 +75,7 @@ TEST(SdlWindowPosition, AFramedWindowReportsWhereItsFrameWasPut) {
     journey::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    auto loop = create_sdl_event_loop();
+    auto loop = create_event_loop();
     ASSERT_TRUE(loop.ok()) << loop.error().message;
     PlaceWindow place(PhysicalPosition{200, 150});
     (*loop)->run(place);
