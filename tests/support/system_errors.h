@@ -52,6 +52,15 @@ inline std::string system_text(int code) {
 }
 #endif
 
+// The system's words for a missing file, without the code.
+inline std::string missing_file_message() {
+#if defined(_WIN32)
+    return tsry::os_error(kMissingFileCode).message;
+#else
+    return "No such file or directory";
+#endif
+}
+
 // A missing file, and a missing folder on the way to one.
 inline std::string missing_file_text() {
     return system_text(kMissingFileCode);

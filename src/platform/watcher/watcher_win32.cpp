@@ -14,7 +14,8 @@
 //
 // Under wine a recursive watch reports changes in the watched folder and in
 // folders made after the watch began, but not in folders that existed
-// before it; a folder renamed is still reported under its old name.
+// before it; a folder renamed is still reported under its old name, and a
+// folder moved out of the tree goes on being reported.
 #include <windows.h>
 
 #include <atomic>
