@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/storage/folder_storage.h"
+#include "support/errno_error.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -168,7 +169,7 @@ TEST(ExportThread, RemovedFolderReportsTheSystemErrorAndLeavesNoTemporaryFile) {
     export_html_thread(job_for(folder, "text\n", "notes/Plan.html", "notes/Plan.md"),
                        posted.sink());
     EXPECT_EQ(posted.texts,
-              std::vector<std::string>{"Cannot export: " + IoError::from_errno(ENOENT).display()});
+              std::vector<std::string>{"Cannot export: " + errno_error(ENOENT).display()});
     EXPECT_EQ(folder.temp_files(), 0);
 }
 

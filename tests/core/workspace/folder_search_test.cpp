@@ -8,7 +8,6 @@
 #include "core/workspace/folder_search.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -161,27 +160,13 @@ TEST(SearchFolder, NothingToFindAndCancelled) {
 // A superseded search does not read a file to its end: between two pieces
 // it sees the stop.
 TEST(SearchOpenFile, StopsBetweenPieces) {
+    TempFolder dir;
+    dir.write("long.md", "key " + filler(4 * P));
     for (bool stopped : {false, true}) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const std::string text = "key " + filler(4 * P);
-        std::thread writer([&] {
-            size_t at = 0;
-            while (at < text.size()) {
-                ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
-                if (n <= 0) break;
-                at += static_cast<size_t>(n);
-            }
-            ::close(fds[1]);
-        });
+        auto file = open_regular_for_reading(dir.at("long.md"));
+        ASSERT_TRUE(file.ok());
         std::atomic<bool> stop{stopped};
-        auto got = search_open_file(fds[0], "key", true, 500, stop);
-        // Drain what was not read, so the writer can end.
-        char sink[4096];
-        while (::read(fds[0], sink, sizeof sink) > 0) {
-        }
-        writer.join();
-        ::close(fds[0]);
+        auto got = search_open_file(*file, "key", true, 500, stop);
         if (stopped) {
             EXPECT_FALSE(got.has_value());
         } else {

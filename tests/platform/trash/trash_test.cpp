@@ -13,7 +13,9 @@ namespace tsry {
 namespace {
 
 OpenFolder folder_at(const std::string& path) {
-    return OpenFolder{FileHandle(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), path};
+    auto dir = open_folder(path);
+    if (!dir) std::abort();
+    return OpenFolder{std::move(*dir), path};
 }
 
 TEST(Trash, FolderGoesToTheTrashWithItsContentsAndTrashInfo) {

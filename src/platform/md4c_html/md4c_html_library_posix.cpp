@@ -1,6 +1,6 @@
-#include "platform/md4c_html/md4c_html_library.h"
-
 #include <dlfcn.h>
+
+#include "platform/md4c_html/md4c_html_library.h"
 
 namespace tsry {
 

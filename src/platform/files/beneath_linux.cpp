@@ -1,7 +1,5 @@
 // open_beneath on openat2, or on a walk of the components for kernels
 // without it.
-#include "platform/files/beneath.h"
-
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -11,6 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+
+#include "platform/files/beneath.h"
+#include "platform/files/beneath_resolver.h"
+#include "platform/files/files_posix.h"
+#include "platform/files/os_error.h"
 
 namespace tsry {
 
@@ -61,7 +64,7 @@ int refused(int err, int at, const std::string& name) {
 }
 
 Result<FileHandle> open_walk(const FileHandle& dir, std::string_view relative, int flags) {
-    int at = dir.fd();
+    int at = fd_of(dir);
     FileHandle held;  // the folder reached so far, once below dir
     size_t start = 0;
     std::string name;
@@ -70,7 +73,7 @@ Result<FileHandle> open_walk(const FileHandle& dir, std::string_view relative, i
         bool last = end == std::string_view::npos;
         name.assign(relative.substr(start, last ? std::string_view::npos : end - start));
         start = end + 1;
-        if (name == "..") return Err{IoError::from_errno(EXDEV)};
+        if (name == "..") return Err{os_error(EXDEV)};
         if (name.empty() || name == ".") {
             if (!last) continue;
             name = ".";
@@ -79,30 +82,30 @@ Result<FileHandle> open_walk(const FileHandle& dir, std::string_view relative, i
         if (!last || ((flags & O_DIRECTORY) != 0 && !item_itself)) {
             // The item itself, then what it is: a link swapped in after the
             // open cannot make a folder of it.
-            FileHandle next(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            if (!next.is_open()) return Err{IoError::from_errno(errno)};
+            FileHandle next = adopt_fd(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.is_open()) return Err{last_os_error()};
             struct stat st;
-            if (::fstat(next.fd(), &st) != 0) return Err{IoError::from_errno(errno)};
-            if (S_ISLNK(st.st_mode)) return Err{IoError::from_errno(ELOOP)};
-            if (!S_ISDIR(st.st_mode)) return Err{IoError::from_errno(ENOTDIR)};
+            if (::fstat(fd_of(next), &st) != 0) return Err{last_os_error()};
+            if (S_ISLNK(st.st_mode)) return Err{os_error(ELOOP)};
+            if (!S_ISDIR(st.st_mode)) return Err{os_error(ENOTDIR)};
             if (last) {
                 if ((flags & O_PATH) != 0) return next;
                 // "." of the folder opened is that folder, whatever its name now holds.
-                FileHandle folder(::openat(next.fd(), ".", flags | O_CLOEXEC));
-                if (!folder.is_open()) return Err{IoError::from_errno(errno)};
+                FileHandle folder = adopt_fd(::openat(fd_of(next), ".", flags | O_CLOEXEC));
+                if (!folder.is_open()) return Err{last_os_error()};
                 return folder;
             }
             held = std::move(next);
-            at = held.fd();
+            at = fd_of(held);
             continue;
         }
-        FileHandle file(::openat(at, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
-        if (!file.is_open()) return Err{IoError::from_errno(refused(errno, at, name))};
+        FileHandle file = adopt_fd(::openat(at, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.is_open()) return Err{os_error(refused(errno, at, name))};
         if (!item_itself && (flags & O_PATH) != 0) {
             // O_PATH with O_NOFOLLOW opens a link itself instead of failing.
             struct stat st;
-            if (::fstat(file.fd(), &st) != 0) return Err{IoError::from_errno(errno)};
-            if (S_ISLNK(st.st_mode)) return Err{IoError::from_errno(ELOOP)};
+            if (::fstat(fd_of(file), &st) != 0) return Err{last_os_error()};
+            if (S_ISLNK(st.st_mode)) return Err{os_error(ELOOP)};
         }
         return file;
     }
@@ -121,18 +124,49 @@ void force_beneath_walk(bool on) {
     walk_forced.store(on, std::memory_order_relaxed);
 }
 
-Result<FileHandle> open_beneath(const FileHandle& dir, std::string_view relative, int flags,
-                                BeneathLinks links) {
+namespace {
+
+int flags_for(BeneathOpen what) {
+    switch (what) {
+        // O_NONBLOCK keeps the open of a FIFO without a writer from waiting
+        // forever; it is cleared again once the file is seen to be regular.
+        case BeneathOpen::ReadFile:
+            return O_RDONLY | O_NONBLOCK | O_NOCTTY;
+        case BeneathOpen::ListFolder:
+            return O_RDONLY | O_DIRECTORY;
+        case BeneathOpen::Folder:
+            return O_PATH | O_DIRECTORY;
+        case BeneathOpen::Item:
+            return O_PATH | O_NOFOLLOW;
+    }
+    return O_PATH;
+}
+
+Result<FileHandle> open_flags(const FileHandle& dir, std::string_view relative, int flags,
+                              BeneathLinks links) {
     switch (beneath_resolver()) {
         case BeneathResolver::Kernel: {
-            FileHandle file(open_kernel(dir.fd(), relative, flags, links));
-            if (!file.is_open()) return Err{IoError::from_errno(errno)};
+            FileHandle file = adopt_fd(open_kernel(fd_of(dir), relative, flags, links));
+            if (!file.is_open()) return Err{last_os_error()};
             return file;
         }
         case BeneathResolver::Walk:
             return open_walk(dir, relative, flags);
     }
-    return Err{IoError::from_errno(EINVAL)};
+    return Err{os_error(EINVAL)};
+}
+
+}  // namespace
+
+Result<FileHandle> open_beneath(const FileHandle& dir, std::string_view relative, BeneathOpen what,
+                                BeneathLinks links) {
+    auto opened = open_flags(dir, relative, flags_for(what), links);
+    if (!opened || what != BeneathOpen::ReadFile) return opened;
+    return regular_for_reading(std::move(*opened));
+}
+
+bool is_beneath_refusal(const IoError& err) {
+    return err.os_code && (*err.os_code == EXDEV || *err.os_code == ELOOP);
 }
 
 }  // namespace tsry

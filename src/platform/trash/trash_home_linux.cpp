@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "base/name_text.h"
+#include "platform/files/files_posix.h"
 #include "platform/trash/trash.h"
 
 namespace tsry {
@@ -110,12 +111,12 @@ std::string trash_name(const std::string& name, int n) {
 Status<> move_to_trash(const OpenFolder& folder, const std::string& name) {
     const std::string path = join_path(folder.path, name);
     struct stat item;
-    if (::fstatat(folder.dir.fd(), name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(fd_of(folder.dir), name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) {
         return Err{trash_error(path, errno)};
     }
     // The file system the item lives on: a folder's own, else its folder's.
     struct stat holder = item;
-    if (!S_ISDIR(item.st_mode) && ::fstat(folder.dir.fd(), &holder) != 0) {
+    if (!S_ISDIR(item.st_mode) && ::fstat(fd_of(folder.dir), &holder) != 0) {
         return Err{trash_error(path, errno)};
     }
 
@@ -124,11 +125,11 @@ Status<> move_to_trash(const OpenFolder& folder, const std::string& name) {
     FileHandle files;
     FileHandle info;
     if (data && make_folders(trash + "/files") && make_folders(trash + "/info")) {
-        files = FileHandle(::open((trash + "/files").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        info = FileHandle(::open((trash + "/info").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        files = adopt_fd(::open((trash + "/files").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        info = adopt_fd(::open((trash + "/info").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     struct stat trash_st;
-    if (!files.is_open() || !info.is_open() || ::fstat(files.fd(), &trash_st) != 0 ||
+    if (!files.is_open() || !info.is_open() || ::fstat(fd_of(files), &trash_st) != 0 ||
         trash_st.st_dev != holder.st_dev) {
         // Another file system has a trash of its own at its top; GIO finds
         // it. Its path walk is checked to reach this very item first.
@@ -145,20 +146,21 @@ Status<> move_to_trash(const OpenFolder& folder, const std::string& name) {
     for (int n = 1; n <= kTrashNames; ++n) {
         const std::string trashed = trash_name(name, n);
         const std::string info_name = trashed + ".trashinfo";
-        FileHandle record(::openat(info.fd(), info_name.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        FileHandle record =
+            adopt_fd(::openat(fd_of(info), info_name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!record.is_open()) {
             if (errno == EEXIST) continue;
             return Err{trash_error(path, errno)};
         }
-        if (!write_whole(record.fd(), text) || ::fsync(record.fd()) != 0) {
+        if (!write_whole(fd_of(record), text) || ::fsync(fd_of(record)) != 0) {
             int err = errno;
-            ::unlinkat(info.fd(), info_name.c_str(), 0);
+            ::unlinkat(fd_of(info), info_name.c_str(), 0);
             return Err{trash_error(path, err)};
         }
         record.close();
         // The record first: an item in files/ without one could not be restored.
-        if (::renameat2(folder.dir.fd(), name.c_str(), files.fd(), trashed.c_str(),
+        if (::renameat2(fd_of(folder.dir), name.c_str(), fd_of(files), trashed.c_str(),
                         RENAME_NOREPLACE) == 0) {
             return ok_unit();
         }
@@ -166,16 +168,16 @@ Status<> move_to_trash(const OpenFolder& folder, const std::string& name) {
         if (err == EINVAL) {
             // A file system without the no-replace rename: a last look, then the plain one.
             struct stat taken;
-            if (::fstatat(files.fd(), trashed.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (::fstatat(fd_of(files), trashed.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
                 err = EEXIST;
-            } else if (::renameat(folder.dir.fd(), name.c_str(), files.fd(), trashed.c_str()) ==
+            } else if (::renameat(fd_of(folder.dir), name.c_str(), fd_of(files), trashed.c_str()) ==
                        0) {
                 return ok_unit();
             } else {
                 err = errno;
             }
         }
-        ::unlinkat(info.fd(), info_name.c_str(), 0);
+        ::unlinkat(fd_of(info), info_name.c_str(), 0);
         if (err != EEXIST) return Err{trash_error(path, err)};
     }
     return Err{trash_error(path, EEXIST)};

@@ -1,46 +1,81 @@
-// POSIX implementation of the file calls in files.h.
-#include "platform/files/files.h"
+// The file calls of files.h on POSIX (Linux): descriptors, the *at calls
+// relative to an open folder, errno and strerror_r. Names are bytes; they are
+// passed on as they are.
+#include "platform/files/files_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
-#include <optional>
+
+#include "platform/files/files.h"
+#include "platform/files/native_handle.h"
+#include "platform/files/os_error.h"
 
 namespace tsry {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         close();
-        fd_ = other.release();
+        native_ = other.release();
     }
     return *this;
 }
 
-int FileHandle::release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
+void FileHandle::close() {
+    if (native_ != kNone) {
+        // The descriptor is gone whatever close reports; EINTR must not be retried on Linux.
+        ::close(static_cast<int>(native_));
+        native_ = kNone;
+    }
 }
 
-void FileHandle::close() {
-    if (fd_ >= 0) {
-        // The descriptor is gone whatever close reports; EINTR must not be retried on Linux.
-        ::close(fd_);
-        fd_ = -1;
+IoErrorKind os_error_kind(int code) {
+    switch (code) {
+        case ENOENT:
+            return IoErrorKind::NotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return IoErrorKind::PermissionDenied;
+        case EEXIST:
+            return IoErrorKind::AlreadyExists;
+        case EINVAL:
+        case ENAMETOOLONG:
+            return IoErrorKind::InvalidInput;
+        case EPIPE:
+            return IoErrorKind::BrokenPipe;
+        case EINTR:
+            return IoErrorKind::Interrupted;
+        default:
+            return IoErrorKind::Other;
     }
+}
+
+IoError os_error(int code) {
+    char buf[256];
+    // GNU strerror_r may return a static string instead of filling buf.
+    const char* text = strerror_r(code, buf, sizeof buf);
+    return IoError::system(os_error_kind(code), text, code);
+}
+
+IoError last_os_error() {
+    return os_error(errno);
+}
+
+IoError access_denied_error() {
+    return os_error(EACCES);
 }
 
 Result<std::string> canonical_path(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return Err{IoError::from_errno(errno)};
+    if (!resolved) return Err{last_os_error()};
     std::string out(resolved);
     std::free(resolved);
     return out;
@@ -50,16 +85,13 @@ static FileInfo info_from_stat(const struct stat& st) {
     FileInfo info;
     info.is_dir = S_ISDIR(st.st_mode);
     info.is_regular = S_ISREG(st.st_mode);
-    info.mode = st.st_mode & 07777;
     info.read_only = (st.st_mode & 0222) == 0;
-    info.owner = st.st_uid;
-    info.group = st.st_gid;
     return info;
 }
 
 Result<FileInfo> file_info(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return Err{IoError::from_errno(errno)};
+    if (::stat(path.c_str(), &st) != 0) return Err{last_os_error()};
     return info_from_stat(st);
 }
 
@@ -67,18 +99,24 @@ bool is_missing_error(const IoError& err) {
     return err.os_code && (*err.os_code == ENOENT || *err.os_code == ENOTDIR);
 }
 
+Result<FileHandle> open_folder(const std::string& path) {
+    FileHandle dir = adopt_fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.is_open()) return Err{last_os_error()};
+    return dir;
+}
+
 Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, bool follow) {
     struct stat st;
-    if (::fstatat(folder.fd(), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-        return Err{IoError::from_errno(errno)};
+    if (::fstatat(fd_of(folder), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        return Err{last_os_error()};
     }
     return info_from_stat(st);
 }
 
 static FileIdentity identity_from_stat(const struct stat& st) {
     FileIdentity id;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
+    id.volume = st.st_dev;
+    id.index = st.st_ino;
     id.size = static_cast<uint64_t>(st.st_size);
     id.mtime_sec = st.st_mtim.tv_sec;
     id.mtime_nsec = st.st_mtim.tv_nsec;
@@ -87,61 +125,62 @@ static FileIdentity identity_from_stat(const struct stat& st) {
 
 Result<FileIdentity> identity_of(const FileHandle& file) {
     struct stat st;
-    if (::fstat(file.fd(), &st) != 0) return Err{IoError::from_errno(errno)};
+    if (::fstat(fd_of(file), &st) != 0) return Err{last_os_error()};
     return identity_from_stat(st);
 }
 
 Result<FileIdentity> identity_at(const FileHandle& folder, const std::string& name) {
     struct stat st;
-    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return Err{IoError::from_errno(errno)};
+    if (::fstatat(fd_of(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Err{last_os_error()};
     }
     return identity_from_stat(st);
 }
 
 Result<FileHandle> open_regular_for_reading(const std::string& path) {
     // O_NONBLOCK keeps the open of a FIFO without a writer from waiting forever.
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.is_open()) return Err{IoError::from_errno(errno)};
+    FileHandle file = adopt_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.is_open()) return Err{last_os_error()};
     return regular_for_reading(std::move(file));
 }
 
 Result<FileHandle> regular_for_reading(FileHandle file) {
+    const int fd = fd_of(file);
     struct stat st;
-    if (::fstat(file.fd(), &st) != 0) return Err{IoError::from_errno(errno)};
-    if (S_ISDIR(st.st_mode)) return Err{IoError::from_errno(EISDIR)};
+    if (::fstat(fd, &st) != 0) return Err{last_os_error()};
+    if (S_ISDIR(st.st_mode)) return Err{os_error(EISDIR)};
     if (!S_ISREG(st.st_mode)) {
         return Err{IoError::make(IoErrorKind::InvalidInput, "This is not a regular file")};
     }
-    int flags = ::fcntl(file.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return Err{IoError::from_errno(errno)};
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return Err{last_os_error()};
     }
     return file;
 }
 
 Result<size_t> read_some(const FileHandle& file, char* buf, size_t len) {
     for (;;) {
-        ssize_t n = ::read(file.fd(), buf, len);
+        ssize_t n = ::read(fd_of(file), buf, len);
         if (n >= 0) return static_cast<size_t>(n);
-        if (errno != EINTR) return Err{IoError::from_errno(errno)};
+        if (errno != EINTR) return Err{last_os_error()};
     }
 }
 
 Result<size_t> read_some_at(const FileHandle& file, char* buf, size_t len, uint64_t at) {
     for (;;) {
-        ssize_t n = ::pread(file.fd(), buf, len, static_cast<off_t>(at));
+        ssize_t n = ::pread(fd_of(file), buf, len, static_cast<off_t>(at));
         if (n >= 0) return static_cast<size_t>(n);
-        if (errno != EINTR) return Err{IoError::from_errno(errno)};
+        if (errno != EINTR) return Err{last_os_error()};
     }
 }
 
 Status<> write_all(const FileHandle& file, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(file.fd(), bytes.data(), bytes.size());
+        ssize_t n = ::write(fd_of(file), bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Err{IoError::from_errno(errno)};
+            return Err{last_os_error()};
         }
         if (n == 0) {
             return Err{IoError::make(IoErrorKind::Other, "failed to write whole buffer")};
@@ -164,10 +203,10 @@ Status<> write_all_gathered(const FileHandle& file, std::span<const std::string_
             vec[count++] = {const_cast<char*>(p.data()), p.size()};
         }
         if (count == 0) break;
-        ssize_t n = ::writev(file.fd(), vec, static_cast<int>(count));
+        ssize_t n = ::writev(fd_of(file), vec, static_cast<int>(count));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Err{IoError::from_errno(errno)};
+            return Err{last_os_error()};
         }
         if (n == 0) return Err{IoError::make(IoErrorKind::Other, "failed to write whole buffer")};
         // Step over what was written, which may end inside a piece.
@@ -183,101 +222,49 @@ Status<> write_all_gathered(const FileHandle& file, std::span<const std::string_
 }
 
 Status<> sync_file(const FileHandle& file) {
-    if (::fsync(file.fd()) != 0) return Err{IoError::from_errno(errno)};
+    if (::fsync(fd_of(file)) != 0) return Err{last_os_error()};
     return ok_unit();
 }
 
 Status<> sync_folder(const FileHandle& folder) {
     // Some file systems cannot sync a folder; that is not a failed save.
-    if (::fsync(folder.fd()) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        return Err{IoError::from_errno(errno)};
+    if (::fsync(fd_of(folder)) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        return Err{last_os_error()};
     }
     return ok_unit();
-}
-
-Status<> set_mode(const FileHandle& file, uint32_t mode) {
-    if (::fchmod(file.fd(), static_cast<mode_t>(mode & 07777)) != 0) {
-        return Err{IoError::from_errno(errno)};
-    }
-    return ok_unit();
-}
-
-void keep_owner(const FileHandle& file, const FileInfo& info) {
-    struct stat st;
-    if (::fstat(file.fd(), &st) != 0) return;
-    if (st.st_uid == info.owner && st.st_gid == info.group) return;
-    [[maybe_unused]] int r = ::fchown(file.fd(), info.owner, info.group);
 }
 
 Result<FileHandle> create_new_file_at(const FileHandle& folder, const std::string& name,
-                                      uint32_t mode) {
-    FileHandle file(::openat(folder.fd(), name.c_str(),
-                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             static_cast<mode_t>(mode)));
-    if (!file.is_open()) return Err{IoError::from_errno(errno)};
+                                      NewFile kind) {
+    // A temporary file may hold a private note's text before it gets the
+    // target's mode: its owner alone may read it until then.
+    const mode_t mode = kind == NewFile::Temporary ? 0600 : 0666;
+    FileHandle file = adopt_fd(::openat(fd_of(folder), name.c_str(),
+                                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!file.is_open()) return Err{last_os_error()};
     return file;
 }
 
-namespace {
-
-// The umask as Linux reports it in /proc/self/status ("Umask:\t0022"), or
-// nothing on a kernel without that line.
-std::optional<uint32_t> reported_umask() {
-    FileHandle status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
-    if (!status.is_open()) return std::nullopt;
-    char buf[4096];  // the line is among the first few
-    auto got = read_some(status, buf, sizeof buf);
-    if (!got) return std::nullopt;
-    std::string_view text(buf, *got);
-    constexpr std::string_view kKey = "\nUmask:\t";
-    size_t at = text.find(kKey);
-    if (at == std::string_view::npos) return std::nullopt;
-    uint32_t mask = 0;
-    size_t i = at + kKey.size();
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '7'; ++i, ++digits) {
-        mask = mask * 8 + static_cast<uint32_t>(text[i] - '0');
-    }
-    if (digits == 0) return std::nullopt;
-    return mask & 0777;
-}
-
-}  // namespace
-
-uint32_t new_file_mode() {
-    std::optional<uint32_t> mask = reported_umask();
-    if (!mask) {
-        // Older kernels: umask can only be read by setting it. Files other
-        // threads create in this instant get mode 0666 & ~022 at worst.
-        static std::mutex lock;
-        std::lock_guard guard(lock);
-        mode_t old = ::umask(022);
-        ::umask(old);
-        mask = static_cast<uint32_t>(old);
-    }
-    return 0666 & ~*mask;
-}
-
 Status<> create_folder_at(const FileHandle& folder, const std::string& name) {
-    if (::mkdirat(folder.fd(), name.c_str(), 0777) != 0) return Err{IoError::from_errno(errno)};
+    if (::mkdirat(fd_of(folder), name.c_str(), 0777) != 0) return Err{last_os_error()};
     return ok_unit();
 }
 
 Status<> rename_replacing_at(const FileHandle& from_folder, const std::string& from,
                              const FileHandle& to_folder, const std::string& to) {
-    if (::renameat(from_folder.fd(), from.c_str(), to_folder.fd(), to.c_str()) != 0) {
-        return Err{IoError::from_errno(errno)};
+    if (::renameat(fd_of(from_folder), from.c_str(), fd_of(to_folder), to.c_str()) != 0) {
+        return Err{last_os_error()};
     }
     return ok_unit();
 }
 
 Status<> rename_no_replace_at(const FileHandle& from_folder, const std::string& from,
                               const FileHandle& to_folder, const std::string& to) {
-    const int a = from_folder.fd();
-    const int b = to_folder.fd();
+    const int a = fd_of(from_folder);
+    const int b = fd_of(to_folder);
     if (::renameat2(a, from.c_str(), b, to.c_str(), RENAME_NOREPLACE) == 0) return ok_unit();
     int err = errno;
-    if (err != EINVAL && err != ENOSYS) return Err{IoError::from_errno(err)};
+    if (err != EINVAL && err != ENOSYS) return Err{os_error(err)};
     // The file system has no no-replace rename. A file can still be moved
     // without replacing through a hard link; a folder cannot, so it gets the
     // plain rename after a last look at the target.
@@ -285,28 +272,28 @@ Status<> rename_no_replace_at(const FileHandle& from_folder, const std::string& 
         if (::unlinkat(a, from.c_str(), 0) != 0) {
             int unlink_err = errno;
             ::unlinkat(b, to.c_str(), 0);
-            return Err{IoError::from_errno(unlink_err)};
+            return Err{os_error(unlink_err)};
         }
         return ok_unit();
     }
-    if (errno == EEXIST) return Err{IoError::from_errno(EEXIST)};
+    if (errno == EEXIST) return Err{os_error(EEXIST)};
     struct stat st;
     if (::fstatat(b, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        return Err{IoError::from_errno(EEXIST)};
+        return Err{os_error(EEXIST)};
     }
-    if (::renameat(a, from.c_str(), b, to.c_str()) != 0) return Err{IoError::from_errno(errno)};
+    if (::renameat(a, from.c_str(), b, to.c_str()) != 0) return Err{last_os_error()};
     return ok_unit();
 }
 
 Status<> remove_file_at(const FileHandle& folder, const std::string& name) {
-    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) return Err{IoError::from_errno(errno)};
+    if (::unlinkat(fd_of(folder), name.c_str(), 0) != 0) return Err{last_os_error()};
     return ok_unit();
 }
 
 Result<std::vector<RawDirEntry>> read_folder(FileHandle folder) {
-    DIR* dir = ::fdopendir(folder.fd());
-    if (!dir) return Err{IoError::from_errno(errno)};
-    folder.release();  // the enumeration owns the descriptor now
+    DIR* dir = ::fdopendir(fd_of(folder));
+    if (!dir) return Err{last_os_error()};
+    release_native_handle(folder);  // the enumeration owns the descriptor now
     std::vector<RawDirEntry> entries;
     for (;;) {
         errno = 0;
@@ -314,7 +301,7 @@ Result<std::vector<RawDirEntry>> read_folder(FileHandle folder) {
         if (!ent) {
             int err = errno;
             ::closedir(dir);
-            if (err != 0) return Err{IoError::from_errno(err)};
+            if (err != 0) return Err{os_error(err)};
             return entries;
         }
         std::string_view name(ent->d_name);
@@ -326,7 +313,7 @@ Result<std::vector<RawDirEntry>> read_folder(FileHandle folder) {
             if (::fstatat(::dirfd(dir), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 int err = errno;
                 ::closedir(dir);
-                return Err{IoError::from_errno(err)};
+                return Err{os_error(err)};
             }
             entry.is_dir = S_ISDIR(st.st_mode);
         } else {
@@ -343,10 +330,10 @@ std::string parent_folder(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string join_path(const std::string& path, std::string_view name) {
+std::string join_path(const std::string& path, std::string_view relative) {
     std::string out = path;
     if (out.empty() || out.back() != '/') out.push_back('/');
-    out.append(name);
+    out.append(relative);
     return out;
 }
 
@@ -354,6 +341,17 @@ bool path_is_within(std::string_view path, std::string_view base) {
     if (base == "/") return !path.empty() && path.front() == '/';
     if (path.size() < base.size() || path.substr(0, base.size()) != base) return false;
     return path.size() == base.size() || path[base.size()] == '/';
+}
+
+std::optional<std::string> relative_path_below(std::string_view path, std::string_view base) {
+    if (!path_is_within(path, base)) return std::nullopt;
+    const size_t skip = base == "/" ? 1 : base.size() + 1;
+    if (path.size() <= skip) return std::string();
+    return std::string(path.substr(skip));
+}
+
+bool names_are_addressable(std::string_view relative) {
+    return relative.find('\\') == std::string_view::npos;
 }
 
 }  // namespace tsry

@@ -1,5 +1,3 @@
-#include "platform/dialogs/run_program.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/dialogs/run_program.h"
 
 extern char** environ;
 
