@@ -15,6 +15,8 @@ WERROR ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+# Only these fuzz targets (e.g. "config" for fuzz_config); empty: all.
+FUZZ_TARGETS ?=
 # With SANITIZE=1: only the unit tests of these areas of tests/ (empty: all).
 SANITIZE_AREAS ?=
 
@@ -62,8 +64,8 @@ bench: build
 fuzz: deps
 	@tools/install-deps.sh tools/fuzz-packages.txt
 	$(call configure_in,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16)
-	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+	@cmake --build build-fuzz -j $(JOBS) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),fuzzers)
+	@tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The Windows program, build-windows/tessary.exe: its packages, the
 # dependency cache (tools/windows/build-deps.sh builds it when absent), then

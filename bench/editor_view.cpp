@@ -1,7 +1,9 @@
 // links: tsry_editor tsry_fonts
 // Editor view costs on a 1280 x 800 view of mixed Markdown: the layout after
 // one typed character (warm caches) at the top and in the middle of a 100 MB
-// note, a cold layout, vertical caret motion and hit testing.
+// note, and in the middle with typewriter scrolling (the view laid out
+// upwards and downwards from the caret), a cold layout, vertical caret motion
+// and hit testing.
 #include "ui/editor/editor_view.h"
 
 #include <benchmark/benchmark.h>
@@ -37,24 +39,30 @@ Note& note() {
 }
 
 // A view of the note from `line`, with the caret in its sixth line, laid out once.
-EditorView warm_view(Note& n, uint64_t line) {
+EditorView warm_view(Note& n, uint64_t line, const EditorStyle& style) {
     EditorView view;
     view.layout_start = n.buf.text.line_to_char(line);
     n.buf.cursor = n.buf.anchor = n.buf.text.line_to_char(line + 5);
-    layout_visible_lines(view, n.buf, n.index, n.style, n.fonts, kRect);
+    layout_visible_lines(view, n.buf, n.index, style, n.fonts, kRect);
     return view;
+}
+
+EditorView warm_view(Note& n, uint64_t line) {
+    return warm_view(n, line, n.style);
 }
 
 // Each step types into the caret's line: a six-digit counter is rewritten, so
 // every frame sees a source it never saw before (one segment to re-lay out).
-void typed_character(benchmark::State& state, bool middle) {
+void typed_character(benchmark::State& state, bool middle, bool typewriter = false) {
     Note& n = note();
+    EditorStyle style = n.style;
+    style.typewriter = typewriter;
     const uint64_t line = middle ? n.buf.text.len_lines() / 2 : 0;
-    EditorView view = warm_view(n, line);
+    EditorView view = warm_view(n, line, style);
     const uint64_t at = n.buf.cursor;
     buffer_replace(n.buf, at, at, Rope::from_text("000000"));
     update_line_index(n.index, n.buf.text, n.buf.changed_from, n.buf.changed_to);
-    layout_visible_lines(view, n.buf, n.index, n.style, n.fonts, kRect);
+    layout_visible_lines(view, n.buf, n.index, style, n.fonts, kRect);
     unsigned counter = 0;
     char digits[8];
     for (auto _ : state) {
@@ -64,7 +72,7 @@ void typed_character(benchmark::State& state, bool middle) {
         n.buf.cursor = n.buf.anchor = at + 6;
         update_line_index(n.index, n.buf.text, n.buf.changed_from, n.buf.changed_to);
         state.ResumeTiming();
-        layout_visible_lines(view, n.buf, n.index, n.style, n.fonts, kRect);
+        layout_visible_lines(view, n.buf, n.index, style, n.fonts, kRect);
         benchmark::DoNotOptimize(view.lines.data());
     }
     buffer_replace(n.buf, at, at + 6, Rope{});
@@ -82,6 +90,11 @@ void EditorViewTypedCharacterMiddle(benchmark::State& state) {
     typed_character(state, true);
 }
 BENCHMARK(EditorViewTypedCharacterMiddle)->Unit(benchmark::kMicrosecond);
+
+void EditorViewTypedCharacterTypewriter(benchmark::State& state) {
+    typed_character(state, true, true);
+}
+BENCHMARK(EditorViewTypedCharacterTypewriter)->Unit(benchmark::kMicrosecond);
 
 void EditorViewColdLayout(benchmark::State& state) {
     Note& n = note();

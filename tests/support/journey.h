@@ -151,14 +151,18 @@ inline std::string first_line(const std::string& s) {
     return s.substr(0, s.find('\n'));
 }
 
+// How long a file dialog (zenity, a GTK program) may take to show: 12 to
+// 28 s on a machine at load 63, where an idle one takes a second.
+inline constexpr int kDialogSeconds = 120;
+
 // The id of the first visible window with a title matching the pattern (a
 // regular expression, as xdotool takes it), waiting up to the limit; empty
 // when none came.
 inline std::string window_named(const std::string& pattern, int seconds = 20) {
     int rc = 0;
-    std::string id = tool({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
-                           "search", "--sync", "--onlyvisible", "--name", pattern},
-                          &rc);
+    std::string id = run_output({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
+                                 "search", "--sync", "--onlyvisible", "--name", pattern},
+                                &rc, std::chrono::seconds(seconds + 10));
     return rc == 0 ? first_line(id) : "";
 }
 
@@ -582,8 +586,12 @@ class Journey {
 
     // --- The clipboard, through xclip.
 
-    std::string clipboard() const {
-        return tool({"/usr/bin/timeout", "10", "/usr/bin/xclip", "-selection", "clipboard", "-o"});
+    // Read within the limit: a large selection comes in chunks, each a
+    // round trip to the program, which a busy machine makes slow.
+    std::string clipboard(std::chrono::seconds limit = 10s) const {
+        return run_output({"/usr/bin/timeout", std::to_string(limit.count()), "/usr/bin/xclip",
+                           "-selection", "clipboard", "-o"},
+                          nullptr, limit + 10s);
     }
     void set_clipboard(const std::string& text) {
         const std::string file = dir.at("logs/clipboard-in");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/display_cells.h"
 #include "core/styling/markdown_style.h"
 #include "core/styling/text_scan.h"
 
@@ -104,7 +105,7 @@ StyledText style_table_row(std::string_view text, uint64_t start_char, uint8_t r
         push_styled(out, " ", border, src(pipe));
         push_styled(out, " ", cell_style);
 
-        uint64_t shown_chars = 0;
+        uint64_t shown_cells = 0;
         const uint64_t cell_src = src(cs);
         if (row_kind != kTableDelimiterRow) {
             const StyledText cell = style_markdown_text(text.substr(cs, ce - cs), cell_src, false,
@@ -126,10 +127,10 @@ StyledText style_table_row(std::string_view text, uint64_t start_char, uint8_t r
                     out.runs.push_back({r.start + shift, r.end + shift, st});
                 }
             }
-            shown_chars = count_chars(cell.display);
+            shown_cells = display_cells(cell.display);
         }
         const uint64_t width = i < widths.size() ? widths[i] : 0;
-        const uint64_t pad = (width > shown_chars ? width - shown_chars : 0) + 1;
+        const uint64_t pad = (width > shown_cells ? width - shown_cells : 0) + 1;
         push_styled(out, std::string(pad, ' '), cell_style, src(ce));
     }
     push_styled(out, " ", border, src(end_pos));

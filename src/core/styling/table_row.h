@@ -35,7 +35,8 @@ std::optional<TableRow> split_table_row(std::string_view line);
 // True for a delimiter row such as "|:--|--:|".
 bool is_table_delimiter(std::string_view line);
 
-// Styles one table row. widths: display characters per column.
+// Styles one table row. widths: display cells per column (base/display_cells.h),
+// so that wide characters pad like the others.
 StyledText style_table_row(std::string_view text, uint64_t start_char, uint8_t row_kind,
                            const std::vector<uint64_t>& widths);
 

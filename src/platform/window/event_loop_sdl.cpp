@@ -106,7 +106,7 @@ class SdlEventLoop final : public EventLoop {
         if (w == nullptr) return Err{PlatformError{SDL_GetError()}};
         SDL_SetWindowMinimumSize(w, static_cast<int>(a.min_width), static_cast<int>(a.min_height));
         SDL_ShowWindow(w);
-        auto win = std::make_shared<SdlWindow>(w, system_light_);
+        auto win = std::make_shared<SdlWindow>(w, system_theme_);
         window_ = win;
         right_alt_is_altgr_ = x11_right_alt_is_altgr(w);
         modifier_masks_ = x11_modifier_masks(w);
@@ -136,6 +136,7 @@ class SdlEventLoop final : public EventLoop {
         handler.new_events(*this, StartCause::Init);
         handler.resumed(*this);
         while (!exit_) {
+            take_theme_changes(handler);
             if (deliver_redraw(handler) && !theme_watch_started_) start_theme_watch();
             if (exit_) break;
             handler.about_to_wait(*this);
@@ -150,7 +151,13 @@ class SdlEventLoop final : public EventLoop {
             handler.new_events(*this, cause);
             if (got) {
                 handle(handler, e);
-                while (!exit_ && SDL_PollEvent(&e)) handle(handler, e);
+                // Keys that come in faster than they are handled (a busy
+                // machine, a burst of input) would keep this drain going and
+                // the window unpainted until the queue ran dry: after a
+                // slice of handling, what has been asked for is painted
+                // first and the queue is read on after it.
+                const Instant slice_end = now + kDrainSlice;
+                while (!exit_ && !slice_over(slice_end) && SDL_PollEvent(&e)) handle(handler, e);
             }
         }
         theme_watch_.reset();
@@ -158,6 +165,15 @@ class SdlEventLoop final : public EventLoop {
     }
 
   private:
+    // The longest the loop handles queued events before it paints a frame
+    // that has been asked for.
+    static constexpr std::chrono::milliseconds kDrainSlice{8};
+
+    bool slice_over(Instant slice_end) const {
+        auto win = window_.lock();
+        return win && win->redraw_pending() && time_.now() >= slice_end;
+    }
+
     // Sleeps until an event or the deadline. Timeouts are rounded up to whole
     // milliseconds, so waking never comes before the deadline and the loop
     // does not spin on a deadline that is a fraction of a millisecond away.
@@ -170,6 +186,17 @@ class SdlEventLoop final : public EventLoop {
         int64_t ms = (ns + 999'999) / 1'000'000;
         if (ms > 1'000'000'000) ms = 1'000'000'000;
         return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) == 1;
+    }
+
+    // A theme change the watch queued while the last events were handled
+    // counts before the frame (the window waits for the first one, see
+    // SdlWindow::set_theme): SDL_PollEvent ends its round at a mark of its
+    // own at the queue's end, so an event pushed during the round would
+    // only come in the next, after the frame.
+    void take_theme_changes(LoopHandler& handler) {
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, theme_type_, theme_type_) == 1)
+            emit(handler, wev::ThemeChanged{e.user.code != 0});
     }
 
     // True when a redraw was delivered.
@@ -187,17 +214,22 @@ class SdlEventLoop final : public EventLoop {
     // it cost some 12 ms and 3 MB of resident memory at the first frame.
     // SDL2 has no theme-change event; the watch's thread posts the answer
     // and each change into SDL's queue (SDL_PushEvent is safe from any
-    // thread).
+    // thread), and settles the report only after the first answer is
+    // queued (the window waits for that, see SdlWindow::set_theme).
     void start_theme_watch() {
         theme_watch_started_ = true;
-        theme_watch_ = ThemeWatch::start([type = theme_type_, known = system_light_](bool light) {
-            // Only a preference other than the one reported last is news.
-            if (known->exchange(light) == light) return;
-            SDL_Event e{};
-            e.type = type;
-            e.user.code = light ? 1 : 0;
-            SDL_PushEvent(&e);
-        });
+        auto report = system_theme_;
+        theme_watch_ = ThemeWatch::start(
+            [type = theme_type_, report](bool light) {
+                // Only a preference other than the one reported last is news.
+                if (!report->report(light)) return;
+                SDL_Event e{};
+                e.type = type;
+                e.user.code = light ? 1 : 0;
+                SDL_PushEvent(&e);
+            },
+            [report] { report->settle(); });
+        if (!theme_watch_) report->settle();  // no session bus: nothing to wait for
     }
 
     void emit(LoopHandler& handler, const WindowEvent& ev) { handler.window_event(*this, ev); }
@@ -453,8 +485,8 @@ class SdlEventLoop final : public EventLoop {
     std::shared_ptr<SdlWaker> waker_;
     std::unique_ptr<ThemeWatch> theme_watch_;
     bool theme_watch_started_ = false;
-    // The system theme last reported (light), shared with the window.
-    std::shared_ptr<std::atomic<bool>> system_light_ = std::make_shared<std::atomic<bool>>(false);
+    // The system theme as the watch reports it, shared with the window.
+    std::shared_ptr<ThemeReport> system_theme_ = std::make_shared<ThemeReport>();
     bool right_alt_is_altgr_ = false;
     X11ModifierMasks modifier_masks_;
     std::deque<std::string> uri_lists_;  // URI lists read for drops SDL has not finished

@@ -12,6 +12,7 @@ namespace tsry {
 
 struct ThemeWatch::State {
     Callback on_change;
+    std::function<void()> on_settled;
     // Set by the thread before it tells `loaded` (true: GIO is there).
     const GioLibrary* gio = nullptr;
     GMainContext* context = nullptr;
@@ -81,6 +82,10 @@ std::optional<bool> read_preference(const GioLibrary* gio, GDBusConnection* bus)
     return light;
 }
 
+void settle(const ThemeWatch::State& s) {
+    if (s.on_settled) s.on_settled();
+}
+
 gboolean quit_loop(gpointer loop) {
     const GioLibrary* gio = gio_library();
     gio->main_loop_quit(static_cast<GMainLoop*>(loop));
@@ -93,14 +98,31 @@ bool color_scheme_is_light(unsigned value) {
     return value == 2;
 }
 
+void ThemeReport::settle() {
+    {
+        std::lock_guard lock(mutex_);
+        settled_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool ThemeReport::await_settled(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    if (settled_ || gave_up_) return settled_;
+    if (!changed_.wait_for(lock, bound, [&] { return settled_; })) gave_up_ = true;
+    return settled_;
+}
+
 ThemeWatch::ThemeWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change) {
+std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change,
+                                              std::function<void()> on_settled) {
     // Without a session bus address GIO would try to autolaunch a bus.
     const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (addr == nullptr || *addr == '\0') return nullptr;
     auto state = std::make_unique<State>();
     state->on_change = std::move(on_change);
+    state->on_settled = std::move(on_settled);
     State* s = state.get();
     // GIO is loaded on the thread too: the caller does not wait for its
     // libraries, nor for the bus.
@@ -108,6 +130,7 @@ std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change) {
     state->thread = std::thread([s] {
         const GioLibrary* gio = gio_library();
         if (gio == nullptr) {
+            settle(*s);
             s->loaded_promise.set_value(false);
             return;
         }
@@ -121,6 +144,7 @@ std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change) {
         if (bus == nullptr) {
             gio->clear_error(&error);
             gio->main_context_pop_thread_default(s->context);
+            settle(*s);
             return;
         }
         guint id = gio->dbus_connection_signal_subscribe(
@@ -130,6 +154,7 @@ std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change) {
         // Read once listening, so that no change falls between the two;
         // no answer (no portal, no preference) leaves it dark.
         if (auto light = read_preference(gio, bus)) s->on_change(*light);
+        settle(*s);
         gio->main_loop_run(s->loop);
         gio->dbus_connection_signal_unsubscribe(bus, id);
         gio->object_unref(bus);

@@ -6,8 +6,8 @@
 
 namespace tsry {
 
-SdlWindow::SdlWindow(SDL_Window* window, std::shared_ptr<const std::atomic<bool>> system_light)
-    : window_(window), system_light_(std::move(system_light)) {}
+SdlWindow::SdlWindow(SDL_Window* window, std::shared_ptr<ThemeReport> system)
+    : window_(window), system_(std::move(system)) {}
 
 SdlWindow::~SdlWindow() {
     for (SDL_Cursor* c : cursors_)
@@ -25,7 +25,18 @@ void SdlWindow::set_title(const std::string& title) {
 
 bool SdlWindow::system_theme_light() const {
     // Dark until the theme watch has heard from the portal.
-    return system_light_ && system_light_->load();
+    return system_ && system_->light();
+}
+
+// The watch starts after the first frame and answers some milliseconds
+// later, often after settings.toml has been read. A window that is to
+// follow the system waits for that answer here, briefly, so that the frame
+// painted next is in the system's theme rather than in the dark one assumed
+// until then: the watch queues its answer as a theme change before it
+// settles, and the loop takes queued theme changes before it paints.
+void SdlWindow::set_theme(ThemePreference theme) {
+    theme_ = theme;
+    if (theme == ThemePreference::None && system_) system_->await_settled(kThemeAnswerBound);
 }
 
 void SdlWindow::set_cursor_icon(CursorIcon icon) {

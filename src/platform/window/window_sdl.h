@@ -3,24 +3,31 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/window/theme_watch.h"
 #include "platform/window/window.h"
 
 namespace tsry {
 
+// How long a window that is to follow the system waits for the theme
+// watch's first answer.
+inline constexpr std::chrono::milliseconds kThemeAnswerBound{100};
+
 class SdlWindow final : public Window {
   public:
-    // system_light: the system theme as the event loop last learnt it.
-    SdlWindow(SDL_Window* window, std::shared_ptr<const std::atomic<bool>> system_light);
+    // system: the system theme as the event loop's theme watch reports it.
+    SdlWindow(SDL_Window* window, std::shared_ptr<ThemeReport> system);
     ~SdlWindow() override;
 
     void set_title(const std::string& title) override;
     void request_redraw() override { redraw_requested_ = true; }
-    void set_theme(ThemePreference theme) override { theme_ = theme; }
+    // Following the system waits for the theme watch's first answer, at
+    // most kThemeAnswerBound (see sdl_window.cpp).
+    void set_theme(ThemePreference theme) override;
     bool system_theme_light() const override;
     void set_cursor_icon(CursorIcon icon) override;
     void set_ime_allowed(bool allowed) override;
@@ -40,6 +47,7 @@ class SdlWindow final : public Window {
         redraw_requested_ = true;
         exposed_ = true;
     }
+    bool redraw_pending() const { return redraw_requested_; }
     // Takes the pending redraw request, if any.
     bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
     // Whether the request taken is to paint all of the window.
@@ -47,7 +55,7 @@ class SdlWindow final : public Window {
 
   private:
     SDL_Window* window_;
-    std::shared_ptr<const std::atomic<bool>> system_light_;
+    std::shared_ptr<ThemeReport> system_;
     std::string title_;  // the title last set
     bool redraw_requested_ = false;
     bool exposed_ = false;

@@ -151,17 +151,23 @@ void move_vertical(EditorView& view, TextBuffer& text, const MarkdownIndex& inde
 void scroll_by_lines(EditorView& view, const TextBuffer& text, int32_t n) {
     const uint64_t len = text.text.len_chars();
     if (n > 0) {
+        // Visual lines from the one at layout_start on: with typewriter
+        // scrolling, lines above it are laid out too.
+        const uint64_t top = std::min<uint64_t>(view.layout_start, len);
         std::vector<uint64_t> starts;
         for (const LayoutLine& seg : view.lines)
             for (const LayoutRun& run : seg.buffer.runs) {
                 if (run.top == 0) {
-                    starts.push_back(seg.first_char);
+                    if (seg.first_char >= top) starts.push_back(seg.first_char);
                     continue;
                 }
                 const uint64_t base =
                     run.line < seg.line_starts.size() ? seg.line_starts[run.line] : 0;
-                const uint64_t d = base + (run.glyphs.empty() ? 0 : run.glyphs.front().start);
-                starts.push_back(seg.first_char + source_char_at(seg.styled, d));
+                // The run's first byte in text order: its leftmost glyph
+                // when the line is right to left is not where it starts.
+                const uint64_t d = base + run.start;
+                const uint64_t start = seg.first_char + source_char_at(seg.styled, d);
+                if (start >= top) starts.push_back(start);
             }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end()), starts.end());

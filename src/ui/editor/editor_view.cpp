@@ -9,6 +9,7 @@
 #include "render/text/font_system.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/table_block.h"
+#include "ui/editor/table_grid.h"
 
 namespace tsry {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr uint64_t kSegmentChars = 512;
 constexpr size_t kRecycledMax = 128;
 constexpr float kDelimiterRowHeight = 3.0f;
+// Widths within this much of the pane still fit (float noise of sums).
+constexpr float kFitTolerance = 0.01f;
 
 struct Cut {
     uint64_t line = 0;
@@ -24,7 +27,9 @@ struct Cut {
     uint64_t end = 0;
 };
 
-Cut cut_segment(const Rope& rope, uint64_t start) {
+// The segment that starts at start: to the end of its line, at most 512
+// characters (a CR LF pair kept together), and never past stop.
+Cut cut_segment(const Rope& rope, uint64_t start, uint64_t stop = UINT64_MAX) {
     const uint64_t len = rope.len_chars();
     Cut c;
     c.line = rope.char_to_line(start);
@@ -34,7 +39,31 @@ Cut cut_segment(const Rope& rope, uint64_t start) {
     if (start < c.end && c.end < len && rope.char_at(c.end - 1) == U'\r' &&
         rope.char_at(c.end) == U'\n')
         ++c.end;
+    c.end = std::min(c.end, std::max(stop, start));
     return c;
+}
+
+// Where the segment of a line that holds position p starts when the line is
+// cut from its start: every 512 characters. A position on a cut belongs to
+// the segment before it, unless it starts its line.
+uint64_t segment_start_holding(const Rope& rope, uint64_t p) {
+    const uint64_t line_start = rope.line_to_char(rope.char_to_line(p));
+    if (p == line_start) return p;
+    return line_start + (p - 1 - line_start) / kSegmentChars * kSegmentChars;
+}
+
+// The start of the segment that ends at s (s > 0): the last cut of the line
+// before, or of the stretch of s's own line before s.
+uint64_t segment_start_before(const Rope& rope, uint64_t s) {
+    const uint64_t line = rope.char_to_line(s);
+    const uint64_t line_start = rope.line_to_char(line);
+    const uint64_t base = s > line_start ? line_start : rope.line_to_char(line - 1);
+    uint64_t start = base + (s - 1 - base) / kSegmentChars * kSegmentChars;
+    // A cut between CR and LF moved one further: the segment before holds the LF.
+    if (s == line_start && start > base && start + 1 == s && rope.char_at(start - 1) == U'\r' &&
+        rope.char_at(start) == U'\n')
+        start -= kSegmentChars;
+    return start;
 }
 
 bool line_opens_with_fence(const Rope& rope, const MarkdownIndex& index, uint64_t line,
@@ -72,15 +101,29 @@ bool same_context(const LayoutLine& l, const std::string& source, bool markers, 
     if (l.markers_visible != markers || l.in_fence != fence) return false;
     if (l.layout_width != width || l.font_size != font_size) return false;
     if (table.has_value() != l.table_widths.has_value()) return false;
-    if (table && (l.table_row != table->row_kind || *l.table_widths != table->widths)) return false;
+    if (table && (l.table_row != table->row_kind || *l.table_widths != table->widths ||
+                  l.table_grid_cells != table->grid_cells))
+        return false;
     return l.source == source;
 }
 
-void lay_out_segment(Pass& p) {
+// Whether a table row laid out as a grid may stay one: put on its cells, and
+// the widest row of its block fits the width. Every row of a block answers
+// alike, so a table that does not fit is shown as source as a whole.
+bool grid_fits(LayoutLine& seg, const TableContext& table, float width) {
+    if (seg.styled.table_row == kNotTableRow) return layout_width(seg.buffer) <= width;
+    const std::optional<float> cell = snap_table_row_to_cells(seg.buffer);
+    const float widest =
+        cell ? static_cast<float>(table.grid_cells) * *cell : layout_width(seg.buffer);
+    return std::max(widest, layout_width(seg.buffer)) <= width + kFitTolerance;
+}
+
+// The segment cut at start (and not past stop), styled or taken from the
+// recycled ones; its y is left for the caller to place.
+LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
     const Rope& rope = p.text.text;
-    const uint64_t len = rope.len_chars();
-    const uint64_t start = p.start;
-    const Cut cut = cut_segment(rope, start);
+    const Cut cut = cut_segment(rope, start, stop);
+    end = cut.end;
     std::string source = rope.slice_string(start, cut.end);
 
     const bool markers = cut.line == p.cursor_line || p.style.show_markers;
@@ -108,7 +151,7 @@ void lay_out_segment(Pass& p) {
         if (table) {
             seg.styled = style_table_row(source, 0, table->row_kind, table->widths);
             seg.buffer = layout_line(seg.styled, Wrap::None, p.width, p.style, p.fonts);
-            plain = layout_width(seg.buffer) > p.width;
+            plain = !grid_fits(seg, *table, p.width);
         }
         if (plain) {
             seg.styled =
@@ -131,43 +174,101 @@ void lay_out_segment(Pass& p) {
     }
     seg.source = std::move(source);
     seg.first_char = start;
-    seg.y = p.y;
     if (table) {
         seg.table_row = table->row_kind;
         seg.table_widths = std::move(table->widths);
+        seg.table_grid_cells = table->grid_cells;
     } else {
         seg.table_row = 0;
         seg.table_widths.reset();
+        seg.table_grid_cells = 0;
     }
     seg.layout_width = p.width;
     seg.font_size = font_size;
     seg.markers_visible = markers;
     seg.in_fence = fence;
+    return seg;
+}
+
+// Lays out the segment at p.start at p.y, below those laid out so far.
+void lay_out_segment(Pass& p) {
+    uint64_t end = 0;
+    LayoutLine seg = make_segment(p, p.start, UINT64_MAX, end);
+    seg.y = p.y;
     const float advance = seg.advance;
     p.view.lines.push_back(std::move(seg));
-
-    if (cut.end == len) {
+    if (end == p.text.text.len_chars()) {
         p.done = true;
         return;
     }
     p.y += advance;
-    p.start = cut.end;
+    p.start = end;
 }
 
 void lay_out_until(Pass& p, float limit) {
     while (!p.done && p.y < limit) lay_out_segment(p);
 }
 
-// Pixels the typewriter setting moves every segment by; none when the caret is
-// not laid out.
-std::optional<float> typewriter_shift(const EditorView& view, uint64_t cursor) {
-    std::optional<size_t> i = segment_for_position(view, cursor);
-    if (!i) return std::nullopt;
-    const LayoutLine& seg = view.lines[*i];
-    std::optional<CaretPosition> pos =
+// Lays out the segments above the topmost one until they reach the top of
+// the view; only the start of the text leaves room above it.
+void lay_out_upwards(Pass& p) {
+    std::vector<LayoutLine> above;
+    float top = p.view.lines.front().y;
+    uint64_t next = p.view.lines.front().first_char;
+    while (top > 0 && next > 0) {
+        const uint64_t start = segment_start_before(p.text.text, next);
+        uint64_t end = 0;
+        LayoutLine seg = make_segment(p, start, next, end);
+        if (end != next) break;  // no cut of the text ends there: keep what is laid out
+        top -= seg.advance;
+        seg.y = top;
+        above.push_back(std::move(seg));
+        next = start;
+    }
+    auto& lines = p.view.lines;
+    lines.insert(lines.begin(), std::make_move_iterator(above.rbegin()),
+                 std::make_move_iterator(above.rend()));
+}
+
+// Whether the typewriter setting centres the caret in this layout: always,
+// unless the caret and the text are as the last centring left them and the
+// layout start has been moved since (the user scrolled away from the caret).
+bool centres_caret(const EditorView& view, const TextBuffer& text, uint64_t cursor) {
+    const std::optional<TypewriterFocus>& f = view.typewriter_focus;
+    return !f || f->cursor != cursor || f->revision != text.revision ||
+           f->len_chars != text.text.len_chars() || f->layout_start == view.layout_start;
+}
+
+// Typewriter layout centred on the caret: its segment placed so that the
+// caret's top is at half the view height, the view filled below and above.
+void lay_out_around_caret(Pass& p, uint64_t cursor, float limit) {
+    EditorView& view = p.view;
+    const Rope& rope = p.text.text;
+    // At the end of a text that ends with a line break the caret is in the
+    // segment of the last line, as a layout from above has it.
+    const uint64_t len = rope.len_chars();
+    const bool after_last_break = cursor == len && len > 0 && rope.char_to_line(len) > 0 &&
+                                  rope.line_to_char(rope.char_to_line(len)) == len;
+    const uint64_t anchor =
+        after_last_break ? segment_start_before(rope, cursor) : segment_start_holding(rope, cursor);
+    p.start = anchor;
+    p.y = 0;
+    lay_out_segment(p);
+    LayoutLine& seg = view.lines.front();
+    const std::optional<CaretPosition> pos =
         cursor_position(seg.buffer, char_to_visual_position(seg, cursor));
-    if (!pos) return std::nullopt;
-    return 0.5f * static_cast<float>(view.rect.h) - (pos->top + seg.y);
+    const float shift = pos ? 0.5f * static_cast<float>(view.rect.h) - pos->top : 0.0f;
+    seg.y = shift;
+    p.y += shift;
+    lay_out_until(p, limit);
+    lay_out_upwards(p);
+    // Scrolling up from here goes up from the caret, not back to the starts
+    // left by scrolling before the caret moved.
+    if (view.layout_start != anchor) view.scroll_history.clear();
+    view.layout_start = anchor;
+    view.top_y = shift;
+    view.typewriter_focus =
+        TypewriterFocus{cursor, p.text.revision, p.text.text.len_chars(), anchor};
 }
 
 }  // namespace
@@ -189,13 +290,19 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
     p.cursor_line = rope.char_to_line(cursor);
     p.start = std::min<uint64_t>(view.layout_start, len);
     const float limit = static_cast<float>(rect.h) + 2 * style.font_size;
-    if (limit > 0) lay_out_until(p, limit);
-
-    if (style.typewriter && !view.lines.empty()) {
-        if (std::optional<float> shift = typewriter_shift(view, cursor)) {
-            // Moving the stack up uncovers the bottom of the view: fill it.
-            if (*shift < 0) lay_out_until(p, limit - *shift);
-            for (LayoutLine& l : view.lines) l.y += *shift;
+    if (limit > 0) {
+        if (!style.typewriter) {
+            view.top_y = 0;
+            lay_out_until(p, limit);
+        } else if (centres_caret(view, text, cursor)) {
+            lay_out_around_caret(p, cursor, limit);
+        } else {
+            // Scrolled away from the caret: the text moves, the lines keep
+            // their distance from the top that the last centring gave them.
+            p.y = view.top_y;
+            lay_out_segment(p);
+            lay_out_until(p, limit);
+            lay_out_upwards(p);
         }
     }
     while (view.recycled.size() > kRecycledMax) view.recycled.pop_front();
@@ -217,6 +324,9 @@ TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style
     a.color = 0xFF000000u | (rgb & 0xFFFFFFu);
     a.metadata = (span.code ? 1u : 0u) | (span.strikethrough ? 2u : 0u) | (span.link ? 4u : 0u) |
                  (span.border ? 8u : 0u);
+    // A table row's borders keep its cells in their columns, each cell's
+    // text in its own direction.
+    a.separator = span.border != 0;
     if (span.heading_level >= 1 && span.heading_level <= 6)
         a.font_size = (1.5f - 0.06f * span.heading_level) * size;
     else

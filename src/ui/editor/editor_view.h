@@ -38,10 +38,11 @@ using TableWidths = std::variant<WidthsNotComputed, NoTable, std::vector<uint64_
 struct TableBlock {
     uint64_t header_line = 0;     // line of the header row (above the delimiter row)
     uint64_t delimiter_line = 0;  // line of the delimiter row
-    TableWidths widths;           // column widths in display characters
+    TableWidths widths;           // column widths in display cells
     uint64_t revision = 0;        // TextBuffer revision the block was found at
     uint64_t first_line = 0;      // first line of the block
     uint64_t end_line = 0;        // one past the last line of the block
+    uint64_t grid_cells = 0;      // display cells of its widest row laid out as a grid
 };
 
 // One laid-out segment of the document.
@@ -52,6 +53,8 @@ struct LayoutLine {
     std::vector<uint64_t> line_starts;  // display byte where each text line of buffer begins
     uint8_t table_row = 0;              // row kind 0-3 when table_widths is present
     std::optional<std::vector<uint64_t>> table_widths;  // column widths of its table context
+    // Display cells of the widest grid row of that table.
+    uint64_t table_grid_cells = 0;
     uint64_t first_char = 0;  // document character of the segment's first character
     float y = 0;              // top in pixels relative to the text area (after any shift)
     float height = 0;         // pixels: bottom of the last laid-out line (3 for a delimiter row)
@@ -60,6 +63,16 @@ struct LayoutLine {
     float font_size = 0;      // font_size setting it was laid out with
     bool markers_visible = false;  // styled with Markdown markers shown
     bool in_fence = false;         // styled as starting inside a fenced code block
+};
+
+// What the last layout that centred the caret (typewriter scrolling) was
+// made for. While the caret and the text stay as they were, a layout_start
+// moved since (a wheel turn, the scrollbar) is laid out as it is.
+struct TypewriterFocus {
+    uint64_t cursor = 0;        // the caret it centred
+    uint64_t revision = 0;      // TextBuffer revision then
+    uint64_t len_chars = 0;     // text length then (loading adds text without a revision)
+    uint64_t layout_start = 0;  // the layout start it chose: the caret's segment
 };
 
 struct EditorView {
@@ -71,9 +84,15 @@ struct EditorView {
     std::optional<int32_t> goal_x;             // pixels: horizontal aim of vertical caret motion
     std::optional<uint64_t> goal_cursor;       // caret (chars) left by the last vertical move
     Palette palette = dark_palette(0xD9AA72);  // palette of the last layout
-    uint64_t layout_start = 0;                 // document character at the top of the view
+    uint64_t layout_start = 0;                 // document character laid out at top_y
     bool laid_out = false;                     // set by the first layout
     Rect rect;                                 // text area of the last layout, canvas pixels
+    // Pixels from the top of the view to the segment at layout_start: 0,
+    // except with typewriter scrolling, where the caret's segment sits near
+    // the middle and the lines above it are laid out upwards.
+    float top_y = 0;
+    // The last centring of the caret by typewriter scrolling, if any.
+    std::optional<TypewriterFocus> typewriter_focus;
     uint64_t segments_shaped = 0;  // segments styled and shaped afresh by layouts (diagnostics)
 };
 

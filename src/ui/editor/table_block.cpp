@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/display_cells.h"
 #include "core/styling/markdown_style.h"
 #include "core/styling/table_candidate.h"
 #include "core/styling/table_row.h"
@@ -15,13 +16,6 @@ namespace {
 constexpr uint64_t kSearchLines = 300;
 constexpr uint64_t kMinWidth = 3;
 
-uint64_t utf8_chars(std::string_view s) {
-    uint64_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 void count_row(std::string_view row, std::vector<uint64_t>& widths) {
     std::optional<TableRow> split = split_table_row(row);
     if (!split) return;
@@ -30,7 +24,7 @@ void count_row(std::string_view row, std::vector<uint64_t>& widths) {
         auto [b, e] = split->cells[i];
         StyledText cell =
             style_markdown_text(row.substr(b, e - b), 0, false, 0, false, false, false);
-        widths[i] = std::max(widths[i], utf8_chars(cell.display));
+        widths[i] = std::max(widths[i], display_cells(cell.display));
     }
 }
 
@@ -68,6 +62,13 @@ void find_block(TableBlock& block, const TextBuffer& text, const MarkdownIndex& 
     count_row(rows[delim - 1], widths);
     for (size_t i = delim + 1; i < rows.size(); ++i) count_row(rows[i], widths);
     for (uint64_t& w : widths) w = std::max(w, kMinWidth);
+    // Every grid row shows all columns; the delimiter row, which the widths
+    // do not count, may show more.
+    uint64_t columns = widths.size();
+    if (std::optional<TableRow> delimiter = split_table_row(rows[delim]))
+        columns = std::max<uint64_t>(columns, delimiter->cells.size());
+    block.grid_cells = 1 + 3 * columns;
+    for (uint64_t w : widths) block.grid_cells += w;
     block.widths = std::move(widths);
 }
 
@@ -87,6 +88,7 @@ std::optional<TableContext> table_context(EditorView& view, const TextBuffer& te
     if (!widths || line < block.header_line) return std::nullopt;
     TableContext ctx;
     ctx.widths = *widths;
+    ctx.grid_cells = block.grid_cells;
     if (line == block.header_line)
         ctx.row_kind = 0;
     else if (line == block.delimiter_line)

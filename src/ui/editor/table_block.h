@@ -13,7 +13,8 @@ namespace tsry {
 // How one line is to be laid out as a table row.
 struct TableContext {
     uint8_t row_kind = 0;          // 0 header, 1 delimiter, 2 body row, 3 last row
-    std::vector<uint64_t> widths;  // column widths in display characters
+    std::vector<uint64_t> widths;  // column widths in display cells
+    uint64_t grid_cells = 0;       // display cells of the block's widest grid row
 };
 
 // The table context of line, finding (or reusing) view.table_block; none when

@@ -184,8 +184,10 @@ TEST(Session, UnreadableSessions) {
         "recent = \"/a\"\n",
         "recent = [\"/a\", 2]\n",
         "window = 1\n",
-        // not TOML
+        // not TOML; a line beginning with "é" among them
         "workspace = \n",
+        "workspace = \"/w\"\n\xc3\xa9\n",
+        "[window]\nx = 0\xc2\xb7\ny = 0\nwidth = 1\nheight = 1\nmaximized = false\n",
     };
     for (const char* text : cases) {
         auto got = parse_session(text);

@@ -100,10 +100,10 @@ TEST(ExportPage, BodyFollowsTheHeadWithTheExtensionsOn) {
         const char* fragment;
     };
     const std::vector<Markup> expected = {
-        {"heading", "<h1>Plan</h1>"},
+        {"heading", "<h1 dir=\"auto\">Plan</h1>"},
         {"table", "<table>"},
-        {"table head cell", "<th>a</th>"},
-        {"table cell", "<td>2</td>"},
+        {"table head cell", "<th dir=\"auto\">a</th>"},
+        {"table cell", "<td dir=\"auto\">2</td>"},
         {"strikethrough", "<del>gone</del>"},
         {"open task box", "<input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled>"},
         {"ticked task box", "class=\"task-list-item-checkbox\" disabled checked>"},
@@ -114,6 +114,40 @@ TEST(ExportPage, BodyFollowsTheHeadWithTheExtensionsOn) {
     // The page is the head and the writer's output; no wrapping elements.
     EXPECT_EQ(page->find("<html"), std::string::npos);
     EXPECT_EQ(page->find("<body"), std::string::npos);
+}
+
+// Each block element takes its direction from its own first strong
+// character, as the editor lays out each line; the note's own raw HTML,
+// rules and the table itself are left as they are.
+TEST(ExportPage, BlockElementsTakeTheirDirectionFromTheirText) {
+    const std::string text =
+        "# שלום\n\n"
+        "abc שלום def\n\n"
+        "- עולם 123\n- [x] done\n\n"
+        "3. third\n\n"
+        "> ציטוט\n\n"
+        "| a | שם |\n|---|--:|\n| 1 | 2 |\n\n"
+        "```js\nlet x;\n```\n\n"
+        "---\n\n"
+        "<p dir=\"rtl\">raw</p>\n";
+    auto page = render_export_page(Rope::from_text(text), "Mixed.html");
+    ASSERT_TRUE(page.ok());
+    const std::string body = page->substr(export_page_head("Mixed").size());
+    const std::string want =
+        "<h1 dir=\"auto\">שלום</h1>\n"
+        "<p dir=\"auto\">abc שלום def</p>\n"
+        "<ul dir=\"auto\">\n<li dir=\"auto\">עולם 123</li>\n"
+        "<li dir=\"auto\" class=\"task-list-item\"><input type=\"checkbox\" "
+        "class=\"task-list-item-checkbox\" disabled checked>done</li>\n</ul>\n"
+        "<ol dir=\"auto\" start=\"3\">\n<li dir=\"auto\">third</li>\n</ol>\n"
+        "<blockquote dir=\"auto\">\n<p dir=\"auto\">ציטוט</p>\n</blockquote>\n"
+        "<table>\n<thead>\n<tr>\n<th dir=\"auto\">a</th>\n<th dir=\"auto\" "
+        "align=\"right\">שם</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td dir=\"auto\">1</td>\n"
+        "<td dir=\"auto\" align=\"right\">2</td>\n</tr>\n</tbody>\n</table>\n"
+        "<pre dir=\"auto\"><code class=\"language-js\">let x;\n</code></pre>\n"
+        "<hr>\n"
+        "<p dir=\"rtl\">raw</p>\n";
+    EXPECT_EQ(body, want);
 }
 
 // Whether the renderer was in the process before main: it is opened by the
@@ -157,7 +191,7 @@ TEST(ExportThread, WritesThePageAndReportsItsPath) {
                        posted.sink());
     EXPECT_EQ(posted.texts, std::vector<std::string>{"Exported notes/Plan.html"});
     EXPECT_EQ(folder.read("notes/Plan.html"),
-              export_page_head("Plan") + "<p>Some <em>text</em></p>\n");
+              export_page_head("Plan") + "<p dir=\"auto\">Some <em>text</em></p>\n");
     EXPECT_EQ(folder.temp_files("notes"), 0);
 }
 

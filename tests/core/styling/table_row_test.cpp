@@ -111,12 +111,15 @@ TEST(StyleTableRow, PadsCellsToColumnWidths) {
          " {tB}| x | y {t}| {tB}"},
         {"crlf", "|a|\r\n", kTableBodyRow, {2}, "  a   \r\n", " {tB}| a  {t}| {tB}|\r\n{t}"},
         {"no_cells", "|", kTableBodyRow, {}, " ", " {tB}"},
-        {"wide_chars",
-         "| \u65e5 |",
+        // Widths count display cells: an ideograph or an emoji takes two, a
+        // combining mark none.
+        {"wide_chars", "| \u65e5 |", kTableBodyRow, {3}, "  \u65e5   ", " {tB}| \u65e5  {t}| {tB}"},
+        {"emoji_and_combining_mark",
+         "| Basil 🌿 | e\u0301 |",
          kTableBodyRow,
-         {3},
-         "  \u65e5    ",
-         " {tB}| \u65e5   {t}| {tB}"},
+         {8, 3},
+         "  Basil 🌿   e\u0301    ",
+         " {tB}| Basil 🌿 {t}| {tB}| e\u0301   {t}| {tB}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -154,7 +154,7 @@ TEST_F(QuitAndRestore, SaveOnQuitThenTheSameWindowComesBack) {
     const Spot yes = centre(*save);
     j.click(yes.x, yes.y);
 
-    const std::string dialog = window_named("^Save as$", 30);
+    const std::string dialog = window_named("^Save as$", kDialogSeconds);
     ASSERT_FALSE(dialog.empty()) << "no zenity save dialog";
     EXPECT_EQ(shown(wait_for_text(j.work("one.md"), "first note\nedited")), "first note\\nedited");
     xdotool({"windowactivate", "--sync", dialog});

@@ -2,11 +2,16 @@
 // The SDL event loop over a queue that holds several keys at once, as it does
 // when X delivers a burst of input (xdotool, a fast typist, a busy frame):
 // the text SDL queues behind a key press belongs to that press only, and
-// each key carries the modifiers that were held when it was pressed.
+// each key carries the modifiers that were held when it was pressed; and
+// keys that take longer to handle than the loop's slice are painted between
+// instead of after the whole queue.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -108,6 +113,69 @@ TEST(SdlEventLoop, TextWithoutItsKeyStaysATextOfItsOwn) {
     };
     const std::vector<Seen> want = {{"a", 0, ""}, {"b", 0, "b"}};
     EXPECT_EQ(run_loop(queued), want);
+}
+
+// Opens a window, queues keys, and logs each key press and each redraw in
+// the order the loop delivers them. Handling a key asks for a redraw and
+// takes `per_key` of the clock.
+class SlowKeys final : public LoopHandler {
+  public:
+    SlowKeys(int keys, std::chrono::milliseconds per_key) : keys_(keys), per_key_(per_key) {}
+    void new_events(LoopControl&, StartCause) override {}
+    void resumed(LoopControl& loop) override {
+        auto w = loop.create_window(WindowAttributes{});
+        if (!w.ok()) {
+            ADD_FAILURE() << w.error().message;
+            loop.exit();
+            return;
+        }
+        window_ = *w;
+        for (int i = 0; i < keys_; ++i) {
+            SDL_Event down = key(true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+            SDL_Event up = key(false, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+            SDL_PushEvent(&down);
+            SDL_PushEvent(&up);
+        }
+    }
+    void window_event(LoopControl& loop, const WindowEvent& event) override {
+        if (std::holds_alternative<wev::RedrawRequested>(event)) {
+            log += 'R';
+            return;
+        }
+        const auto* k = std::get_if<wev::KeyboardInput>(&event);
+        if (k == nullptr || !k->event.pressed) return;
+        log += 'k';
+        window_->request_redraw();
+        // Busy until the clock has moved on: the loop's own clock decides
+        // when a slice is over.
+        const Instant until = loop.time().now() + per_key_;
+        while (loop.time().now() < until) {
+        }
+    }
+    void user_wake(LoopControl&) override {}
+    void about_to_wait(LoopControl& loop) override {
+        if (std::count(log.begin(), log.end(), 'k') == keys_ && !log.empty() && log.back() == 'R')
+            loop.exit();
+    }
+
+    std::string log;
+
+  private:
+    int keys_;
+    std::chrono::milliseconds per_key_;
+    std::shared_ptr<Window> window_;
+};
+
+TEST(SdlEventLoop, SlowKeysArePaintedBetweenNotAfterTheWholeQueue) {
+    // Each key outlasts the slice the loop handles before it paints, so
+    // every key's frame is painted before the next key is read.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto loop = create_sdl_event_loop();
+    ASSERT_TRUE(loop.ok()) << loop.error().message;
+    SlowKeys handler(5, std::chrono::milliseconds(20));
+    (*loop)->run(handler);
+    std::string painted = handler.log.substr(handler.log.find('k'));
+    EXPECT_EQ(painted, "kRkRkRkRkR");
 }
 
 }  // namespace

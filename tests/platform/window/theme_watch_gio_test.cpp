@@ -6,78 +6,39 @@
 // senders do not.
 #include "platform/window/theme_watch_gio.h"
 
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
-#include "support/process.h"
+#include "support/private_bus.h"
 
 namespace tsry {
 namespace {
 
-using testing::Child;
-
+// The watch against a private session bus with a stand-in portal.
 class PrivateBus : public ::testing::Test {
   public:
     void SetUp() override {
-        if (::access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "no dbus-daemon";
-        daemon_ =
-            testing::spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
-        ASSERT_GT(daemon_.pid, 0);
-        std::string address;
-        char ch;
-        while (::read(daemon_.out_fd, &ch, 1) == 1 && ch != '\n') address += ch;
-        ASSERT_FALSE(address.empty());
-        const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (old) old_address_ = old;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        GError* error = nullptr;
-        sender_ = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        ASSERT_NE(sender_, nullptr) << (error ? error->message : "");
+        if (!testing::PrivateBus::available()) GTEST_SKIP() << "no dbus-daemon";
+        bus_.emplace();
+        ASSERT_TRUE(bus_->ready()) << bus_->problem();
     }
-    void TearDown() override {
-        if (answering_.joinable()) {
-            stop_answering_ = true;
-            answering_.join();
-        }
-        if (sender_) g_object_unref(sender_);
-        if (context_) g_main_context_unref(context_);
-        if (info_) g_dbus_node_info_unref(info_);
-        if (daemon_.pid > 0) {
-            ::kill(daemon_.pid, SIGTERM);
-            testing::wait_exit(daemon_.pid, std::chrono::seconds(5));
-        }
-        if (old_address_)
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_->c_str(), 1);
-        else
-            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    void TearDown() override { bus_.reset(); }
 
-    void own_portal_name() {
-        GVariant* r = g_dbus_connection_call_sync(
-            sender_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), nullptr,
-            G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-        ASSERT_NE(r, nullptr);
-        g_variant_unref(r);
-    }
-    void emit(const char* ns, const char* key, uint32_t value) {
-        g_dbus_connection_emit_signal(
-            sender_, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
-            "SettingChanged",
-            g_variant_new("(ssv)", ns, key, g_variant_new_variant(g_variant_new_uint32(value))),
-            nullptr);
-        g_dbus_connection_flush_sync(sender_, nullptr, nullptr);
+    void own_portal_name() { ASSERT_TRUE(bus_->own_portal_name()); }
+    void emit(const char* ns, const char* key, uint32_t value) { bus_->emit(ns, key, value); }
+    void answer_reads(uint32_t value, bool held = false) {
+        ASSERT_TRUE(bus_->answer_reads(value, held));
     }
 
     // Emits until the watch answers (its subscription reaches the bus a
@@ -90,60 +51,7 @@ class PrivateBus : public ::testing::Test {
         return seen.load();
     }
 
-    // Answers the portal's Settings.Read for color-scheme with `value`, on a
-    // thread of its own, from now until the test ends.
-    void answer_reads(uint32_t value) {
-        static const char* const xml =
-            "<node><interface name='org.freedesktop.portal.Settings'>"
-            "<method name='Read'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='v' direction='out'/></method></interface></node>";
-        info_ = g_dbus_node_info_new_for_xml(xml, nullptr);
-        ASSERT_NE(info_, nullptr);
-        read_value_ = value;
-        static const GDBusInterfaceVTable vtable = {
-            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-               GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
-                const gchar* ns = nullptr;
-                const gchar* key = nullptr;
-                g_variant_get(parameters, "(&s&s)", &ns, &key);
-                if (std::string_view(ns) != "org.freedesktop.appearance" ||
-                    std::string_view(key) != "color-scheme") {
-                    g_dbus_method_invocation_return_dbus_error(
-                        invocation, "org.freedesktop.portal.Error.NotFound", "no such setting");
-                    return;
-                }
-                const uint32_t v = static_cast<PrivateBus*>(self)->read_value_;
-                // Wrapped twice, as older portals answer.
-                g_dbus_method_invocation_return_value(
-                    invocation,
-                    g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(v))));
-            },
-            nullptr,
-            nullptr,
-            {}};
-        context_ = g_main_context_new();
-        g_main_context_push_thread_default(context_);
-        const guint id = g_dbus_connection_register_object(
-            sender_, "/org/freedesktop/portal/desktop", info_->interfaces[0], &vtable, this,
-            nullptr, nullptr);
-        g_main_context_pop_thread_default(context_);
-        ASSERT_GT(id, 0u);
-        answering_ = std::thread([this] {
-            while (!stop_answering_) {
-                g_main_context_iteration(context_, FALSE);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-    }
-
-    Child daemon_;
-    std::optional<std::string> old_address_;
-    GDBusConnection* sender_ = nullptr;
-    GDBusNodeInfo* info_ = nullptr;
-    GMainContext* context_ = nullptr;
-    uint32_t read_value_ = 0;
-    std::atomic<bool> stop_answering_{false};
-    std::thread answering_;
+    std::optional<testing::PrivateBus> bus_;
 };
 
 TEST_F(PrivateBus, ColorSchemeChangesReachTheCallback) {
@@ -179,7 +87,7 @@ TEST_F(PrivateBus, ThePreferenceFoundAtTheStartIsReported) {
     EXPECT_EQ(seen.load(), 1);
     watch.reset();
 
-    read_value_ = 0;  // no preference: nothing reported, dark stays
+    bus_->read_value = 0;  // no preference: nothing reported, dark stays
     seen = -1;
     watch = ThemeWatch::start([&](bool light) { seen = light ? 1 : 0; });
     ASSERT_TRUE(watch);
@@ -206,12 +114,92 @@ TEST_F(PrivateBus, SignalsFromAnotherSenderAreIgnored) {
     EXPECT_EQ(seen.load(), -1);
 }
 
+// The watch settles once, after it has passed on the preference read at the
+// start, or when there is none to pass on; a window waiting for it then
+// finds the answer already reported.
+TEST_F(PrivateBus, TheWatchSettlesAfterItsFirstAnswerOrWithoutOne) {
+    const struct {
+        const char* what;
+        bool portal;                     // the portal's name is owned
+        std::optional<uint32_t> answer;  // what Read answers; none: no answer at all
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"a light desktop", true, 2u, {"light", "settled"}},
+        {"a dark desktop", true, 1u, {"dark", "settled"}},
+        {"no preference", true, 0u, {"settled"}},
+        {"no portal", false, std::nullopt, {"settled"}},
+        {"a portal that never answers", true, std::nullopt, {"settled"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bus_.emplace();
+        ASSERT_TRUE(bus_->ready()) << bus_->problem();
+        if (c.portal) own_portal_name();
+        if (c.portal) answer_reads(c.answer.value_or(0), !c.answer);
+        std::mutex mutex;
+        std::vector<std::string> seen;
+        ThemeReport report;
+        auto watch = ThemeWatch::start(
+            [&](bool light) {
+                std::lock_guard lock(mutex);
+                seen.push_back(light ? "light" : "dark");
+            },
+            [&] {
+                {
+                    std::lock_guard lock(mutex);
+                    seen.push_back("settled");
+                }
+                report.settle();
+            });
+        ASSERT_TRUE(watch);
+        ASSERT_TRUE(report.await_settled(std::chrono::seconds(20)));
+        watch.reset();  // joined: nothing comes after
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
+TEST(ThemeReport, ReportsNewsAndWaitsForTheFirstAnswerOnce) {
+    ThemeReport report;
+    EXPECT_FALSE(report.light());
+    EXPECT_FALSE(report.report(false));  // dark was assumed already
+    EXPECT_TRUE(report.report(true));
+    EXPECT_TRUE(report.light());
+    EXPECT_FALSE(report.report(true));
+
+    std::thread answer([&] { report.settle(); });
+    EXPECT_TRUE(report.await_settled(std::chrono::hours(1)));
+    answer.join();
+    EXPECT_TRUE(report.await_settled(std::chrono::hours(1)));
+
+    // A wait that ran out is not repeated: a window with a watch that never
+    // answers waits once, not at every settings change.
+    ThemeReport silent;
+    EXPECT_FALSE(silent.await_settled(std::chrono::milliseconds(1)));
+    auto again =
+        std::async(std::launch::async, [&] { return silent.await_settled(std::chrono::hours(1)); });
+    ASSERT_EQ(again.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_FALSE(again.get());
+    silent.settle();
+    EXPECT_TRUE(silent.await_settled(std::chrono::hours(1)));
+}
+
 TEST(ThemeWatch, NoSessionBusNoWatch) {
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_FALSE(ThemeWatch::start([](bool) {}));
-    if (saved) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    // A bus named but not there: the watch settles without an answer.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessary-test-bus", 1);
+    ThemeReport report;
+    auto watch = ThemeWatch::start([](bool) { ADD_FAILURE() << "an answer from no bus"; },
+                                   [&] { report.settle(); });
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(report.await_settled(std::chrono::seconds(20)));
+    watch.reset();
+    if (saved)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_TRUE(color_scheme_is_light(2));
     EXPECT_FALSE(color_scheme_is_light(1));
     EXPECT_FALSE(color_scheme_is_light(0));

@@ -519,8 +519,9 @@ TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
 // The files of one drop, taken in their order against real folders.
 TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
     TempFolder dir;
-    for (const char* f : {"ws", "a", "b"}) dir.make_folder(f);
-    for (const char* f : {"ws/in.md", "a/one.md", "a/two.md", "b/three.md"}) dir.write(f, f);
+    for (const char* f : {"ws", "a", "b", "c"}) dir.make_folder(f);
+    for (const char* f : {"ws/in.md", "a/one.md", "a/two.md", "b/three.md", "c/four.md"})
+        dir.write(f, f);
     using Paths = std::vector<std::optional<std::string>>;
     const struct {
         const char* what;
@@ -536,7 +537,19 @@ TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
          false,
          dir.at("a"),
          {"one.md", "two.md"},
-         "Not opened: in.md, three.md is in another folder"},
+         "Not opened: in.md and three.md are in another folder"},
+        {"one left out",
+         {dir.at("a/one.md"), dir.at("b/three.md")},
+         false,
+         dir.at("a"),
+         {"one.md"},
+         "Not opened: three.md is in another folder"},
+        {"three left out",
+         {dir.at("b/three.md"), dir.at("ws/in.md"), dir.at("a/one.md"), dir.at("c/four.md")},
+         false,
+         dir.at("b"),
+         {"three.md"},
+         "Not opened: in.md, one.md and four.md are in another folder"},
         {"a file of another machine",
          {std::nullopt, dir.at("ws/in.md")},
          false,

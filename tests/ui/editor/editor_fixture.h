@@ -26,9 +26,17 @@ inline constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
 
-inline FontSystem fixed_font_system() {
+// Faces for CJK and emoji, which the fixed files do not cover.
+inline constexpr const char* kWideFontFiles[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+};
+
+inline FontSystem fixed_font_system(bool wide = false) {
     FontDatabase db;
     for (const char* path : kFontFiles) load_font_file(db, path);
+    if (wide)
+        for (const char* path : kWideFontFiles) load_font_file(db, path);
     add_family_alias(db, "Segoe UI", "Noto Sans");
     add_family_alias(db, "Consolas", "DejaVu Sans Mono");
     set_sans_serif_family(db, "Segoe UI");

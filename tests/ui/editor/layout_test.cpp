@@ -199,6 +199,118 @@ TEST_F(LayoutTest, TooWideTableFallsBackToWrappedText) {
     EXPECT_GE(view.lines[1].height, lh()) << "no 3-pixel row without a grid";
 }
 
+// Centres (pixels) of the border cells of a segment laid out as a grid.
+std::vector<float> border_centres(const LayoutLine& l) {
+    std::vector<float> out;
+    for (const LayoutRun& run : l.buffer.runs)
+        for (const LayoutGlyph& g : run.glyphs)
+            if (g.metadata & 8u) out.push_back(g.x + g.w / 2);
+    return out;
+}
+
+// Table rows with CJK and emoji, which need faces beyond the fixed ones.
+class WideTableTest : public LayoutTest {
+  protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        for (const char* path : editor_test::kWideFontFiles)
+            ASSERT_EQ(access(path, R_OK), 0)
+                << path << ": install fonts-noto-cjk and fonts-noto-color-emoji";
+        fonts = editor_test::fixed_font_system(true);
+    }
+
+    // Width of one cell of the grid: the opening border of a grid row.
+    float cell_width(const LayoutLine& grid_row) {
+        return grid_row.buffer.runs.at(0).glyphs.at(0).w;
+    }
+};
+
+constexpr std::string_view kWideTable =
+    "| Kind | Herb | Amount | Note |\n"
+    "|---|---|---|---|\n"
+    "| A | Basil | full | — |\n"
+    "| C | Basil 🌿 | full | — |\n"
+    "| D | 紫蘇 しそ | half | 日本 |\n"
+    "| E | Cre\u0300me | 👩\u200D🍳 | ❤\uFE0F ok |\n"
+    "| F | Thyme | 🇫🇷 | x |\n"
+    "\n"
+    "after\n";
+constexpr size_t kWideTableRows = 7;
+
+TEST_F(WideTableTest, WideAndCombiningCharactersKeepEveryColumnsBorders) {
+    Doc d = make_doc(kWideTable);
+    set_caret(d, d.buf.text.len_chars());
+    lay(d);
+    ASSERT_GE(view.lines.size(), kWideTableRows);
+    ASSERT_TRUE(view.lines[0].table_widths.has_value());
+    // Display cells: "紫蘇 しそ" takes 9, "Basil 🌿" 8, "❤️ ok" 5, "Crème" 5.
+    EXPECT_EQ(*view.lines[0].table_widths, (std::vector<uint64_t>{4, 9, 6, 5}));
+    const std::vector<float> header = border_centres(view.lines[0]);
+    ASSERT_EQ(header.size(), 5u);
+    const float cell = cell_width(view.lines[0]);
+    for (size_t i = 0; i < kWideTableRows; ++i) {
+        const LayoutLine& row = view.lines[i];
+        ASSERT_NE(row.styled.table_row, kNotTableRow) << row.source;
+        const std::vector<float> borders = border_centres(row);
+        ASSERT_EQ(borders.size(), header.size()) << row.source;
+        for (size_t b = 0; b < borders.size(); ++b)
+            EXPECT_NEAR(borders[b], header[b], 0.01f) << row.source << " border " << b;
+        // 1 + 3 per column + the widths: the row is exactly that many cells.
+        EXPECT_NEAR(row.buffer.runs[0].width, 37 * cell, 0.01f) << row.source;
+    }
+    // The emoji and the ideographs are drawn inside their two cells.
+    const LayoutLine& basil = view.lines[3];
+    const size_t herb = basil.styled.display.find("🌿");
+    for (const LayoutGlyph& g : basil.buffer.runs[0].glyphs) {
+        if (g.start == herb) {
+            EXPECT_NEAR(g.w, 2 * cell, 0.01f);
+        }
+    }
+}
+
+TEST_F(WideTableTest, ATableThatNoLongerFitsIsSourceAsAWhole) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t rows;
+        uint64_t grid_cells;  // of the block's widest grid row
+    };
+    const std::vector<Case> cases = {
+        {"emoji and CJK rows", std::string(kWideTable), kWideTableRows, 37},
+        // The delimiter row's third column makes it the widest row.
+        {"delimiter wider than the rows", "| a | b |\n|---|---|---|\n| 1 | 2 |\n\nafter\n", 3, 16},
+    };
+    for (const Case& c : cases) {
+        Doc d = make_doc(c.text);
+        set_caret(d, d.buf.text.len_chars());
+        view = EditorView{};
+        rect.w = 600;
+        lay(d);
+        ASSERT_NE(view.lines.at(0).styled.table_row, kNotTableRow) << c.name;
+        const float grid = static_cast<float>(c.grid_cells) * cell_width(view.lines[0]);
+        struct Width {
+            uint32_t w;
+            bool grid;
+        };
+        // Narrower than the widest row, wider again, and narrow again with
+        // the rows of both kinds among the recycled segments.
+        for (Width w : {Width{static_cast<uint32_t>(grid) - 1, false},
+                        Width{static_cast<uint32_t>(grid) + 1, true},
+                        Width{static_cast<uint32_t>(grid) - 1, false}}) {
+            rect.w = w.w;
+            lay(d);
+            ASSERT_GE(view.lines.size(), c.rows) << c.name;
+            for (size_t i = 0; i < c.rows; ++i) {
+                const LayoutLine& row = view.lines[i];
+                EXPECT_TRUE(row.table_widths.has_value()) << c.name << " / " << row.source;
+                EXPECT_EQ(row.styled.table_row != kNotTableRow, w.grid)
+                    << c.name << " at " << w.w << " px / " << row.source;
+                EXPECT_EQ(row.buffer.wrap, w.grid ? Wrap::None : Wrap::Word) << c.name;
+            }
+        }
+    }
+}
+
 TEST_F(LayoutTest, BlocksWithoutAHeaderAboveTheDelimiterAreNoTables) {
     const std::vector<std::string> texts = {
         "|---|---|\n| 1 | 2 |\n\nx",
@@ -287,6 +399,62 @@ TEST_F(LayoutTest, TypewriterPutsTheCaretMidViewAndFillsTheView) {
         EXPECT_NEAR(pos->top + seg.y, rect.h / 2.0f, 0.01f) << c.caret_line;
         const LayoutLine& last = view.lines.back();
         EXPECT_GE(last.y + last.advance, static_cast<float>(rect.h)) << c.caret_line;
+        // Above the caret the lines reach the top; only the text's start
+        // leaves room above it.
+        const LayoutLine& first = view.lines.front();
+        if (c.caret_line == 1) {
+            EXPECT_EQ(first.first_char, 0u);
+            EXPECT_NEAR(first.y, rect.h / 2.0f - lh(), 0.01f);
+        } else {
+            EXPECT_LE(first.y, 0.0f) << c.caret_line;
+            EXPECT_GT(first.y + first.advance, 0.0f) << c.caret_line;
+        }
+        for (size_t k = 1; k < view.lines.size(); ++k)
+            EXPECT_FLOAT_EQ(view.lines[k].y, view.lines[k - 1].y + view.lines[k - 1].advance);
+    }
+}
+
+TEST_F(LayoutTest, TypewriterCutsLongLinesAboveTheCaretAsALayoutFromTheirStartWould) {
+    // Laid out upwards, a line is cut where a layout from its start cuts it:
+    // every 512 characters, a CR LF pair kept together.
+    struct Case {
+        const char* name;
+        std::string long_line;
+        uint64_t caret;               // offset from the start of the long line
+        std::vector<size_t> lengths;  // the long line's segments, from its start
+    };
+    const std::vector<Case> cases = {
+        {"caret below a long line", std::string(1300, 'x') + "\n", 1301 + 12, {512, 512, 277}},
+        {"caret inside a long line", std::string(1300, 'x') + "\n", 1100, {512, 512, 277}},
+        {"cr lf at a cut", std::string(511, 'x') + "\r\n", 513 + 12, {513}},
+    };
+    settings.typewriter = true;
+    rect.w = 4000;  // one visual line per segment
+    rect.h = 1000;  // and room above the caret for all of them
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += "above " + std::to_string(i) + "\n";
+        const uint64_t long_start = text.size();
+        text += c.long_line;
+        for (int i = 0; i < 20; ++i) text += "below " + std::to_string(i) + "\n";
+        Doc d = make_doc(text);
+        view = EditorView{};
+        set_caret(d, long_start + c.caret);
+        lay(d);
+        std::vector<size_t> lengths;
+        for (const LayoutLine& l : view.lines) {
+            if (l.first_char < long_start || l.first_char >= long_start + c.long_line.size())
+                continue;
+            EXPECT_EQ((l.first_char - long_start) % 512, 0u) << c.name;
+            lengths.push_back(l.source.size());
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.name;
+        ASSERT_FALSE(view.lines.empty());
+        EXPECT_EQ(view.lines.front().first_char, 0u) << c.name << ": the text's start reached";
+        for (size_t k = 1; k < view.lines.size(); ++k)
+            EXPECT_EQ(view.lines[k].first_char,
+                      view.lines[k - 1].first_char + view.lines[k - 1].source.size())
+                << c.name;
     }
 }
 
