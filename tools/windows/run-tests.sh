@@ -26,6 +26,24 @@ if [[ ! -f "$WINEPREFIX/.complete" || "$(cat "$WINEPREFIX/.template" 2>/dev/null
   }
   printf '%s\n' "$template" >"$WINEPREFIX/.template"
 fi
+# A fresh prefix's Windows Fonts folder is empty: the interface fonts'
+# files are given the free fonts the Linux build stands in with, under the
+# Windows names the program reads, and CJK, emoji and symbol fonts are
+# installed beside them for the fallback.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+while read -r name source; do
+  [[ -f "$fonts/$name" ]] || cp "$source" "$fonts/$name"
+done <<'EOF_FONTS'
+segoeui.ttf /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
+segoeuib.ttf /usr/share/fonts/truetype/noto/NotoSans-Bold.ttf
+segoeuii.ttf /usr/share/fonts/truetype/noto/NotoSans-Italic.ttf
+seguisym.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+consola.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+NotoColorEmoji.ttf /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
+NotoSansSymbols2-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf
+EOF_FONTS
 wine=/usr/lib/wine/wine64
 [[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
 wineserver=$(dirname "$wine")/wineserver

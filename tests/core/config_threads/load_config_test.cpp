@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "support/errno_error.h"
 #include "support/storage_double.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -125,7 +126,7 @@ TEST(LoadConfigThread, MissingFolderGivesTheCreationError) {
     const msg::ConfigLoaded* loaded = loaded_in(messages);
     ASSERT_NE(loaded, nullptr);
     ASSERT_FALSE(loaded->settings.ok());
-    EXPECT_EQ(loaded->settings.error(), errno_error(ENOENT).display());
+    EXPECT_EQ(loaded->settings.error(), missing_file_text());
     EXPECT_FALSE(loaded->file_invalid);
     // No watch on a folder that does not exist, and nothing else is said.
     EXPECT_EQ(messages.size(), 1u);
@@ -216,7 +217,7 @@ TEST(LoadConfigThread, WatchReportsSettingsChangesAndTheReloadSeesADeletion) {
     ASSERT_EQ(reloaded.size(), 1u);
     const auto& gone = std::get<msg::SettingsReloaded>(reloaded[0]);
     ASSERT_FALSE(gone.settings.ok());
-    EXPECT_EQ(gone.settings.error(), errno_error(ENOENT).display());
+    EXPECT_EQ(gone.settings.error(), missing_file_text());
     EXPECT_FALSE(gone.file_invalid) << "a file that is gone has nothing to protect";
     EXPECT_FALSE(folder.exists("settings.toml"));
 

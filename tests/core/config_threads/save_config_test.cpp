@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "support/errno_error.h"
 #include "support/storage_double.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -52,7 +53,7 @@ TEST(SaveSettingsThread, ReportsOnlyFailures) {
     std::vector<ConfigMessage> messages = mail.take();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(std::get<msg::Status>(messages[0]).text,
-              "Cannot save settings: " + errno_error(ENOENT).display());
+              "Cannot save settings: " + missing_file_text());
 }
 
 TEST(SaveSettingsThread, SupersededWriteIsSkipped) {
@@ -130,7 +131,7 @@ TEST(SaveSessionThread, PostsExactlyOneAnswerWithItsSequence) {
     };
     const std::vector<Case> cases = {
         {"written", folder.path, "show_tree = true\n", std::nullopt},
-        {"folder missing", folder.at("gone"), "show_tree = true\n", errno_error(ENOENT).display()},
+        {"folder missing", folder.at("gone"), "show_tree = true\n", missing_file_text()},
         {"text not UTF-8", folder.path, "workspace = \"\xff\"\n",
          std::string("The session text is not UTF-8")},
     };

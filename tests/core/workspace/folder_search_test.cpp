@@ -100,14 +100,17 @@ TEST(SearchFolder, GivesWhatLoadingEachFileGives) {
     t.paths.push_back("folder.md");
     t.dir.make_folder("sub");
     t.add("sub/inner.md", "key in a folder");
+    TempFolder outside;
+#if defined(__linux__)
+    // Links, which the Windows tests cannot make (wine has none of its own).
     t.dir.link("sub/inner.md", "relative-link.md");
     t.paths.push_back("relative-link.md");
     t.dir.link(t.dir.at("small.md"), "absolute-link.md");  // absolute, but inside the root
     t.paths.push_back("absolute-link.md");
-    TempFolder outside;
     outside.write("out.md", "key outside");
     t.dir.link(outside.at("out.md"), "leaves.md");  // out of the root: refused
     t.paths.push_back("leaves.md");
+#endif
 
     for (const char* query : {"key", "KEY", "\r\nkey", "y\xc3\xa9k", "x"}) {
         for (bool cs : {true, false}) {
@@ -127,10 +130,13 @@ TEST(SearchFolder, GivesWhatLoadingEachFileGives) {
     auto all = *search_folder(t.dir.path, t.paths, "key", false, 500, {});
     std::vector<std::string> files;
     for (const FileMatches& f : all) files.push_back(f.path);
-    EXPECT_EQ(files,
-              (std::vector<std::string>{"small.md", "breaks.md", "wide.md", "big.md", "late.md",
-                                        "crlf.md", "mixed.md", "wide_long.md", "sub/inner.md",
-                                        "relative-link.md", "absolute-link.md"}));
+    std::vector<std::string> want = {"small.md", "breaks.md",    "wide.md",
+                                     "big.md",   "late.md",      "crlf.md",
+                                     "mixed.md", "wide_long.md", "sub/inner.md"};
+#if defined(__linux__)
+    want.insert(want.end(), {"relative-link.md", "absolute-link.md"});
+#endif
+    EXPECT_EQ(files, want);
 }
 
 TEST(SearchFolder, CapsInFileOrderOverManyFiles) {
