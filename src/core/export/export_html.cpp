@@ -101,7 +101,11 @@ Result<std::filesystem::path, std::string> export_target_path(
 }
 
 std::string export_title(const std::filesystem::path& out_path) {
-    std::string title = lossy_utf8(out_path.stem().string());
+    // The name's UTF-8 form on both systems (string() would give Windows'
+    // ANSI code page).
+    const std::u8string stem = out_path.stem().u8string();
+    std::string title =
+        lossy_utf8(std::string_view(reinterpret_cast<const char*>(stem.data()), stem.size()));
     replace_all(title, "&", "&amp;");
     replace_all(title, "<", "&lt;");
     return title;

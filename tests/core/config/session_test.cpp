@@ -267,7 +267,9 @@ TEST(Session, FoldedPartIsStillReadStrictly) {
     EXPECT_FALSE(with_leaf("tabs = []\n").ok());  // a deep leaf without `active`
 }
 
-TEST(Session, PathsThatAreNotUtf8AreNotWritten) {
+#if defined(__linux__)
+// Only a Linux path can hold bytes that are not UTF-8.
+TEST(Session, PathsThatAreNotUtf8AreNotWritten_LinuxOnly) {
     const char* message = "path contains invalid UTF-8 characters";
     std::vector<Session> cases(4);
     cases[0].workspace = fs::path("/bad\xff");
@@ -280,6 +282,7 @@ TEST(Session, PathsThatAreNotUtf8AreNotWritten) {
         EXPECT_EQ(got.error(), message);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace tsry

@@ -3,14 +3,18 @@
 // body, and what the export thread writes and reports.
 #include "core/export/export_html.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "core/storage/folder_storage.h"
+#include "support/errno_error.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -41,10 +45,13 @@ TEST(ExportTitle, EscapesOnlyAmpersandAndLessThan) {
         {".hidden", ".hidden"},
         {"no extension", "no extension"},
         {"caf\xc3\xa9.html", "caf\xc3\xa9"},
+#if defined(__linux__)
+        // Only a Linux name can hold bytes that are not UTF-8.
         {"bad\xff.html", "bad\xef\xbf\xbd"},
+#endif
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(export_title(c.out_path), c.title) << c.out_path;
+        EXPECT_EQ(export_title(utf8_path(c.out_path)), c.title) << c.out_path;
     }
 }
 
@@ -149,17 +156,18 @@ TEST(ExportPage, BlockElementsTakeTheirDirectionFromTheirText) {
     EXPECT_EQ(body, want);
 }
 
-// Whether the renderer was in the process before main: it is opened by the
-// first export, not linked.
+#if defined(__linux__)
+// Whether the renderer was in the process before main: on Linux it is opened
+// by the first export, not linked (Windows links it in).
 const bool renderer_loaded_at_start = dlopen(md4c_html_file, RTLD_NOW | RTLD_NOLOAD) != nullptr;
 
-TEST(ExportPage, TheRendererIsLoadedByTheFirstExportOnly) {
+TEST(ExportPage, TheRendererIsLoadedByTheFirstExportOnly_LinuxOnly) {
     EXPECT_FALSE(renderer_loaded_at_start);
     ASSERT_TRUE(render_export_page(Rope::from_text("text"), "a.html").ok());
     EXPECT_NE(dlopen(md4c_html_file, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
-TEST(ExportPage, AMissingRendererIsTheExportsError) {
+TEST(ExportPage, AMissingRendererIsTheExportsError_LinuxOnly) {
     auto page = render_export_page(Rope::from_text("# Plan\n"), "Plan.html",
                                    open_md4c_html("libtsry-no-such-renderer.so.0"));
     ASSERT_FALSE(page.ok());
@@ -167,6 +175,7 @@ TEST(ExportPage, AMissingRendererIsTheExportsError) {
               0u)
         << page.error();
 }
+#endif
 
 struct Posted {
     std::vector<std::string> texts;
@@ -201,8 +210,7 @@ TEST(ExportThread, RemovedFolderReportsTheSystemErrorAndLeavesNoTemporaryFile) {
     Posted posted;
     export_html_thread(job_for(folder, "text\n", "notes/Plan.html", "notes/Plan.md"),
                        posted.sink());
-    EXPECT_EQ(posted.texts,
-              std::vector<std::string>{"Cannot export: " + IoError::from_errno(ENOENT).display()});
+    EXPECT_EQ(posted.texts, std::vector<std::string>{"Cannot export: " + missing_file_text()});
     EXPECT_EQ(folder.temp_files(), 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/config_threads/config_messages.h"
 #include "io_harness.h"
+#include "support/errno_error.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/document_edited.h"
 #include "ui/messages/dialog_messages.h"
@@ -287,7 +288,7 @@ TEST(DocumentLoad, EditWhileLoadingIsAnalysedOnceAtTheEnd) {
 TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
     IoHarness h;
     auto storage = h.use_double_workspace();
-    storage->fail(StorageOp::Load, IoError::from_errno(ENOENT));
+    storage->fail(StorageOp::Load, errno_error(ENOENT));
     ASSERT_TRUE(open_document(h.app, "gone.md", 0));
     DocumentId id = *active_document_id(h.app);
     h.settle();

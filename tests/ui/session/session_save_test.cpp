@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "session_fixture.h"
+#include "support/errno_error.h"
 #include "ui/overlay/overlay.h"
 
 namespace tsry {
@@ -199,7 +200,7 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
         SessionHarness h;
         save_session(h.app, SessionSave::Periodic);
         if (periodic_fails) {
-            h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EACCES));
+            h.config->fail(StorageOp::WriteAtomically, errno_error(EACCES));
             h.run_one_task();  // the periodic write fails
             h.config->clear_failures();
         }
@@ -216,7 +217,7 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
 
 TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
     SessionHarness h;
-    h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
+    h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
     save_session(h.app, SessionSave::Exit);
     h.settle();
     EXPECT_FALSE(h.loop.exited());
@@ -234,7 +235,7 @@ TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
 
 TEST(SessionExit, PeriodicWriteFailureIsShownButDoesNotChangeTheNextQuit) {
     SessionHarness h;
-    h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
+    h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
     save_session(h.app, SessionSave::Periodic);
     h.settle();
     EXPECT_EQ(h.app.status.rfind("Cannot save session: ", 0), 0u);
