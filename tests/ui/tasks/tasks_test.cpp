@@ -90,13 +90,16 @@ TEST(WatchThreads, DocumentWatchFailsAsUnavailable) {
 TEST(FileWatchFilter, PostsForTheDocumentsOwnPathOnly) {
     Posted p;
     WatchCallback filter = file_watch_filter(p.proxy, "notes/a.md", DocumentId{9});
+    using Kind = WatchChange::Kind;
     for (const char* other : {"notes/a.md.tmp", "notes", "a.md", "notes/sub/a.md", ".tmpAbC123"})
-        filter(other);
+        filter({Kind::Modified, other});
     EXPECT_TRUE(p.take().empty());
-    filter("notes/a.md");
-    filter("./notes//a.md");
+    filter({Kind::Modified, "notes/a.md"});
+    filter({Kind::Created, "./notes//a.md"});
+    // Lost events may have been the file's.
+    filter({Kind::Missed, ""});
     auto posted = p.take();
-    ASSERT_EQ(posted.size(), 2u);
+    ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(std::get<msg::DocumentFileChanged>(posted[1]).document, DocumentId{9});
 }
 
