@@ -10,13 +10,12 @@
 //   OverlayWorkspaceSearch10k   search the workspace over 10,000 notes of about 10 kB in the
 //                               page cache, every file read (no row cap), timed against
 //                               `grep -rF -c` and `rg -F -c` in the same run (goal ≤ 1.0 × grep)
-//   OverlayWorkspaceSearch10kCold  the same search of an absent phrase with the notes out of the
+//   OverlayWorkspaceSearch10kCold the same search of an absent phrase with the notes out of the
 //                               page cache before each run, ours and `rg -F -c` in turn
 //                               (goal ≤ 1.0 × rg)
 //   OverlayPaintPalette         painting an open command palette (10 visible rows, the most
 //                               a palette shows) (goal ≤ 0.5 ms)
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
