@@ -117,8 +117,9 @@ class StorageBackend {
     // Writes new_text only when the disk still holds expected.
     virtual Result<SaveCheck> save_if_unchanged(std::string_view relative, const Rope& new_text,
                                                 const Rope& expected) const = 0;
-    // The version of the file at relative as it is now (a link at the end
-    // not followed). A storage that cannot tell fails with Other.
+    // The version of the file at relative as it is now: through a link, of
+    // its target, the file a save writes. A storage that cannot tell fails
+    // with Other.
     virtual Result<FileVersion> file_version(std::string_view relative) const;
     // A document's save: save_if_unchanged over expected, or
     // write_atomically without one, and the version of the file written, so

@@ -70,10 +70,13 @@ TEST(WatchThreads, WorkspaceWatchPostsItsChangesUnderItsGeneration) {
     watch_workspace_thread(WorkspaceJob{p.proxy, storage, 4});
     auto started = p.only<msg::WorkspaceWatchStarted>();
     EXPECT_EQ(started.generation, 4u);
-    storage->notify("notes/a.md");
+    storage->notify({WatchChange::Kind::Removed, "notes/a.md"});
     auto changed = p.only<msg::WorkspaceChanged>();
     EXPECT_EQ(changed.path, "notes/a.md");
     EXPECT_EQ(changed.generation, 4u);
+    EXPECT_EQ(changed.kind, WatchChange::Kind::Removed);
+    storage->notify({WatchChange::Kind::Missed, ""});
+    EXPECT_EQ(p.only<msg::WorkspaceChanged>().kind, WatchChange::Kind::Missed);
 
     storage->fail(StorageOp::Watch, IoError::make(IoErrorKind::Other, "no inotify"));
     watch_workspace_thread(WorkspaceJob{p.proxy, storage, 5});
