@@ -6,6 +6,7 @@
 #include "ui/app/window_services.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/session/session_deadline.h"
 #include "ui/workspace/workspace.h"
@@ -131,6 +132,7 @@ Document* call_document(App& app, const CommandCall& call) {
 }
 
 void run_command(App& app, CommandKind kind, uint8_t level) {
+    settle_typed_views(app);
     arm_session_deadline(app);
     CommandCall call{active_document_id(app), level};
     if (const CommandRow* row = row_of(kind)) row->run(app, call);

@@ -10,8 +10,18 @@ namespace {
 void start_check(App& app, DocumentId id, Document& d) {
     d.disk_checks.running = true;
     d.disk_checks.pending = false;
-    DiskCheckJob job{app.proxy, *d.path,           d.storage,         d.buffer.saved_text,
-                     id,        d.load_generation, d.buffer.revision, ++d.disk_checks.newest};
+    // The version the last save wrote counts while the saved text is its text.
+    std::optional<FileVersion> written;
+    if (d.disk_checks.written_generation == d.load_generation) written = d.disk_checks.written;
+    DiskCheckJob job{app.proxy,
+                     *d.path,
+                     d.storage,
+                     d.buffer.saved_text,
+                     id,
+                     d.load_generation,
+                     d.buffer.revision,
+                     ++d.disk_checks.newest,
+                     std::move(written)};
     spawn(app, [job = std::move(job)] { check_disk_change_thread(job); });
 }
 

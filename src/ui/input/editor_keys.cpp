@@ -30,7 +30,7 @@ void place_caret(Document& doc, uint64_t cursor, bool extend) {
 
 void edited(App& app, Document& doc) {
     clear_goal_x(doc.view);
-    document_edited(app, doc.id);
+    document_typed(app, doc.id);
 }
 
 void named_key(App& app, Document& doc, const std::string& name) {

@@ -3,6 +3,7 @@
 #include "ui/app/app.h"
 #include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"
 #include "ui/gui/shell_style.h"
@@ -29,6 +30,22 @@ void theme_changed(App& app, bool light) {
     app.screen.ui_text_cache.clear();
     for (auto& [id, doc] : app.documents) clear_layout_cache(doc.view);
     request_redraw(app);
+}
+
+// Events of typing into the text, which read no laid-out lines: a release,
+// a modifier (Shift for a capital), a character or Enter, Backspace or
+// Delete pressed without Ctrl or Alt. A key bound to a command settles in
+// the dispatcher.
+bool continues_typing(const App& app, const WindowEvent& event) {
+    if (std::holds_alternative<wev::ModifiersChanged>(event)) return true;
+    const auto* input = std::get_if<wev::KeyboardInput>(&event);
+    if (input == nullptr) return false;
+    if (!input->event.pressed) return true;
+    if (app.input.modifiers & (kModCtrl | kModAlt)) return false;
+    if (std::holds_alternative<CharacterKey>(input->event.key)) return true;
+    const auto* named = std::get_if<NamedKey>(&input->event.key);
+    return named != nullptr &&
+           (named->name == "Enter" || named->name == "Backspace" || named->name == "Delete");
 }
 
 // One handler per window event.
@@ -103,6 +120,9 @@ void on_event(App&, LoopControl&, const wev::Other&) {}
 
 void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
     if (input_waits_for_dialog(app, event)) return;
+    // Typed keys lay out nothing until the frame; anything else may read
+    // the lines they changed.
+    if (!continues_typing(app, event)) settle_typed_views(app);
     // No fallback: an event kind without its overload does not compile.
     std::visit([&](const auto& e) { on_event(app, loop, e); }, event);
 }

@@ -1,10 +1,12 @@
 #include "ui/messages/workspace_handlers.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/name_text.h"
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
+#include "core/workspace/change_reach.h"
 #include "platform/files/files.h"
 #include "ui/app/app.h"
 #include "ui/app/drop.h"
@@ -71,6 +73,17 @@ void deleted(App& app, const fileop::Delete& op) {
     app.workspace.selected_entry.reset();
 }
 
+// The watch lost changes: every listed folder, the scan and every open
+// document of the workspace are looked at again.
+void look_again(App& app) {
+    std::set<std::string> folders(app.workspace.expanded_folders);
+    for (const auto& [folder, entries] : app.workspace.folder_listings) folders.insert(folder);
+    for (const std::string& folder : folders) list_folder_async(app, folder);
+    start_workspace_scan(app);
+    for (const auto& [id, d] : app.documents)
+        if (d.path && same_root(d.root, app.workspace.workspace_root)) request_disk_check(app, id);
+}
+
 // Names as a sentence lists them: "a.md", "a.md and b.md", "a.md, b.md
 // and c.md".
 std::string name_list(const std::vector<std::string>& names) {
@@ -92,13 +105,24 @@ void handle(App& app, LoopControl&, msg::WorkspaceWatchStarted m) {
 
 void handle(App& app, LoopControl&, msg::WorkspaceChanged m) {
     if (!current(app, m.generation)) return;
+    if (m.kind == WatchChange::Kind::Missed) {
+        look_again(app);
+        return;
+    }
     // Only folders the tree shows or has shown need their rows again; the
-    // others are listed when they are opened.
+    // others are listed when they are opened. A save's own temporary file and
+    // rename change neither the rows nor the scan.
+    const WatchChange change{m.kind, m.path};
     const std::string parent = parent_folder(m.path);
     const WorkspaceState& w = app.workspace;
-    if (w.folder_listings.count(parent) != 0 || w.expanded_folders.count(parent) != 0)
+    const auto listing = w.folder_listings.find(parent);
+    const bool shown = listing != w.folder_listings.end() || w.expanded_folders.count(parent) != 0;
+    if (shown &&
+        (listing == w.folder_listings.end() ||
+         change_reaches_listing(change, listing->second, w.listings_running.count(parent) != 0)))
         list_folder_async(app, parent);
-    start_workspace_scan(app);
+    if (!w.workspace_files || change_reaches_scan(change, *w.workspace_files, w.scan_running))
+        start_workspace_scan(app);
     for (DocumentId id : documents_at_path(app, m.path, app.workspace.workspace_root))
         request_disk_check(app, id);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/app/app.h"
+#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/overlays.h"
@@ -106,6 +107,8 @@ std::optional<PreparedFrame> prepare_frame(App& app) {
                                          : static_cast<float>(screen.window->scale_factor());
     size_canvas(app, size);
     begin_frame_hits(app.frame);
+    // Keys typed since the last frame are laid out once, here.
+    settle_typed_views(app);
 
     PreparedFrame frame;
     frame.palette = palette_for(app.settings);
