@@ -303,6 +303,13 @@ class Win32EventLoop final : public EventLoop {
     }
 
     void on_key(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+        // A key the input method took for its composition is no key of the
+        // editor's; the modifiers are read again all the same, so a
+        // shortcut pressed mid-composition leaves none of them held.
+        if (w == VK_PROCESSKEY) {
+            update_modifiers();
+            return;
+        }
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool extended = (HIWORD(l) & KF_EXTENDED) != 0;
         const UINT scan = (HIWORD(l) & 0xFF);
@@ -481,6 +488,11 @@ class Win32EventLoop final : public EventLoop {
                 return 0;
             case WM_SYSCHAR:
                 return 0;
+            case WM_IME_SETCONTEXT:
+                // The input method shows its candidate list; the composition
+                // itself is drawn by the editor at its caret.
+                return DefWindowProcW(hwnd, message, w,
+                                      l & ~static_cast<LPARAM>(ISC_SHOWUICOMPOSITIONWINDOW));
             case WM_IME_STARTCOMPOSITION:
                 // The editor draws the composition at the caret itself.
                 return 0;
