@@ -354,12 +354,24 @@ inline bool xclip_in(const VirtualDisplay& display, const std::string& file,
 //   data/       XDG_DATA_HOME: the Trash is data/Trash
 //   work/       a workspace folder for the journey's notes
 //   logs/       the program's output, the stand-ins' records
+// The program a journey runs: the file copied into app/ under its name, and
+// what starts it (nothing for the Linux build; wine, with its environment,
+// for the Windows one, tests/support/wine_journey.h).
+struct ProgramCopy {
+    std::string source = program_path();
+    std::string name = "tessary";
+    std::vector<std::string> launcher;
+    std::vector<std::string> env;
+    int window_seconds = 20;  // how long its window may take to show
+};
+
 class Journey {
   public:
-    explicit Journey(VirtualDisplay& display) : display_(display) {
+    explicit Journey(VirtualDisplay& display, ProgramCopy program = {})
+        : display_(display), program_(std::move(program)) {
         for (const char* f : {"app", "stand-ins", "home", "data", "work", "logs"})
             dir.make_folder(f);
-        std::filesystem::copy_file(program_path(), app("tessary"));
+        std::filesystem::copy_file(program_.source, app(program_.name));
         // zenity: logs its arguments, then takes the first queued answer: a
         // path it prints, "yes" for a question answered yes, or "cancel" (and
         // an empty queue) for a dialog closed without an answer.
@@ -408,7 +420,8 @@ class Journey {
     // come first on PATH unless the changes give a PATH of their own.
     bool start(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
         stop();
-        std::vector<std::string> argv = {app("tessary")};
+        std::vector<std::string> argv = program_.launcher;
+        argv.push_back(app(program_.name));
         argv.insert(argv.end(), args.begin(), args.end());
         const char* path = std::getenv("PATH");
         std::vector<std::string> changes = {
@@ -425,14 +438,16 @@ class Journey {
             // gives its own address).
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.at("no-session-bus"),
         };
+        changes.insert(changes.end(), program_.env.begin(), program_.env.end());
         changes.insert(changes.end(), env.begin(), env.end());
         std::ofstream(log("program"), std::ios::app) << "--- start\n";
         pid_ = launch(argv, environment(changes), log("program"));
         if (pid_ <= 0) return fail("the program did not start");
         int rc = 0;
-        window_ = first_line(tool({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync",
-                                   "--onlyvisible", "--pid", std::to_string(pid_)},
-                                  &rc));
+        window_ = first_line(run_output(
+            {"/usr/bin/timeout", std::to_string(program_.window_seconds), "/usr/bin/xdotool",
+             "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
+            &rc, std::chrono::seconds(program_.window_seconds + 10)));
         if (rc != 0 || window_.empty())
             return fail("no window of the program mapped (xdotool search: " + std::to_string(rc) +
                         ")");
@@ -612,6 +627,7 @@ class Journey {
     }
 
     VirtualDisplay& display_;
+    ProgramCopy program_;
     std::string problem_;
     pid_t pid_ = -1;
     std::string window_;
