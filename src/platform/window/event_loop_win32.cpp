@@ -7,7 +7,8 @@
 // input method (its result string, and the composition as a preedit),
 // pointer moves, buttons and wheels, focus, moves, resizes (painted while
 // the user drags the frame), DPI changes, the system theme, dropped files
-// and close. Alt and F10 do not open the system menu (Alt+F4 still closes).
+// and close. Alt and F10 do not open the system menu; Alt+F4 reaches the
+// key map as a key (its default binding is `quit`).
 // Wake-ups from other threads are posted to a message-only window of the
 // loop's own, so they arrive in order with the window's messages and also
 // while Windows runs a modal loop of its own (moving or sizing the window).
@@ -475,10 +476,11 @@ class Win32EventLoop final : public EventLoop {
                 return 0;
             case WM_SYSKEYDOWN:
             case WM_SYSKEYUP:
+                // Alt and F10 alone open no system menu. Alt+F4 is a key
+                // like any other: the key map runs `quit` with it, which
+                // asks about unsaved edits; Windows' own handling would
+                // close the window as well.
                 on_key(hwnd, message, w, l);
-                // Alt+F4 closes as everywhere; Alt and F10 alone open no
-                // system menu.
-                if (message == WM_SYSKEYDOWN && w == VK_F4) break;
                 return 0;
             case WM_SYSCOMMAND:
                 if ((w & 0xFFF0) == SC_KEYMENU) return 0;

@@ -238,13 +238,15 @@ std::vector<Event> events_of(const Recorder& rec) {
     return out;
 }
 
-TEST(Win32EventLoop, AltAndF10WakeNoSystemMenuAndAltF4AsksToClose) {
+TEST(Win32EventLoop, AltAndF10WakeNoSystemMenuAndAltF4IsAKey) {
     auto loop = new_loop();
     ASSERT_TRUE(loop);
     Recorder rec;
-    // Alt tapped, then X; F10 tapped, then N; then Alt+F4. With Windows'
-    // own handling the tap opens the system menu and the letter after it
-    // picks Maximize or Minimize there instead of reaching the editor.
+    // Alt tapped, then X; F10 tapped, then N; then Alt+F4, then the close
+    // button. With Windows' own handling the tap opens the system menu and
+    // the letter after it picks Maximize or Minimize there instead of
+    // reaching the editor, and Alt+F4 closes the window besides being a
+    // key (the key map runs `quit` with it: asked twice).
     const PostedKey keys[] = {
         {WM_SYSKEYDOWN, VK_MENU, 0x20380001},
         {WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001)},
@@ -256,17 +258,24 @@ TEST(Win32EventLoop, AltAndF10WakeNoSystemMenuAndAltF4AsksToClose) {
         {WM_KEYUP, 'N', static_cast<LPARAM>(0xC0310001)},
         {WM_SYSKEYDOWN, VK_MENU, 0x20380001},
         {WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+        {WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(0xE03E0001)},
+        {WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001)},
     };
     rec.on_resumed = [&](LoopControl&) {
         for (const PostedKey& k : keys) PostMessageW(rec.hwnd(), k.message, k.vk, k.l);
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
     };
-    bool maximized = true, minimized = true;
-    rec.on_event = [&](LoopControl& l, const WindowEvent& e) {
-        if (!std::holds_alternative<wev::CloseRequested>(e)) return;
+    bool maximized = true, minimized = true, woken = false;
+    // The close button's request ends the test after what Windows posted
+    // before it has come: a wake-up posted then arrives behind that.
+    rec.on_event = [&](LoopControl&, const WindowEvent& e) {
+        if (!std::holds_alternative<wev::CloseRequested>(e) || woken) return;
         maximized = IsZoomed(rec.hwnd()) != 0;
         minimized = IsIconic(rec.hwnd()) != 0;
-        l.exit();
+        woken = true;
+        loop->waker()->wake();
     };
+    rec.on_wake = [](LoopControl& l) { l.exit(); };
     loop->run(rec);
     std::string typed;
     std::vector<std::string> named;
@@ -279,6 +288,7 @@ TEST(Win32EventLoop, AltAndF10WakeNoSystemMenuAndAltF4AsksToClose) {
     EXPECT_EQ(named, (std::vector<std::string>{"Alt", "F10", "Alt", "F4"}));
     EXPECT_FALSE(maximized);
     EXPECT_FALSE(minimized);
+    EXPECT_EQ(events_of<wev::CloseRequested>(rec).size(), 1u) << "Alt+F4 closed the window";
 }
 
 // A drop of the given files as the shell hands it to the window: a
