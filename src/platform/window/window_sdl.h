@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/theme_watch.h"
+#include "platform/window/theme_watch_gio.h"
 #include "platform/window/window.h"
 
 namespace tsry {

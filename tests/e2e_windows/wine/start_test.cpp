@@ -1,14 +1,17 @@
 // label: windows_e2e
-// links: tsry_journey
+// links: tsry_shell tsry_journey
 // timeout: 300
 // The Windows program's start under wine: `--measure-startup` prints its one
 // line and ends without reading or writing the configuration; a plain start
 // shows the window with the untitled note's title and its first frame, and
-// writes settings.toml beside the program.
+// writes the default settings.toml beside the program; the first frame is
+// the Linux build's first frame, pixel for pixel (the same fonts and the
+// same text stack).
 #include <gtest/gtest.h>
 
 #include <regex>
 
+#include "support/journey_layout.h"
 #include "support/wine_journey.h"
 
 namespace tsry::journey {
@@ -44,9 +47,55 @@ TEST_F(WindowsStart, TheWindowShowsTheUntitledNoteAndWritesItsSettings) {
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 800);
     // The configuration thread, started after the first frame, writes the
-    // default settings beside the program.
-    EXPECT_TRUE(wait_until([&] { return file_exists(j->app("settings.toml")); }, 30s));
+    // default settings beside the program, byte for byte as on Linux.
+    const std::string golden = read_file(TSRY_SOURCE_DIR "/tests/core/config/data/settings.toml");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(wait_for_text(j->app("settings.toml"), golden, 30s), golden);
     keep_picture(j->last_screenshot(), "windows-first-window.png");
+}
+
+// The rows and columns where two pictures differ, as one bounding box per
+// band of rows that differ, for the failure message.
+std::string differing_regions(const Picture& a, const Picture& b) {
+    std::ostringstream out;
+    int band_top = -1, left = a.width, right = -1;
+    for (int y = 0; y <= a.height; ++y) {
+        int row_left = a.width, row_right = -1;
+        if (y < a.height)
+            for (int x = 0; x < a.width; ++x)
+                if (a.at(x, y) != b.at(x, y)) {
+                    row_left = std::min(row_left, x);
+                    row_right = x;
+                }
+        if (row_right >= 0) {
+            if (band_top < 0) band_top = y;
+            left = std::min(left, row_left);
+            right = std::max(right, row_right);
+        } else if (band_top >= 0) {
+            out << " [" << left << "," << band_top << " " << right - left + 1 << "x" << y - band_top
+                << "]";
+            band_top = -1;
+            left = a.width;
+            right = -1;
+        }
+    }
+    return out.str();
+}
+
+TEST_F(WindowsStart, TheFirstFrameIsTheLinuxBuildsFirstFrame) {
+    ASSERT_TRUE(j->start()) << j->problem();
+    ASSERT_EQ(j->wait_title("Untitled.md — Tessary"), "Untitled.md — Tessary");
+    // The Linux build's shell on a window of the same size paints the same
+    // first frame.
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    const Picture want = layout.picture();
+    const Picture got =
+        j->wait_picture([&](const Picture& p) { return p.same(want, 0, 0, 1280, 800); });
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    EXPECT_EQ(got.changed(want, 0, 0, want.width, want.height), 0)
+        << "differs in" << differing_regions(got, want);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST(SdlEventLoop, SlowKeysArePaintedBetweenNotAfterTheWholeQueue) {
     // Each key outlasts the slice the loop handles before it paints, so
     // every key's frame is painted before the next key is read.
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto loop = create_sdl_event_loop();
+    auto loop = create_event_loop();
     ASSERT_TRUE(loop.ok()) << loop.error().message;
     SlowKeys handler(5, std::chrono::milliseconds(20));
     (*loop)->run(handler);

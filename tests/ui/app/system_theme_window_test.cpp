@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/sdl_window.h"
+#include "platform/window/window_sdl.h"
 #include "support/journey.h"
 #include "support/private_bus.h"
 #include "support/shell_harness.h"
@@ -155,7 +155,7 @@ struct Start {
 
 Start start_with_system_theme(testing::PrivateBus& bus, const TempFolder& config) {
     Start run;
-    auto loop = create_sdl_event_loop();
+    auto loop = create_event_loop();
     EXPECT_TRUE(loop) << loop.error().message;
     if (!loop) return run;
     auto [sender, messages] = make_channel<AppMessage>();
