@@ -1,8 +1,9 @@
 // Journeys of the Windows program: `tessary.exe` of the Windows build run
 // under wine on an X server of the test's own (tests/support/journey.h),
 // from a fresh wine prefix of the journey's own with the five interface
-// fonts in its Windows Fonts folder, driven and looked at from outside as
-// the Linux build's journeys are.
+// fonts in its Windows Fonts folder (the Linux build's free fonts under the
+// Windows fonts' file and family names), driven and looked at from outside
+// as the Linux build's journeys are.
 //
 // - The prefix is a hard-linked copy of the one made once into the cache
 //   (tools/windows/wine-prefix.sh): wine replaces the files it writes, so
@@ -50,17 +51,93 @@ inline std::string windows_path(const std::string& unix_path) {
     return out;
 }
 
-// The Debian fonts that stand in for the interface's Windows fonts, by the
-// Windows file name the program loads.
-inline const std::vector<std::pair<std::string, std::string>>& interface_font_files() {
-    static const std::vector<std::pair<std::string, std::string>> files = {
-        {"segoeui.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"},
-        {"segoeuib.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"},
-        {"segoeuii.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Italic.ttf"},
-        {"seguisym.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-        {"consola.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
+// The Debian fonts that stand in for the interface's Windows fonts (the
+// ones the Linux build loads), by the Windows file name the program loads,
+// with the family and style names the Windows fonts have.
+struct InterfaceFont {
+    std::string file;
+    std::string source;
+    std::string family;
+    std::string style;
+};
+inline const std::vector<InterfaceFont>& interface_font_files() {
+    static const std::vector<InterfaceFont> files = {
+        {"segoeui.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "Segoe UI",
+         "Regular"},
+        {"segoeuib.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", "Segoe UI", "Bold"},
+        {"segoeuii.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Italic.ttf", "Segoe UI",
+         "Italic"},
+        {"seguisym.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Segoe UI Symbol",
+         "Regular"},
+        {"consola.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "Consolas",
+         "Regular"},
     };
     return files;
+}
+
+// The font file with its naming table replaced by one that names the
+// family and style given (Windows platform, US English): the program finds
+// the Windows families by name there, as it finds the real fonts on Windows
+// (the Linux build maps the names to the free fonts' own instead). The new
+// table goes at the end of the file and the table directory points to it;
+// the glyphs are untouched. Whether it could be written.
+inline bool write_renamed_font(const std::string& source, const std::string& target,
+                               const std::string& family, const std::string& style) {
+    std::string font = read_file(source);
+    const auto u16 = [&](size_t at) {
+        return (unsigned(uint8_t(font[at])) << 8) | unsigned(uint8_t(font[at + 1]));
+    };
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) font[at + size_t(i)] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    if (font.size() < 12) return false;
+    const unsigned tables = u16(4);
+    size_t name_record = 0;
+    for (unsigned i = 0; i < tables; ++i)
+        if (font.compare(12 + 16 * i, 4, "name") == 0) name_record = 12 + 16 * i;
+    if (name_record == 0) return false;
+
+    std::string postscript = family + "-" + style;
+    std::erase(postscript, ' ');
+    const std::vector<std::pair<unsigned, std::string>> names = {
+        {1, family},
+        {2, style},
+        {4, style == "Regular" ? family : family + " " + style},
+        {6, postscript}};
+    std::string table, strings;
+    const auto add16 = [](std::string& out, unsigned v) {
+        out += char((v >> 8) & 0xFF);
+        out += char(v & 0xFF);
+    };
+    add16(table, 0);
+    add16(table, unsigned(names.size()));
+    add16(table, unsigned(6 + 12 * names.size()));
+    for (const auto& [id, text] : names) {
+        add16(table, 3);      // Windows
+        add16(table, 1);      // Unicode BMP
+        add16(table, 0x409);  // US English
+        add16(table, id);
+        add16(table, unsigned(text.size() * 2));
+        add16(table, unsigned(strings.size()));
+        for (char c : text) add16(strings, uint8_t(c));  // ASCII names
+    }
+    table += strings;
+
+    while (font.size() % 4 != 0) font += '\0';
+    const size_t offset = font.size();
+    font += table;
+    std::string padded = table;
+    while (padded.size() % 4 != 0) padded += '\0';
+    uint32_t sum = 0;
+    for (size_t i = 0; i < padded.size(); i += 4)
+        sum += (uint32_t(uint8_t(padded[i])) << 24) | (uint32_t(uint8_t(padded[i + 1])) << 16) |
+               (uint32_t(uint8_t(padded[i + 2])) << 8) | uint32_t(uint8_t(padded[i + 3]));
+    put32(name_record + 4, sum);
+    put32(name_record + 8, uint32_t(offset));
+    put32(name_record + 12, uint32_t(table.size()));
+    while (font.size() % 4 != 0) font += '\0';
+    write_file(target, font);
+    return read_file(target).size() == font.size();
 }
 
 // A wine prefix of a journey's own, in a temporary folder.
@@ -98,12 +175,9 @@ class WinePrefix {
         write_file(user_reg, reg);
         const std::string fonts = path_ + "/drive_c/windows/Fonts";
         std::filesystem::create_directories(fonts);
-        for (const auto& [name, source] : interface_font_files()) {
-            std::error_code ec;
-            std::filesystem::copy_file(source, fonts + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            if (ec) {
-                problem_ = "no font " + source;
+        for (const InterfaceFont& f : interface_font_files()) {
+            if (!write_renamed_font(f.source, fonts + "/" + f.file, f.family, f.style)) {
+                problem_ = "no font " + f.source;
                 return;
             }
         }
