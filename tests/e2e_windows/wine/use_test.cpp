@@ -7,7 +7,7 @@
 // a note changed by a Linux process while it is open (followed when clean;
 // with edits, the banner, Ctrl+R and Ctrl+S); quit with Alt+F4 and
 // the same workspace, panes and tabs back at the next start; a note exported
-// as the Linux build exports it.
+// as the Linux build exports it; a link opened by Ctrl+click.
 #include <gtest/gtest.h>
 
 #include "core/export/export_html.h"
@@ -225,6 +225,31 @@ TEST_F(WindowsUse, AnExportedPageIsTheLinuxBuildsExport) {
         render_export_page(Rope::from_text(note), std::filesystem::path("page.html"));
     ASSERT_TRUE(linux_page.ok()) << linux_page.error();
     EXPECT_EQ(read_file(html), *linux_page);
+}
+
+TEST_F(WindowsUse, CtrlClickOnALinkOpensItWithTheDesktopsOpener) {
+    const std::string note = "See [the site](https://example.com/page?q=1) now.\n";
+    write_file(j->work("links.md"), note);
+    ASSERT_TRUE(j->start({windows_path(j->work("links.md"))})) << j->problem();
+    ASSERT_EQ(j->wait_title(titled("links.md"), 30s), titled("links.md"));
+    // Where the link's text is, by the Linux build's layout of the note
+    // (the caret elsewhere, so its markers stay hidden as in the window).
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    layout.set_text(note, note.size());
+    const auto spot = layout.caret_spot(note.find("site"));
+    ASSERT_TRUE(spot);
+    // ShellExecuteW under wine hands a URL to winebrowser, which runs the
+    // desktop's opener: the journey's stand-in xdg-open records it.
+    j->move(spot->x, spot->y);
+    xdotool({"keydown", "ctrl"});
+    j->click(spot->x, spot->y);
+    xdotool({"keyup", "ctrl"});
+    EXPECT_TRUE(wait_until([&] { return !j->calls("xdg-open").empty(); }, 30s))
+        << "the opener was not run";
+    const auto calls = j->calls("xdg-open");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "https://example.com/page?q=1");
 }
 
 }  // namespace
