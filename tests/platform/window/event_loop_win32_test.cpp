@@ -3,16 +3,20 @@
 // server): the proxy's messages in posting order, a wake-up deadline with
 // nothing else to do, keys with the text they type, close, the presented
 // frame on screen the right way up, Alt and F10 kept from the system menu,
+// keys an input method takes kept from the editor, its windows placed at
+// the caret,
 // dropped files in order, the system theme followed, a DPI change and
 // borderless full screen on the monitor. Each test waits for the state
 // it looks for; the suite's time limit ends a test that never sees it.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, whose types it uses.
+#include <imm.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -289,6 +293,68 @@ TEST(Win32EventLoop, AltAndF10WakeNoSystemMenuAndAltF4IsAKey) {
     EXPECT_FALSE(maximized);
     EXPECT_FALSE(minimized);
     EXPECT_EQ(events_of<wev::CloseRequested>(rec).size(), 1u) << "Alt+F4 closed the window";
+}
+
+TEST(Win32EventLoop, KeysTheInputMethodTakesAreNoKeysOfTheEditor) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    // While composing, Windows hands the window VK_PROCESSKEY in place of
+    // the keys the input method takes; a key after the composition is a
+    // key again.
+    const PostedKey keys[] = {
+        {WM_KEYDOWN, VK_PROCESSKEY, 0x001E0001},
+        {WM_KEYUP, VK_PROCESSKEY, static_cast<LPARAM>(0xC01E0001)},
+        {WM_KEYDOWN, 'A', 0x001E0001},
+        {WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001)},
+    };
+    rec.on_resumed = [&](LoopControl&) {
+        for (const PostedKey& k : keys) PostMessageW(rec.hwnd(), k.message, k.vk, k.l);
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
+    };
+    rec.on_event = [](LoopControl& l, const WindowEvent& e) {
+        if (std::holds_alternative<wev::CloseRequested>(e)) l.exit();
+    };
+    loop->run(rec);
+    const auto seen = events_of<wev::KeyboardInput>(rec);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].event.key, Key{CharacterKey{"a"}});
+    EXPECT_EQ(seen[0].event.text, std::optional<std::string>("a"));
+}
+
+TEST(Win32EventLoop, TheInputMethodsWindowsGoToTheCaretArea) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    bool have_context = false;
+    COMPOSITIONFORM composition{};
+    CANDIDATEFORM candidate{};
+    double scale = 0;
+    rec.on_resumed = [&](LoopControl& l) {
+        rec.window->set_ime_allowed(true);
+        // The caret's place in physical pixels, its size in logical ones.
+        rec.window->set_ime_cursor_area({120, 80}, 2.0, 23.1);
+        scale = rec.window->scale_factor();
+        HIMC imc = ImmGetContext(rec.hwnd());
+        have_context = imc != nullptr;
+        if (imc) {
+            ImmGetCompositionWindow(imc, &composition);
+            ImmGetCandidateWindow(imc, 0, &candidate);
+            ImmReleaseContext(rec.hwnd(), imc);
+        }
+        l.exit();
+    };
+    loop->run(rec);
+    ASSERT_TRUE(have_context) << "no input context";
+    EXPECT_EQ(composition.dwStyle, DWORD{CFS_POINT});
+    EXPECT_EQ(composition.ptCurrentPos.x, 120);
+    EXPECT_EQ(composition.ptCurrentPos.y, 80);
+    // The candidate list keeps clear of the caret's line.
+    EXPECT_EQ(candidate.dwStyle, DWORD{CFS_EXCLUDE});
+    EXPECT_EQ(candidate.rcArea.left, 120);
+    EXPECT_EQ(candidate.rcArea.top, 80);
+    EXPECT_EQ(candidate.rcArea.right - candidate.rcArea.left, std::lround(2.0 * scale));
+    EXPECT_EQ(candidate.rcArea.bottom - candidate.rcArea.top, std::lround(23.1 * scale));
 }
 
 // A drop of the given files as the shell hands it to the window: a
