@@ -30,8 +30,8 @@ static void present(HDC dc, int y, int h) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(dc, 0, y, kWidth, h, 0, 0, kWidth, h, frame + y * kWidth, &info,
-                  DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, 0, y, kWidth, h, 0, 0, kWidth, h, frame + y * kWidth, &info, DIB_RGB_COLORS,
+                  SRCCOPY);
 }
 
 static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -83,9 +83,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command, int sh
     if (!RegisterClassExW(&wc)) return 1;
     RECT r = {0, 0, kWidth, kHeight};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND hwnd = CreateWindowExW(0, L"bare", L"bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, NULL, NULL,
-                                instance, NULL);
+    HWND hwnd =
+        CreateWindowExW(0, L"bare", L"bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                        r.right - r.left, r.bottom - r.top, NULL, NULL, instance, NULL);
     if (!hwnd) return 1;
     ShowWindow(hwnd, SW_SHOWNORMAL);
     if (!keys) SetTimer(hwnd, 1, 5000, NULL);
