@@ -101,6 +101,10 @@ TEST_F(WindowsStart, TheFirstFrameIsTheLinuxBuildsFirstFrame) {
     // frame with the five interface fonts.
     HeadlessLayout layout;
     layout.resize(1280, 800);
+    // The harness's own configuration folder does not exist: the message
+    // its settings load leaves is not the program's.
+    layout.app().status.clear();
+    layout.frame();
     const Picture want = layout.picture();
     // One difference is known and named: once the list of installed fonts
     // has replaced the five interface fonts (a thread started by the first
