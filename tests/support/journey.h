@@ -443,11 +443,22 @@ class Journey {
         std::ofstream(log("program"), std::ios::app) << "--- start\n";
         pid_ = launch(argv, environment(changes), log("program"));
         if (pid_ <= 0) return fail("the program did not start");
+        // Searched again when a search ends early: xdotool gives up on an
+        // X error, which a window that goes away while it looks (wine makes
+        // and drops windows of its own as it starts) causes.
         int rc = 0;
-        window_ = first_line(run_output(
-            {"/usr/bin/timeout", std::to_string(program_.window_seconds), "/usr/bin/xdotool",
-             "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
-            &rc, std::chrono::seconds(program_.window_seconds + 10)));
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(program_.window_seconds);
+        do {
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+                until - std::chrono::steady_clock::now());
+            const int64_t seconds = std::max<int64_t>(1, left.count());
+            window_ = first_line(
+                run_output({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
+                            "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
+                           &rc, std::chrono::seconds(seconds + 10)));
+        } while ((rc != 0 || window_.empty()) && running() &&
+                 std::chrono::steady_clock::now() < until);
         if (rc != 0 || window_.empty())
             return fail("no window of the program mapped (xdotool search: " + std::to_string(rc) +
                         ")");
