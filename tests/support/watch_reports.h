@@ -2,8 +2,10 @@
 // thread for a test to wait on.
 #pragma once
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +61,7 @@ struct WatchReports {
     }
 };
 
+#if !defined(_WIN32)
 // Makes more changes in folder than the system's watch queue holds
 // (fs.inotify.max_queued_events): one-byte writes taking turns between two
 // files of its own, so that no two queued events are alike and merged. A
@@ -76,5 +79,6 @@ inline bool overflow_watch_queue(const std::string& folder) {
     if (fb >= 0) ::close(fb);
     return ok;
 }
+#endif
 
 }  // namespace tsry

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -698,10 +699,13 @@ TEST(SaveDocument, ReportsTheVersionItPutInPlace) {
         ASSERT_TRUE(now.ok()) << c.name;
         EXPECT_EQ(*now, *saved->written) << c.name;
 
-        const int fd = ::open(dir.at("a.md").c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
-        ::close(fd);
+        {
+            // Written in place, keeping the size.
+            std::fstream file(dir.at("a.md"), std::ios::in | std::ios::out | std::ios::binary);
+            ASSERT_TRUE(file.is_open());
+            file.write("NEW", 3);
+            ASSERT_TRUE(file.good());
+        }
         auto after = storage.file_version("a.md");
         ASSERT_TRUE(after.ok()) << c.name;
         EXPECT_NE(*after, *saved->written) << c.name;

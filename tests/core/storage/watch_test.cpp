@@ -120,10 +120,12 @@ TEST(Watch, SavesThroughTheStorageAreSeenUnderTheTargetName) {
     EXPECT_TRUE(seen.wait_for("doc.md"));
 }
 
+#if !defined(_WIN32)
 // The system's queue of changes overflows while the watcher's thread is
 // held in a report: the changes made after that are lost, and the watch says
-// so once it reads on.
-TEST(Watch, AnOverflowOfTheSystemsQueueIsReportedAsMissed) {
+// so once it reads on. (inotify's queue; wine's ReadDirectoryChangesW gives
+// no way to fill the system's buffer on purpose.)
+TEST(Watch, AnOverflowOfTheSystemsQueueIsReportedAsMissed_LinuxOnly) {
     TempFolder dir;
     dir.make_folder("busy");
     StorageDouble storage(std::make_shared<FolderStorage>(dir.path));
@@ -141,6 +143,7 @@ TEST(Watch, AnOverflowOfTheSystemsQueueIsReportedAsMissed) {
     std::lock_guard lock(seen.mutex);
     EXPECT_EQ(std::count(seen.paths.begin(), seen.paths.end(), "busy/lost.md"), 0);
 }
+#endif
 
 TEST(Watch, MissingRootIsTheSystemsError) {
     TempFolder dir;
