@@ -44,8 +44,8 @@ TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
         {"the root itself", WatchEvent{WatchEventKind::Modify, {"/w"}}, {}},
 #if defined(_WIN32)
         // Windows paths: either separator, names compared without case.
-        {"backslashes", WatchEvent{WatchEventKind::Create, {"\\w\\a\\b.md"}}, {"a/b.md"}},
-        {"another case", WatchEvent{WatchEventKind::Modify, {"/W/A.md"}}, {"A.md"}},
+        {"backslashes", WatchEvent{WatchEventKind::Create, {"\\w\\a\\b.md"}}, {"created a/b.md"}},
+        {"another case", WatchEvent{WatchEventKind::Modify, {"/W/A.md"}}, {"modified A.md"}},
 #else
         // Linux: a name holding "\" could not be addressed again.
         {"backslash in a name", WatchEvent{WatchEventKind::Create, {"/w/a\\b.md"}}, {}},
