@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
-#include "ui/app/app.h"
+#include "ui/app/new_app.h"
 #include "ui/app/shell.h"
 
 int main(int argc, char** argv) {

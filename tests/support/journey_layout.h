@@ -14,11 +14,11 @@
 #include "support/journey.h"
 #include "support/shell_harness.h"
 #include "ui/commands/commands.h"
-#include "ui/documents/document.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/text_field.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::journey {
 

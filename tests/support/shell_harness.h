@@ -17,12 +17,14 @@
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
 #include "support/clipboard_double.h"
-#include "ui/app/app.h"
+#include "ui/app/new_app.h"
 #include "ui/app/shell.h"
-#include "ui/app/window_services.h"
-#include "ui/documents/document.h"
+#include "ui/app/window_creation.h"
 #include "ui/input/window_events.h"
 #include "ui/messages/user_event.h"
+#include "ui/state/app.h"
+#include "ui/state/document.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 

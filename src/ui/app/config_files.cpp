@@ -1,6 +1,6 @@
 #include "ui/app/config_files.h"
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

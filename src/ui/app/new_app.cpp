@@ -1,6 +1,6 @@
-// Building the App before the event loop runs.
-#include "ui/app/app.h"
-#include "ui/app/startup_options.h"
+#include "ui/app/new_app.h"
+
+#include "ui/state/startup_options.h"
 
 namespace tsry {
 
@@ -27,42 +27,6 @@ App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args
     app.screen.scale_override =
         scale_override_from(app.services.scale_env ? app.services.scale_env->c_str() : nullptr);
     return app;
-}
-
-void install_settings(App& app, Settings settings) {
-    settings.system_light = app.settings.system_light;
-    app.key_map = compile_keymap(settings.keymap);
-    app.settings = std::move(settings);
-}
-
-HoverState hover_state(const App& app) {
-    const bool overlay_open = app.modal.overlay.has_value();
-    return HoverState{app.frame.popup_painting, app.modal.menu.has_value(), overlay_open,
-                      overlay_open && is_find_kind(app.modal.overlay->kind)};
-}
-
-std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, double x, double y) {
-    for (const auto& [id, r] : rects)
-        if (rect_contains(r, x, y)) return id;
-    return std::nullopt;
-}
-
-int32_t clamp_scroll_row(int32_t row, int32_t maximum) {
-    if (row < 0) return 0;
-    return row > maximum ? maximum : row;
-}
-
-std::optional<size_t> find_str(std::span<const std::string> list, std::string_view s) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == s) return i;
-    return std::nullopt;
-}
-
-bool has_carriage_return(const Rope& text, size_t n) {
-    size_t limit = std::min(n, text.len_chars());
-    for (auto it = text.chars_from(0); !it.done() && it.pos() < limit; it.next())
-        if (it.get() == U'\r') return true;
-    return false;
 }
 
 }  // namespace tsry

@@ -1,9 +1,10 @@
 #include "ui/app/shell.h"
 
 #include "ui/app/timers.h"
-#include "ui/app/window_services.h"
+#include "ui/app/window_creation.h"
 #include "ui/input/window_events.h"
 #include "ui/messages/user_event.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 

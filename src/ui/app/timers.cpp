@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
 #include "ui/documents/save.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

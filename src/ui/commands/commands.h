@@ -19,15 +19,6 @@ void run_command(App& app, CommandKind kind, uint8_t level);
 // Whether the command may run now.
 bool command_enabled(const App& app, CommandKind kind);
 
-// Writes the current settings to settings.toml on a thread and redraws with
-// them. While the file on disk is known to be invalid the change stays in
-// memory, so the user's file is not replaced by defaults.
-void persist_settings(App& app);
-
-// The status text shown when a settings change is kept in memory only.
-inline constexpr std::string_view kSettingsNotSaved =
-    "Not saved: settings.toml has an error. Fix the file first; this change lasts until you quit.";
-
 // Opens an http, https or mailto link with the desktop's opener; true when
 // the opener started.
 bool open_link(App& app, std::string_view url);

@@ -2,12 +2,12 @@
 // its availability rule and its body.
 #include <array>
 
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
-#include "ui/session/session_deadline.h"
+#include "ui/state/app.h"
+#include "ui/state/session_deadline.h"
+#include "ui/state/window_services.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

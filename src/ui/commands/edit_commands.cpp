@@ -1,11 +1,11 @@
 // Edit commands: undo and redo, selection, the clipboard, the word count.
 #include "core/editing/editing.h"
-#include "ui/app/app.h"
-#include "ui/app/clipboard_text.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/document_edited.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/state/app.h"
+#include "ui/state/clipboard_text.h"
 
 namespace tsry {
 namespace {

@@ -4,8 +4,6 @@
 
 #include "core/export/export_html.h"
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
-#include "ui/app/drop.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/analysis.h"
@@ -14,6 +12,8 @@
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/drop.h"
 #include "ui/workspace/workspace_tabs.h"
 
 namespace tsry {

@@ -2,11 +2,11 @@
 // and indentation.
 #include "core/editing/editing.h"
 #include "core/editing/line_block.h"
-#include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/document_edited.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

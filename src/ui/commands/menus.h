@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

@@ -1,7 +1,7 @@
 #include "base/ascii.h"
 #include "base/utf8.h"
-#include "ui/app/app.h"
 #include "ui/commands/commands.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

@@ -1,8 +1,8 @@
 // Commands that open an overlay: the palettes, the find bar, the settings
 // page and the shortcut list.
-#include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

@@ -1,7 +1,7 @@
 // Tab and pane commands: cycling tabs, splitting and closing a split.
-#include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/documents/documents.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

@@ -1,7 +1,8 @@
 // View commands: the side panels, the markers setting and focus mode.
-#include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/commands/commands.h"
+#include "ui/state/app.h"
+#include "ui/state/persist_settings.h"
 
 namespace tsry {
 

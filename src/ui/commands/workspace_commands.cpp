@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "base/name_text.h"
-#include "ui/app/app.h"
 #include "ui/commands/command_families.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/save.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/app.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

@@ -1,7 +1,7 @@
 #include "ui/documents/analysis.h"
 
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

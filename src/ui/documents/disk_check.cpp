@@ -1,6 +1,6 @@
 #include "ui/documents/disk_check.h"
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 #include "ui/tasks/document_tasks.h"
 
 namespace tsry {

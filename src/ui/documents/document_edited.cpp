@@ -1,12 +1,12 @@
 #include "ui/documents/document_edited.h"
 
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/analysis.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/editor_view.h"
-#include "ui/session/session_deadline.h"
+#include "ui/state/app.h"
+#include "ui/state/session_deadline.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 

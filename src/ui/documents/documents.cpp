@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
-#include "ui/app/drop.h"
-#include "ui/app/window_services.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/app.h"
+#include "ui/state/drop.h"
+#include "ui/state/overlay.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {
@@ -54,12 +54,6 @@ uint64_t take_id(App& app) {
 
 }  // namespace
 
-std::optional<DocumentId> active_document_id(const App& app) {
-    const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
-    if (pane == nullptr || pane->active >= pane->tabs.size()) return std::nullopt;
-    return pane->tabs[pane->active];
-}
-
 void activate_tab(App& app, DocumentId id) {
     std::vector<PaneRect> panes;
     layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
@@ -73,26 +67,6 @@ void activate_tab(App& app, DocumentId id) {
             return;
         }
     }
-}
-
-Document* find_document(App& app, DocumentId id) {
-    auto it = app.documents.find(id);
-    return it == app.documents.end() ? nullptr : &it->second;
-}
-
-const Document* find_document(const App& app, DocumentId id) {
-    auto it = app.documents.find(id);
-    return it == app.documents.end() ? nullptr : &it->second;
-}
-
-Document* active_document(App& app) {
-    auto id = active_document_id(app);
-    return id ? find_document(app, *id) : nullptr;
-}
-
-const Document* active_document(const App& app) {
-    auto id = active_document_id(app);
-    return id ? find_document(app, *id) : nullptr;
 }
 
 DocumentId new_document(App& app, PaneId pane_id) {

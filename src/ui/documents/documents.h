@@ -12,20 +12,13 @@
 #include <vector>
 
 #include "ui/gui/ids.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 
 struct App;
 struct Document;
 
-// The active tab's document id of the active pane, if any.
-std::optional<DocumentId> active_document_id(const App& app);
-// The same document, or null.
-Document* active_document(App& app);
-const Document* active_document(const App& app);
-// The document with this id, or null.
-Document* find_document(App& app, DocumentId id);
-const Document* find_document(const App& app, DocumentId id);
 // Makes the document's tab the active tab of its pane and that pane the
 // active one; nothing when no pane holds it.
 void activate_tab(App& app, DocumentId id);

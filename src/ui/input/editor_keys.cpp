@@ -2,11 +2,11 @@
 // Shift extending the selection, paging, deleting and typing.
 #include "base/unicode.h"
 #include "core/editing/editing.h"
-#include "ui/app/app.h"
 #include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/keys.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

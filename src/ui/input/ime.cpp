@@ -1,13 +1,14 @@
 // IME input: the composition under way and committed text.
 #include "core/editing/editing.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/window_events.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/text_field.h"
+#include "ui/state/app.h"
+#include "ui/state/ime_target.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 
@@ -16,16 +17,9 @@ void on_ime_preedit(App& app, std::string text) {
     request_redraw(app);
 }
 
-ImeTarget ime_target(const App& app) {
-    if (!app.modal.overlay) return ImeTarget::Document;
-    const Overlay& o = *app.modal.overlay;
-    if (o.has_focus && overlay_has_text_field(o.kind)) return ImeTarget::Field;
-    return is_find_kind(o.kind) ? ImeTarget::Document : ImeTarget::Nowhere;
-}
-
 void on_ime_commit(App& app, const std::string& text) {
     app.input.ime_preedit.clear();
-    switch (ime_target(app)) {
+    switch (ime_target(app.modal)) {
         case ImeTarget::Field:
             text_field_insert(*app.modal.overlay, text);
             refresh_overlay(app);

@@ -1,10 +1,10 @@
 // The chain a pressed key passes: menu, overlay, key map, menu access keys,
 // Escape, editor. The first handler that takes the key ends it.
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/input/keys.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

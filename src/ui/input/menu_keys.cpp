@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/input/keys.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

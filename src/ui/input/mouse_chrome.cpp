@@ -4,9 +4,6 @@
 #include <cstdio>
 
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/input/keys.h"
@@ -15,6 +12,10 @@
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/replace.h"
+#include "ui/state/app.h"
+#include "ui/state/persist_settings.h"
+#include "ui/state/set_message.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

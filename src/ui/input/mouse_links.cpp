@@ -5,11 +5,11 @@
 #include "core/storage/workspace_path.h"
 #include "core/styling/link_query.h"
 #include "core/workspace/markdown_path.h"
-#include "ui/app/app.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/open.h"
 #include "ui/editor/line_text.h"
 #include "ui/input/mouse_parts.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

@@ -5,14 +5,15 @@
 #include <algorithm>
 
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
+#include "ui/input/pointer_shape.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

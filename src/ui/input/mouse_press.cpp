@@ -6,8 +6,6 @@
 
 #include "base/overloaded.h"
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
@@ -16,7 +14,9 @@
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
 #include "ui/overlay/overlay_accept.h"
-#include "ui/session/session_deadline.h"
+#include "ui/state/app.h"
+#include "ui/state/session_deadline.h"
+#include "ui/state/window_services.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

@@ -6,13 +6,13 @@
 
 #include "base/overloaded.h"
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

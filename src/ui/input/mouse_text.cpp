@@ -7,13 +7,13 @@
 #include "core/editing/text_edits.h"
 #include "core/editing/words.h"
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
 #include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

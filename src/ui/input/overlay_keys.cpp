@@ -6,15 +6,15 @@
 #include "base/overloaded.h"
 #include "base/utf8.h"
 #include "core/config/shortcut.h"
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
 #include "ui/input/keys.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/replace.h"
 #include "ui/overlay/text_field.h"
+#include "ui/state/app.h"
+#include "ui/state/set_message.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

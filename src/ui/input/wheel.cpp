@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/rows.h"
 #include "ui/input/window_events.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

@@ -1,7 +1,6 @@
 #include "ui/input/window_events.h"
 
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
+#include "base/overloaded.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"
@@ -9,7 +8,9 @@
 #include "ui/input/keys.h"
 #include "ui/input/mouse.h"
 #include "ui/paint/frame.h"
-#include "ui/session/session_deadline.h"
+#include "ui/state/app.h"
+#include "ui/state/session_deadline.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {
@@ -100,6 +101,25 @@ void on_event(App& app, LoopControl&, const wev::ThemeChanged& e) {
 void on_event(App&, LoopControl&, const wev::Other&) {}
 
 }  // namespace
+
+bool input_waits_for_dialog(const App& app, const WindowEvent& event) {
+    if (app.modal.file_dialogs == 0) return false;
+    // Every event kind is named on one side: a new kind must say whether it
+    // is the user's input.
+    return std::visit(
+        overloaded{
+            [](const one_of<wev::KeyboardInput, wev::ImePreedit, wev::ImeCommit, wev::CursorMoved,
+                            wev::MouseWheel, wev::MouseInput, wev::DroppedFiles> auto&) {
+                return true;
+            },
+            [](const one_of<wev::Resized, wev::ScaleFactorChanged, wev::Moved, wev::CloseRequested,
+                            wev::Focused, wev::ModifiersChanged, wev::ImeEnabled, wev::ImeDisabled,
+                            wev::ThemeChanged, wev::RedrawRequested, wev::Other> auto&) {
+                return false;
+            },
+        },
+        event);
+}
 
 void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
     if (input_waits_for_dialog(app, event)) return;

@@ -20,11 +20,9 @@ void on_wheel(App& app, const wev::MouseWheel& wheel);
 // so one event never loops or overflows whatever it scrolls.
 int32_t wheel_steps(float& remainder, double rows);
 
-// Where the input method's text goes: the focused field of an overlay, the
-// active document (also behind the find bar when its field lacks the
-// focus), or nowhere (a dialog or the settings page hides the document).
-enum class ImeTarget : uint8_t { Document, Field, Nowhere };
-ImeTarget ime_target(const App& app);
+// True for the user's input to the window (keys, IME text, pointer, drops)
+// while a file dialog is open: the dialog is modal, the window only paints.
+bool input_waits_for_dialog(const App& app, const WindowEvent& event);
 
 // IME input: the composition and committed text.
 void on_ime_preedit(App& app, std::string text);

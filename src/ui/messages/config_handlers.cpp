@@ -6,12 +6,12 @@
 
 #include "core/config_threads/config_threads.h"
 #include "render/fonts/ui_fonts.h"
-#include "ui/app/app.h"
-#include "ui/app/startup_options.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/open.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/startup_options.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/config_threads/config_messages.h"
 #include "platform/window/window.h"
-#include "ui/messages/font_messages.h"
+#include "ui/state/font_messages.h"
 
 namespace tsry {
 

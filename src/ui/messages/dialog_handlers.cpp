@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
@@ -13,6 +10,10 @@
 #include "ui/overlay/replace.h"
 #include "ui/overlay/search_results.h"
 #include "ui/overlay/unsaved_dialogs.h"
+#include "ui/state/app.h"
+#include "ui/state/set_message.h"
+#include "ui/state/window_services.h"
+#include "ui/workspace/save_as.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

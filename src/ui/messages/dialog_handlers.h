@@ -3,7 +3,7 @@
 
 #include "core/config_threads/config_messages.h"
 #include "platform/window/window.h"
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 
 namespace tsry {
 

@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/app/drop.h"
 #include "ui/documents/analysis.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/unsaved_dialogs.h"
+#include "ui/state/app.h"
+#include "ui/state/drop.h"
 
 namespace tsry {
 

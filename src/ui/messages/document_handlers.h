@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/window/window.h"
-#include "ui/messages/document_messages.h"
+#include "ui/state/document_messages.h"
 
 namespace tsry {
 

@@ -1,11 +1,11 @@
 #include "ui/messages/user_event.h"
 
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/messages/config_handlers.h"
 #include "ui/messages/dialog_handlers.h"
 #include "ui/messages/document_handlers.h"
 #include "ui/messages/workspace_handlers.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/window/window.h"
-#include "ui/messages/workspace_messages.h"
+#include "ui/state/workspace_messages.h"
 
 namespace tsry {
 

@@ -1,7 +1,7 @@
-#include "ui/app/app.h"
-#include "ui/commands/commands.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/app.h"
+#include "ui/state/persist_settings.h"
 
 namespace tsry {
 

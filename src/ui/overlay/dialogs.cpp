@@ -8,14 +8,14 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/markdown_path.h"
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/unsaved_dialogs.h"
+#include "ui/state/app.h"
+#include "ui/state/set_message.h"
+#include "ui/state/window_services.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

@@ -5,8 +5,6 @@
 
 #include "base/utf8.h"
 #include "core/config/settings.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
@@ -14,6 +12,9 @@
 #include "ui/overlay/dialogs.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/search_results.h"
+#include "ui/state/app.h"
+#include "ui/state/persist_settings.h"
+#include "ui/state/window_services.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

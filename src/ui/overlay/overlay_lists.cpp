@@ -8,10 +8,10 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/fuzzy.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/search_results.h"
-#include "ui/overlay/search_threads.h"
+#include "ui/state/app.h"
+#include "ui/tasks/search_threads.h"
 
 namespace tsry {
 namespace {
@@ -155,33 +155,6 @@ std::vector<OverlayEntry> command_rows(std::string_view query, const Keymap& key
         if (auto kept = command_row(row, query, keymap, kind)) scored.push_back(std::move(*kept));
     if (!query.empty()) sort_by_score(scored);
     return entries(std::move(scored));
-}
-
-std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
-                                       const std::optional<std::string>& workspace_root,
-                                       const FolderExists& exists) {
-    if (workspace_root && same_path(folder, *workspace_root)) return std::nullopt;
-    if (!exists(folder)) return std::nullopt;
-    std::string text = name_text(folder);
-    if (!fuzzy_score(query, text)) return std::nullopt;
-    std::string_view trimmed = folder;
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-    const std::string_view name = split_at_last_slash(trimmed).name;
-    OverlayEntry entry;
-    entry.label = name.empty() ? text : name_text(name);
-    entry.detail = std::move(text);
-    entry.action = act::OpenRecentFolder{folder};
-    return entry;
-}
-
-std::vector<OverlayEntry> recent_rows(std::span<const std::string> folders, std::string_view query,
-                                      const std::optional<std::string>& workspace_root,
-                                      const FolderExists& exists) {
-    std::vector<OverlayEntry> rows;
-    for (const std::string& folder : folders)
-        if (auto row = recent_row(folder, query, workspace_root, exists))
-            rows.push_back(std::move(*row));
-    return rows;
 }
 
 std::vector<OverlayEntry> font_rows(std::span<const std::string> families, std::string_view query,

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_lists.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

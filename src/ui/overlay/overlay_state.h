@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 

@@ -3,14 +3,14 @@
 
 #include "base/utf8.h"
 #include "core/editing/text_edits.h"
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/search_results.h"
 #include "ui/overlay/text_matches.h"
+#include "ui/state/app.h"
+#include "ui/state/set_message.h"
+#include "ui/state/window_services.h"
 #include "ui/tasks/replace_tasks.h"
 
 namespace tsry {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/utf8.h"
-#include "ui/app/app.h"
-#include "ui/app/clipboard_text.h"
-#include "ui/app/window_services.h"
+#include "ui/state/app.h"
+#include "ui/state/clipboard_text.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

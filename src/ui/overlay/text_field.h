@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/save.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

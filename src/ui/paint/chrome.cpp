@@ -7,12 +7,12 @@
 
 #include "base/ascii.h"
 #include "base/check.h"
-#include "ui/app/app.h"
 #include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/frame.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

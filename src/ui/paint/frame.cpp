@@ -6,10 +6,8 @@
 #include <utility>
 
 #include "core/config_threads/config_threads.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/palette.h"
-#include "ui/input/window_events.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/chrome.h"
 #include "ui/paint/menus.h"
@@ -18,6 +16,8 @@
 #include "ui/paint/popups.h"
 #include "ui/paint/prepare_frame.h"
 #include "ui/session/restore_timing.h"
+#include "ui/state/app.h"
+#include "ui/state/ime_target.h"
 #include "ui/tasks/system_fonts.h"
 
 namespace tsry {
@@ -96,7 +96,7 @@ ConfigSink config_sink(const AppProxy& proxy) {
 void update_ime_cursor_area(App& app) {
     if (!app.screen.window) return;
     auto round32 = [](double v) { return saturating_cast<int32_t>(std::round(v)); };
-    switch (ime_target(app)) {
+    switch (ime_target(app.modal)) {
         case ImeTarget::Field:
             if (const auto& bar = app.frame.field_caret) {
                 app.screen.window->set_ime_cursor_area(PhysicalPosition{bar->x, bar->y}, 2.0,

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

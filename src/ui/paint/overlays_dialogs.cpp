@@ -5,12 +5,12 @@
 
 #include "base/name_text.h"
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/documents/document.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/state/app.h"
+#include "ui/state/document.h"
 
 namespace tsry {
 namespace {

@@ -4,10 +4,10 @@
 #include <array>
 #include <charconv>
 
-#include "ui/app/app.h"
 #include "ui/gui/shell_style.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

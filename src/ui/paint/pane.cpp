@@ -7,13 +7,13 @@
 #include <string>
 
 #include "core/styling/format_state.h"
-#include "ui/app/app.h"
 #include "ui/editor/line_text.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/clip.h"
 #include "ui/paint/text_area.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

@@ -7,11 +7,11 @@
 #include "base/check.h"
 #include "base/name_text.h"
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/rows.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
-#include "ui/input/window_events.h"
 #include "ui/paint/frame.h"
+#include "ui/state/app.h"
+#include "ui/state/ime_target.h"
 
 namespace tsry {
 namespace {
@@ -107,7 +107,7 @@ std::optional<CaretSpot> active_caret(const App& app) {
 void paint_ime_preedit(const App& app, DrawContext& c) {
     const std::string& text = app.input.ime_preedit;
     // A field draws its own composition; a dialog hides the document.
-    if (text.empty() || ime_target(app) != ImeTarget::Document) return;
+    if (text.empty() || ime_target(app.modal) != ImeTarget::Document) return;
     auto caret = active_caret(app);
     if (!caret) return;
     // The box takes the composition's own size (a fixed one cut long texts

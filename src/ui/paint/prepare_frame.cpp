@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/overlays.h"
 #include "ui/paint/panels.h"
 #include "ui/paint/text_area.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

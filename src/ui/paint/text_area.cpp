@@ -8,11 +8,11 @@
 
 #include "core/styling/styled_text.h"
 #include "render/text/draw_text.h"
-#include "ui/app/app.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/clip.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

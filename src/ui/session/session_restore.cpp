@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
-#include "ui/app/drop.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/gui/shell_style.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/drop.h"
 #include "ui/tasks/document_tasks.h"
 #include "ui/workspace/workspace.h"
 #include "ui/workspace/workspace_tabs.h"

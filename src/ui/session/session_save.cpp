@@ -6,9 +6,9 @@
 #include "base/utf8.h"
 #include "core/config_threads/config_threads.h"
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

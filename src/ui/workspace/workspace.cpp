@@ -7,11 +7,10 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
-#include "ui/overlay/overlay_state.h"
-#include "ui/session/session_deadline.h"
+#include "ui/state/app.h"
+#include "ui/state/session_deadline.h"
+#include "ui/state/window_services.h"
 #include "ui/tasks/workspace_tasks.h"
 
 namespace tsry {
@@ -151,7 +150,8 @@ void switch_workspace(App& app, std::string folder) {
     const bool dirty = std::any_of(app.documents.begin(), app.documents.end(),
                                    [](const auto& entry) { return document_dirty(entry.second); });
     if (dirty) {
-        open_overlay(app, ov::UnsavedSwitch{std::move(folder)});
+        app.modal.overlay = fresh_overlay(ov::UnsavedSwitch{std::move(folder)});
+        request_redraw(app);
         return;
     }
     // A folder that cannot be opened must not cost the open tabs.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "ui/messages/workspace_messages.h"
+#include "ui/state/workspace_messages.h"
 
 namespace tsry {
 

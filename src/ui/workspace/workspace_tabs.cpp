@@ -1,8 +1,8 @@
 #include "ui/workspace/workspace_tabs.h"
 
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
 #include "ui/documents/open.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

@@ -11,9 +11,11 @@
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "support/shell_harness.h"
-#include "ui/app/window_services.h"
+#include "ui/app/window_creation.h"
 #include "ui/documents/documents.h"
+#include "ui/input/pointer_shape.h"
 #include "ui/paint/frame.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "support/shell_harness.h"
 #include "ui/commands/commands.h"
-#include "ui/documents/document.h"
 #include "ui/documents/documents.h"
+#include "ui/state/document.h"
 
 namespace tsry::commands_test {
 

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "commands_fixture.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/menus.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/window_services.h"
 
 namespace tsry::commands_test {
 namespace {

@@ -6,6 +6,7 @@
 #include "core/storage/folder_storage.h"
 #include "support/temp_folder.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/persist_settings.h"
 
 namespace tsry::commands_test {
 namespace {

@@ -13,9 +13,9 @@
 #include "io_harness.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/document_edited.h"
-#include "ui/messages/dialog_messages.h"
 #include "ui/messages/user_event.h"
 #include "ui/paint/frame.h"
+#include "ui/state/dialog_messages.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

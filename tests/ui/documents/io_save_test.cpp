@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "io_harness.h"
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 #include "ui/tasks/document_tasks.h"
 
 namespace tsry {

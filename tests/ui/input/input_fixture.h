@@ -12,10 +12,10 @@
 #include "base/utf8.h"
 #include "support/buffer_notation.h"
 #include "support/shell_harness.h"
-#include "ui/documents/document.h"
 #include "ui/documents/documents.h"
 #include "ui/input/keys.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::input_test {
 

@@ -14,9 +14,9 @@
 #include "render/text/text_layout.h"
 #include "support/shell_harness.h"
 #include "support/split_trees.h"
-#include "ui/documents/document.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::mouse_test {
 

@@ -2,7 +2,7 @@
 // The dialog, search-results and status messages on the UI thread: a file
 // dialog's answer of each kind, rows that are applied or dropped (and what
 // they may do to the document's selection).
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 
 #include <gtest/gtest.h>
 

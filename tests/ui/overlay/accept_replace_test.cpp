@@ -3,7 +3,7 @@
 // the results do to the document when they come back.
 #include "accept_fixture.h"
 #include "ui/input/window_events.h"
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 
 namespace tsry::accept_test {
 namespace {

@@ -15,7 +15,7 @@
 #include "support/shell_harness.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/search_results.h"
-#include "ui/overlay/search_threads.h"
+#include "ui/tasks/search_threads.h"
 
 namespace tsry::lists_test {
 

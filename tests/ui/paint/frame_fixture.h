@@ -9,8 +9,8 @@
 
 #include "support/shell_harness.h"
 #include "support/split_trees.h"
-#include "ui/documents/document.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::frame_test {
 

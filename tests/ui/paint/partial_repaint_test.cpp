@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frame_fixture.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/state/window_services.h"
 
 namespace tsry::frame_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "session_fixture.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 namespace {

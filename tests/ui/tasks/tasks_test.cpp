@@ -4,9 +4,9 @@
 
 #include "support/storage_double.h"
 #include "support/temp_folder.h"
-#include "ui/app/app.h"
 #include "ui/documents/analysis.h"
 #include "ui/documents/save.h"
+#include "ui/state/app.h"
 #include "ui/tasks/dialog_tasks.h"
 #include "ui/tasks/document_tasks.h"
 #include "ui/tasks/replace_tasks.h"

@@ -8,9 +8,9 @@
 
 #include "support/trash_home.h"
 #include "ui/commands/commands.h"
-#include "ui/messages/workspace_messages.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/session/session_state.h"
+#include "ui/state/workspace_messages.h"
 #include "ui/workspace/workspace_tabs.h"
 #include "workspace_harness.h"
 

@@ -7,10 +7,10 @@
 
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
-#include "ui/messages/dialog_messages.h"
-#include "ui/messages/workspace_messages.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/search_results.h"
+#include "ui/state/dialog_messages.h"
+#include "ui/state/workspace_messages.h"
 #include "workspace_harness.h"
 
 namespace tsry {

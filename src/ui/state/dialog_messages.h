@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/buffer/rope.h"
-#include "ui/app/services.h"
 #include "ui/gui/ids.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
+#include "ui/state/services.h"
 
 namespace tsry::msg {
 

@@ -1,5 +1,5 @@
 // The bodies of the overlay's search threads.
-#include "ui/overlay/search_threads.h"
+#include "ui/tasks/search_threads.h"
 
 #include <algorithm>
 
@@ -92,6 +92,33 @@ void post(const AppProxy& proxy, const SearchCounter& counter, uint64_t generati
 }
 
 }  // namespace
+
+std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
+                                       const std::optional<std::string>& workspace_root,
+                                       const FolderExists& exists) {
+    if (workspace_root && same_path(folder, *workspace_root)) return std::nullopt;
+    if (!exists(folder)) return std::nullopt;
+    std::string text = name_text(folder);
+    if (!fuzzy_score(query, text)) return std::nullopt;
+    std::string_view trimmed = folder;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
+    const std::string_view name = split_at_last_slash(trimmed).name;
+    OverlayEntry entry;
+    entry.label = name.empty() ? text : name_text(name);
+    entry.detail = std::move(text);
+    entry.action = act::OpenRecentFolder{folder};
+    return entry;
+}
+
+std::vector<OverlayEntry> recent_rows(std::span<const std::string> folders, std::string_view query,
+                                      const std::optional<std::string>& workspace_root,
+                                      const FolderExists& exists) {
+    std::vector<OverlayEntry> rows;
+    for (const std::string& folder : folders)
+        if (auto row = recent_row(folder, query, workspace_root, exists))
+            rows.push_back(std::move(*row));
+    return rows;
+}
 
 std::optional<std::vector<OverlayEntry>> search_rows(const SearchRequest& r) {
     if (is_kind<ov::GoToFile>(r.kind)) return file_rows(r);

@@ -1,4 +1,4 @@
-#include "ui/documents/document.h"
+#include "ui/state/document.h"
 
 #include <filesystem>
 

@@ -1,7 +1,8 @@
+#include "ui/state/persist_settings.h"
+
 #include "core/config_threads/config_threads.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 

@@ -1,4 +1,4 @@
-#include "ui/app/services.h"
+#include "ui/state/services.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include "platform/dialogs/file_dialogs.h"
 #include "platform/launch/launch.h"
 #include "render/fonts/ui_fonts.h"
-#include "ui/app/startup_options.h"
+#include "ui/state/startup_options.h"
 
 namespace tsry {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

@@ -1,6 +1,6 @@
-#include "ui/app/clipboard_text.h"
+#include "ui/state/clipboard_text.h"
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {

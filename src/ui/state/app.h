@@ -33,14 +33,14 @@
 #include "render/canvas/framebuffer.h"
 #include "render/fonts/ui_text.h"
 #include "render/text/font_system.h"
-#include "ui/app/services.h"
-#include "ui/documents/document.h"
 #include "ui/gui/hit_region.h"
 #include "ui/gui/ids.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/split_tree.h"
-#include "ui/messages/app_message.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/app_message.h"
+#include "ui/state/document.h"
+#include "ui/state/overlay.h"
+#include "ui/state/services.h"
 
 namespace tsry {
 
@@ -119,9 +119,9 @@ struct PanelState {
     float outline_width = kStyle.outline_width;  // logical pixels
     bool show_tree = true;
     bool show_outline = true;
-    uint64_t tree_scroll = 0;                  // first visible tree row
-    uint64_t outline_scroll = 0;               // heading line the outline lists from
-    std::set<uint64_t> collapsed_headings;     // heading lines whose children are hidden
+    uint64_t tree_scroll = 0;                    // first visible tree row
+    uint64_t outline_scroll = 0;                 // heading line the outline lists from
+    std::set<uint64_t> collapsed_headings;       // heading lines whose children are hidden
     std::optional<DocumentId> outline_document;  // document the outline state belongs to
 };
 
@@ -192,10 +192,10 @@ struct Timers {
 struct App {
     // --- documents and panes
     std::map<DocumentId, Document> documents;  // every open document, by id
-    SplitTree split_tree;                    // pane layout; panes list document ids as tabs
-    PaneId active_pane{2};                   // pane with the keyboard focus
-    uint64_t next_id = 3;                    // next document or pane id; never reused
-    std::vector<SessionTab> closed_tabs;     // "Reopen closed tab" stack, last on top
+    SplitTree split_tree;                      // pane layout; panes list document ids as tabs
+    PaneId active_pane{2};                     // pane with the keyboard focus
+    uint64_t next_id = 3;                      // next document or pane id; never reused
+    std::vector<SessionTab> closed_tabs;       // "Reopen closed tab" stack, last on top
 
     WorkspaceState workspace;
     PanelState panels;
@@ -237,10 +237,6 @@ struct App {
 
     AppServices services;
 };
-
-// Builds the App before the loop runs (the program's start-up steps).
-App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args,
-            AppServices services);
 
 // The current instant of the App's clock.
 inline Instant now(const App& app) {

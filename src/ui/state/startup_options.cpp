@@ -1,4 +1,4 @@
-#include "ui/app/startup_options.h"
+#include "ui/state/startup_options.h"
 
 #include <unistd.h>
 

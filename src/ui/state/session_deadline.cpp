@@ -1,8 +1,8 @@
-#include "ui/session/session_deadline.h"
+#include "ui/state/session_deadline.h"
 
 #include <chrono>
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

@@ -1,4 +1,4 @@
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 #include <algorithm>
 #include <array>

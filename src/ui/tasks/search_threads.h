@@ -8,19 +8,36 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/buffer/rope.h"
 #include "core/markdown/markdown_index.h"
 #include "core/storage/storage_backend.h"
-#include "ui/messages/app_message.h"
-#include "ui/overlay/overlay.h"
-#include "ui/overlay/overlay_lists.h"
+#include "ui/state/app_message.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
+
+// Whether a path names an existing folder (after links).
+using FolderExists = std::function<bool(const std::string& folder)>;
+
+// One recent folder's row, or none: the open workspace folder (component by
+// component), a folder that no longer exists and a folder the query does not
+// match are left out.
+std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
+                                       const std::optional<std::string>& workspace_root,
+                                       const FolderExists& exists);
+
+// The kept recent folders in stored order.
+std::vector<OverlayEntry> recent_rows(std::span<const std::string> folders, std::string_view query,
+                                      const std::optional<std::string>& workspace_root,
+                                      const FolderExists& exists);
 
 using SearchCounter = std::shared_ptr<const std::atomic<uint64_t>>;
 

@@ -1,5 +1,5 @@
 // label: app
-#include "ui/app/startup_options.h"
+#include "ui/state/startup_options.h"
 
 #include <gtest/gtest.h>
 

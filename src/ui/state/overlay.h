@@ -193,6 +193,11 @@ struct Overlay {
     std::optional<SelectAfterReplace> select_from;
 };
 
+// The rows the lists cap at: go to file, the find searches, the font chooser.
+inline constexpr size_t kGoToFileRows = 200;
+inline constexpr size_t kFindRows = 500;
+inline constexpr size_t kFontRows = 100;
+
 // The record as every opener starts it: no rows, no message, nothing selected.
 Overlay fresh_overlay(OverlayKind kind, std::string query = {});
 

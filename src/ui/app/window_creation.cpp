@@ -1,13 +1,12 @@
-#include "ui/app/window_services.h"
+#include "ui/app/window_creation.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "base/overloaded.h"
 #include "core/config/session.h"
 #include "ui/app/config_files.h"
-#include "ui/documents/documents.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 
@@ -95,79 +94,6 @@ void resumed(App& app, LoopControl& loop) {
     s.window = std::move(*window);
     update_title(app);
     request_redraw(app);
-}
-
-void set_status(App& app, std::string text) {
-    app.status = std::move(text);
-    request_redraw(app);
-}
-
-void request_redraw(App& app) {
-    app.screen.redraw_asked = true;
-    if (app.screen.window) app.screen.window->request_redraw();
-}
-
-std::string window_title(const App& app) {
-    if (auto id = active_document_id(app)) {
-        auto it = app.documents.find(*id);
-        if (it != app.documents.end()) {
-            std::string marker = document_dirty(it->second) ? "\u25CF " : "";
-            return marker + tab_title(it->second) + " \u2014 Tessary";
-        }
-    }
-    return "Tessary";
-}
-
-void update_title(App& app) {
-    if (app.screen.window) app.screen.window->set_title(window_title(app));
-}
-
-void apply_window_theme(App& app) {
-    if (!app.screen.window) return;
-    const std::string& t = app.settings.theme;
-    app.screen.window->set_theme(t == "dark"    ? ThemePreference::Dark
-                                 : t == "light" ? ThemePreference::Light
-                                                : ThemePreference::None);
-}
-
-}  // namespace tsry
-
-namespace tsry {
-
-CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHandle> splitters) {
-    return std::visit(
-        overloaded{
-            [](const one_of<hit::ResizeTree, hit::ResizeOutline> auto&) {
-                return CursorIcon::ColResize;
-            },
-            [&](const hit::Splitter& a) {
-                if (a.index < splitters.size() && splitters[a.index].down)
-                    return CursorIcon::RowResize;
-                return CursorIcon::ColResize;
-            },
-            [](const chrome::TextField&) { return CursorIcon::Text; },
-            [](const one_of<chrome::Dismiss, chrome::Absorb> auto&) { return CursorIcon::Default; },
-            [](const one_of<hit::RunCommand, hit::SelectTab, hit::CloseTab, hit::TreeEntry,
-                            hit::OutlineEntry, hit::OverlayItem, hit::Scrollbar, chrome::MenuTitle,
-                            chrome::HeadingMenu, chrome::MenuCommand, chrome::DialogButton,
-                            chrome::MatchCase, chrome::Replace, chrome::SetTheme,
-                            chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
-                            chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
-                            chrome::FindStep, chrome::ToggleReplace> auto&) {
-                return CursorIcon::Pointer;
-            },
-        },
-        action);
-}
-
-void update_cursor_icon(App& app, bool over_text_area) {
-    CursorIcon icon = over_text_area ? CursorIcon::Text : CursorIcon::Default;
-    const FrameHits& f = app.frame;
-    if (f.hovered_region && *f.hovered_region < f.hit_regions.size())
-        icon = cursor_for_action(f.hit_regions[*f.hovered_region].action, f.splitters);
-    if (icon == app.screen.cursor_icon) return;
-    app.screen.cursor_icon = icon;
-    if (app.screen.window) app.screen.window->set_cursor_icon(icon);
 }
 
 }  // namespace tsry

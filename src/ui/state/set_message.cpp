@@ -1,6 +1,6 @@
-#include "ui/app/set_message.h"
+#include "ui/state/set_message.h"
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 
