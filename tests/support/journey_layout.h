@@ -11,6 +11,7 @@
 
 #include "core/markdown/markdown_index.h"
 #include "render/text/text_layout.h"
+#include "support/entry.h"
 #include "support/journey.h"
 #include "support/shell_harness.h"
 #include "ui/commands/commands.h"
@@ -39,12 +40,12 @@ class HeadlessLayout {
     }
 
     App& app() { return h.app; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
     // Paints a frame once every document has loaded: loads run on threads
     // of their own even with the tasks inline.
     void frame() {
         const auto loading = [&] {
-            for (const auto& [id, d] : h.app.documents)
+            for (const auto& [id, d] : h.app.tabs.documents)
                 if (is_loading(d)) return true;
             return false;
         };
@@ -106,7 +107,7 @@ class HeadlessLayout {
     // Text typed into the open overlay's field.
     void type_in_overlay(std::string_view text) {
         text_field_insert(*h.app.modal.overlay, text);
-        refresh_overlay(h.app);
+        refresh_overlay(enter(h.app).shell());
         frame();
     }
     // The window's inner size changed to this, as a window manager does.

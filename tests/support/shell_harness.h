@@ -164,11 +164,11 @@ struct ShellHarness {
 
     void event(WindowEvent e) { window_event(app, loop, e); }
 
-    Document& doc(DocumentId id) { return app.documents.at(id); }
+    Document& doc(DocumentId id) { return app.tabs.documents.at(id); }
 
     // The one document open on that path, if any.
     Document* doc_at(const std::string& path) {
-        for (auto& [id, d] : app.documents)
+        for (auto& [id, d] : app.tabs.documents)
             if (d.path && *d.path == path) return &d;
         return nullptr;
     }
@@ -178,7 +178,7 @@ struct ShellHarness {
     void type(DocumentId id, const std::string& text) {
         TextBuffer& b = doc(id).buffer;
         buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
-        doc(id).last_edit = now(app);
+        doc(id).last_edit = now(app.services);
     }
 
     // The pixel of the last presented frame.

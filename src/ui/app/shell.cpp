@@ -11,7 +11,7 @@ namespace tsry {
 void Shell::new_events(LoopControl& loop, StartCause cause) {
     if (cause == StartCause::ResumeTimeReached) {
         tick(app_, loop);
-        request_redraw(app_);
+        request_redraw(app_.screen);
     }
 }
 

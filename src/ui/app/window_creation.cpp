@@ -63,17 +63,17 @@ WindowAttributes window_attributes(const std::optional<WindowState>& stored,
 
 namespace {
 
-std::optional<WindowState> read_stored_window(const App& app) {
-    auto text = read_config_file(app, "session.toml");
+std::optional<WindowState> read_stored_window(const Config& config) {
+    auto text = read_config_file(config, "session.toml");
     if (!text) return std::nullopt;
     auto session = parse_session(*text);
     if (!session) return std::nullopt;
     return session->window;
 }
 
-void fatal(App& app, LoopControl& loop, const char* message, const std::string& detail) {
+void fatal(bool& fatal_error, LoopControl& loop, const char* message, const std::string& detail) {
     std::fprintf(stderr, "%s: %s\n", message, detail.c_str());
-    app.fatal_error = true;
+    fatal_error = true;
     loop.exit();
 }
 
@@ -83,17 +83,20 @@ void resumed(App& app, LoopControl& loop) {
     Screen& s = app.screen;
     if (s.window) return;
     std::vector<MonitorRect> monitors = loop.monitors();
-    s.stored_window = usable_stored_window(read_stored_window(app), monitors);
+    s.stored_window = usable_stored_window(read_stored_window(app.config), monitors);
     auto window = loop.create_window(window_attributes(s.stored_window, monitors));
-    if (!window) return fatal(app, loop, "Cannot create editor window", window.error().message);
+    if (!window)
+        return fatal(app.fatal_error, loop, "Cannot create editor window", window.error().message);
     (*window)->set_ime_allowed(true);
-    app.settings.system_light = (*window)->system_theme_light();
+    app.config.settings.system_light = (*window)->system_theme_light();
     auto surface = loop.create_presenter(*window);
-    if (!surface) return fatal(app, loop, "Cannot create render surface", surface.error().message);
+    if (!surface)
+        return fatal(app.fatal_error, loop, "Cannot create render surface",
+                     surface.error().message);
     s.surface = std::move(*surface);
     s.window = std::move(*window);
-    update_title(app);
-    request_redraw(app);
+    update_title(s, app.tabs);
+    request_redraw(s);
 }
 
 }  // namespace tsry

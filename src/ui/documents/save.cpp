@@ -6,21 +6,23 @@
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/state/app.h"
+#include "ui/state/effects.h"
 #include "ui/tasks/dialog_tasks.h"
 #include "ui/tasks/document_tasks.h"
 
 namespace tsry {
 
-void save_document(App& app, DocumentId id, SaveMode mode) {
-    Document* d = find_document(app, id);
+void save_document(Tabs& tabs, ModalState& modal, const AppServices& services, Effects& fx,
+                   DocumentId id, SaveMode mode) {
+    Document* d = find_document(tabs, id);
     if (!d || is_saving(*d)) return;
     if (!has_whole_text(*d)) {
-        app.status = "Saving is disabled until the complete UTF-8 file has loaded.";
+        set_status(fx, "Saving is disabled until the complete UTF-8 file has loaded.");
         return;
     }
     if (mode == SaveMode::SaveAs || !d->path) {
         d->last_edit.reset();
-        run_file_dialog(app, FileDialogKind::SaveAs, id);
+        run_file_dialog(modal, services, FileDialogKind::SaveAs, id);
         return;
     }
     if (!d->storage) return;
@@ -29,17 +31,18 @@ void save_document(App& app, DocumentId id, SaveMode mode) {
     if (d->disk_text_known && !d->disk_version) expected = d->buffer.saved_text;
     d->file_state = FileState::Saving;
     d->last_edit.reset();
-    SaveJob job{app.proxy,           *d->path, d->storage,         d->buffer.text,
+    SaveJob job{services.proxy,      *d->path, d->storage,         d->buffer.text,
                 std::move(expected), id,       d->load_generation, d->buffer.revision};
-    spawn(app, [job = std::move(job)] { save_document_thread(job); });
+    spawn(services, [job = std::move(job)] { save_document_thread(job); });
 }
 
-void run_file_dialog(App& app, FileDialogKind kind, DocumentId document) {
+void run_file_dialog(ModalState& modal, const AppServices& services, FileDialogKind kind,
+                     DocumentId document) {
     // Linux dialogs are separate processes: the window has no owner to
     // disable, so it ignores its input itself until the answer comes.
-    ++app.modal.file_dialogs;
-    FileDialogJob job{kind, document, app.proxy, app.services.file_dialog, canonical_save_path};
-    spawn(app, [job = std::move(job)] { file_dialog_thread(job); });
+    ++modal.file_dialogs;
+    FileDialogJob job{kind, document, services.proxy, services.file_dialog, canonical_save_path};
+    spawn(services, [job = std::move(job)] { file_dialog_thread(job); });
 }
 
 std::optional<std::string> canonical_save_path(std::string_view path) {

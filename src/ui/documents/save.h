@@ -7,22 +7,27 @@
 #include <string_view>
 
 #include "ui/gui/ids.h"
-#include "ui/state/services.h"
+#include "ui/state/dialog_messages.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Effects;
+struct ModalState;
+struct Tabs;
 
 // Save writes to the document's file; SaveAs (and Save of an untitled
 // document) asks for a path first.
 enum class SaveMode : uint8_t { Save, SaveAs };
 
 // Saves a document on a thread.
-void save_document(App& app, DocumentId id, SaveMode mode);
+void save_document(Tabs& tabs, ModalState& modal, const AppServices& services, Effects& fx,
+                   DocumentId id, SaveMode mode);
 
 // Shows a file dialog on a thread; the answer arrives as FileDialogClosed.
 // Until it does, the window ignores the user's input.
-void run_file_dialog(App& app, FileDialogKind kind, DocumentId document);
+void run_file_dialog(ModalState& modal, const AppServices& services, FileDialogKind kind,
+                     DocumentId document);
 
 // The path a save dialog answer names, with its folder made canonical; none
 // when it has no folder or name, or the folder cannot be resolved.

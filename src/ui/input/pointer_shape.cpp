@@ -31,14 +31,13 @@ CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHa
         action);
 }
 
-void update_cursor_icon(App& app, bool over_text_area) {
+void update_cursor_icon(Screen& screen, const FrameHits& f, bool over_text_area) {
     CursorIcon icon = over_text_area ? CursorIcon::Text : CursorIcon::Default;
-    const FrameHits& f = app.frame;
     if (f.hovered_region && *f.hovered_region < f.hit_regions.size())
         icon = cursor_for_action(f.hit_regions[*f.hovered_region].action, f.splitters);
-    if (icon == app.screen.cursor_icon) return;
-    app.screen.cursor_icon = icon;
-    if (app.screen.window) app.screen.window->set_cursor_icon(icon);
+    if (icon == screen.cursor_icon) return;
+    screen.cursor_icon = icon;
+    if (screen.window) screen.window->set_cursor_icon(icon);
 }
 
 }  // namespace tsry

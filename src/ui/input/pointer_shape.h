@@ -10,12 +10,13 @@
 
 namespace tsry {
 
-struct App;
+struct FrameHits;
+struct Screen;
 
 // Chooses the pointer shape from the hovered region, or, with none, from
 // whether the pointer is over an editor text area that takes clicks (the
 // caller knows about menus, overlays and text areas); sets it on change.
-void update_cursor_icon(App& app, bool over_text_area);
+void update_cursor_icon(Screen& screen, const FrameHits& frame, bool over_text_area);
 
 // The shape a hit action asks for.
 CursorIcon cursor_for_action(const HitAction& action, std::span<const SplitterHandle> splitters);

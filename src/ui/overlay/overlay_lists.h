@@ -17,17 +17,17 @@
 
 namespace tsry {
 
-struct App;
+struct ShellContext;
 
 // Rebuilds the open overlay's rows from its query, or starts the search that
 // will deliver them; nothing when no overlay is open.
-void refresh_overlay(App& app);
+void refresh_overlay(ShellContext& c);
 
 // The same after a workspace scan: go to file keeps its rows and selection
 // until the new rows arrive, and then keeps the selection on the same path
 // (Enter still opens the file that was highlighted). Other kinds refresh as
 // refresh_overlay does.
-void refresh_overlay_keeping_selection(App& app);
+void refresh_overlay_keeping_selection(ShellContext& c);
 
 // One row of the command table for a command list (CommandPalette,
 // HeadingLevel or KeyboardShortcuts): its score and entry, or none when the

@@ -121,7 +121,8 @@ std::string_view state_word(const App& app, const Document& d) {
         if (is_untitled(d)) return "Not saved yet \u00B7 File \u25B8 Save to choose a name";
         // A held disk version stops autosave until "Keep my edits" or a
         // reload: promising a save then would lose edits to a quit.
-        if (app.settings.autosave && !d.disk_version) return "Unsaved \u00B7 autosaves shortly";
+        if (app.config.settings.autosave && !d.disk_version)
+            return "Unsaved \u00B7 autosaves shortly";
         return "Unsaved changes";
     }
     return {};
@@ -171,8 +172,8 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
 
     int64_t message_end = r - len(c, 12);
     std::string_view word;
-    if (auto id = active_document_id(app)) {
-        const Document* d = find_document(app, *id);
+    if (auto id = active_document_id(app.tabs)) {
+        const Document* d = find_document(app.tabs, *id);
         TSRY_CHECK(d != nullptr, "the active tab names a document that does not exist");
         const std::string pos = caret_place_text(*d);
         const int64_t pw = extent_from_float(text_width(c, pos, 11.5f));

@@ -43,7 +43,7 @@ std::string entry_name(std::string_view path) {
 
 size_t unsaved_count(const App& app) {
     return static_cast<size_t>(
-        std::count_if(app.documents.begin(), app.documents.end(),
+        std::count_if(app.tabs.documents.begin(), app.tabs.documents.end(),
                       [](const auto& d) { return document_dirty(d.second); }));
 }
 
@@ -115,7 +115,7 @@ DialogTexts dialog_texts(const App& app, const OverlayKind& kind) {
                 t.buttons = {cancel(), enter("Move to Recycle Bin", ButtonStyle::Danger)};
             },
             [&](const ov::UnsavedClose& k) {
-                const Document* d = find_document(app, k.document_id);
+                const Document* d = find_document(app.tabs, k.document_id);
                 t.description = "Do you want to save the changes you made to " +
                                 (d ? tab_title(*d) : std::string()) +
                                 "?\nYour changes will be lost if you don't save them.";

@@ -192,7 +192,7 @@ std::string stepper_number(float value) {
 }
 
 void paint_settings_page(const App& app, DrawContext& c, Rect window) {
-    const Settings s = clone_settings(app.settings);
+    const Settings s = clone_settings(app.config.settings);
     const Palette& p = c.palette;
     const SettingsPageSizes sz = settings_page_sizes(c.scale, window.h);
     const Rect card = modal_card(c, window.w, window.h, 580, sz.card_height);

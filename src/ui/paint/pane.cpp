@@ -45,8 +45,8 @@ void pane_label(DrawContext& c, Rect pane, std::string_view text, int32_t x, int
 
 const Document* pane_document(const App& app, const SplitPane& pane) {
     if (pane.active >= pane.tabs.size()) return nullptr;
-    auto it = app.documents.find(pane.tabs[pane.active]);
-    return it == app.documents.end() ? nullptr : &it->second;
+    auto it = app.tabs.documents.find(pane.tabs[pane.active]);
+    return it == app.tabs.documents.end() ? nullptr : &it->second;
 }
 
 void paint_tab_strip(const App& app, DrawContext& c, const SplitPane& pane, Rect P, uint32_t th) {
@@ -65,12 +65,12 @@ void paint_tab_strip(const App& app, DrawContext& c, const SplitPane& pane, Rect
         if (active) {
             fill_rect(c.canvas, shown, pal.bg);
             fill_within(c.canvas, Rect{T.x, T.y, tw, len(c, 2)}, shown,
-                        pane.pane_id == app.active_pane ? pal.accent : pal.border);
+                        pane.pane_id == app.tabs.active_pane ? pal.accent : pal.border);
         } else if (hover) {
             fill_rect(c.canvas, shown, mix(pal.bg, pal.panel, 0.5f, 0.5f));
         }
-        auto doc_it = app.documents.find(pane.tabs[i]);
-        const Document* doc = doc_it == app.documents.end() ? nullptr : &doc_it->second;
+        auto doc_it = app.tabs.documents.find(pane.tabs[i]);
+        const Document* doc = doc_it == app.tabs.documents.end() ? nullptr : &doc_it->second;
         std::string title = doc ? tab_title(*doc) : std::string();
         const int64_t room = std::max<int64_t>(int64_t{tw} - len(c, 52), 0);
         title = fit_text(c, title, static_cast<float>(room), 12.5f);
@@ -263,7 +263,7 @@ std::string find_bar_status(const Overlay& find) {
 
 PaneStrips pane_strips(const App& app, PaneId pane_id, float scale, bool focus) {
     PaneStrips s;
-    const SplitPane* pane = find_pane(app.split_tree, pane_id);
+    const SplitPane* pane = find_pane(app.tabs.split_tree, pane_id);
     if (!pane) return s;
     if (!focus) {
         s.tabs = scaled_len(kStyle.tab_strip_height, scale);
@@ -272,7 +272,7 @@ PaneStrips pane_strips(const App& app, PaneId pane_id, float scale, bool focus) 
     const Document* doc = pane_document(app, *pane);
     if (doc && doc->disk_version && !focus) s.banner = scaled_len(38, scale);
     const auto& ov = app.modal.overlay;
-    if (ov && pane_id == app.active_pane) {
+    if (ov && pane_id == app.tabs.active_pane) {
         if (is_kind<ov::FindReplace>(ov->kind))
             s.find = scaled_len(92, scale);
         else if (is_kind<ov::FindInFile>(ov->kind))
@@ -286,10 +286,10 @@ PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool f
     l.pane_id = pane.pane_id;
     l.rect = pane.rect;
     l.strips = pane_strips(app, pane.pane_id, scale, focus);
-    const SplitPane* found = find_pane(app.split_tree, pane.pane_id);
+    const SplitPane* found = find_pane(app.tabs.split_tree, pane.pane_id);
     if (found && pane_document(app, *found)) {
         l.document = found->tabs[found->active];
-        l.column = text_column(scale, app.settings.max_width, pane.rect, l.strips.top());
+        l.column = text_column(scale, app.config.settings.max_width, pane.rect, l.strips.top());
     }
     return l;
 }
@@ -297,13 +297,14 @@ PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool f
 void paint_pane(const App& app, DrawContext& c, const PaneLayout& layout, bool focus) {
     const PaneId pane_id = layout.pane_id;
     const Rect P = layout.rect;
-    const SplitPane* found = find_pane(app.split_tree, pane_id);
+    const SplitPane* found = find_pane(app.tabs.split_tree, pane_id);
     if (!found) return;
     // A copy: painting must not hold a pointer into the tree.
     const SplitPane pane = *found;
     const PaneStrips& s = layout.strips;
-    auto doc_it = layout.document ? app.documents.find(*layout.document) : app.documents.end();
-    const Document* doc = doc_it == app.documents.end() ? nullptr : &doc_it->second;
+    auto doc_it =
+        layout.document ? app.tabs.documents.find(*layout.document) : app.tabs.documents.end();
+    const Document* doc = doc_it == app.tabs.documents.end() ? nullptr : &doc_it->second;
 
     if (!focus) {
         paint_tab_strip(app, c, pane, P, s.tabs);

@@ -202,12 +202,13 @@ ThumbPlace scroll_thumb(Rect track, float scale, float font_size, uint32_t colum
                       saturating_cast<uint32_t>(h)};
 }
 
-void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, const Palette& palette,
+void lay_out_text_area(const ModalState& modal, const Settings& settings, FontSystem& font_system,
+                       Document& doc, Rect column, bool find_bar, const Palette& palette,
                        float scale) {
     EditorView& view = doc.view;
     view.find_ranges.clear();
     if (find_bar) {
-        const Overlay& ov = *app.modal.overlay;
+        const Overlay& ov = *modal.overlay;
         if (!ov.query.empty())
             for (const OverlayEntry& e : ov.items)
                 if (auto* hit = std::get_if<act::SearchHit>(&e.action))
@@ -218,13 +219,13 @@ void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, cons
     // old text colours: shape them afresh.
     if (view.laid_out && !(view.palette == palette)) clear_layout_cache(view);
 
-    layout_visible_lines(view, doc.buffer, doc.markdown, editor_style(app.settings, scale),
-                         app.screen.font_system, column);
+    layout_visible_lines(view, doc.buffer, doc.markdown, editor_style(settings, scale), font_system,
+                         column);
 }
 
 void paint_text_area(const App& app, DrawContext& c, const Document& doc, const EditorView& view,
                      Rect P, Rect X, bool focus) {
-    const float fs = app.settings.font_size * c.scale;
+    const float fs = app.config.settings.font_size * c.scale;
 
     if (view.laid_out) {
         const Palette& vp = view.palette;

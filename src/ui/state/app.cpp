@@ -2,16 +2,10 @@
 
 namespace tsry {
 
-void install_settings(App& app, Settings settings) {
-    settings.system_light = app.settings.system_light;
-    app.key_map = compile_keymap(settings.keymap);
-    app.settings = std::move(settings);
-}
-
-HoverState hover_state(const App& app) {
-    const bool overlay_open = app.modal.overlay.has_value();
-    return HoverState{app.frame.popup_painting, app.modal.menu.has_value(), overlay_open,
-                      overlay_open && is_find_kind(app.modal.overlay->kind)};
+void install_settings(Config& config, Settings settings) {
+    settings.system_light = config.settings.system_light;
+    config.key_map = compile_keymap(settings.keymap);
+    config.settings = std::move(settings);
 }
 
 std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, double x, double y) {

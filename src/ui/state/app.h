@@ -2,12 +2,18 @@
 // lives on the UI thread and is changed only there; other threads get copies
 // or shared snapshots and answer with AppMessages.
 //
-// The fields are grouped by concern into plain sub-records, so that a
-// function's signature shows what it reads:
-//   documents and panes (top level) · workspace · panels · modal (overlay and
-//   menu) · settings (top level) · screen (window, canvas, fonts, caches) ·
-//   frame (what the last painted frame left for input) · input (pointer,
-//   keys, drag) · timers · lifecycle flags · services.
+// The fields are grouped by concern into plain sub-records, and handlers take
+// the sub-records they read and change, never the App: only the entry points
+// (the loop handler's, run_command, window_event, user_event) and the frame's
+// update step hold the whole record. The groups:
+//   tabs (documents and panes) · workspace · panels · modal (overlay and
+//   menu) · config (settings, key map, the two files) · services (the clock,
+//   threads, the platform seams, the channels out) · screen (window, canvas,
+//   fonts, caches) · frame (what the last painted frame left for input) ·
+//   input (pointer, keys, drag) · timers · session writes · lifecycle.
+// What a handler asks of the window and the frame (a redraw, the title, the
+// status line, the session deadline, the edit bookkeeping) it records in an
+// Effects record (effects.h), which the entry point applies once.
 #pragma once
 
 #include <atomic>
@@ -25,9 +31,7 @@
 #include "core/config/session.h"
 #include "core/config/settings.h"
 #include "core/config_threads/write_order.h"
-#include "core/markdown/markdown_worker.h"
 #include "core/storage/storage_backend.h"
-#include "platform/clipboard/clipboard.h"
 #include "platform/window/proxy.h"
 #include "platform/window/window.h"
 #include "render/canvas/framebuffer.h"
@@ -37,7 +41,6 @@
 #include "ui/gui/ids.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/split_tree.h"
-#include "ui/state/app_message.h"
 #include "ui/state/document.h"
 #include "ui/state/overlay.h"
 #include "ui/state/services.h"
@@ -111,18 +114,19 @@ struct WorkspaceState {
     bool scan_again = false;
     std::set<std::string> listings_running;  // folders being listed
     std::set<std::string> listings_again;    // folders to list again once theirs ends
+    // What the tree and the outline panel show of it.
+    uint64_t tree_scroll = 0;                    // first visible tree row
+    uint64_t outline_scroll = 0;                 // heading line the outline lists from
+    std::set<uint64_t> collapsed_headings;       // heading lines whose children are hidden
+    std::optional<DocumentId> outline_document;  // document the outline state belongs to
 };
 
-// The side panels.
+// The side panels' layout.
 struct PanelState {
     float tree_width = kStyle.tree_width;        // logical pixels
     float outline_width = kStyle.outline_width;  // logical pixels
     bool show_tree = true;
     bool show_outline = true;
-    uint64_t tree_scroll = 0;                    // first visible tree row
-    uint64_t outline_scroll = 0;                 // heading line the outline lists from
-    std::set<uint64_t> collapsed_headings;       // heading lines whose children are hidden
-    std::optional<DocumentId> outline_document;  // document the outline state belongs to
 };
 
 // The overlay and the menu.
@@ -147,7 +151,6 @@ struct Screen {
     MeasureCache measure_cache;  // measured interface text widths
     std::optional<std::string> interface_font_override;
     CursorIcon cursor_icon = CursorIcon::Default;  // shape last set on the window
-    std::unique_ptr<Clipboard> clipboard;          // made on first use
     std::optional<WindowState> stored_window;      // geometry read from session.toml at start
     float scale = 1.0f;                            // scale of the last frame
     std::optional<float> scale_override;           // from TSRY_SCALE
@@ -173,6 +176,7 @@ struct InputState {
 
 // session.toml writes, and the exit that waits for one of them.
 struct SessionWrites {
+    bool exit_after_session = false;  // the loop ends once the session write under way succeeds
     std::shared_ptr<WriteOrder> order = std::make_shared<WriteOrder>();  // keeps writes in order
     uint64_t exit_ticket = 0;  // ticket of the exit write under way; 0: none
     uint64_t failed_exit = 0;  // ticket of an exit write that failed: the next quit skips writing
@@ -189,19 +193,17 @@ struct Timers {
     std::optional<Instant> first_frame_end;   // --measure-restore: when the first frame ended
 };
 
-struct App {
-    // --- documents and panes
+// The documents and the panes that show them as tabs.
+struct Tabs {
     std::map<DocumentId, Document> documents;  // every open document, by id
     SplitTree split_tree;                      // pane layout; panes list document ids as tabs
     PaneId active_pane{2};                     // pane with the keyboard focus
     uint64_t next_id = 3;                      // next document or pane id; never reused
     std::vector<SessionTab> closed_tabs;       // "Reopen closed tab" stack, last on top
+};
 
-    WorkspaceState workspace;
-    PanelState panels;
-    ModalState modal;
-
-    // --- settings and key map
+// The settings with their key map, and the two files beside the program.
+struct Config {
     Settings settings = default_settings();       // settings.system_light is the system theme flag
     CompiledKeymap key_map = compile_keymap({});  // settings.keymap, compiled on install
     std::optional<WatchHandle> settings_watch;    // watch on the configuration folder
@@ -212,14 +214,17 @@ struct App {
         std::make_shared<WriteOrder>();     // keeps settings.toml writes in order
     uint64_t settings_reloads_started = 0;  // reloads of settings.toml started, numbered from 1
     uint64_t settings_reload_applied = 0;   // number of the newest reload installed or skipped
+    std::string folder;                     // holds settings.toml and session.toml
+    std::shared_ptr<const StorageBackend> storage;  // rooted at folder
+};
 
-    // --- channels
-    AppProxy proxy;                    // posts AppMessages to the UI thread from any thread
-    AnalysisSender markdown_requests;  // requests to the Markdown worker thread
-
-    // --- configuration
-    std::string config_folder;                             // holds settings.toml and session.toml
-    std::shared_ptr<const StorageBackend> config_storage;  // rooted at config_folder
+struct App {
+    Tabs tabs;
+    WorkspaceState workspace;
+    PanelState panels;
+    ModalState modal;
+    Config config;
+    AppServices services;  // the clock, threads, storage, platform seams, channels
 
     Screen screen;
     FrameHits frame;  // hit regions, pane rectangles, splitters and panels of the last frame
@@ -227,33 +232,17 @@ struct App {
     Timers timers;
 
     // --- status and lifecycle
-    std::string status;               // the status-line message
-    bool first_frame_done = false;    // the first frame was painted
-    bool exit_after_session = false;  // the loop ends once the session write under way succeeds
-    SessionWrites session_writes;     // session.toml writes under way and their outcome
-    bool measure_startup = false;     // the first frame prints its timing line and ends the loop
-    bool fatal_error = false;         // a fatal start-up failure ended the loop
-    std::vector<std::string> args;    // command line, program path first
-
-    AppServices services;
+    std::string status;             // the status-line message; written by apply_effects only
+    bool first_frame_done = false;  // the first frame was painted
+    SessionWrites session_writes;   // session.toml writes under way and their outcome
+    bool measure_startup = false;   // the first frame prints its timing line and ends the loop
+    bool fatal_error = false;       // a fatal start-up failure ended the loop
+    std::vector<std::string> args;  // command line, program path first
 };
-
-// The current instant of the App's clock.
-inline Instant now(const App& app) {
-    return app.services.clock->now();
-}
-
-// Hands a task to a detached thread (or whatever the services run it on).
-inline void spawn(const App& app, Task task) {
-    app.services.spawn(std::move(task));
-}
 
 // Installs settings: the record, the compiled key map; keeps the system
 // theme flag.
-void install_settings(App& app, Settings settings);
-
-// The hover rule's inputs for this state.
-HoverState hover_state(const App& app);
+void install_settings(Config& config, Settings settings);
 
 // Small helpers shared by handlers.
 std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, double x, double y);

@@ -1,4 +1,4 @@
-// The App's clipboard: made on first use and kept for the run.
+// The clipboard client: made on first use and kept for the run.
 #pragma once
 
 #include <string>
@@ -7,11 +7,11 @@
 
 namespace tsry {
 
-struct App;
+struct AppServices;
 
 // The clipboard's text, or the clipboard client's error text. An empty
 // clipboard is a failure too, so a paste always has something to insert.
-Result<std::string, std::string> clipboard_get_text(App& app);
-Status<std::string> clipboard_set_text(App& app, std::string text);
+Result<std::string, std::string> clipboard_get_text(AppServices& services);
+Status<std::string> clipboard_set_text(AppServices& services, std::string text);
 
 }  // namespace tsry

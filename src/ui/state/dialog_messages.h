@@ -11,7 +11,13 @@
 #include "core/buffer/rope.h"
 #include "ui/gui/ids.h"
 #include "ui/state/overlay.h"
-#include "ui/state/services.h"
+
+namespace tsry {
+
+// The three native file dialogs.
+enum class FileDialogKind : uint8_t { ChooseFolder, OpenFile, SaveAs };
+
+}  // namespace tsry
 
 namespace tsry::msg {
 

@@ -6,19 +6,19 @@
 #include <memory>
 #include <utility>
 
-#include "ui/state/app.h"
+#include "ui/state/services.h"
 
 namespace tsry {
 
 template <class T>
-void drop_later(App& app, T value) {
+void drop_later(const AppServices& services, T value) {
     // shared_ptr: std::function needs a copyable callable.
     auto held = std::make_shared<T>(std::move(value));
     Task task = [held = std::move(held)]() mutable { held.reset(); };
-    if (app.services.release)
-        app.services.release(std::move(task));
+    if (services.release)
+        services.release(std::move(task));
     else
-        spawn(app, std::move(task));
+        spawn(services, std::move(task));
 }
 
 }  // namespace tsry

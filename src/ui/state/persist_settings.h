@@ -6,12 +6,14 @@
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Config;
+struct Effects;
 
 // Writes the current settings to settings.toml on a thread and redraws with
 // them. While the file on disk is known to be invalid the change stays in
 // memory, so the user's file is not replaced by defaults.
-void persist_settings(App& app);
+void persist_settings(const Config& config, const AppServices& services, Effects& fx);
 
 // The status text shown when a settings change is kept in memory only.
 inline constexpr std::string_view kSettingsNotSaved =

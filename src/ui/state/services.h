@@ -2,7 +2,9 @@
 // start background tasks, storage for a folder, fonts, and the platform
 // seams (clipboard, file dialogs, links). The program passes the real ones
 // (`system_services`); a test passes doubles, runs tasks inline or holds
-// them, and injects failures.
+// them, and injects failures. Once the App is built they also hold its ways
+// out: the proxy that posts messages back to the UI thread, the Markdown
+// worker's request channel and the clipboard client.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +14,14 @@
 #include <string>
 
 #include "base/result.h"
+#include "core/markdown/markdown_worker.h"
 #include "core/storage/storage_backend.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/window/clock.h"
 #include "render/text/font_system.h"
+#include "ui/state/app_message.h"
 
 namespace tsry {
-
-// The three native file dialogs.
-enum class FileDialogKind : uint8_t { ChooseFolder, OpenFile, SaveAs };
 
 using Task = std::function<void()>;
 
@@ -48,7 +49,22 @@ struct AppServices {
     std::function<Result<std::optional<std::string>, std::string>(FileDialogKind)> file_dialog;
     // Hands a URL to the desktop's opener; true when it started.
     std::function<bool(const std::string& url)> open_url;
+
+    // Set by new_app.
+    AppProxy proxy;                        // posts AppMessages to the UI thread from any thread
+    AnalysisSender markdown_requests;      // requests to the Markdown worker thread
+    std::unique_ptr<Clipboard> clipboard;  // made on first use, kept for the run
 };
+
+// The current instant of the App's clock.
+inline Instant now(const AppServices& services) {
+    return services.clock->now();
+}
+
+// Hands a task to a detached thread (or whatever the services run it on).
+inline void spawn(const AppServices& services, Task task) {
+    services.spawn(std::move(task));
+}
 
 // The real services of the running program.
 AppServices system_services(const TimeSource& clock);

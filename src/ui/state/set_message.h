@@ -5,9 +5,10 @@
 
 namespace tsry {
 
-struct App;
+struct Effects;
+struct ModalState;
 
 // The overlay's message line while an overlay is open, else the status line.
-void set_message(App& app, std::string text);
+void set_message(ModalState& modal, Effects& fx, std::string text);
 
 }  // namespace tsry

@@ -4,30 +4,30 @@
 
 namespace tsry {
 
-std::optional<DocumentId> active_document_id(const App& app) {
-    const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
+std::optional<DocumentId> active_document_id(const Tabs& tabs) {
+    const SplitPane* pane = find_pane(tabs.split_tree, tabs.active_pane);
     if (pane == nullptr || pane->active >= pane->tabs.size()) return std::nullopt;
     return pane->tabs[pane->active];
 }
 
-Document* find_document(App& app, DocumentId id) {
-    auto it = app.documents.find(id);
-    return it == app.documents.end() ? nullptr : &it->second;
+Document* find_document(Tabs& tabs, DocumentId id) {
+    auto it = tabs.documents.find(id);
+    return it == tabs.documents.end() ? nullptr : &it->second;
 }
 
-const Document* find_document(const App& app, DocumentId id) {
-    auto it = app.documents.find(id);
-    return it == app.documents.end() ? nullptr : &it->second;
+const Document* find_document(const Tabs& tabs, DocumentId id) {
+    auto it = tabs.documents.find(id);
+    return it == tabs.documents.end() ? nullptr : &it->second;
 }
 
-Document* active_document(App& app) {
-    auto id = active_document_id(app);
-    return id ? find_document(app, *id) : nullptr;
+Document* active_document(Tabs& tabs) {
+    auto id = active_document_id(tabs);
+    return id ? find_document(tabs, *id) : nullptr;
 }
 
-const Document* active_document(const App& app) {
-    auto id = active_document_id(app);
-    return id ? find_document(app, *id) : nullptr;
+const Document* active_document(const Tabs& tabs) {
+    auto id = active_document_id(tabs);
+    return id ? find_document(tabs, *id) : nullptr;
 }
 
 }  // namespace tsry

@@ -7,16 +7,16 @@
 
 namespace tsry {
 
-struct App;
 struct Document;
+struct Tabs;
 
 // The active tab's document id of the active pane, if any.
-std::optional<DocumentId> active_document_id(const App& app);
+std::optional<DocumentId> active_document_id(const Tabs& tabs);
 // The same document, or null.
-Document* active_document(App& app);
-const Document* active_document(const App& app);
+Document* active_document(Tabs& tabs);
+const Document* active_document(const Tabs& tabs);
 // The document with this id, or null.
-Document* find_document(App& app, DocumentId id);
-const Document* find_document(const App& app, DocumentId id);
+Document* find_document(Tabs& tabs, DocumentId id);
+const Document* find_document(const Tabs& tabs, DocumentId id);
 
 }  // namespace tsry

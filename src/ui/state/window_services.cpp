@@ -5,37 +5,29 @@
 
 namespace tsry {
 
-void set_status(App& app, std::string text) {
-    app.status = std::move(text);
-    request_redraw(app);
+void request_redraw(Screen& screen) {
+    screen.redraw_asked = true;
+    if (screen.window) screen.window->request_redraw();
 }
 
-void request_redraw(App& app) {
-    app.screen.redraw_asked = true;
-    if (app.screen.window) app.screen.window->request_redraw();
-}
-
-std::string window_title(const App& app) {
-    if (auto id = active_document_id(app)) {
-        auto it = app.documents.find(*id);
-        if (it != app.documents.end()) {
-            std::string marker = document_dirty(it->second) ? "\u25CF " : "";
-            return marker + tab_title(it->second) + " \u2014 Tessary";
-        }
+std::string window_title(const Tabs& tabs) {
+    if (const Document* doc = active_document(tabs)) {
+        std::string marker = document_dirty(*doc) ? "\u25CF " : "";
+        return marker + tab_title(*doc) + " \u2014 Tessary";
     }
     return "Tessary";
 }
 
-void update_title(App& app) {
-    if (app.screen.window) app.screen.window->set_title(window_title(app));
+void update_title(Screen& screen, const Tabs& tabs) {
+    if (screen.window) screen.window->set_title(window_title(tabs));
 }
 
-void apply_window_theme(App& app) {
-    if (!app.screen.window) return;
-    const std::string& t = app.settings.theme;
-    app.screen.window->set_theme(t == "dark"    ? ThemePreference::Dark
-                                 : t == "light" ? ThemePreference::Light
-                                                : ThemePreference::None);
+void apply_window_theme(Screen& screen, const Settings& settings) {
+    if (!screen.window) return;
+    const std::string& t = settings.theme;
+    screen.window->set_theme(t == "dark"    ? ThemePreference::Dark
+                             : t == "light" ? ThemePreference::Light
+                                            : ThemePreference::None);
 }
 
 }  // namespace tsry

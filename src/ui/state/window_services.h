@@ -1,20 +1,21 @@
-// The small services every handler uses on the window: redraw requests,
-// title and theme.
+// The window's side of the state: redraw requests, the title and the theme.
+// Handlers ask for them through Effects; apply_effects and the window's
+// creation call these.
 #pragma once
 
 #include <string>
 
 namespace tsry {
 
-struct App;
+struct Screen;
+struct Settings;
+struct Tabs;
 
-void request_redraw(App& app);
-// The status line's text, shown with the next frame, which it asks for.
-void set_status(App& app, std::string text);
-void update_title(App& app);
-void apply_window_theme(App& app);
+void request_redraw(Screen& screen);
+void update_title(Screen& screen, const Tabs& tabs);
+void apply_window_theme(Screen& screen, const Settings& settings);
 
 // The title for the current state: "● notes.md — Tessary", or "Tessary".
-std::string window_title(const App& app);
+std::string window_title(const Tabs& tabs);
 
 }  // namespace tsry

@@ -8,6 +8,7 @@
 #include "ui/documents/open.h"
 #include "ui/documents/save.h"
 #include "ui/state/app.h"
+#include "ui/state/effects.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -15,8 +16,8 @@ namespace tsry {
 namespace {
 
 // The document (other than self) whose file is that absolute path.
-const Document* document_on_file(const App& app, DocumentId self, const std::string& path) {
-    for (const auto& [id, d] : app.documents) {
+const Document* document_on_file(const Tabs& tabs, DocumentId self, const std::string& path) {
+    for (const auto& [id, d] : tabs.documents) {
         if (id == self || !d.root || !d.path) continue;
         std::string file = join_path(*d.root, *d.path);
         if (file == path) return &d;
@@ -32,25 +33,25 @@ const Document* document_on_file(const App& app, DocumentId self, const std::str
 
 }  // namespace
 
-void save_as_chosen(App& app, DocumentId id, const std::string& path) {
-    Document* d = find_document(app, id);
+void save_as_chosen(ShellContext& c, DocumentId id, const std::string& path) {
+    Document* d = find_document(c.tabs, id);
     if (d && is_saving(*d)) {
-        app.status = "A save is in progress. Please retry Save as when it finishes.";
-        app.modal.after_save.reset();
+        set_status(c.fx, "A save is in progress. Please retry Save as when it finishes.");
+        c.modal.after_save.reset();
         return;
     }
-    if (const Document* other = document_on_file(app, id, path)) {
+    if (const Document* other = document_on_file(c.tabs, id, path)) {
         // Two documents on one file would overwrite each other's saves.
-        app.status =
-            tab_title(*other) + " is open in another tab. Close that tab to save over its file.";
-        app.modal.after_save.reset();
-        if (d && document_dirty(*d)) d->last_edit = now(app);
+        set_status(c.fx, tab_title(*other) +
+                             " is open in another tab. Close that tab to save over its file.");
+        c.modal.after_save.reset();
+        if (d && document_dirty(*d)) d->last_edit = now(c.services);
         return;
     }
 
     std::string root;
     std::string relative;
-    const auto& workspace = app.workspace.workspace_root;
+    const auto& workspace = c.workspace.workspace_root;
     if (workspace && path_is_within(path, *workspace) && path.size() > workspace->size()) {
         root = *workspace;
         relative =
@@ -63,21 +64,21 @@ void save_as_chosen(App& app, DocumentId id, const std::string& path) {
     // The name becomes a workspace path, where "\\" would separate: the text
     // would go to another file.
     if (holds_backslash(relative)) {
-        app.status = "Cannot save " + name_text(relative) + ": the name contains a backslash";
-        app.modal.after_save.reset();
-        if (d && document_dirty(*d)) d->last_edit = now(app);
+        set_status(c.fx, "Cannot save " + name_text(relative) + ": the name contains a backslash");
+        c.modal.after_save.reset();
+        if (d && document_dirty(*d)) d->last_edit = now(c.services);
         return;
     }
     // The folder of the first file saved becomes the workspace.
-    if (!workspace) open_workspace(app, root);
+    if (!workspace) open_workspace(c.workspace, c.modal, c.services, c.fx, root);
 
     std::shared_ptr<const StorageBackend> storage;
-    if (app.workspace.workspace_storage && same_root(app.workspace.workspace_root, root)) {
-        storage = app.workspace.workspace_storage;
+    if (c.workspace.workspace_storage && same_root(c.workspace.workspace_root, root)) {
+        storage = c.workspace.workspace_storage;
     } else {
-        storage = app.services.open_storage(root);
+        storage = c.services.open_storage(root);
     }
-    d = find_document(app, id);  // open_workspace may have changed the documents
+    d = find_document(c.tabs, id);  // open_workspace may have changed the documents
     if (!d) return;
     d->path = relative;
     d->root = root;
@@ -85,8 +86,8 @@ void save_as_chosen(App& app, DocumentId id, const std::string& path) {
     d->storage = std::move(storage);
     d->disk_text_known = false;
     d->load_generation += 1;
-    save_document(app, id, SaveMode::Save);
-    watch_document_file(app, id);
+    save_document(c.tabs, c.modal, c.services, c.fx, id, SaveMode::Save);
+    watch_document_file(c.tabs, c.workspace, c.services, id);
 }
 
 }  // namespace tsry

@@ -8,11 +8,11 @@
 
 namespace tsry {
 
-struct App;
+struct ShellContext;
 
 // Gives the document the file chosen in its save-as dialog (an absolute,
 // canonical path) and saves it there. Refused while the document's save
 // runs, and when another open document already is that file.
-void save_as_chosen(App& app, DocumentId id, const std::string& path);
+void save_as_chosen(ShellContext& c, DocumentId id, const std::string& path);
 
 }  // namespace tsry

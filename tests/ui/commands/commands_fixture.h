@@ -19,7 +19,7 @@ class CommandsTest : public ::testing::Test {
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
 
     // Replaces the document's text (clean, as loaded) and sets the selection.
     void set_text(Document& d, std::string_view text, uint64_t cursor = 0,
@@ -32,17 +32,17 @@ class CommandsTest : public ::testing::Test {
 
     // The active pane without tabs: no active document.
     void no_document() {
-        h.app.documents.clear();
-        h.app.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
-        h.app.active_pane = PaneId{2};
+        h.app.tabs.documents.clear();
+        h.app.tabs.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
+        h.app.tabs.active_pane = PaneId{2};
     }
 
     // Documents 1 and 3 as tabs of the one pane, the given one active.
     void two_tabs(uint64_t active_index) {
-        h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-        h.app.split_tree =
+        h.app.tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        h.app.tabs.split_tree =
             SplitTree{SplitPane{{DocumentId{1}, DocumentId{3}}, PaneId{2}, active_index}};
-        h.app.next_id = 4;
+        h.app.tabs.next_id = 4;
     }
 
     void run(CommandKind kind, uint8_t level = 0) { run_command(h.app, kind, level); }

@@ -93,7 +93,7 @@ class InputTest : public ::testing::Test {
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
     std::string text(DocumentId id = DocumentId{1}) { return doc(id).buffer.text.to_string(); }
 
     void frame() { redraw(h.app, h.loop); }

@@ -20,7 +20,7 @@ class FrameTest : public ::testing::Test {
 
     HeadlessWindow& window() { return *h.loop.window; }
     App& app() { return h.app; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
 
     void frame() { redraw(h.app, h.loop); }
 
@@ -40,10 +40,10 @@ class FrameTest : public ::testing::Test {
     // A second document in a second pane beside the first: panes 2 (left)
     // and 4 (right), documents 1 and 3.
     void split_side_by_side(float ratio = 0.5f) {
-        h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-        h.app.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
-                                      pane_node({DocumentId{3}}, PaneId{4}), ratio, false);
-        h.app.next_id = 5;
+        h.app.tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        h.app.tabs.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
+                                           pane_node({DocumentId{3}}, PaneId{4}), ratio, false);
+        h.app.tabs.next_id = 5;
     }
 
     Rect pane_rect(PaneId pane_id) const {

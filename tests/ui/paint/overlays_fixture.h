@@ -48,7 +48,7 @@ class OverlayPaint : public ::testing::Test {
         hits = FrameHits{};
         DrawContext c{fb,    *fonts,  texts, measures, hits,  "Segoe UI",
                       scale, palette, false, true,     false, pointer};
-        prepare_overlay(h.app, scale, Rect{0, 0, w, hgt}, menu_bar);
+        prepare_overlay(h.app.modal, scale, Rect{0, 0, w, hgt}, menu_bar);
         paint_overlays(h.app, c, Rect{0, 0, w, hgt}, menu_bar);
     }
 
