@@ -11,6 +11,7 @@
 
 #include "core/markdown/markdown_index.h"
 #include "render/text/text_layout.h"
+#include "support/document_text.h"
 #include "support/entry.h"
 #include "support/journey.h"
 #include "support/shell_harness.h"
@@ -120,12 +121,7 @@ class HeadlessLayout {
     // The document's text as the program would hold it after loading it,
     // with the caret at the given character.
     void set_text(std::string_view text, uint64_t cursor = 0, DocumentId id = DocumentId{1}) {
-        Document& d = doc(id);
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.buffer.cursor = d.buffer.anchor = cursor;
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-        d.view = EditorView{};
+        tsry::set_text(doc(id), text, cursor);
         frame();
     }
 

@@ -42,8 +42,12 @@ std::string& focused_text(Overlay& o) {
 
 namespace {
 
+enum class Step : uint8_t { Move, Delete };
+
 // A move and a delete share the step: a move lands where a delete would cut.
-void caret_step(Overlay& o, bool backward, bool del) {
+void caret_step(Overlay& o, CaretSide side, Step step) {
+    const bool backward = side == CaretSide::Before;
+    const bool del = step == Step::Delete;
     o.message.clear();
     std::string& text = focused_text(o);
     if (o.select_all) {
@@ -71,11 +75,11 @@ void caret_step(Overlay& o, bool backward, bool del) {
 }  // namespace
 
 void text_field_move(Overlay& o, CaretSide side) {
-    caret_step(o, side == CaretSide::Before, false);
+    caret_step(o, side, Step::Move);
 }
 
 void text_field_delete(Overlay& o, CaretSide side) {
-    caret_step(o, side == CaretSide::Before, true);
+    caret_step(o, side, Step::Delete);
 }
 
 void text_field_insert(Overlay& o, std::string_view typed) {

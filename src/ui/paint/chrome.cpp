@@ -144,17 +144,18 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     fill_rect(c.canvas, Rect{0, y0, f.width, bar}, pal.panel);
     fill_rect(c.canvas, Rect{0, y0, f.width, 1}, pal.border);
 
+    // From the right; a button for a side panel shows pressed while it is shown.
     struct Button {
         std::string_view label;
         CommandKind command;
-        bool pressed;
+        bool PanelState::*shown;
     };
-    const Button buttons[] = {
-        {"Settings", CommandKind::Settings, false},
-        {"Focus", CommandKind::Focus, false},
-        {"Split", CommandKind::SplitRight, false},
-        {"Outline", CommandKind::ToggleOutline, app.panels.show_outline},
-        {"Files", CommandKind::ToggleTree, app.panels.show_tree},
+    static constexpr Button buttons[] = {
+        {"Settings", CommandKind::Settings, nullptr},
+        {"Focus", CommandKind::Focus, nullptr},
+        {"Split", CommandKind::SplitRight, nullptr},
+        {"Outline", CommandKind::ToggleOutline, &PanelState::show_outline},
+        {"Files", CommandKind::ToggleTree, &PanelState::show_tree},
     };
     int64_t right = int64_t{f.width} - len(c, 6);
     int64_t left = right;
@@ -165,7 +166,8 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
         left = right - w;
         draw_button(c, b.label, Rect{clamp_coord(left), by, clamp_len(w), bh},
                     hit::RunCommand{b.command, 0},
-                    b.pressed ? ButtonStyle::Pressed : ButtonStyle::Plain, kRegular, true);
+                    b.shown && app.panels.*b.shown ? ButtonStyle::Pressed : ButtonStyle::Plain,
+                    kRegular, LabelAlign::Centre);
         right = left - len(c, 2);
     }
     const int64_t r = left - len(c, 2);

@@ -184,7 +184,7 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
     for (auto it = t.buttons.rbegin(); it != t.buttons.rend(); ++it) {
         const int64_t w = text_extent(c, it->label, 13) + S(32);
         draw_button(c, it->label, rect_of(right - w, top, w, S(34)), it->action, it->style,
-                    kRegular, true);
+                    kRegular, LabelAlign::Centre);
         right -= w + S(8);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/styling/format_state.h"
+#include "ui/commands/toolbar.h"
 #include "ui/editor/line_text.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
@@ -29,7 +30,7 @@ uint32_t extent(int64_t v) {
 void pane_button(DrawContext& c, Rect pane, std::string_view label, Rect rect, HitAction action,
                  ButtonStyle style, uint8_t text_style = kRegular) {
     if (!lies_inside(pane, rect)) return;
-    draw_button(c, label, rect, std::move(action), style, text_style, true);
+    draw_button(c, label, rect, std::move(action), style, text_style, LabelAlign::Centre);
 }
 
 // A label whose box is kept inside the pane; nothing when no room is left.
@@ -122,46 +123,30 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
     const std::string heading = fmt.heading_level
                                     ? "Heading " + std::to_string(fmt.heading_level) + " \u25BE"
                                     : std::string("Heading \u25BE");
-    struct Item {
-        std::string_view label;  // empty: a separator
-        HitAction action;
-        uint8_t style;
-        bool pressed;
-    };
-    auto cmd = [](CommandKind k) { return HitAction{hit::RunCommand{k, 0}}; };
-    const Item items[] = {
-        {heading, chrome::HeadingMenu{}, kRegular, fmt.heading_level != 0},
-        {{}, {}, 0, false},
-        {"B", cmd(CommandKind::Bold), kBold, fmt.bold},
-        {"I", cmd(CommandKind::Italic), kItalic, fmt.italic},
-        {"S", cmd(CommandKind::Strike), kRegular, fmt.strikethrough},
-        {{}, {}, 0, false},
-        {"\u2022 List", cmd(CommandKind::Bullet), kRegular, fmt.bullet},
-        {"1. List", cmd(CommandKind::Numbered), kRegular, fmt.numbered},
-        {{}, {}, 0, false},
-        {"</>", cmd(CommandKind::CodeBlock), kRegular, fmt.code},
-        {"Link", cmd(CommandKind::Link), kRegular, false},
-        {"Find", cmd(CommandKind::Find), kRegular, false},
-    };
     const int64_t limit = rect_right(P) - len(c, 8);
-    for (const Item& item : items) {
-        if (item.label.empty()) {
+    for (const ToolbarButton& b : toolbar_buttons()) {
+        if (b.kind == ToolbarKind::Separator) {
             Rect sep{at(x + len(c, 4)), at(y + int64_t{len(c, 5)}), 1,
                      extent(int64_t{ih} - len(c, 10))};
             if (lies_inside(P, sep)) fill_rect(c.canvas, sep, pal.border);
             x += len(c, 10);
             continue;
         }
+        const bool menu = b.kind == ToolbarKind::HeadingMenu;
+        const std::string_view label = menu ? std::string_view(heading) : b.label;
         const int64_t w = std::max<int64_t>(
-            int64_t{len(c, 18)} + extent_from_float(text_width(c, item.label, 13, item.style)),
+            int64_t{len(c, 18)} + extent_from_float(text_width(c, label, 13, b.text_style)),
             len(c, 30));
         if (x + w > limit) break;
         Rect r{at(x), y, extent(w), ih};
         if (!lies_inside(P, r)) break;
-        draw_button(c, item.label, r, item.action,
-                    item.pressed ? ButtonStyle::Pressed : ButtonStyle::Plain, item.style, true);
-        if (item.label == "S") {
-            const int64_t ws = extent_from_float(text_width(c, "S", 13));
+        const HitAction action =
+            menu ? HitAction{chrome::HeadingMenu{}} : HitAction{hit::RunCommand{b.command, 0}};
+        draw_button(c, label, r, action,
+                    toolbar_pressed(b.pressed, fmt) ? ButtonStyle::Pressed : ButtonStyle::Plain,
+                    b.text_style, LabelAlign::Centre);
+        if (!menu && b.command == CommandKind::Strike) {
+            const int64_t ws = extent_from_float(text_width(c, label, 13));
             fill_within(c.canvas,
                         Rect{at(x + (w - ws) / 2 - 1), at(y + int64_t{ih} / 2), extent(ws + 2), 1},
                         P, pal.muted);

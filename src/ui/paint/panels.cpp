@@ -61,7 +61,8 @@ void paint_no_workspace(const App& app, DrawContext& c, uint32_t width, int64_t 
     int64_t y = top + len(c, 60) + len(c, 36);
     for (size_t i = 0; i < shown; ++i) {
         draw_button(c, choices[i].label, Rect{at(x), at(y), w, len(c, 32)},
-                    hit::RunCommand{choices[i].kind}, choices[i].style, kRegular, true);
+                    hit::RunCommand{choices[i].kind}, choices[i].style, kRegular,
+                    LabelAlign::Centre);
         y += len(c, 40);
     }
 }
@@ -138,17 +139,19 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
     const Palette& p = c.palette;
     const int64_t tw = width;
     const int64_t button_y = top + len(c, 8) + len(c, 2);
-    draw_button(c, "+ Note",
-                Rect{at(tw - len(c, 84) - len(c, 60)), at(button_y), len(c, 56), len(c, 24)},
-                hit::RunCommand{CommandKind::CreateFile}, ButtonStyle::Plain, kRegular, true);
+    draw_button(
+        c, "+ Note", Rect{at(tw - len(c, 84) - len(c, 60)), at(button_y), len(c, 56), len(c, 24)},
+        hit::RunCommand{CommandKind::CreateFile}, ButtonStyle::Plain, kRegular, LabelAlign::Centre);
     draw_button(c, "+ Folder", Rect{at(tw - len(c, 84)), at(button_y), len(c, 74), len(c, 24)},
-                hit::RunCommand{CommandKind::CreateFolder}, ButtonStyle::Plain, kRegular, true);
+                hit::RunCommand{CommandKind::CreateFolder}, ButtonStyle::Plain, kRegular,
+                LabelAlign::Centre);
 
     const uint32_t bw = len_minus(width, len(c, 12));
     const std::string label = "\u25BE  " + folder_name(*app.workspace.workspace_root);
     draw_button(c, fit_text(c, label, float(int64_t{bw} - len(c, 24)), 13, kBold),
                 Rect{off(c, 6), at(top + len(c, 42)), bw, len(c, 28)},
-                hit::RunCommand{CommandKind::OpenFolder}, ButtonStyle::Plain, kBold, false);
+                hit::RunCommand{CommandKind::OpenFolder}, ButtonStyle::Plain, kBold,
+                LabelAlign::Left);
 
     const WorkspaceState& w = app.workspace;
     const uint32_t row_h = len(c, kStyle.list_row_height);
@@ -177,10 +180,10 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
         fill_rect(c.canvas, Rect{0, at(y1 - len(c, 6)), width, 1}, p.border);
         draw_button(c, "Rename", Rect{off(c, 10), at(y1), len(c, 80), len(c, 28)},
                     hit::RunCommand{CommandKind::RenameFile}, ButtonStyle::Bordered, kRegular,
-                    true);
+                    LabelAlign::Centre);
         draw_button(c, "Delete", Rect{off(c, 98), at(y1), len(c, 80), len(c, 28)},
                     hit::RunCommand{CommandKind::DeleteFile}, ButtonStyle::Bordered, kRegular,
-                    true);
+                    LabelAlign::Centre);
     }
 }
 

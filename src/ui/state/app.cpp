@@ -14,22 +14,4 @@ std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, doub
     return std::nullopt;
 }
 
-int32_t clamp_scroll_row(int32_t row, int32_t maximum) {
-    if (row < 0) return 0;
-    return row > maximum ? maximum : row;
-}
-
-std::optional<size_t> find_str(std::span<const std::string> list, std::string_view s) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == s) return i;
-    return std::nullopt;
-}
-
-bool has_carriage_return(const Rope& text, size_t n) {
-    size_t limit = std::min(n, text.len_chars());
-    for (auto it = text.chars_from(0); !it.done() && it.pos() < limit; it.next())
-        if (it.get() == U'\r') return true;
-    return false;
-}
-
 }  // namespace tsry

@@ -246,8 +246,5 @@ void install_settings(Config& config, Settings settings);
 
 // Small helpers shared by handlers.
 std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, double x, double y);
-int32_t clamp_scroll_row(int32_t row, int32_t maximum);
-std::optional<size_t> find_str(std::span<const std::string> list, std::string_view s);
-bool has_carriage_return(const Rope& text, size_t n);
 
 }  // namespace tsry

@@ -8,36 +8,40 @@
 namespace tsry {
 namespace {
 
+// Whether typed text goes into a field of the overlay.
+enum class Field : uint8_t { None, Typed };
+
 // Title, placeholder (empty: none), whether typed text has a field and the
 // surface, in the kinds' numbering.
 struct KindInfo {
     std::string_view title;
     std::string_view placeholder;
-    bool text_field;
+    Field field;
     OverlaySurface surface;
 };
+using F = Field;
 using S = OverlaySurface;
 constexpr std::array<KindInfo, std::variant_size_v<OverlayKind>> kKinds{{
-    {"Command palette", "Type a command…", true, S::Palette},
-    {"Go to file", "Type a file name…", true, S::Palette},
-    {"Jump to heading", "Type a heading…", true, S::Palette},
-    {"Go to line", "Line number", true, S::Dialog},
-    {"Heading level", "", true, S::Palette},
-    {"Find in this file", "Find…", true, S::FindBar},
-    {"Find and replace", "Find…", true, S::FindBar},
-    {"Search the workspace", "Search all notes…", true, S::Palette},
-    {"Open recent folder", "Type a folder name…", true, S::Palette},
-    {"Settings", "", false, S::SettingsPage},
-    {"Keyboard shortcuts", "Filter commands…", true, S::Palette},
-    {"Choose a font", "Type to filter fonts…", true, S::Palette},
-    {"Change shortcut", "", false, S::Dialog},
-    {"New Markdown file", "folder/name.md", true, S::Dialog},
-    {"New folder", "folder/name.md", true, S::Dialog},
-    {"Rename", "folder/name.md", true, S::Dialog},
-    {"Move to Recycle Bin", "", false, S::Dialog},
-    {"Unsaved changes", "", false, S::UnsavedDialog},
-    {"Unsaved changes", "", false, S::UnsavedDialog},
-    {"Unsaved changes", "", false, S::UnsavedDialog},
+    {"Command palette", "Type a command…", F::Typed, S::Palette},
+    {"Go to file", "Type a file name…", F::Typed, S::Palette},
+    {"Jump to heading", "Type a heading…", F::Typed, S::Palette},
+    {"Go to line", "Line number", F::Typed, S::Dialog},
+    {"Heading level", "", F::Typed, S::Palette},
+    {"Find in this file", "Find…", F::Typed, S::FindBar},
+    {"Find and replace", "Find…", F::Typed, S::FindBar},
+    {"Search the workspace", "Search all notes…", F::Typed, S::Palette},
+    {"Open recent folder", "Type a folder name…", F::Typed, S::Palette},
+    {"Settings", "", F::None, S::SettingsPage},
+    {"Keyboard shortcuts", "Filter commands…", F::Typed, S::Palette},
+    {"Choose a font", "Type to filter fonts…", F::Typed, S::Palette},
+    {"Change shortcut", "", F::None, S::Dialog},
+    {"New Markdown file", "folder/name.md", F::Typed, S::Dialog},
+    {"New folder", "folder/name.md", F::Typed, S::Dialog},
+    {"Rename", "folder/name.md", F::Typed, S::Dialog},
+    {"Move to Recycle Bin", "", F::None, S::Dialog},
+    {"Unsaved changes", "", F::None, S::UnsavedDialog},
+    {"Unsaved changes", "", F::None, S::UnsavedDialog},
+    {"Unsaved changes", "", F::None, S::UnsavedDialog},
 }};
 // A kind added without its row would get an empty one.
 static_assert(std::ranges::none_of(kKinds, [](const KindInfo& k) { return k.title.empty(); }),
@@ -99,9 +103,6 @@ OverlayKind clone_overlay_kind(const OverlayKind& kind) {
 OverlayAction clone_overlay_action(const OverlayAction& action) {
     return action;
 }
-OverlayEntry clone_overlay_entry(const OverlayEntry& entry) {
-    return entry;
-}
 
 std::string_view overlay_title(const OverlayKind& kind) {
     return kKinds[kind.index()].title;
@@ -110,7 +111,7 @@ std::string_view overlay_placeholder(const OverlayKind& kind) {
     return kKinds[kind.index()].placeholder;
 }
 bool overlay_has_text_field(const OverlayKind& kind) {
-    return kKinds[kind.index()].text_field;
+    return kKinds[kind.index()].field == Field::Typed;
 }
 OverlaySurface overlay_surface(const OverlayKind& kind) {
     return kKinds[kind.index()].surface;

@@ -207,7 +207,6 @@ bool overlay_kind_eq(const OverlayKind& a, const OverlayKind& b);
 // Deep copies (all texts owned).
 OverlayKind clone_overlay_kind(const OverlayKind& kind);
 OverlayAction clone_overlay_action(const OverlayAction& action);
-OverlayEntry clone_overlay_entry(const OverlayEntry& entry);
 
 // The overlay's title ("Command palette", …) and its field's placeholder
 // (empty when it has none).

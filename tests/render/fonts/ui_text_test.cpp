@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "../text/test_fonts.h"
 #include "base/utf8.h"
 #include "render/fonts/ui_fonts.h"
+#include "support/fixed_fonts.h"
 
 namespace tsry {
 namespace {

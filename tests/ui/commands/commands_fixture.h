@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
@@ -21,13 +22,6 @@ class CommandsTest : public ::testing::Test {
     HeadlessWindow& window() { return *h.loop.window; }
     Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
 
-    // Replaces the document's text (clean, as loaded) and sets the selection.
-    void set_text(Document& d, std::string_view text, uint64_t cursor = 0,
-                  std::optional<uint64_t> anchor = std::nullopt) {
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.buffer.cursor = cursor;
-        d.buffer.anchor = anchor.value_or(cursor);
-    }
     std::string text(DocumentId id = DocumentId{1}) { return doc(id).buffer.text.to_string(); }
 
     // The active pane without tabs: no active document.

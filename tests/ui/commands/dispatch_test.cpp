@@ -35,10 +35,10 @@ TEST_F(EnabledTest, EveryKindInEveryState) {
     std::vector<Case> cases = {
         {"no document", [](CommandsTest& t) { t.no_document(); }, {}},
         {"document without selection",
-         [](CommandsTest& t) { t.set_text(t.doc(), "two words", 3); },
+         [](CommandsTest& t) { set_text(t.doc(), "two words", 3); },
          {K::GotoLine, K::WordCount, K::ExportHtml}},
         {"selection",
-         [](CommandsTest& t) { t.set_text(t.doc(), "two words", 0, 3); },
+         [](CommandsTest& t) { set_text(t.doc(), "two words", 0, 3); },
          {K::Copy, K::Cut, K::GotoLine, K::WordCount, K::ExportHtml}},
         {"disk version held",
          [](CommandsTest& t) { t.doc().disk_version = Rope::from_text("disk"); },
@@ -51,7 +51,7 @@ TEST_F(EnabledTest, EveryKindInEveryState) {
          {K::Reopen}},
         {"overlay open over a selection",
          [](CommandsTest& t) {
-             t.set_text(t.doc(), "two words", 0, 3);
+             set_text(t.doc(), "two words", 0, 3);
              open_overlay(enter(t.app()).shell(), ov::CommandPalette{});
          },
          {K::Copy, K::Cut, K::GotoLine, K::WordCount, K::ExportHtml}},

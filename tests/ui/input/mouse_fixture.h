@@ -12,6 +12,7 @@
 
 #include "core/markdown/markdown_index.h"
 #include "render/text/text_layout.h"
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "support/split_trees.h"
 #include "ui/editor/editor_navigation.h"
@@ -40,14 +41,6 @@ class MouseTest : public ::testing::Test {
     Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
 
     void frame() { redraw(h.app, h.loop); }
-
-    // Replaces the document's text (as one loaded, clean) and its analysis.
-    void set_text(Document& d, std::string_view text) {
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-        d.view = EditorView{};
-    }
 
     // Documents 1 and 3 side by side in panes 2 and 4, with the given text,
     // and a frame painted.

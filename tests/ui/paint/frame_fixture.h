@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "support/split_trees.h"
 #include "ui/paint/frame.h"
@@ -27,14 +28,6 @@ class FrameTest : public ::testing::Test {
     uint32_t px(int64_t x, int64_t y) const {
         const Framebuffer& fb = h.app.screen.canvas;
         return fb.pixels.at(static_cast<size_t>(y) * fb.width + static_cast<size_t>(x));
-    }
-
-    // Replaces the document's text (as one loaded, clean) and its analysis.
-    void set_text(Document& d, std::string_view text) {
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-        d.view = EditorView{};
     }
 
     // A second document in a second pane beside the first: panes 2 (left)

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "../../render/text/test_fonts.h"
 #include "render/fonts/ui_fonts.h"
+#include "support/fixed_fonts.h"
 #include "support/shell_harness.h"
 #include "ui/gui/palette.h"
 #include "ui/paint/overlays.h"

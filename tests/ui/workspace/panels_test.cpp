@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "ui/documents/documents.h"
 #include "ui/paint/frame.h"
@@ -70,12 +71,7 @@ struct Panels : ::testing::Test {
     }
     const App& app_const() const { return h.app; }
 
-    void set_text(std::string_view text) {
-        Document& d = *active_document(app().tabs);
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-    }
+    void set_text(std::string_view text) { tsry::set_text(*active_document(app().tabs), text); }
 };
 
 // Room for exactly n rows of 28 pixels below the tree's header.
