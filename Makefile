@@ -15,15 +15,21 @@ WERROR ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+# Only these fuzz targets (e.g. "config" for fuzz_config); empty: all.
+FUZZ_TARGETS ?=
 # With SANITIZE=1: only the unit tests of these areas of tests/ (empty: all).
 SANITIZE_AREAS ?=
 
-# CMake's configure step, quiet unless it fails: then its whole output shows.
+# The Windows build (cross-compiled with mingw-w64, tested under wine).
+WINDOWS_BUILD ?= build-windows
+
+# CMake's configure step, only when the build folder is new or its
+# arguments changed (tools/configure.sh); quiet unless it fails.
 define configure_in
-@out=$$(cmake -S . -B $(1) -DTSRY_WERROR=$(WERROR) $(2) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }
+@tools/configure.sh $(1) -DTSRY_WERROR=$(WERROR) $(2)
 endef
 
-.PHONY: deps configure program build run test bench fuzz clean
+.PHONY: deps configure program build run test bench fuzz clean windows test-windows windows-configure
 
 deps:
 	@tools/install-deps.sh
@@ -58,8 +64,26 @@ bench: build
 fuzz: deps
 	@tools/install-deps.sh tools/fuzz-packages.txt
 	$(call configure_in,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSRY_FUZZ=1 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16)
-	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+	@cmake --build build-fuzz -j $(JOBS) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),fuzzers)
+	@tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The Windows program, build-windows/tessary.exe: its packages, the
+# dependency cache (tools/windows/build-deps.sh builds it when absent), then
+# the cross build.
+windows-configure:
+	@tools/install-deps.sh tools/windows-packages.txt
+	@deps=$$(tools/windows/build-deps.sh) && \
+	  tools/configure.sh $(WINDOWS_BUILD) -DTSRY_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTSRY_WINDOWS_DEPS=$$deps
+
+windows: windows-configure
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target tessary
+
+# The Windows unit tests of base, core, render and platform, run under wine
+# on an X server of their own (tools/windows/run-tests.sh).
+test-windows: windows-configure
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_tests
+	@tools/windows/run-tests.sh $(WINDOWS_BUILD) $(ARGS)
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD)

@@ -1,4 +1,5 @@
-// The 100 MB note on disk for the open and save benchmarks, the same bytes
+// The 100 MB note on disk for the open and save benchmarks (the generated
+// Markdown mix, or a note of the shape people's notes have), the same bytes
 // timed through the system's own tools (cat, dd) in the same run, and the
 // shell on the headless window layer with real threads.
 #pragma once
@@ -9,11 +10,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "bench_text.h"
+#include "bench_user_note.h"
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
@@ -28,13 +31,17 @@ namespace tsry::bench {
 
 inline constexpr size_t kNoteBytes = 100u * 1000 * 1000;
 
+// Which text the note holds.
+enum class NoteKind { Mixed, UserShaped };
+
 struct NoteFolder {
     std::string path;
     std::string text;
-    NoteFolder() {
+    explicit NoteFolder(NoteKind kind) {
         std::string tmpl = std::filesystem::temp_directory_path().string() + "/tsry-bench-XXXXXX";
         path = ::mkdtemp(tmpl.data());
-        text = generate_markdown(kNoteBytes, 11);
+        text = kind == NoteKind::Mixed ? generate_markdown(kNoteBytes, 11)
+                                       : generate_user_note(kNoteBytes, 11);
         std::ofstream(path + "/big.md", std::ios::binary) << text;
     }
     ~NoteFolder() {
@@ -44,9 +51,21 @@ struct NoteFolder {
     std::string file() const { return path + "/big.md"; }
 };
 
-inline NoteFolder& note_folder() {
-    static NoteFolder f;
-    return f;
+inline NoteFolder& note_folder(NoteKind kind = NoteKind::Mixed) {
+    if (kind == NoteKind::UserShaped) {
+        static NoteFolder user(NoteKind::UserShaped);
+        return user;
+    }
+    static NoteFolder mixed(NoteKind::Mixed);
+    return mixed;
+}
+
+// CPU time of the whole process so far (every thread, those that have ended
+// too), in milliseconds.
+inline double process_cpu_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 using Clock = std::chrono::steady_clock;

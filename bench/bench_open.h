@@ -26,8 +26,9 @@ struct OpenTotals {
 // the moment open_document was called, which steps the shell as far as the
 // benchmark measures; untimed again, the resident size and the shell's end.
 template <class Follow>
-OpenTotals open_note_each_iteration(benchmark::State& state, Follow follow) {
-    NoteFolder& f = note_folder();
+OpenTotals open_note_each_iteration(benchmark::State& state, Follow follow,
+                                    NoteKind kind = NoteKind::Mixed) {
+    NoteFolder& f = note_folder(kind);
     const std::string cat = "cat '" + f.file() + "' > /dev/null";
     command_ms(cat);  // into the page cache
     OpenTotals totals;

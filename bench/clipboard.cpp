@@ -20,6 +20,7 @@
 #include "bench_note_file.h"
 #include "bench_tool.h"
 #include "core/markdown/markdown_index.h"
+#include "platform/clipboard/clipboard_x11.h"
 #include "support/journey.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"

@@ -1,23 +1,34 @@
 // links: tsry_markdown tsry_buffer
-// Markdown line index: full analysis of a large text, the incremental update
-// after a one-character edit, and copying an index for another thread.
+// Markdown line index: full analysis of a large text (the generated Markdown
+// mix, and a note of the shape people's notes have: a heading every eight
+// lines, a quarter of the lines outside ASCII), the incremental update after
+// a one-character edit, and copying an index for another thread. The CPU
+// time of an analysis is the whole process's, its helper threads included.
 #include "core/markdown/markdown_index.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <ctime>
 #include <map>
 
 #include "bench_text.h"
+#include "bench_user_note.h"
+#include "core/persist/leaf_pages.h"
 
 namespace tsry {
 namespace {
 
-const Rope& text_of(size_t bytes) {
-    static std::map<size_t, Rope> cache;
-    auto it = cache.find(bytes);
+// user: the note of people's shape instead of the generated mix.
+const Rope& text_of(size_t bytes, bool user = false) {
+    static std::map<std::pair<size_t, bool>, Rope> cache;
+    auto it = cache.find({bytes, user});
     if (it == cache.end())
-        it = cache.emplace(bytes, Rope::from_text(bench::generate_markdown(bytes, 1))).first;
+        it = cache
+                 .emplace(std::pair(bytes, user),
+                          Rope::from_text(user ? bench::generate_user_note(bytes, 1)
+                                               : bench::generate_markdown(bytes, 1)))
+                 .first;
     return it->second;
 }
 
@@ -27,21 +38,35 @@ MarkdownIndex full(const Rope& text) {
     return index;
 }
 
-// Heap bytes in use (allocated and not freed), for the index's own size.
+// Heap bytes in use (allocated and not freed) and the leaf pages cut, for
+// the index's own size.
 double heap_in_use() {
     struct mallinfo2 m = ::mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd);
+    return static_cast<double>(m.uordblks + m.hblkhd + persist_detail::leaf_pages_bytes());
 }
+
+// CPU time of the whole process (every thread, ended ones too), in ms.
+double process_cpu_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The process's CPU time of the analyses of the last analyse_each_iteration.
+double g_cpu_ms = 0;
 
 // The full analysis of text each iteration, timed; the heap the last index
 // held, measured untimed.
 double analyse_each_iteration(benchmark::State& state, const Rope& text) {
     double index_bytes = 0;
+    g_cpu_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         double before = heap_in_use();
+        const double cpu = process_cpu_ms();
         state.ResumeTiming();
         MarkdownIndex index = full(text);
+        g_cpu_ms += process_cpu_ms() - cpu;
         benchmark::DoNotOptimize(index);
         state.PauseTiming();  // freeing the index is not part of the analysis
         index_bytes = heap_in_use() - before;
@@ -52,9 +77,11 @@ double analyse_each_iteration(benchmark::State& state, const Rope& text) {
 }
 
 void MarkdownIndexFullAnalysis(benchmark::State& state) {
-    const Rope& text = text_of(static_cast<size_t>(state.range(0)) << 20);
+    const Rope& text = text_of(static_cast<size_t>(state.range(0)) << 20, state.range(1) != 0);
     const double index_bytes = analyse_each_iteration(state, text);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.len_bytes()));
+    state.counters["cpu_ms_per_MB"] = g_cpu_ms / static_cast<double>(state.iterations()) /
+                                      (static_cast<double>(text.len_bytes()) / 1e6);
     double lines = static_cast<double>(text.len_lines());
     state.counters["lines"] = lines;
     // What the index holds: for the memory goal of a large note open.
@@ -62,7 +89,13 @@ void MarkdownIndexFullAnalysis(benchmark::State& state) {
     state.counters["index_bytes_per_line"] = index_bytes / lines;
     state.counters["index_per_text"] = index_bytes / static_cast<double>(text.len_bytes());
 }
-BENCHMARK(MarkdownIndexFullAnalysis)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MarkdownIndexFullAnalysis)
+    ->ArgNames({"MiB", "user"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Types a character in the middle of the text and deletes it again, each
 // followed by the incremental update; one iteration is one rope edit plus the
@@ -113,10 +146,10 @@ void MarkdownIndexNewLineUpdate(benchmark::State& state) {
 BENCHMARK(MarkdownIndexNewLineUpdate)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The index's own memory per line for notes of short, mixed and long lines
-// (20 MB each, held in text blocks as a loaded note is): the records, the
+// and of people's shape (20 MB each, held in text blocks as a loaded note is): the records, the
 // heading maps and whatever copies of line text it makes, from the heap in
 // use before and after the analysis.
-enum class LineShape { Short, Mixed, Long };
+enum class LineShape { Short, Mixed, Long, User };
 
 const Rope& shaped_text(LineShape shape) {
     constexpr size_t kBytes = 20u << 20;
@@ -134,6 +167,9 @@ const Rope& shaped_text(LineShape shape) {
         case LineShape::Long:
             text = bench::generate_lines(kBytes, 800, 3000);
             break;
+        case LineShape::User:
+            text = bench::generate_user_note(kBytes, 3);
+            break;
     }
     return cache.emplace(shape, Rope::from_text(text)).first->second;
 }
@@ -145,6 +181,8 @@ void IndexBytesPerLine(benchmark::State& state, LineShape shape) {
     state.counters["line_bytes"] = static_cast<double>(text.len_bytes()) / lines;
     state.counters["index_bytes_per_line"] = index_bytes / lines;
     state.counters["index_per_text"] = index_bytes / static_cast<double>(text.len_bytes());
+    state.counters["cpu_ms_per_MB"] = g_cpu_ms / static_cast<double>(state.iterations()) /
+                                      (static_cast<double>(text.len_bytes()) / 1e6);
 }
 BENCHMARK_CAPTURE(IndexBytesPerLine, short, LineShape::Short)
     ->Unit(benchmark::kMillisecond)
@@ -153,6 +191,9 @@ BENCHMARK_CAPTURE(IndexBytesPerLine, mixed, LineShape::Mixed)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(IndexBytesPerLine, long, LineShape::Long)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(IndexBytesPerLine, user, LineShape::User)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -21,50 +21,30 @@
 #   FRESH_DIR=folder     where the temporary root goes (default /var/tmp).
 #   FRESH_MIRROR=url     the Debian mirror to use instead of the machine's; the
 #                        security archive is then url with "-security" added.
+#   FRESH_WINDOWS_CACHE=folder  a folder of this machine that the new root
+#                        uses as its Windows dependency cache (bound to
+#                        /root/.cache/tessary/windows inside): empty, the run
+#                        builds the cache from nothing into it; a later run
+#                        with the same folder finds it there. Without it the
+#                        root starts with no cache, as a new CI machine does.
 set -euo pipefail
 
 if [[ $(id -u) -ne 0 ]]; then
-  exec sudo --preserve-env=FRESH_BASE,FRESH_CPUS,FRESH_KEEP,FRESH_DIR,FRESH_MIRROR "$0" "$@"
+  exec sudo --preserve-env=FRESH_BASE,FRESH_CPUS,FRESH_KEEP,FRESH_DIR,FRESH_MIRROR,FRESH_WINDOWS_CACHE "$0" "$@"
 fi
 
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 started=$SECONDS
 
-# This machine's bookworm sources as one-line entries, "deb URI SUITE
-# COMPONENTS", from both formats apt reads.
-machine_sources() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$f" ]] || continue
-    # deb822 stanzas: fields until a blank line.
-    awk '
-      function flush() {
-        if (types ~ /(^| )deb( |$)/ && uris != "")
-          for (i = 1; i <= split(suites, s, " "); i++)
-            for (j = 1; j <= split(uris, u, " "); j++)
-              print "deb", u[j], s[i], comps
-        types = uris = suites = comps = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "") }
-      key == "types" { types = $0 } key == "uris" { uris = $0 }
-      key == "suites" { suites = $0 } key == "components" { comps = $0 }
-      END { flush() }' "$f"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f "$f" ]] || continue
-    # Options in brackets ([arch=amd64 signed-by=…]) are left out.
-    sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" && NF >= 4 { $1 = "deb"; print }'
-  done
-}
+# This machine's own apt sources (machine_sources, debian12_sources).
+source "$repo/tools/apt-sources.sh"
 
 if [[ -n "${FRESH_MIRROR:-}" ]]; then
   mirror=$FRESH_MIRROR
   sources=$(printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s-security bookworm-security main\n' \
     "$mirror" "$mirror" "$mirror")
 else
-  sources=$(machine_sources | awk '$3 ~ /^bookworm(-updates|-security)?$/ { print $1, $2, $3, "main" }' | sort -u)
+  sources=$(debian12_sources)
   mirror=$(awk '$3 == "bookworm" { print $2; exit }' <<<"$sources")
   if [[ -z "$mirror" ]]; then
     echo "!! this machine's apt sources name no Debian 12 (bookworm) archive; set FRESH_MIRROR" >&2
@@ -179,6 +159,11 @@ mount_in dev --bind /dev
 mount --make-private "$root/dev"
 mount_in dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts
 mount_in dev/shm -t tmpfs -o mode=1777,nosuid,nodev shm
+if [[ -n "${FRESH_WINDOWS_CACHE:-}" ]]; then
+  mkdir -p "$FRESH_WINDOWS_CACHE"
+  mount_in root/.cache/tessary/windows --bind "$FRESH_WINDOWS_CACHE"
+  say "Windows dependency cache: $FRESH_WINDOWS_CACHE ($(du -sh "$FRESH_WINDOWS_CACHE" | cut -f1))"
+fi
 
 # 4. .ci/run as root would run it after logging in.
 cpus=()

@@ -8,13 +8,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 lists=("$@")
 [[ ${#lists[@]} -gt 0 ]] || lists=("$here/debian-packages.txt")
 
-missing=()
+wanted=()
 for list in "${lists[@]}"; do
   while read -r pkg _; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+    wanted+=("$pkg")
   done <"$list"
+done
+# One dpkg-query for all of them: once per package cost seconds at every make.
+# (It fails when any of them is unknown to dpkg, as most are on a new
+# machine; what it prints is still right.)
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true; } |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }' | tr '\n' ' ') "
+missing=()
+for pkg in "${wanted[@]}"; do
+  [[ "$installed" == *" $pkg "* ]] || missing+=("$pkg")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Speed of Tessary seen from outside, on one X server, in one run of several
-# repetitions, each figure beside its goal (medians over the runs):
+# repetitions, each figure beside its floor measured in the same run and its
+# goal (medians over the runs). Two 100 MB notes: the generated Markdown mix
+# (awk, below) and a note of the shape people's notes have (a heading every
+# eight lines, a quarter of the lines outside ASCII, lines of up to 2,000
+# characters: tools/startup/write_note.cpp, the benchmarks' generator).
 #   start-up   the first paint of `tessary` beside the bare SDL2 software
 #              window (tools/startup/bare_window.c), interleaved: ratio; and
 #              the resident memory of both at that paint;
@@ -10,16 +14,28 @@
 #              800: median and 95th percentile of all keys of all runs,
 #              beside the bare window answering keys (`bare_window keys`,
 #              one line's band repainted and presented per key);
-#   open       from the start with the 100 MB note on the command line to
-#              the first paint that shows its text, and to the last paint
-#              after its analysis (the outline complete), without and with a
-#              key typed as soon as the text shows, beside `cat` of the note
-#              timed in the same run;
-#   memory     resident memory with the 20 MB note (the 100 MB note's first
-#              20 MiB) and with the 100 MB note loaded and analysed, less
-#              the window's with the small note, per byte of the file;
+#   open       from the start with a 100 MB note on the command line to the
+#              first paint that shows its text, and to the window's last
+#              repaint of the load and the analysis (the last paint that
+#              changed the outline panel or the visible text's styling, seen
+#              in grabs of the window), without and with a key typed as soon
+#              as the text shows, beside `cat` of the note timed in the same
+#              run; cross-checked with the moment the whole process's CPU
+#              time (/proc/PID/stat, ended threads included) stopped
+#              growing, and the CPU time from the first paint until then,
+#              per MB;
+#   memory     resident memory with a 20 MB note (each note's first 20 MB)
+#              and with the 100 MB notes loaded and analysed, less the
+#              window's with the small note, per byte of the file;
+#   burst      200 "a" typed at once through XTEST (as fast as xdotool
+#              types) into the 100 MB notes: the longest time without a
+#              paint while they are handled and the time from the last key
+#              to the last paint, beside the bare window answering the same;
+#   save       Ctrl+S after those keys to the note renamed into place
+#              (inotify), beside `dd bs=1M conv=fsync` of it;
 #   idle       CPU time (utime + stime) over 10 s with nothing to do.
-# The probes are tools/startup/observe.c and tools/startup/note_probe.c.
+# The load (uptime) is printed before and after. The probes are
+# tools/startup/observe.c and tools/startup/note_probe.c.
 #
 # Usage: tools/measure-speed.sh [build-folder] [runs]
 # Without a DISPLAY it starts its own virtual X server for the runs.
@@ -38,6 +54,7 @@ cc -O2 -Wall -Wextra -o "$tools/observe" "$src/observe.c" "$src/watch.c" \
 cc -O2 -Wall -Wextra -o "$tools/note_probe" "$src/note_probe.c" "$src/watch.c" \
   $(pkg-config --cflags --libs x11 xdamage xtst)
 cc -O2 -o "$tools/bare_window" "$src/bare_window.c" $(pkg-config --cflags --libs sdl2)
+c++ -O2 -std=c++20 -Wall -Wextra -I "$here/../bench" -o "$tools/write_note" "$src/write_note.cpp"
 
 # The program runs as a copy in a folder of its own, since it keeps
 # settings.toml and session.toml beside itself. Autosave is off: typing into
@@ -45,7 +62,7 @@ cc -O2 -o "$tools/bare_window" "$src/bare_window.c" $(pkg-config --cflags --libs
 # the middle of the next figure.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-mkdir -p "$dir/bin" "$dir/small" "$dir/mid" "$dir/big"
+mkdir -p "$dir/bin" "$dir/small" "$dir/mid" "$dir/big" "$dir/user" "$dir/user_mid"
 cp "$build/tessary" "$dir/bin/tessary"
 settings() { printf 'autosave = false\n' >"$dir/bin/settings.toml"; rm -f "$dir/bin/session.toml"; }
 
@@ -84,6 +101,13 @@ LC_ALL=C awk -v size=$size 'BEGIN {
 head -c 4096 "$dir/big/big.md" >"$dir/small/small.md"
 mid_size=$((20 * 1048576))
 head -c $mid_size "$dir/big/big.md" >"$dir/mid/mid.md"
+"$tools/write_note" $size 11 >"$dir/user/user.md"
+"$tools/write_note" $mid_size 11 >"$dir/user_mid/user_mid.md"
+# The pristine notes, copied back after each run that saves one; written
+# out to disk before any figure, so no writeback runs beside a measurement.
+cp "$dir/big/big.md" "$dir/big.orig"
+cp "$dir/user/user.md" "$dir/user.orig"
+sync
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { sed -E "s/.*[ ^]$1=([-0-9.]+).*/\\1/" <<<" $2"; }
@@ -98,8 +122,9 @@ note() {
   out=$(NOTE_PROBE_CARET=${5:-} "$tools/note_probe" 211E1B "${3:-20}" "${4:-10}" "${prog[@]}") ||
     echo "note_probe ($1): $out" >&2
   [[ $out == window=* ]] || return 0
-  for f in shown_ms analysed_ms rss_kb idle_cpu_ms idle_run_ms key_ms key_max_ms; do
-    seen[$1.$f]+="$(field $f "$out") "
+  for f in shown_ms analysed_ms outline_ms cpu_settled_ms analysis_cpu_ms rss_kb idle_cpu_ms \
+    key_ms key_max_ms burst_gap_ms burst_catch_ms save_ms; do
+    [[ $out == *" $f="* ]] && seen[$1.$f]+="$(field $f "$out") "
   done
   local list
   list=$(sed -E 's/.* key_list=([-0-9.,]+).*/\1/' <<<"$out")
@@ -122,19 +147,32 @@ for ((i = 0; i < runs; i++)); do
     seen[$who.rss_kb]+="$(field rss_kb "$out") "
     seen[$who.run_ms]+="$(field run_ms "$out") "
   done
-  note floor - 20 0
+  NOTE_PROBE_BURST=200 note floor - 20 0
   note small "$dir/small/small.md"
-  note big "$dir/big/big.md"
+  for who in big user; do
+    NOTE_PROBE_BURST=200 NOTE_PROBE_SAVE="$dir/$who/$who.md" note $who "$dir/$who/$who.md"
+    cp "$dir/$who.orig" "$dir/$who/$who.md"
+    sync
+  done
   note mid "$dir/mid/mid.md" 20 0
+  note user_mid "$dir/user_mid/user_mid.md" 0 0
   for who in small mid big; do
     f="$dir/$who/$who.md"
     note "$who.middle" "$f" 20 0 "$(middle "$f")"
     note "$who.end" "$f" 20 0 end
   done
   NOTE_PROBE_EARLY_KEY=1 note big_key "$dir/big/big.md" 0 0
+  NOTE_PROBE_EARLY_KEY=1 note user_key "$dir/user/user.md" 0 0
+  for who in big user; do
+    t=$(date +%s%N)
+    cat "$dir/$who/$who.md" >/dev/null
+    seen[$who.cat_ms]+="$(awk -v a="$t" -v b="$(date +%s%N)" 'BEGIN {printf "%.1f", (b - a) / 1e6}') "
+  done
   t=$(date +%s%N)
-  cat "$dir/big/big.md" >/dev/null
-  seen[cat.ms]+="$(awk -v a="$t" -v b="$(date +%s%N)" 'BEGIN {printf "%.1f", (b - a) / 1e6}') "
+  dd if="$dir/big/big.md" of="$dir/dd.md" bs=1M conv=fsync status=none
+  seen[dd.ms]+="$(awk -v a="$t" -v b="$(date +%s%N)" 'BEGIN {printf "%.1f", (b - a) / 1e6}') "
+  rm -f "$dir/dd.md"
+  sync
 done
 echo "load after:  $(uptime)"
 
@@ -149,7 +187,7 @@ ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
 echo "runs=$runs window=${seen[big.window]} note=$((size / 1048576)) MiB"
 row startup_first_paint "tessary=${tess} ms bare=${bare} ms ratio=${ratio} (goal <= 1.10: $(goal "$ratio" 1.10))"
 bare=$(m bare.run_ms); tess=$(m tessary.run_ms)
-row startup_cpu_time "tessary=${tess} ms bare=${bare} ms ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}'): threads' CPU time to the first paint, less stretched by a busy machine than the clock"
+row startup_cpu_time "tessary=${tess} ms bare=${bare} ms ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}'): the process's CPU time to the first paint, less stretched by a busy machine than the clock"
 bare=$(m bare.rss_kb); tess=$(m tessary.rss_kb)
 ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
 row rss_first_frame "tessary=$((tess / 1024)) MiB bare=$((bare / 1024)) MiB ratio=${ratio} (goal <= 1.30: $(goal "$ratio" 1.30))"
@@ -165,23 +203,43 @@ for who in small mid big; do
       printf "median=%s ms p95=%s ms, floor %s / %s ms: ratio %.2f / %.2f", m, p, fm, fp, m / fm, p / fp}') (goal median <= 1.5, p95 <= 3 ms: $(awk -v m="$km" -v p="$kp" 'BEGIN {print (m <= 1.5 && p <= 3) ? "met" : "MISSED"}'))"
   done
 done
-s=$(m big.shown_ms)
-row open_100mb_shown "median=${s} ms from start to its text on screen, analysed at $(m big.analysed_ms) ms (goal <= 200 ms: $(goal "$s" 200))"
-c=$(m cat.ms)
-for who in big big_key; do
-  a=$(m $who.analysed_ms)
-  how=$([[ $who == big ]] && echo "no key" || echo "a key typed as the text shows")
-  row "outline_100mb${who#big}" "median=${a} ms from start to the outline complete, ${how}; cat of the note ${c} ms (goal <= 1000 ms: $(goal "$a" 1000))"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+for who in big user; do
+  name=$([[ $who == big ]] && echo mix || echo user)
+  s=$(m $who.shown_ms)
+  row "open_100mb_${name}_shown" "median=${s} ms from start to its text on screen (goal <= 200 ms: $(goal "$s" 200))"
+  c=$(m $who.cat_ms)
+  for k in "" _key; do
+    a=$(m $who$k.analysed_ms)
+    how=$([[ -z $k ]] && echo "no key" || echo "a key typed as the text shows")
+    row "analysed_100mb_${name}${k}" "median=${a} ms from start to the window's last repaint of the analysis (${how}; outline last changed at $(m $who$k.outline_ms) ms, process CPU settled at $(m $who$k.cpu_settled_ms) ms); floor cat ${c} ms: ratio $(ratio "$a" "$c") (goal <= 1000 ms quiet, <= 1500 ms busy: $(goal "$a" 1000) / $(goal "$a" 1500))"
+    cpu=$(m $who$k.analysis_cpu_ms)
+    per=$(awk -v c="$cpu" -v s=$size 'BEGIN {printf "%.1f", c / (s / 1e6)}')
+    row "analysis_cpu_100mb_${name}${k}" "median=${cpu} ms of the process's CPU from the first paint to the analysis shown, ${per} ms per MB (goal <= 15 ms per MB: $(goal "$per" 15))"
+  done
 done
 empty=$(m small.rss_kb)
-for who in mid big big_key; do
+for who in mid user_mid big user big_key user_key; do
   r=$(m $who.rss_kb)
-  bytes=$([[ $who == mid ]] && echo $mid_size || echo $size)
+  bytes=$([[ $who == *mid ]] && echo $mid_size || echo $size)
   x=$(awk -v r="$r" -v e="$empty" -v s="$bytes" 'BEGIN {printf "%.2f", (r - e) * 1024 / s}')
-  name=$([[ $who == mid ]] && echo 20mb || echo "100mb${who#big}")
-  row "rss_${name}_analysed" "median=$((r / 1024)) MiB, the window with the small note $((empty / 1024)) MiB + ${x}x the file (goal <= 2x: $(goal "$x" 2))"
+  row "rss_${who}_analysed" "median=$((r / 1024)) MiB; floor the window with the small note $((empty / 1024)) MiB; + ${x}x the file (goal <= 2x: $(goal "$x" 2))"
 done
+fg=$(m floor.burst_gap_ms); fc=$(m floor.burst_catch_ms)
+for who in big user; do
+  name=$([[ $who == big ]] && echo mix || echo user)
+  g=$(m $who.burst_gap_ms); k=$(m $who.burst_catch_ms)
+  row "burst_200_keys_100mb_${name}" "longest gap between paints ${g} ms, caught up ${k} ms after the last key; floor the bare window ${fg} / ${fc} ms (goal <= 33 / <= 33 ms: $(goal "$g" 33) / $(goal "$k" 33))"
+done
+d=$(m dd.ms)
+for who in big user; do
+  name=$([[ $who == big ]] && echo mix || echo user)
+  v=$(m $who.save_ms)
+  r=$(ratio "$v" "$d")
+  row "save_100mb_${name}" "median=${v} ms from Ctrl+S to the note renamed into place; floor dd bs=1M conv=fsync ${d} ms: ratio ${r} (goal <= 1.2: $(goal "$r" 1.2))"
+done
+row workspace_search "not measured here: bench_overlay times the 10,000-note workspace search beside grep and rg"
 for who in small big; do
   c=$(m $who.idle_cpu_ms)
-  row "idle_cpu_$who" "median=${c} ms utime+stime over 10 s (threads' run time $(m $who.idle_run_ms) ms) (goal <= 10 ms: $(goal "$c" 10))"
+  row "idle_cpu_$who" "median=${c} ms utime+stime over 10 s (goal <= 10 ms: $(goal "$c" 10))"
 done

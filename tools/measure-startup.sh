@@ -12,7 +12,7 @@
 #   tessary map_ms=… paint_ms=… rss_kb=… faults=… run_ms=… (ratios to bare …)
 #       medians seen from outside (tools/startup/observe.c): when the window
 #       was mapped and first painted after the program started, and its
-#       resident memory, page faults and threads' CPU time at that paint
+#       resident memory, page faults and the whole process's CPU time at that paint
 #       (the CPU time says more than the clock on a busy machine).
 # Without a DISPLAY it starts its own virtual X server for the runs.
 set -euo pipefail

@@ -116,6 +116,14 @@ Utf8Check check_blocks(const char* p, size_t n) {
 
 }  // namespace
 
+std::string_view utf8_check_loop() {
+#if defined(__SSE2__)
+    return "sse2";
+#else
+    return "bytes";
+#endif
+}
+
 Utf8Check check_utf8(std::string_view bytes) {
 #if defined(__SSE2__)
     return check_blocks(bytes.data(), bytes.size());

@@ -27,6 +27,10 @@ struct Utf8Check {
 // Validates bytes as UTF-8 (the whole view).
 Utf8Check check_utf8(std::string_view bytes);
 
+// The loop check_utf8 runs: "sse2" (16-byte blocks, wherever the build
+// targets SSE2: every x86-64 build, Linux's and Windows') or "bytes".
+std::string_view utf8_check_loop();
+
 // Number of Unicode scalar values in valid UTF-8.
 size_t utf8_char_count(std::string_view valid);
 

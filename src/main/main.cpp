@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/program.h"
 #include "platform/window/window.h"
 #include "ui/app/new_app.h"
 #include "ui/app/shell.h"
@@ -11,9 +12,9 @@
 int main(int argc, char** argv) {
     using namespace tsry;
     Instant start = Clock::now();
-    std::vector<std::string> args(argv, argv + argc);
+    std::vector<std::string> args = program_arguments(argc, argv);
 
-    auto loop = create_sdl_event_loop();
+    auto loop = create_event_loop();
     if (!loop) {
         std::fprintf(stderr, "Cannot create native event loop: %s\n", loop.error().message.c_str());
         return 1;

@@ -1,7 +1,5 @@
 #include "base/result.h"
 
-#include <cerrno>
-
 #include <gtest/gtest.h>
 
 namespace tsry {
@@ -27,11 +25,11 @@ TEST(Result, AccessingTheWrongSideAborts) {
 }
 
 TEST(IoError, OsErrorsShowTheirCode) {
-    auto e = IoError::from_errno(ENOENT);
-    EXPECT_EQ(e.kind, IoErrorKind::NotFound);
-    EXPECT_EQ(e.display(), "No such file or directory (os error 2)");
-    EXPECT_EQ(IoError::from_errno(EACCES).kind, IoErrorKind::PermissionDenied);
-    EXPECT_EQ(IoError::from_errno(EEXIST).kind, IoErrorKind::AlreadyExists);
+    const IoError os = IoError::system(IoErrorKind::NotFound, "No such file or directory", 2);
+    EXPECT_EQ(os.display(), "No such file or directory (os error 2)");
+    EXPECT_EQ(os.kind, IoErrorKind::NotFound);
+    // Our own errors show their message alone.
+    EXPECT_EQ(IoError::make(IoErrorKind::NotFound, "gone").display(), "gone");
 }
 
 }  // namespace

@@ -31,20 +31,22 @@ TEST_F(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     // Ctrl+S on the untitled note: the save dialog; a name without an
     // extension is saved as a Markdown file.
     j.keys({"ctrl+s"});
-    const std::string dialog = window_named("^Save as$", 30);
+    const std::string dialog = window_named("^Save as$", kDialogSeconds);
     ASSERT_FALSE(dialog.empty()) << "no save dialog";
-    xdotool({"windowactivate", "--sync", dialog});
-    xdotool({"key", "--delay", "30", "ctrl+a"});
-    xdotool({"type", "--delay", "10", "--", j.work("first")});
-    xdotool({"key", "--delay", "30", "Return"});
+    ASSERT_EQ(answer_file_dialog(display, dialog, j.work("first")), "");
     const std::string file = j.work("first.md");
     EXPECT_EQ(wait_for_text(file, "hello note"), "hello note");
     EXPECT_EQ(j.wait_title("first.md \u2014 Tessary"), "first.md \u2014 Tessary");
 
     // Changed outside while clean: the editor takes the new text as it is;
     // what is typed next is saved after it.
+    Picture shown = j.settled();
     sed_in_place("s/hello/outside/", file);
-    std::this_thread::sleep_for(1500ms);  // the check reads it
+    // The check reads it; the note shows the new text once it has.
+    const auto changed = [&](const Picture& p) {
+        return p.changed(shown, 0, 0, p.width, p.height) > 0;
+    };
+    ASSERT_TRUE(changed(j.wait_picture(changed))) << "the outside change never showed";
     j.keys({"ctrl+End"});
     j.type(" more");
     j.keys({"ctrl+s"});
@@ -54,8 +56,10 @@ TEST_F(SaveAndReload, NoteSavedThroughTheDialogThenChangedOutside) {
     // disk version; Ctrl+R loads it.
     j.type(" mine");
     EXPECT_EQ(j.wait_title("\u25cf first.md \u2014 Tessary"), "\u25cf first.md \u2014 Tessary");
+    shown = j.settled();
     sed_in_place("s/outside/third/", file);
-    std::this_thread::sleep_for(700ms);
+    // The banner offering the disk version shows once the check has read it.
+    ASSERT_TRUE(changed(j.wait_picture(changed))) << "no banner for the outside change";
     j.screenshot("disk-change-banner");
     keep_picture(j.last_screenshot(), "window-disk-change-banner.png");
     EXPECT_EQ(j.title(), "\u25cf first.md \u2014 Tessary");

@@ -151,14 +151,18 @@ inline std::string first_line(const std::string& s) {
     return s.substr(0, s.find('\n'));
 }
 
+// How long a file dialog (zenity, a GTK program) may take to show: 12 to
+// 28 s on a machine at load 63, where an idle one takes a second.
+inline constexpr int kDialogSeconds = 120;
+
 // The id of the first visible window with a title matching the pattern (a
 // regular expression, as xdotool takes it), waiting up to the limit; empty
 // when none came.
 inline std::string window_named(const std::string& pattern, int seconds = 20) {
     int rc = 0;
-    std::string id = tool({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
-                           "search", "--sync", "--onlyvisible", "--name", pattern},
-                          &rc);
+    std::string id = run_output({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
+                                 "search", "--sync", "--onlyvisible", "--name", pattern},
+                                &rc, std::chrono::seconds(seconds + 10));
     return rc == 0 ? first_line(id) : "";
 }
 
@@ -340,6 +344,52 @@ inline bool xclip_in(const VirtualDisplay& display, const std::string& file,
         10s);
 }
 
+// Types a path into a file dialog's name field (zenity's GTK window, found
+// by window_named) and presses Return; empty once the dialog has gone, else
+// what it waited for in vain. A dialog just mapped on a busy machine may not
+// hold the keyboard focus yet or may not have drawn its field (keys typed
+// then reach no field), so the keys wait for the X focus to be the dialog's
+// and for its pixels to settle. Return pressed while GTK's completion of
+// the typed folder comes in can go to the completion and leave the dialog
+// open: then the field is selected and typed again, at most three times.
+inline std::string answer_file_dialog(const VirtualDisplay& display, const std::string& id,
+                                      const std::string& path) {
+    const auto gone = [&] {
+        int rc = 0;
+        xdotool({"getwindowname", id}, &rc);
+        return rc != 0;
+    };
+    const unsigned long window = std::stoul(id);
+    std::string focus;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        xdotool({"windowactivate", "--sync", id});
+        const bool focused = wait_until(
+            [&] {
+                focus = first_line(xdotool({"getwindowfocus"}));
+                return focus == id || gone();
+            },
+            std::chrono::seconds(kDialogSeconds / 3));
+        if (gone()) return "";
+        if (!focused) continue;
+        Picture last = display.grab(window);
+        wait_until(
+            [&] {
+                std::this_thread::sleep_for(100ms);
+                Picture now = display.grab(window);
+                const bool same = !now.empty() && now.pixels == last.pixels;
+                last = std::move(now);
+                return same;
+            },
+            std::chrono::seconds(kDialogSeconds / 3));
+        xdotool({"key", "--delay", "30", "ctrl+a"});
+        xdotool({"type", "--delay", "20", "--", path});
+        xdotool({"key", "--delay", "30", "Return"});
+        if (wait_until(gone, std::chrono::seconds(kDialogSeconds / 3))) return "";
+    }
+    return focus == id ? "the dialog stayed open after the path and Return, three times"
+                       : "the dialog never had the focus (the focus: " + focus + ")";
+}
+
 // ---------------------------------------------------------------------------
 // One run of the program
 
@@ -399,12 +449,17 @@ class Journey {
         return out;
     }
 
+    // What the program is started through (such as {"/usr/bin/nice", "-n",
+    // "-10"}); it must exec the program, keeping the process.
+    std::vector<std::string> launcher;
+
     // Starts the program with these arguments and environment changes and
     // waits until its window is mapped, painted and has the focus. Stand-ins
     // come first on PATH unless the changes give a PATH of their own.
     bool start(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
         stop();
-        std::vector<std::string> argv = {app("tessary")};
+        std::vector<std::string> argv = launcher;
+        argv.push_back(app("tessary"));
         argv.insert(argv.end(), args.begin(), args.end());
         const char* path = std::getenv("PATH");
         std::vector<std::string> changes = {
@@ -582,8 +637,12 @@ class Journey {
 
     // --- The clipboard, through xclip.
 
-    std::string clipboard() const {
-        return tool({"/usr/bin/timeout", "10", "/usr/bin/xclip", "-selection", "clipboard", "-o"});
+    // Read within the limit: a large selection comes in chunks, each a
+    // round trip to the program, which a busy machine makes slow.
+    std::string clipboard(std::chrono::seconds limit = 10s) const {
+        return run_output({"/usr/bin/timeout", std::to_string(limit.count()), "/usr/bin/xclip",
+                           "-selection", "clipboard", "-o"},
+                          nullptr, limit + 10s);
     }
     void set_clipboard(const std::string& text) {
         const std::string file = dir.at("logs/clipboard-in");

@@ -139,10 +139,12 @@ inline int wait_exit(pid_t pid, std::chrono::milliseconds limit, int* signal_out
     return -1;
 }
 
-// Runs a command to its end and returns its standard output; after 20 s it
-// is killed (the code is then -1), so a tool that hangs cannot hang the test.
-inline std::string run_output(const std::vector<std::string>& argv, int* code = nullptr) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+// Runs a command to its end and returns its standard output; after the
+// limit (20 s unless given) it is killed (the code is then -1), so a tool
+// that hangs cannot hang the test.
+inline std::string run_output(const std::vector<std::string>& argv, int* code = nullptr,
+                              std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     Child c = spawn(argv);
     std::string out, err;
     pollfd fds[2] = {{c.out_fd, POLLIN, 0}, {c.err_fd, POLLIN, 0}};

@@ -5,7 +5,7 @@
 //   auto storage = std::make_shared<StorageDouble>();       // in memory
 //   auto storage = std::make_shared<StorageDouble>(inner);  // over another storage
 //   storage->put_file("notes/a.md", "# A\n");
-//   storage->fail(StorageOp::WriteAtomically, IoError::from_errno(EACCES));
+//   storage->fail(StorageOp::WriteAtomically, errno_error(EACCES));
 //   storage->fail_at(StorageOp::ListDir, "locked", error);   // only for that path
 //   storage->hold(StorageOp::WriteAtomically);   // calls wait for release()
 //   storage->wait_until_held(StorageOp::WriteAtomically);
@@ -41,6 +41,7 @@
 #include "core/storage/storage_backend.h"
 #include "core/storage/workspace_path.h"
 #include "platform/watcher/watcher.h"
+#include "support/errno_error.h"
 
 namespace tsry {
 
@@ -215,7 +216,7 @@ class StorageDouble final : public StorageBackend {
         RelativePath parsed = parse_relative_path(relative);
         if (relative.empty() || !parsed.relative) return Err{relative_required()};
         std::string key = clean_relative_path(parsed);
-        if (!exists_folder(*state_, key)) return Err{IoError::from_errno(ENOENT)};
+        if (!exists_folder(*state_, key)) return Err{errno_error(ENOENT)};
         std::vector<FolderEntry> out;
         for (const std::string& f : state_->folders)
             if (is_child(f, key)) out.push_back({f, true});
@@ -245,10 +246,10 @@ class StorageDouble final : public StorageBackend {
         if (!b) return Err{b.error()};
         State& s = *state_;
         bool is_file = s.files.count(*a) > 0;
-        if (!is_file && !s.folders.count(*a)) return Err{IoError::from_errno(ENOENT)};
-        if (s.files.count(*b) || s.folders.count(*b)) return Err{IoError::from_errno(EEXIST)};
-        if (!exists_folder(s, parent_of(*b))) return Err{IoError::from_errno(ENOENT)};
-        if (!is_file && path_at_or_under(*b, *a)) return Err{IoError::from_errno(EINVAL)};
+        if (!is_file && !s.folders.count(*a)) return Err{errno_error(ENOENT)};
+        if (s.files.count(*b) || s.folders.count(*b)) return Err{errno_error(EEXIST)};
+        if (!exists_folder(s, parent_of(*b))) return Err{errno_error(ENOENT)};
+        if (!is_file && path_at_or_under(*b, *a)) return Err{errno_error(EINVAL)};
         move_tree(s, *a, *b);
         return ok_unit();
     }
@@ -261,7 +262,7 @@ class StorageDouble final : public StorageBackend {
         auto key = item_key(relative);
         if (!key) return Err{key.error()};
         State& s = *state_;
-        if (!s.files.count(*key) && !s.folders.count(*key)) return Err{IoError::from_errno(ENOENT)};
+        if (!s.files.count(*key) && !s.folders.count(*key)) return Err{errno_error(ENOENT)};
         std::erase_if(s.files, [&](const auto& f) { return path_at_or_under(f.first, *key); });
         std::erase_if(s.folders, [&](const auto& f) { return path_at_or_under(f, *key); });
         return ok_unit();
@@ -275,8 +276,8 @@ class StorageDouble final : public StorageBackend {
         auto key = item_key(relative);
         if (!key) return Err{key.error()};
         State& s = *state_;
-        if (s.files.count(*key) || s.folders.count(*key)) return Err{IoError::from_errno(EEXIST)};
-        if (!exists_folder(s, parent_of(*key))) return Err{IoError::from_errno(ENOENT)};
+        if (s.files.count(*key) || s.folders.count(*key)) return Err{errno_error(EEXIST)};
+        if (!exists_folder(s, parent_of(*key))) return Err{errno_error(ENOENT)};
         if (is_folder) {
             s.folders.insert(*key);
         } else {
@@ -295,7 +296,7 @@ class StorageDouble final : public StorageBackend {
         auto key = item_key(relative);
         if (!key) return Err{key.error()};
         auto it = state_->files.find(*key);
-        if (it == state_->files.end()) return Err{IoError::from_errno(ENOENT)};
+        if (it == state_->files.end()) return Err{errno_error(ENOENT)};
         if (it->second != expected.to_string()) return SaveCheck{Rope::from_text(it->second)};
         it->second = call.text;
         return SaveCheck{};
@@ -392,7 +393,7 @@ class StorageDouble final : public StorageBackend {
                 } else if (auto it = state_->files.find(*key); it != state_->files.end()) {
                     text = it->second;
                 } else {
-                    failure = IoError::from_errno(ENOENT);
+                    failure = errno_error(ENOENT);
                 }
             }
             piece = state_->piece_bytes;
@@ -446,8 +447,8 @@ class StorageDouble final : public StorageBackend {
     static Status<> write_file(State& s, const std::string& path, const std::string& text) {
         auto key = item_key(path);
         if (!key) return Err{key.error()};
-        if (s.folders.count(*key)) return Err{IoError::from_errno(EISDIR)};
-        if (!exists_folder(s, parent_of(*key))) return Err{IoError::from_errno(ENOENT)};
+        if (s.folders.count(*key)) return Err{errno_error(EISDIR)};
+        if (!exists_folder(s, parent_of(*key))) return Err{errno_error(ENOENT)};
         s.files[*key] = text;
         return ok_unit();
     }

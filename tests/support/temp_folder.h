@@ -1,63 +1,110 @@
 // A temporary folder for tests, removed with everything in it when
-// the test ends. Its path is canonical, so it compares equal to what the
-// storage layer computes.
+// the test ends. Its path is canonical as the storage layer computes it
+// (platform/files canonical_path: "/tmp/..." on Linux, "\\?\C:\..." on
+// Windows), so it compares equal to what the storage gives. Relative paths
+// given to its helpers use "/"; at() joins them with the system's separator.
+// Tests that use it link tsry_files.
 #pragma once
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
+
+#include "platform/files/files.h"
+
+// A path from UTF-8 text, whatever the system's narrow code page is.
+inline std::filesystem::path utf8_path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// A path's UTF-8 text.
+inline std::string utf8_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 struct TempFolder {
-    std::string path;
+    std::string path;  // canonical, as the storage layer has it
 
     TempFolder() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/tsry-test-XXXXXX";
-        char* made = ::mkdtemp(tmpl.data());
-        if (!made) std::abort();
-        path = std::filesystem::canonical(made).string();
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device seed;
+        std::mt19937_64 draw(
+            seed() ^
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        for (int attempt = 0;; ++attempt) {
+            if (attempt == 100) std::abort();
+            std::filesystem::path made =
+                base / ("tsry-test-" + std::to_string(draw() % 1000000000));
+            std::error_code ec;
+            if (!std::filesystem::create_directory(made, ec) || ec) continue;
+            auto canonical = tsry::canonical_path(utf8_text(made));
+            if (!canonical) std::abort();
+            path = *canonical;
+            plain_ = made;
+            return;
+        }
     }
     ~TempFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+        std::filesystem::remove_all(plain_, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    std::string at(const std::string& relative) const { return path + "/" + relative; }
+    // The canonical path of relative in the folder.
+    std::string at(const std::string& relative) const { return tsry::join_path(path, relative); }
+    // The same for the standard library's file calls, which do not all take
+    // the "\\?\" form on Windows.
+    std::filesystem::path plain_at(const std::string& relative) const {
+        return plain_ / utf8_path(relative).make_preferred();
+    }
 
     void write(const std::string& relative, const std::string& bytes) const {
-        std::ofstream out(at(relative), std::ios::binary | std::ios::trunc);
+        std::ofstream out(plain_at(relative), std::ios::binary | std::ios::trunc);
         out << bytes;
     }
     std::string read(const std::string& relative) const {
-        std::ifstream in(at(relative), std::ios::binary);
+        std::ifstream in(plain_at(relative), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
+    // Something is there (a dangling link included).
     bool exists(const std::string& relative) const {
-        struct stat st;
-        return ::lstat(at(relative).c_str(), &st) == 0;
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(plain_at(relative), ec));
+    }
+    bool is_folder(const std::string& relative) const {
+        std::error_code ec;
+        return std::filesystem::is_directory(plain_at(relative), ec);
     }
     void make_folder(const std::string& relative) const {
-        std::filesystem::create_directories(at(relative));
+        std::filesystem::create_directories(plain_at(relative));
+    }
+    void remove(const std::string& relative) const { std::filesystem::remove(plain_at(relative)); }
+    void rename(const std::string& from, const std::string& to) const {
+        std::filesystem::rename(plain_at(from), plain_at(to));
     }
     // A symbolic link at relative pointing to target (used as given).
     void link(const std::string& target, const std::string& relative) const {
-        std::filesystem::create_symlink(target, at(relative));
+        std::filesystem::create_symlink(utf8_path(target), plain_at(relative));
     }
     // Names in the folder (relative) that begin with ".tmp".
     int temp_files(const std::string& relative = "") const {
         int n = 0;
         for (const auto& e :
-             std::filesystem::directory_iterator(relative.empty() ? path : at(relative))) {
-            if (e.path().filename().string().rfind(".tmp", 0) == 0) ++n;
+             std::filesystem::directory_iterator(relative.empty() ? plain_ : plain_at(relative))) {
+            if (utf8_text(e.path().filename()).rfind(".tmp", 0) == 0) ++n;
         }
         return n;
     }
+
+  private:
+    std::filesystem::path plain_;  // as made, for the standard library
 };

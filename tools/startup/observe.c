@@ -2,9 +2,10 @@
  * notes when its first top-level window is mapped and when the window's
  * centre first shows the expected colour (the first paint, seen through
  * the window's Damage events), then stops the program at once and reads
- * its resident memory, page faults and the run time of its threads (CPU
- * time, which a busy machine stretches less than the wall clock) as they
- * were at that paint. Prints one line:
+ * its resident memory, page faults and the CPU time of the whole process
+ * (which a busy machine stretches less than the wall clock; reaped with
+ * the process when it is ended, threads that had already finished
+ * included) as they were at that paint. Prints one line:
  *   map_ms=… paint_ms=… rss_kb=… faults=… run_ms=…
  * Usage: observe RRGGBB program [args…]
  * With OBSERVE_SMAPS=file set, the program's /proc/PID/smaps at that paint
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
     watch_freeze(&w, &rss, &nfaults);
     const char* smaps = getenv("OBSERVE_SMAPS");
     if (smaps && *smaps) copy_smaps(w.pid, smaps);
-    const double run_ms = proc_run_ms(w.pid);
-    watch_end(&w);
+    double run_ms;
+    watch_end_cpu(&w, &run_ms);
     printf("map_ms=%.3f paint_ms=%.3f rss_kb=%ld faults=%ld run_ms=%.3f\n", w.map_ms, paint_ms, rss,
            nfaults, run_ms);
     return paint_ms < 0 ? 1 : 0;

@@ -3,7 +3,6 @@
 #include "watch.h"
 
 #include <X11/Xutil.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -151,6 +151,40 @@ int watch_quiet(struct watch* w, double quiet, double until) {
     }
 }
 
+long watch_region_changed(struct watch* w, struct watch_region* r) {
+    XImage* img = XGetImage(w->d, w->root, w->x + r->x, w->y + r->y, (unsigned)r->width,
+                            (unsigned)r->height, AllPlanes, ZPixmap);
+    if (!img) return -1;
+    const size_t n = (size_t)r->width * (size_t)r->height;
+    long changed = 0;
+    const int first = r->pixels == NULL;
+    if (first) r->pixels = calloc(n, sizeof *r->pixels);
+    if (!r->pixels) {
+        XDestroyImage(img);
+        return -1;
+    }
+    for (int j = 0; j < r->height; ++j) {
+        unsigned* row = r->pixels + (size_t)j * (size_t)r->width;
+        for (int i = 0; i < r->width; ++i) {
+            unsigned p;
+            if (img->bits_per_pixel == 32)
+                p = *(const unsigned*)(img->data + (size_t)j * (size_t)img->bytes_per_line +
+                                       (size_t)i * 4) & 0xFFFFFF;
+            else
+                p = (unsigned)(XGetPixel(img, i, j) & 0xFFFFFF);
+            if (first || row[i] != p) ++changed;
+            row[i] = p;
+        }
+    }
+    XDestroyImage(img);
+    return changed;
+}
+
+void watch_region_free(struct watch_region* r) {
+    free(r->pixels);
+    r->pixels = NULL;
+}
+
 long watch_pixel(struct watch* w, int x, int y) {
     XImage* img = XGetImage(w->d, w->root, w->x + x, w->y + y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return -1;
@@ -214,30 +248,6 @@ double proc_cpu_ms(pid_t pid) {
     return (double)(f[14] + f[15]) * 1e3 / (double)sysconf(_SC_CLK_TCK);
 }
 
-double proc_run_ms(pid_t pid) {
-    char path[300];
-    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
-    DIR* dir = opendir(path);
-    if (!dir) return -1;
-    double sum = 0;
-    int read = 0;
-    struct dirent* e;
-    while ((e = readdir(dir))) {
-        if (e->d_name[0] == '.') continue;
-        snprintf(path, sizeof path, "/proc/%d/task/%s/schedstat", (int)pid, e->d_name);
-        FILE* f = fopen(path, "r");
-        if (!f) continue;
-        unsigned long long ns = 0;
-        if (fscanf(f, "%llu", &ns) == 1) {
-            sum += (double)ns / 1e6;
-            read = 1;
-        }
-        fclose(f);
-    }
-    closedir(dir);
-    return read ? sum : -1;
-}
-
 void watch_freeze(struct watch* w, long* rss_kb, long* faults) {
     *rss_kb = -1;
     *faults = -1;
@@ -248,13 +258,21 @@ void watch_freeze(struct watch* w, long* rss_kb, long* faults) {
     *faults = proc_faults(w->pid);
 }
 
-void watch_end(struct watch* w) {
+void watch_end_cpu(struct watch* w, double* cpu_ms) {
+    if (cpu_ms) *cpu_ms = -1;
     if (w->pid > 0) {
         kill(w->pid, SIGKILL);
         kill(w->pid, SIGCONT);
         int st;
-        waitpid(w->pid, &st, 0);
+        struct rusage u;
+        if (wait4(w->pid, &st, 0, &u) == w->pid && cpu_ms)
+            *cpu_ms = (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+                      (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
         w->pid = 0;
     }
     XCloseDisplay(w->d);
+}
+
+void watch_end(struct watch* w) {
+    watch_end_cpu(w, NULL);
 }

@@ -93,6 +93,10 @@ std::optional<Summary> scan_checked_chunk(std::string_view s);
 // share: bytes [i, size) and the sequence running into them, with the counts
 // of the blocks before.
 bool scan_has_avx2();
+// The loop scan_checked_chunk runs here: "avx2", "sse2" (16-byte blocks,
+// wherever the build targets SSE2: every x86-64 build, Linux's and
+// Windows') or "bytes".
+std::string_view scan_checked_loop();
 std::optional<Summary> scan_checked_chunk_avx2(std::string_view s);
 std::optional<Summary> scan_checked_chunk_portable(std::string_view s);
 std::optional<Summary> finish_checked_scan(std::string_view s, size_t i, size_t conts,

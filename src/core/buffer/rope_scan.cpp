@@ -206,6 +206,15 @@ std::optional<Summary> scan_checked_chunk(std::string_view s) {
     return scan_has_avx2() ? scan_checked_chunk_avx2(s) : scan_checked_chunk_portable(s);
 }
 
+std::string_view scan_checked_loop() {
+    if (scan_has_avx2()) return "avx2";
+#if defined(__SSE2__)
+    return "sse2";
+#else
+    return "bytes";
+#endif
+}
+
 std::optional<Summary> scan_checked_chunk_portable(std::string_view s) {
     const char* p = s.data();
     size_t n = s.size();

@@ -2,7 +2,7 @@
 // hold the document; parse_session in session.h takes the text).
 #pragma once
 
-#include <toml++/toml.h>
+#include "core/config/tomlpp.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // form "TOML parse error at line L, column C: description".
 #pragma once
 
-#include <toml++/toml.h>
+#include "core/config/tomlpp.h"
 
 #include <string>
 #include <string_view>

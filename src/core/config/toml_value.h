@@ -3,7 +3,7 @@
 // in error messages.
 #pragma once
 
-#include <toml++/toml.h>
+#include "core/config/tomlpp.h"
 
 #include <cstdint>
 #include <optional>

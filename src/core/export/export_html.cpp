@@ -32,6 +32,53 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
     }
 }
 
+// Every block element of the body gets dir="auto": it takes its direction
+// from its first strong character, as the editor lays out each line. The
+// writer emits each of these opening tags as a piece of its own, in the
+// forms below (a table cell's as "<", then "th" or "td", then the rest);
+// raw HTML of the note that is not exactly such a piece is left alone.
+class DirectionAdder {
+  public:
+    explicit DirectionAdder(std::string& page) : page_(page) {}
+
+    void append(std::string_view piece) {
+        const bool cell = after_lt_ && (piece == "th" || piece == "td");
+        after_lt_ = piece == "<";
+        if (cell) {
+            page_.append(piece).append(kDir);
+            return;
+        }
+        if (const size_t name = block_tag_length(piece)) {
+            page_.append(piece.substr(0, name)).append(kDir).append(piece.substr(name));
+            return;
+        }
+        page_.append(piece);
+    }
+
+  private:
+    static constexpr std::string_view kDir = " dir=\"auto\"";
+
+    // The length of "<name" when the piece is one of the writer's block
+    // opening tags, else 0.
+    static size_t block_tag_length(std::string_view piece) {
+        static constexpr std::string_view bare[] = {"<p>",  "<h1>", "<h2>", "<h3>",
+                                                    "<h4>", "<h5>", "<h6>", "<li>"};
+        for (std::string_view tag : bare)
+            if (piece == tag) return tag.size() - 1;
+        static constexpr std::string_view lines[] = {"<ul>\n", "<ol>\n", "<blockquote>\n"};
+        for (std::string_view tag : lines)
+            if (piece == tag) return tag.size() - 2;
+        static constexpr std::string_view starts[] = {"<li class=\"task-list-item\">",
+                                                      "<ol start=\"", "<pre><code"};
+        for (std::string_view tag : starts)
+            if (piece.substr(0, tag.size()) == tag) return tag.find_first_of(" >");
+        return 0;
+    }
+
+    std::string& page_;
+    bool after_lt_ = false;
+};
+
 bool same_file_name(const std::filesystem::path& a, const std::filesystem::path& b) {
     return ascii_lower(clean_relative_path(parse_relative_path(a.string()))) ==
            ascii_lower(clean_relative_path(parse_relative_path(b.string())));
@@ -51,7 +98,11 @@ Result<std::filesystem::path, std::string> export_target_path(
 }
 
 std::string export_title(const std::filesystem::path& out_path) {
-    std::string title = lossy_utf8(out_path.stem().string());
+    // The name's UTF-8 form on both systems (string() would give Windows'
+    // ANSI code page).
+    const std::u8string stem = out_path.stem().u8string();
+    std::string title =
+        lossy_utf8(std::string_view(reinterpret_cast<const char*>(stem.data()), stem.size()));
     replace_all(title, "&", "&amp;");
     replace_all(title, "<", "&lt;");
     return title;
@@ -75,10 +126,11 @@ Result<std::string, std::string> render_export_page(
     if (!renderer.ok()) return Err{renderer.error()};
     std::string page = export_page_head(export_title(out_path));
     std::string markdown = text.to_string();
+    DirectionAdder adder(page);
     auto append = [](const MD_CHAR* piece, MD_SIZE size, void* out) {
-        static_cast<std::string*>(out)->append(piece, size);
+        static_cast<DirectionAdder*>(out)->append(std::string_view(piece, size));
     };
-    if (renderer->html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append, &page,
+    if (renderer->html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append, &adder,
                        kParserFlags, 0) != 0) {
         return Err{std::string("the Markdown could not be rendered")};
     }

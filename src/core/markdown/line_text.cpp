@@ -62,6 +62,13 @@ LineText::LineText(std::string_view s) {
     size_ = static_cast<uint16_t>(s.size());
 }
 
+LineText LineText::slice(size_t pos, size_t n) const {
+    TSRY_CHECK(pos <= size_ && n <= size_ - pos, "line text slice outside the text");
+    if (n == 0) return LineText();
+    block_->retain();
+    return LineText(block_, offset_ + static_cast<uint32_t>(pos), static_cast<uint16_t>(n));
+}
+
 std::ostream& operator<<(std::ostream& os, const LineText& t) {
     return os << t.view();
 }

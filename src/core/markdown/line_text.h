@@ -66,6 +66,9 @@ class LineText {
     bool same_bytes(const LineText& o) const {
         return block_ == o.block_ && offset_ == o.offset_ && size_ == o.size_;
     }
+    // The bytes [pos, pos + n) of this text, viewing the same block (one
+    // more reference to it, no copy).
+    LineText slice(size_t pos, size_t n) const;
     // The block viewed (null for the empty text); for tests and memory figures.
     const TextBlock* block() const { return block_; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/check.h"
+#include "core/persist/leaf_pages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,11 +59,12 @@ bool is_blank(std::string_view s) {
     return trim(s).empty();
 }
 
-// Heading text: trimmed, then every trailing '#' removed, then trimmed again.
-std::string heading_text(std::string_view rest) {
+// Heading text: trimmed, then every trailing '#' removed, then trimmed again
+// (a part of rest).
+std::string_view heading_text(std::string_view rest) {
     rest = trim(rest);
     while (!rest.empty() && rest.back() == '#') rest.remove_suffix(1);
-    return std::string(trim(rest));
+    return trim(rest);
 }
 
 // The state word of a line (see line_state): bit 0 set when a fence is open
@@ -91,11 +93,14 @@ std::optional<Fence> fence_after(uint16_t state) {
 }
 
 // The heading of a line judged one of the given level: the same cut as
-// judge_line's, leading spaces and the hashes, then the text trimmed.
-Heading heading_of(std::string_view t, uint8_t level) {
+// judge_line's, leading spaces and the hashes, then the text trimmed; its
+// text is a slice of the line's.
+Heading heading_of(const LineText& line, uint8_t level) {
+    const std::string_view t = line.view();
     size_t spaces = 0;
     while (spaces < t.size() && t[spaces] == ' ') ++spaces;
-    return Heading{level, heading_text(t.substr(spaces + level))};
+    const std::string_view h = heading_text(t.substr(spaces + level));
+    return Heading{level, line.slice(static_cast<size_t>(h.data() - t.data()), h.size())};
 }
 
 // Judges the line t after the fence state before: its state word.
@@ -243,8 +248,8 @@ struct Walk {
     PersistentVector<LineInfo> old;                     // the records to compare with
     PersistentVector<LineInfo>::const_iterator old_at;  // old record of `line`
     PersistentVector<LineInfo>::Builder records;        // new records from the first line on
-    std::vector<HeadingMap::Entry> headings;            // new headings, in line order
-    std::array<std::vector<LevelMap::Entry>, 6> levels;
+    HeadingMap::Builder headings;                       // new headings, in line order
+    std::array<LevelMap::Builder, 6> levels;
     uint64_t end = UINT64_MAX;  // the walk ends before this line (a part of a whole text)
     bool stopped = false;       // by the early stop or at `end`
 
@@ -282,7 +287,7 @@ struct Walk {
             return false;
         }
         if ((judged & 3) == 0 && judged != 0) {  // a heading (see line_state)
-            Heading heading = heading_of(text.view(), static_cast<uint8_t>(judged >> 2));
+            Heading heading = heading_of(text, static_cast<uint8_t>(judged >> 2));
             levels[heading.level - 1].emplace_back(line, heading.text);
             headings.emplace_back(line, std::move(heading));
         }
@@ -342,6 +347,8 @@ MarkdownIndex analyse_whole_text(const Rope& text) {
     }
     std::vector<Walk> walks(starts.size());
     auto read_part = [&](size_t k) {
+        // The records and headings of a part are tens of MB of fresh leaves.
+        LeafPagesScope pages;
         Walk& w = walks[k];
         w.line = starts[k];
         if (k + 1 < starts.size()) w.end = starts[k + 1];
@@ -362,22 +369,21 @@ MarkdownIndex analyse_whole_text(const Rope& text) {
         for (std::thread& t : threads) t.join();
     }
 
+    // The parts' leaves are joined as they are: no record or heading is
+    // moved again.
     MarkdownIndex index;
     PersistentVector<LineInfo>::Builder records = std::move(walks[0].records);
-    std::vector<HeadingMap::Entry> headings = std::move(walks[0].headings);
-    std::array<std::vector<LevelMap::Entry>, 6> levels = std::move(walks[0].levels);
+    HeadingMap::Builder headings = std::move(walks[0].headings);
+    std::array<LevelMap::Builder, 6> levels = std::move(walks[0].levels);
     for (size_t k = 1; k < walks.size(); ++k) {
         records.append(std::move(walks[k].records));
-        headings.insert(headings.end(), std::make_move_iterator(walks[k].headings.begin()),
-                        std::make_move_iterator(walks[k].headings.end()));
-        for (size_t l = 0; l < 6; ++l)
-            levels[l].insert(levels[l].end(), std::make_move_iterator(walks[k].levels[l].begin()),
-                             std::make_move_iterator(walks[k].levels[l].end()));
+        headings.append(std::move(walks[k].headings));
+        for (size_t l = 0; l < 6; ++l) levels[l].append(std::move(walks[k].levels[l]));
     }
     walks.clear();
     index.lines.splice(0, 0, std::move(records));
-    index.headings = HeadingMap::from_sorted(std::move(headings));
-    for (size_t l = 0; l < 6; ++l) index.by_level[l] = LevelMap::from_sorted(std::move(levels[l]));
+    index.headings = HeadingMap::from_builder(std::move(headings));
+    for (size_t l = 0; l < 6; ++l) index.by_level[l] = LevelMap::from_builder(std::move(levels[l]));
     TSRY_CHECK(index.lines.size() == n, "line index lost count of the lines");
 
     for (size_t k = 1; k < starts.size(); ++k) {
@@ -439,7 +445,7 @@ std::optional<Fence> LineInfo::fence_out() const {
 std::optional<Heading> LineInfo::heading() const {
     uint8_t level = heading_level();
     if (level == 0) return std::nullopt;
-    return heading_of(text.view(), level);
+    return heading_of(text, level);
 }
 
 LineInfo analyse_line(LineText text, const std::optional<Fence>& before) {

@@ -28,19 +28,20 @@ struct Fence {
     bool operator==(const Fence&) const = default;
 };
 
-// An ATX heading.
+// An ATX heading. Its text views the bytes of the line's own text, so the
+// heading maps of a note with hundreds of thousands of headings copy none.
 struct Heading {
     uint8_t level = 1;  // 1 to 6
-    std::string text;   // trimmed, closing hashes removed
+    LineText text;      // trimmed, closing hashes removed
     bool operator==(const Heading&) const = default;
 };
 
 // What the index knows about one line. A large note has millions of lines,
 // so the record is packed into 16 bytes: the text views bytes the rope holds
-// (see LineText), a heading keeps only its level (its text is found again in
-// the line's text when asked for), and both fence states share one word with
-// it, since a line keeps the state it starts with, opens a block from outside
-// or closes the one it is in.
+// (see LineText), a heading keeps only its level (its text is cut from the
+// line's text again when asked for), and both fence states share one word
+// with it, since a line keeps the state it starts with, opens a block from
+// outside or closes the one it is in.
 struct LineInfo {
     // First 512 chars of the line, its break included if within. The state
     // word sits in the text's tail padding.
@@ -70,9 +71,9 @@ static_assert(sizeof(void*) != 8 || sizeof(LineInfo) == 16, "one record per line
 uint16_t line_state(const std::optional<Fence>& in, const std::optional<Fence>& out,
                     uint8_t heading_level);
 
-using HeadingMap = PersistentMap<uint64_t, Heading>;    // line -> heading
-using LevelMap = PersistentMap<uint64_t, std::string>;  // line -> heading text
-using LevelMaps = std::array<LevelMap, 6>;              // index 0 is level 1
+using HeadingMap = PersistentMap<uint64_t, Heading>;  // line -> heading
+using LevelMap = PersistentMap<uint64_t, LineText>;   // line -> heading text
+using LevelMaps = std::array<LevelMap, 6>;            // index 0 is level 1
 
 struct MarkdownIndex {
     PersistentVector<LineInfo> lines;  // one record per line of the text, in order

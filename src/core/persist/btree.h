@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/check.h"
+#include "core/persist/leaf_pages.h"
 
 namespace tsry::persist_detail {
 
@@ -57,9 +58,9 @@ struct Tree {
     };
 
     struct Node {
-        size_t size = 0;          // elements below this node
-        std::vector<T> items;     // leaf: the elements
-        std::vector<Child> kids;  // internal node: the children (never empty)
+        size_t size = 0;                         // elements below this node
+        std::vector<T, LeafAllocator<T>> items;  // leaf: the elements
+        std::vector<Child> kids;                 // internal node: the children (never empty)
         bool leaf() const { return kids.empty(); }
         size_t width() const { return leaf() ? items.size() : kids.size(); }
     };
@@ -290,7 +291,9 @@ struct Tree {
         template <class... Args>
         void emplace(Args&&... args) {
             if (!open) {
-                open = std::make_shared<Node>();
+                // The node, as its elements, from leaf pages where a scope
+                // asks for them.
+                open = std::allocate_shared<Node>(LeafAllocator<Node>());
                 open->items.reserve(kLeafMax);
             }
             open->items.emplace_back(std::forward<Args>(args)...);

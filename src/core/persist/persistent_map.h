@@ -46,6 +46,44 @@ class PersistentMap {
         return m;
     }
 
+    // Collects entries in strictly increasing key order straight into the
+    // tree's leaves, so that a long run of them is written once (no vector
+    // to fill, grow and copy first). Builders of consecutive key ranges are
+    // joined with append.
+    class Builder {
+      public:
+        void emplace_back(const K& key, V value) {
+            TSRY_CHECK(stream_.count == 0 || last_ < key,
+                       "PersistentMap::Builder needs strictly increasing keys");
+            if (stream_.count == 0) first_ = key;
+            last_ = key;
+            stream_.emplace(key, std::move(value));
+        }
+        // Appends the entries of other, whose keys all follow these.
+        void append(Builder&& other) {
+            if (other.stream_.count == 0) return;
+            TSRY_CHECK(stream_.count == 0 || last_ < other.first_,
+                       "PersistentMap::Builder::append needs the keys that follow");
+            if (stream_.count == 0) first_ = other.first_;
+            last_ = other.last_;
+            stream_.append(std::move(other.stream_));
+        }
+        size_t size() const { return stream_.count; }
+        bool empty() const { return stream_.count == 0; }
+
+      private:
+        friend class PersistentMap;
+        typename Tree::LeafStream stream_;
+        K first_{};  // the first and the last key (while not empty)
+        K last_{};
+    };
+
+    static PersistentMap from_builder(Builder entries) {
+        PersistentMap m;
+        m.root_ = Tree::build_levels(entries.stream_.take());
+        return m;
+    }
+
     size_t size() const { return Tree::size_of(root_); }
     bool empty() const { return size() == 0; }
 
@@ -101,6 +139,16 @@ class PersistentMap {
         size_t b = lower_bound_pos(hi);
         if (a == b && entries.empty()) return;
         root_ = Tree::splice(root_, a, b - a, std::move(entries));
+    }
+
+    // The same with the entries of a builder.
+    void replace_range(const K& lo, const K& hi, Builder entries) {
+        TSRY_CHECK(entries.empty() || (!(entries.first_ < lo) && entries.last_ < hi),
+                   "PersistentMap::replace_range entry outside the range");
+        size_t a = lower_bound_pos(lo);
+        size_t b = lower_bound_pos(hi);
+        if (a == b && entries.empty()) return;
+        root_ = Tree::splice(root_, a, b - a, std::move(entries.stream_));
     }
 
     // Replaces every entry with a key not less than lo by entries (strictly

@@ -1,10 +1,7 @@
 // write_atomically and save_if_unchanged.
 #include "core/storage/atomic_write.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <thread>
 
@@ -15,33 +12,11 @@
 
 namespace tsry {
 
-Status<> replace_with_temp_file(const TempFile& temp, const OpenFolder& folder,
-                                const std::string& name) {
-    auto existing = item_info_at(folder.dir, name, false);
-    if (existing && existing->read_only) return Err{IoError::from_errno(EACCES)};
-    return rename_replacing_at(folder.dir, temp.name, folder.dir, name);
-}
-
 namespace {
 
 // Called before each replace attempt of a conditional save: nothing to go
 // on with the rename, the disk text that now differs to stop, or an error.
 using ReplaceGuard = std::function<Result<SaveCheck>()>;
-
-// The temporary file takes over the target's permission bits and, where we
-// may set it, its owner (a file saved by another user keeps its owner); a new
-// file gets what a plain create would have given it. The target is the
-// canonical one, so a link in its place was put there since: it is replaced
-// like a missing file and lends the temporary file nothing.
-Status<> give_target_attributes(TempFile& temp, const OpenFolder& folder, const std::string& name) {
-    auto existing = item_info_at(folder.dir, name, false);
-    if (!existing || (!existing->is_regular && !existing->is_dir)) {
-        return set_mode(temp.file, new_file_mode());
-    }
-    // Owner first: changing it clears set-id bits that the mode restores.
-    keep_owner(temp.file, *existing);
-    return set_mode(temp.file, existing->mode);
-}
 
 // Steps 3 to 8 once the temporary file exists; the caller removes it unless
 // the target was replaced (nothing returned).
@@ -64,9 +39,10 @@ Result<SaveCheck> fill_and_replace(TempFile& temp, const OpenFolder& folder,
     if (!written) return Err{std::move(written).error()};
     if (auto st = sync_file(temp.file); !st) return Err{std::move(st).error()};
 
-    // Only now, with the text on the disk, may others read it. The mode and
-    // owner change reaches the disk with the folder's sync after the rename.
-    if (auto st = give_target_attributes(temp, folder, name); !st) {
+    // Only now, with the text on the disk, may others read it (Linux: the
+    // target's mode and owner, which reach the disk with the folder's sync
+    // after the rename; Windows: the target's attribute bits).
+    if (auto st = copy_target_attributes(temp, folder, name); !st) {
         return Err{std::move(st).error()};
     }
 
@@ -178,9 +154,7 @@ struct DiskText {
 // Only a file that differs is loaded as text, for the caller to offer.
 Result<DiskText> compare_disk(const RootPlace& place, const Rope& expected) {
     if (place.missing) return Err{*place.missing};
-    auto opened = open_place(place, O_RDONLY | O_NONBLOCK);
-    if (!opened) return Err{std::move(opened).error()};
-    auto file = regular_for_reading(std::move(*opened));
+    auto file = open_place(place, BeneathOpen::ReadFile);
     if (!file) return Err{std::move(file).error()};
     // Taken before the read, so an edit made while it is read shows too.
     auto identity = identity_of(*file);

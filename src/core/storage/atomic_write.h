@@ -1,10 +1,10 @@
 // The atomic write: the new text goes into a new temporary file in the
 // target's own folder, is flushed to the disk and only then moved over the
 // target in one rename, so a crash at any moment leaves either the old or the
-// new file. The target is never written in place. The temporary file is
-// readable by its owner alone until, just before the rename, it gets the
-// target's mode (and owner where allowed), or 0666 less the umask for a new
-// file. A save through a link inside the root writes the link's target.
+// new file. The target is never written in place. The temporary file gets
+// the target's attributes only just before the rename (on Linux it is
+// readable by its owner alone until then, platform/files/temp_file.h). A
+// save through a link inside the root writes the link's target.
 // The temporary file is made, and moved over the target, relative to the
 // target's folder opened beneath the root (root_folder.h), so a folder
 // swapped for a link during the save cannot take any of it outside.
@@ -43,18 +43,13 @@ using ReplaceStep = std::function<Status<>(const TempFile& temp, const OpenFolde
 // Waits between repeated replace attempts.
 using RetryWait = std::function<void(std::chrono::milliseconds)>;
 
-// The default replace step: refuses a read-only target with PermissionDenied
-// (as the system that locks such files would) and renames over it.
-Status<> replace_with_temp_file(const TempFile& temp, const OpenFolder& folder,
-                                const std::string& name);
-
 // The exchangeable steps of a write; the defaults are the real ones.
 struct AtomicWriteSteps {
     TempNameSource temp_names = random_temp_suffix;
     WriteStep write = [](const TempFile& temp, std::span<const std::string_view> pieces) {
         return write_all_gathered(temp.file, pieces);
     };
-    ReplaceStep replace = replace_with_temp_file;
+    ReplaceStep replace = replace_target;
     RetryWait wait = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
 };
 

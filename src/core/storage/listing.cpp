@@ -1,8 +1,6 @@
 // list_dir.
 #include "core/storage/listing.h"
 
-#include <fcntl.h>
-
 #include "core/storage/folder_storage.h"
 #include "core/storage/root_folder.h"
 #include "core/storage/workspace_path.h"
@@ -16,7 +14,7 @@ std::vector<FolderEntry> read_dir_entries(const std::vector<RawDirEntry>& raw,
     std::vector<FolderEntry> entries;
     entries.reserve(raw.size());
     for (const RawDirEntry& item : raw) {
-        if (item.name.find('\\') != std::string::npos) continue;
+        if (!names_are_addressable(item.name)) continue;
         entries.push_back(FolderEntry{prefix + item.name, item.is_dir});
     }
     return entries;
@@ -38,7 +36,7 @@ Result<std::vector<FolderEntry>> FolderStorage::list_dir(std::string_view relati
     if (!place) return Err{std::move(place).error()};
     if (place->missing) return Err{std::move(*place->missing)};
     // Through a link inside the root, the folder it points to.
-    auto folder = open_place(*place, O_RDONLY | O_DIRECTORY);
+    auto folder = open_place(*place, BeneathOpen::ListFolder);
     if (!folder) return Err{std::move(folder).error()};
     auto raw = read_folder(std::move(*folder));
     if (!raw) return Err{std::move(raw).error()};

@@ -11,8 +11,9 @@ namespace tsry {
 
 // The FolderEntry list of an enumerated folder whose relative path is
 // listed_relative ("." components are dropped from the entries' paths).
-// Names containing "\" are left out: the path rules read "\" as a separator,
-// so such an entry could not be addressed, and would name a different item.
+// Names that the path rules could not address again are left out (on Linux
+// those holding "\", which the rules read as a separator: such an entry
+// would name a different item).
 std::vector<FolderEntry> read_dir_entries(const std::vector<RawDirEntry>& raw,
                                           std::string_view listed_relative);
 

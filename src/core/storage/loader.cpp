@@ -1,8 +1,6 @@
 // The loader thread and load_blocking.
 #include "core/storage/loader.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -254,10 +252,8 @@ Result<FileHandle> open_for_loading(const std::string& root, std::string_view re
     auto place = place_followed_path(root, relative);
     if (!place) return Err{std::move(place).error()};
     if (place->missing) return Err{std::move(*place->missing)};
-    // O_NONBLOCK keeps the open of a FIFO without a writer from waiting forever.
-    auto opened = open_place(*place, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (!opened) return Err{std::move(opened).error()};
-    return regular_for_reading(std::move(*opened));
+    // A FIFO, device or socket is refused without blocking on it.
+    return open_place(*place, BeneathOpen::ReadFile);
 }
 
 void loader_thread(const std::string& root, const std::string& relative,

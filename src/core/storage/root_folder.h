@@ -1,28 +1,26 @@
 // Acting on a checked place beneath the root: the workspace path rules
 // (workspace_path.h) decide where an operation acts, and the operation
-// reaches that place from a descriptor of the root, never by its absolute
-// path. The place's folder held no link when it was checked, so a link met
-// on the way now was put there since (a folder swapped for a link): it is
-// refused, whichever resolver runs (platform/files/beneath.h).
+// reaches that place from a handle of the root, never by its absolute path.
+// The place's folder held no link when it was checked, so a link met on the
+// way now was put there since (a folder swapped for a link): it is refused
+// (platform/files/beneath.h).
 #pragma once
 
 #include <string>
 
 #include "base/result.h"
 #include "core/storage/workspace_path.h"
+#include "platform/files/beneath.h"
 #include "platform/files/files.h"
 
 namespace tsry {
 
-// The root, opened by its canonical path.
-Result<FileHandle> open_root(const std::string& canonical_root);
-
-// The place's folder opened beneath the root: for reading (listing,
-// flushing) when readable, else as a path only. A refusal gives
+// The place's folder opened beneath the root: for listing and flushing when
+// readable, else only to make, open and move items in. A refusal gives
 // PermissionDenied "Path leaves the workspace".
 Result<OpenFolder> open_place_folder(const RootPlace& place, bool readable);
 
-// The place itself opened beneath the root with the open flags.
-Result<FileHandle> open_place(const RootPlace& place, int flags);
+// The place itself opened beneath the root as what says.
+Result<FileHandle> open_place(const RootPlace& place, BeneathOpen what);
 
 }  // namespace tsry

@@ -21,12 +21,10 @@ void watch_event_filter(const std::string& canonical_root, const WatchCallback& 
         event->kind != WatchEventKind::Remove) {
         return;
     }
-    size_t skip = canonical_root == "/" ? 1 : canonical_root.size() + 1;
     for (const std::string& path : event->paths) {
-        if (path.size() <= skip || !path_is_within(path, canonical_root)) continue;
-        std::string relative = path.substr(skip);
-        if (relative.find('\\') != std::string::npos) continue;
-        on_change(relative);
+        std::optional<std::string> relative = relative_path_below(path, canonical_root);
+        if (!relative || relative->empty() || !names_are_addressable(*relative)) continue;
+        on_change(*relative);
     }
 }
 

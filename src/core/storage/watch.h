@@ -11,9 +11,9 @@ namespace tsry {
 
 // Runs on the watcher's thread for each notice: watcher failures and events
 // other than create, modify and remove are dropped; every path of an event
-// that lies below canonical_root is passed to on_change relative to it. The
-// root itself, paths outside it, and names containing "\" (which the path
-// rules could not address) are skipped.
+// that lies below canonical_root is passed to on_change relative to it ("/"
+// separating its names). The root itself, paths outside it, and names the
+// path rules could not address (on Linux those holding "\") are skipped.
 void watch_event_filter(const std::string& canonical_root, const WatchCallback& on_change,
                         const WatchNotice& notice);
 

@@ -129,6 +129,7 @@ namespace {
 struct Resolved {
     std::string root;                // canonical root
     std::string target;              // canonical root joined with the names
+    std::string name;                // the last of the names
     std::string parent;              // canonical parent folder of target
     std::string canonical;           // canonical target; empty when the target does not exist
     std::optional<IoError> missing;  // why the target was taken as missing
@@ -163,6 +164,7 @@ Result<Resolved> resolve(const std::string& root, std::string_view relative) {
         if (is_missing_error(info.error())) {
             return Resolved{std::move(*canonical_root),
                             std::move(target),
+                            std::string(parsed.names.back()),
                             std::move(*canonical_parent),
                             {},
                             std::move(info).error()};
@@ -174,22 +176,21 @@ Result<Resolved> resolve(const std::string& root, std::string_view relative) {
     if (!path_is_within(*canonical_target, *canonical_root)) {
         return Err{IoError::make(IoErrorKind::PermissionDenied, "Symlink leaves the workspace")};
     }
-    return Resolved{std::move(*canonical_root), std::move(target), std::move(*canonical_parent),
-                    std::move(*canonical_target), std::nullopt};
+    return Resolved{std::move(*canonical_root),       std::move(target),
+                    std::string(parsed.names.back()), std::move(*canonical_parent),
+                    std::move(*canonical_target),     std::nullopt};
 }
 
-// path (canonical, at or below root) relative to root: "" for root itself.
+// path (canonical, at or below root) relative to root, "/" separating its
+// names: "" for root itself.
 std::string inside_root(const std::string& root, const std::string& path) {
-    if (path.size() <= root.size()) return {};
-    return path.substr(root.size() + (root.back() == '/' ? 0 : 1));
+    return relative_path_below(path, root).value_or(std::string());
 }
 
 // The item by its own name in its canonical parent.
 RootPlace own_name_place(Resolved&& resolved) {
-    std::string name = std::move(resolved.target);
-    name.erase(0, name.rfind('/') + 1);
-    return RootPlace{resolved.root, inside_root(resolved.root, resolved.parent), std::move(name),
-                     std::move(resolved.missing)};
+    return RootPlace{resolved.root, inside_root(resolved.root, resolved.parent),
+                     std::move(resolved.name), std::move(resolved.missing)};
 }
 
 RootPlace place_of(const std::string& root, const std::string& canonical) {

@@ -1,11 +1,6 @@
 // search_folder: a pool of reading threads over one canonical root.
 #include "core/workspace/folder_search.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -44,7 +39,7 @@ bool is_cont(char c) {
 // The root, opened once: every file is opened beneath it.
 struct Root {
     std::string given;  // as the storage has it, for the checked fallback
-    FileHandle dir;     // the canonical root, opened as a path
+    FileHandle dir;     // the canonical root, opened as a folder
 };
 
 // The file as the loader would open it, or none when the loader would fail.
@@ -52,19 +47,15 @@ std::optional<FileHandle> open_file(const Root& root, std::string_view relative)
     const RelativePath parsed = parse_relative_path(relative);
     if (!parsed.relative || parsed.names.empty()) return std::nullopt;
     if (root.dir.is_open()) {
-        // Non-blocking so that a FIFO without a writer cannot hold the open;
-        // it changes nothing for the regular files read here.
-        auto f = open_beneath(root.dir, clean_relative_path(parsed),
-                              O_RDONLY | O_NOCTTY | O_NONBLOCK, BeneathLinks::Follow);
-        if (f) {
-            struct stat st;
-            if (::fstat(f->fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-            return std::move(*f);
-        }
-        const int err = f.error().os_code.value_or(0);
-        if (err == ENOENT || err == ENOTDIR || err == EACCES || err == EISDIR) return std::nullopt;
-        // A link out of the root, an absolute link that stays inside, a link
-        // on the component walk: the loader's own checks decide.
+        // A FIFO without a writer cannot hold the open; what is not a
+        // regular file is not searched.
+        auto f = open_beneath(root.dir, clean_relative_path(parsed), BeneathOpen::ReadFile,
+                              BeneathLinks::Follow);
+        if (f) return std::move(*f);
+        // Missing, unreadable, a folder: the loader would fail too. A link
+        // out of the root, an absolute link that stays inside, a link on the
+        // component walk: the loader's own checks decide.
+        if (!is_beneath_refusal(f.error())) return std::nullopt;
     }
     auto opened = open_for_loading(root.given, relative);
     if (!opened) return std::nullopt;
@@ -288,7 +279,7 @@ enum class Outcome { NoMatch, Matches, Skip, Stopped, Restart };
 // the file is read again eagerly, checking and counting from its start.
 // Matches gather in found (the thread's, kept between files) and go to out
 // at the end, so out is allocated once.
-Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
+Outcome scan_file(const FileHandle& file, const Needle& needle, size_t cap, Scratch& s,
                   const std::atomic<bool>& stop, bool eager, std::vector<TextMatch>& out) {
     std::vector<TextMatch>& found = s.found;
     found.clear();
@@ -314,15 +305,13 @@ Outcome scan_file(int fd, const Needle& needle, size_t cap, Scratch& s,
     for (bool first = true;; first = false) {
         if (!first && stop.load(std::memory_order_relaxed)) return give(Outcome::Stopped);
         s.reserve(static_cast<size_t>(len) + kFolderSearchPiece, needle.fold);
-        ssize_t got;
-        do {
-            got = ::read(fd, s.raw.get() + len, kFolderSearchPiece);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) return give(Outcome::Skip);
+        // Read on from the end of what is held: a restart reads from the start.
+        auto read = read_some_at(file, s.raw.get() + len, kFolderSearchPiece, base + len);
+        if (!read) return give(Outcome::Skip);
+        const size_t got = *read;
         if (got == 0) eof = true;
-        if (needle.fold && got > 0)
-            fold_ascii_to(s.raw.get() + len, static_cast<size_t>(got), s.fold.get() + len);
-        len += static_cast<uint64_t>(got);
+        if (needle.fold && got > 0) fold_ascii_to(s.raw.get() + len, got, s.fold.get() + len);
+        len += got;
         const char* raw = s.raw.get();
         const std::string_view hay(needle.fold ? s.fold.get() : raw, static_cast<size_t>(len));
 
@@ -416,12 +405,10 @@ std::vector<TextMatch> search_one(const Root& root, const std::string& path, con
     std::vector<TextMatch> matches;
     std::optional<FileHandle> f = open_file(root, path);
     if (!f) return matches;
-    Outcome o = scan_file(f->fd(), needle, cap, scratch, stop, false, matches);
+    Outcome o = scan_file(*f, needle, cap, scratch, stop, false, matches);
     if (o == Outcome::Restart) {
         matches.clear();
-        o = ::lseek(f->fd(), 0, SEEK_SET) == 0
-                ? scan_file(f->fd(), needle, cap, scratch, stop, true, matches)
-                : Outcome::Skip;
+        o = scan_file(*f, needle, cap, scratch, stop, true, matches);
     }
     if (o != Outcome::Matches) matches.clear();
     return matches;
@@ -473,18 +460,17 @@ size_t folder_search_threads() {
     return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
-std::optional<std::vector<TextMatch>> search_open_file(int fd, std::string_view query,
-                                                       bool case_sensitive, size_t max,
-                                                       const std::atomic<bool>& stop) {
+std::optional<std::vector<TextMatch>> search_open_file(const FileHandle& file,
+                                                       std::string_view query, bool case_sensitive,
+                                                       size_t max, const std::atomic<bool>& stop) {
     std::vector<TextMatch> matches;
     if (query.empty() || max == 0 || check_utf8(query).state != Utf8State::Complete) return matches;
     Needle needle = make_needle(query, case_sensitive);
     Scratch scratch;
-    Outcome o = scan_file(fd, needle, max, scratch, stop, false, matches);
+    Outcome o = scan_file(file, needle, max, scratch, stop, false, matches);
     if (o == Outcome::Restart) {
         matches.clear();
-        if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
-        o = scan_file(fd, needle, max, scratch, stop, true, matches);
+        o = scan_file(file, needle, max, scratch, stop, true, matches);
     }
     if (o == Outcome::Stopped || o == Outcome::Skip) return std::nullopt;
     return matches;
@@ -501,8 +487,9 @@ std::optional<std::vector<FileMatches>> search_folder(
         return found;
     const Needle needle = make_needle(query, case_sensitive);
     Root r{root, FileHandle()};
-    if (auto canonical = canonical_path(root))
-        r.dir = FileHandle(::open(canonical->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (auto canonical = canonical_path(root)) {
+        if (auto dir = open_folder(*canonical)) r.dir = std::move(*dir);
+    }
 
     Shared sh;
     sh.results.resize(paths.size());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/workspace/file_search.h"
+#include "platform/files/files.h"
 
 namespace tsry {
 
@@ -45,8 +46,9 @@ std::optional<std::vector<FileMatches>> search_folder(const std::string& root,
 // pieces, UTF-8 check, positions): its matches, or none when it is not
 // valid UTF-8, cannot be read, or stop was set (checked before every piece
 // after the first).
-std::optional<std::vector<TextMatch>> search_open_file(int fd, std::string_view query,
-                                                       bool case_sensitive, size_t max,
-                                                       const std::atomic<bool>& stop);
+// The file is read from its start with positional reads.
+std::optional<std::vector<TextMatch>> search_open_file(const FileHandle& file,
+                                                       std::string_view query, bool case_sensitive,
+                                                       size_t max, const std::atomic<bool>& stop);
 
 }  // namespace tsry

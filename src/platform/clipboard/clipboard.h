@@ -1,6 +1,7 @@
-// The clipboard seam: Unicode text to and from the system clipboard. The X11
-// client serves the program; tests of the shell use a double. A failure is a
-// value carrying one of the texts below.
+// The clipboard seam: Unicode text to and from the system clipboard. The
+// system's client serves the program (Linux: the X11 CLIPBOARD selection,
+// clipboard_x11.h; Windows: clipboard_win32.cpp); tests of the shell use a
+// double. A failure is a value carrying one of the texts below.
 #pragma once
 
 #include <memory>
@@ -37,9 +38,7 @@ class Clipboard {
     virtual Status<std::string> set_text(std::string text) = 0;
 };
 
-// The CLIPBOARD selection of the X server named by DISPLAY, on connections
-// and a serving thread of the client's own. Without a reachable X server
-// every call fails with kClipboardUnsupported.
-std::unique_ptr<Clipboard> make_x11_clipboard();
+// The system's clipboard client.
+std::unique_ptr<Clipboard> make_system_clipboard();
 
 }  // namespace tsry

@@ -1,9 +1,10 @@
 // The clipboard on X11: reading on the UI thread over a connection of its
 // own, owning through X11ClipboardOwner's thread. While the program owns the
 // selection, reading hands back the text it holds without asking X for it.
+#include "platform/clipboard/clipboard_x11.h"
+
 #include <chrono>
 
-#include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/x11_clipboard_owner.h"
 #include "platform/clipboard/x11_clipboard_reader.h"
 #include "platform/clipboard/x11_connection.h"
@@ -59,6 +60,10 @@ class X11Clipboard final : public Clipboard {
 std::unique_ptr<Clipboard> make_x11_clipboard() {
     auto reader = X11Connection::open();
     return std::make_unique<X11Clipboard>(reader ? std::move(reader).value() : nullptr);
+}
+
+std::unique_ptr<Clipboard> make_system_clipboard() {
+    return make_x11_clipboard();
 }
 
 }  // namespace tsry

@@ -1,9 +1,7 @@
-// Temporary files for the atomic write.
+// Temporary files for the atomic write: their names and the attempts, the
+// same on every system.
 #include "platform/files/temp_file.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -31,21 +29,13 @@ uint64_t cheap_seed() {
     return t ^ (id << 17) ^ reinterpret_cast<uintptr_t>(&anchor);
 }
 
-uint64_t secure_seed() {
-    uint64_t seed = 0;
-    if (::getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) {
-        seed = cheap_seed() ^ 0xA5A5A5A5A5A5A5A5ull;
-    }
-    return seed;
-}
-
 }  // namespace
 
 std::string random_temp_suffix(uint32_t attempt) {
     thread_local uint64_t state = cheap_seed();
     // Three collisions in a row suggest a poorly seeded generator that keeps
     // meeting another one's names.
-    if (attempt == 3) state = secure_seed();
+    if (attempt == 3) state = secure_random_seed();
     std::string out(6, 'A');
     uint64_t bits = next_random(state);
     for (char& c : out) {
@@ -69,7 +59,7 @@ IoError error_at_path(const IoError& err, const std::string& path) {
 Result<TempFile> create_temp_file(const OpenFolder& folder, const TempNameSource& draw) {
     for (uint32_t attempt = 0; attempt < kTempFileAttempts; ++attempt) {
         std::string name = ".tmp" + draw(attempt);
-        auto file = create_new_file_at(folder.dir, name, kTempFileMode);
+        auto file = create_new_file_at(folder.dir, name, NewFile::Temporary);
         if (file) {
             std::string path = join_path(folder.path, name);
             return TempFile{std::move(*file), std::move(name), std::move(path)};

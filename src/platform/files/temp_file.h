@@ -1,8 +1,13 @@
 // The temporary-file facility of the atomic write: a new file named ".tmp"
 // plus six random letters or digits in a given folder, created new (never an
-// existing file) and readable by its owner alone, later moved over its
-// target. It may hold a private note's whole text long before it gets the
-// target's mode, so it must not start out readable by others.
+// existing file), later moved over its target. It may hold a private note's
+// whole text long before it gets the target's attributes, so on Linux it is
+// readable by its owner alone until then; on Windows it carries the
+// temporary attribute (0x100) while it is written.
+//
+// The naming and the attempts are the same everywhere (temp_file.cpp); what
+// the target's attributes are and how the replace is made are the system's
+// (temp_file_posix.cpp, temp_file_win32.cpp).
 #pragma once
 
 #include <cstdint>
@@ -31,16 +36,34 @@ inline constexpr uint32_t kTempFileAttempts = 65536;
 // system's secure random generator before the 4th attempt.
 std::string random_temp_suffix(uint32_t attempt);
 
-// Permission bits of a new temporary file (before the umask).
-inline constexpr uint32_t kTempFileMode = 0600;
+// 64 bits from the system's secure random generator (getrandom,
+// BCryptGenRandom); a weaker mix of the clock and the thread when it fails.
+uint64_t secure_random_seed();
 
-// Creates the temporary file in folder, with mode kTempFileMode. A name that
+// Creates the temporary file in folder (NewFile::Temporary). A name that
 // exists draws another; after kTempFileAttempts taken names it fails with
 // AlreadyExists "too many temporary files exist". Errors carry " at path "
 // and the quoted path (of the file, or of the folder when every name was
 // taken).
 Result<TempFile> create_temp_file(const OpenFolder& folder,
                                   const TempNameSource& draw = random_temp_suffix);
+
+// Gives the written, flushed temporary file the attributes of the target
+// name in folder, once its text is on the disk. Linux: the target's
+// permission bits and, where the process may give it, its owner; a missing
+// target (or a link put in its place) gives what a plain create would,
+// 0666 less the umask. Windows: the target's attribute bits (read following
+// links); a missing target gives nothing.
+Status<> copy_target_attributes(const TempFile& temp, const OpenFolder& folder,
+                                const std::string& name);
+
+// One attempt at moving the temporary file onto the target name in folder,
+// replacing it. Linux: a read-only target is refused with the system's
+// access-denied error (as Windows refuses to replace one), else renamed
+// over. Windows: the temporary file's attributes are set to normal (0x80)
+// and it is moved with MoveFileExW and MOVEFILE_REPLACE_EXISTING; when the
+// move fails it gets the temporary attribute again.
+Status<> replace_target(const TempFile& temp, const OpenFolder& folder, const std::string& name);
 
 // err with " at path " and path as a double-quoted string (backslashes and
 // quotes escaped) after its display text.

@@ -1,5 +1,5 @@
 // Starting desktop helper programs (the URL opener) without a shell and
-// without waiting for them.
+// without waiting for them. Linux: launch_posix.cpp; Windows: launch_win32.cpp.
 #pragma once
 
 #include <string>
@@ -12,7 +12,8 @@ namespace tsry {
 // collected on a background thread, so it never lingers as a zombie.
 bool launch_detached(const std::vector<std::string>& argv);
 
-// Hands a URL to the desktop's opener (xdg-open URL); true when it started.
+// Hands a URL to the desktop's opener (Linux: xdg-open URL; Windows:
+// ShellExecuteW with "open"); true when it started.
 bool open_url_with_desktop(const std::string& url);
 
 }  // namespace tsry

@@ -1,7 +1,9 @@
-// md4c's HTML renderer, opened on first use instead of linked: only HTML
-// export needs it, and binding its symbols at start-up costs the dynamic
-// loader time before the first frame. The parser itself (libmd4c) stays
-// linked, since styling runs it for every document.
+// md4c's HTML renderer, opened on first use instead of linked on Linux
+// (md4c_html_library_posix.cpp): only HTML export needs it, and binding its
+// symbols at start-up costs the dynamic loader time before the first frame.
+// The parser itself (libmd4c) stays linked, since styling runs it for every
+// document. The Windows program links the renderer too
+// (md4c_html_library_win32.cpp).
 #pragma once
 
 #include <md4c-html.h>

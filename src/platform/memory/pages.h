@@ -1,8 +1,8 @@
 // Whole pages straight from the system, for the large texts of big notes: a
 // region the system may back with huge pages, so that filling it costs a
 // fault per 2 MiB instead of one per 4 KiB (first touches of fresh memory
-// are most of the time of reading a large file). POSIX form; a Windows
-// layer provides the same functions.
+// are most of the time of reading a large file). Linux: pages_posix.cpp
+// (mmap, with the huge-page hint); Windows: pages_win32.cpp (VirtualAlloc).
 #pragma once
 
 #include <cstddef>

@@ -2,10 +2,11 @@
 // desktop's trash, where the user can restore it. Linux form: the
 // freedesktop Trash. An item on the file system of the home trash
 // ($XDG_DATA_HOME/Trash) is moved there by name relative to its open folder
-// (trash_home.cpp), so a folder swapped for a link meanwhile cannot make
-// another item go; GIO, which takes paths only, trashes items on other file
-// systems (trash_gio.cpp) once the path is seen to reach the same item, and
-// there the moment between that look and GIO's own rename remains.
+// (trash_home_linux.cpp), so a folder swapped for a link meanwhile cannot
+// make another item go; GIO, which takes paths only, trashes items on other
+// file systems (trash_gio.cpp) once the path is seen to reach the same item,
+// and there the moment between that look and GIO's own rename remains.
+// Windows form: the Recycle Bin (trash_win32.cpp, a stand-in for now).
 #pragma once
 
 #include <string>

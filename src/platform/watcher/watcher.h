@@ -1,6 +1,8 @@
 // The recursive file-system watcher: watches a folder and every folder below
 // it, and calls a handler on a thread of its own with the absolute paths that
-// were created, modified or removed. Linux form: inotify (watcher_inotify.cpp).
+// were created, modified or removed. Linux form: inotify
+// (watcher_inotify.cpp); Windows form: ReadDirectoryChangesW
+// (watcher_win32.cpp).
 #pragma once
 
 #include <functional>

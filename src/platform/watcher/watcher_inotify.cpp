@@ -28,6 +28,7 @@
 #include "base/check.h"
 #include "base/name_text.h"
 #include "platform/files/beneath.h"
+#include "platform/files/files_posix.h"
 #include "platform/watcher/watcher.h"
 
 namespace tsry {
@@ -78,7 +79,7 @@ struct WatchState {
             relative = std::string_view(folder).substr(root.size() + (root == "/" ? 0 : 1));
         }
         auto opened =
-            open_beneath(root_dir, relative, O_RDONLY | O_DIRECTORY, BeneathLinks::Refuse);
+            open_beneath(root_dir, relative, BeneathOpen::ListFolder, BeneathLinks::Refuse);
         if (!opened) return opened.error().os_code.value_or(EIO);
         out = std::move(*opened);
         return 0;
@@ -86,7 +87,7 @@ struct WatchState {
 
     // Adds the watch of an open folder, through its descriptor.
     int add_watch(const FileHandle& dir, const std::string& folder) const {
-        const std::string by_fd = "/proc/self/fd/" + std::to_string(dir.fd());
+        const std::string by_fd = "/proc/self/fd/" + std::to_string(fd_of(dir));
         int wd = ::inotify_add_watch(inotify_fd, by_fd.c_str(), kWatchMask);
         if (wd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
             // No /proc: the path, which a swap in this instant could redirect.
@@ -127,9 +128,9 @@ struct WatchState {
             }
             folders[wd] = folder;
             if (!recursive && !report_contents) continue;  // nothing below is watched
-            DIR* dir = ::fdopendir(dir_fd.fd());
+            DIR* dir = ::fdopendir(fd_of(dir_fd));
             if (!dir) continue;
-            dir_fd.release();  // the enumeration owns it now
+            release_native_handle(dir_fd);  // the enumeration owns it now
             while (struct dirent* ent = ::readdir(dir)) {
                 std::string_view name(ent->d_name);
                 if (name == "." || name == "..") continue;
@@ -284,7 +285,7 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
                                                       WatchHandler handler) {
     auto state = std::make_shared<WatchState>();
     state->root = root;
-    state->root_dir = FileHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    state->root_dir = adopt_fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!state->root_dir.is_open()) {
         return Err{IoError::make(IoErrorKind::Other,
                                  "Cannot watch " + name_text(start) + ": " + errno_text(errno))};

@@ -1,7 +1,5 @@
 #include "platform/window/uri_list.h"
 
-#include <unistd.h>
-
 #include "base/ascii.h"
 
 namespace tsry {
@@ -67,12 +65,6 @@ std::vector<std::optional<std::string>> parse_uri_list(std::string_view list,
         items.push_back(local_path_of_uri(line, hostname));
     }
     return items;
-}
-
-std::string local_hostname() {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
 }
 
 }  // namespace tsry

@@ -21,7 +21,4 @@ std::optional<std::string> local_path_of_uri(std::string_view uri, std::string_v
 std::vector<std::optional<std::string>> parse_uri_list(std::string_view list,
                                                        std::string_view hostname);
 
-// This machine's host name; empty when it cannot be read.
-std::string local_hostname();
-
 }  // namespace tsry

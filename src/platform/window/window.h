@@ -1,6 +1,6 @@
 // The window and event-loop layer: the one seam between the shell and the
-// desktop. `sdl_*` implements it over SDL2; `headless_*` implements it for
-// tests. A Windows layer would be a third implementation of these classes.
+// desktop. `*_sdl` implements it over SDL2 (Linux), `*_win32` over Win32
+// (Windows); `headless_*` implements it for tests.
 #pragma once
 
 #include <cstdint>
@@ -117,7 +117,9 @@ class EventLoop : public LoopControl {
     virtual std::shared_ptr<Waker> waker() = 0;
 };
 
-// Creates the SDL event loop; fails when no display can be opened.
-Result<std::unique_ptr<EventLoop>, PlatformError> create_sdl_event_loop();
+// Creates the system's event loop (SDL2 on Linux, Win32 on Windows) on the
+// calling thread, which must be the main thread; fails when no display can
+// be opened.
+Result<std::unique_ptr<EventLoop>, PlatformError> create_event_loop();
 
 }  // namespace tsry

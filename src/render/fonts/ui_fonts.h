@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system_fonts/system_fonts.h"
 #include "render/text/font_database.h"
 #include "render/text/font_system.h"
 
@@ -26,15 +27,12 @@ inline constexpr const char* ui_locale = "en-US";
 inline constexpr std::array<std::string_view, 5> ui_font_files = {
     "segoeui.ttf", "segoeuib.ttf", "segoeuii.ttf", "seguisym.ttf", "consola.ttf"};
 
-// A file of the Windows fonts folder: windir (the WINDIR variable; null when
-// unset, meaning "C:\Windows"), then "Fonts", then the file.
-std::string windows_font_path(const char* windir, std::string_view file);
-
 // Where this platform keeps the font standing for an interface font file.
 std::string ui_font_path(std::string_view file);
 
-// Sets the generic families ("Segoe UI", "Consolas") and, off Windows, the
-// aliases that map the Windows family names to the installed ones.
+// Sets the generic families ("Segoe UI", "Consolas") and the aliases that
+// map the Windows family names to the installed ones where the system has
+// other fonts.
 void add_ui_families(FontDatabase& db);
 
 // The font system with the five interface fonts; missing files are skipped.

@@ -34,7 +34,8 @@ struct FontDatabase {
 // nothing. Returns the number of faces added.
 size_t load_font_file(FontDatabase& db, const std::string& path);
 
-// Adds every scalable font that fontconfig knows of (the system font folders).
+// Adds every scalable font the system lists (fontconfig on Linux, the fonts
+// folders on Windows).
 // Safe to call on any thread.
 void load_system_fonts(FontDatabase& db);
 

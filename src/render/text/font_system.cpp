@@ -1,6 +1,7 @@
 // Font system: opening faces, matching, fallback and the shaped-word cache.
 #include <hb-ft.h>
 #include <hb-ot.h>
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
 #include <cstring>
@@ -20,9 +21,13 @@ uint32_t style_key(uint16_t weight, bool italic) {
 }
 
 // Characters that lay out as nothing: C0 and C1 controls (tab excepted, it
-// is widened by the layout), DEL, and the line and paragraph separators.
+// is widened by the layout), DEL, the line and paragraph separators and the
+// directional formatting characters.
 bool zero_width_char(char32_t c) {
-    return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    if (c < 0x7F) return c < 0x20 && c != '\t';  // most text is ASCII: decided here
+    if (c <= 0x9F) return true;
+    return c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace
@@ -39,6 +44,7 @@ FontSystemState::~FontSystemState() {
     }
     if (buffer) hb_buffer_destroy(buffer);
     if (line_breaker) ubrk_close(line_breaker);
+    if (bidi) ubidi_close(bidi);
     if (ft) FT_Done_FreeType(ft);
 }
 
@@ -68,6 +74,21 @@ UBreakIterator* line_breaker(FontSystemState& st) {
         if (U_FAILURE(err)) st.line_breaker = nullptr;
     }
     return st.line_breaker;
+}
+
+UBiDi* bidi_engine(FontSystemState& st) {
+    // Left-to-right text never asks, so ICU's bidi code stays out of the
+    // first frame of a window without right-to-left text.
+    if (!st.bidi_tried) {
+        st.bidi_tried = true;
+        UErrorCode err = U_ZERO_ERROR;
+        st.bidi = ubidi_openSized(0, 0, &err);
+        if (U_FAILURE(err)) {
+            if (st.bidi) ubidi_close(st.bidi);
+            st.bidi = nullptr;
+        }
+    }
+    return st.bidi;
 }
 
 const FontDatabase& font_database(const FontSystem& fs) {
@@ -177,9 +198,10 @@ int fallback_face(FontSystemState& st, uint16_t weight, bool italic, char32_t c,
     return found;
 }
 
-const std::vector<ShapedUnit>& shape_word(FontSystemState& st, int face, std::string_view word) {
+const std::vector<ShapedUnit>& shape_word(FontSystemState& st, int face, std::string_view word,
+                                          bool rtl) {
     std::string key = std::to_string(face);
-    key += '\0';
+    key += rtl ? '\1' : '\0';
     key += word;
     auto it = st.shaped_words.find(key);
     if (it != st.shaped_words.end()) return it->second;
@@ -200,8 +222,9 @@ const std::vector<ShapedUnit>& shape_word(FontSystemState& st, int face, std::st
         }
         hb_buffer_set_content_type(buf, HB_BUFFER_CONTENT_TYPE_UNICODE);
         hb_buffer_guess_segment_properties(buf);
-        // Lines are laid out left to right; runs are not reordered.
-        hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+        // The layout has chosen the direction (the word's bidi level);
+        // right-to-left shaping also mirrors brackets.
+        hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_language(buf, st.language);
         hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
         hb_shape(f->hb, buf, nullptr, 0);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/text/bidi_line.h"
 #include "render/text/font_system.h"
 
 namespace tsry {
@@ -40,11 +41,15 @@ struct FontSystemState {
     FontDatabase db;
     FT_Library ft = nullptr;
     hb_language_t language = nullptr;
-    hb_buffer_t* buffer = nullptr;                 // reused for every shaping call
-    UBreakIterator* line_breaker = nullptr;        // reused; null until opened or when ICU fails
-    bool line_breaker_tried = false;               // line_breaker() has tried to open it
-    std::vector<OpenFace> faces;                   // parallel to db.faces
-    std::unordered_map<std::string, int> matches;  // family NUL weight NUL italic -> face
+    hb_buffer_t* buffer = nullptr;           // reused for every shaping call
+    UBreakIterator* line_breaker = nullptr;  // reused; null until opened or when ICU fails
+    bool line_breaker_tried = false;         // line_breaker() has tried to open it
+    UBiDi* bidi = nullptr;                   // reused; null until opened or when ICU fails
+    bool bidi_tried = false;                 // bidi_engine() has tried to open it
+    BidiLine bidi_line;                      // the levels of the line being laid out
+    std::vector<std::pair<uint32_t, uint32_t>> isolated;  // its isolated ranges (scratch)
+    std::vector<OpenFace> faces;                          // parallel to db.faces
+    std::unordered_map<std::string, int> matches;         // family NUL weight NUL italic -> face
     std::unordered_map<uint32_t, std::vector<int>> fallback_order;  // style key -> faces
     std::unordered_map<uint64_t, int> fallback;  // style key << 32 | code point -> face (-1 none)
     std::unordered_map<std::string, std::vector<ShapedUnit>> shaped_words;  // face NUL word
@@ -59,6 +64,10 @@ OpenFace* open_face(FontSystemState& st, int face);
 // cannot open it.
 UBreakIterator* line_breaker(FontSystemState& st);
 
+// ICU's bidirectional algorithm, opened by the first line that needs it;
+// null when ICU cannot open it.
+UBiDi* bidi_engine(FontSystemState& st);
+
 // True when the opened face has a glyph for c.
 bool face_has_glyph(OpenFace& face, char32_t c);
 
@@ -66,8 +75,11 @@ bool face_has_glyph(OpenFace& face, char32_t c);
 // face covers it. prefer_color picks colour faces first.
 int fallback_face(FontSystemState& st, uint16_t weight, bool italic, char32_t c, bool prefer_color);
 
-// Shapes one word (no LF inside) with a face; cached. Characters that are
-// drawn as nothing must already be replaced by the caller's rules.
-const std::vector<ShapedUnit>& shape_word(FontSystemState& st, int face, std::string_view word);
+// Shapes one word (no LF inside) with a face in one direction; cached.
+// Characters that are drawn as nothing must already be replaced by the
+// caller's rules. A right-to-left word's units come in visual order, left
+// to right (its last character first).
+const std::vector<ShapedUnit>& shape_word(FontSystemState& st, int face, std::string_view word,
+                                          bool rtl);
 
 }  // namespace tsry

@@ -6,9 +6,12 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "base/check.h"
 #include "base/utf8.h"
+#include "render/text/bidi_line.h"
 #include "render/text/emoji_presentation.h"
 #include "render/text/font_system_state.h"
 #include "render/text/plain_breaks.h"
@@ -25,10 +28,17 @@ struct LineGlyph {
     float ascent;       // pixels
     float descent;      // pixels
     bool space;         // a space or tab: may hang past the wrap width
+    uint8_t level;      // bidi embedding level (0 on a line without the algorithm)
+    BidiKind kind;      // how rule L1 treats it
 };
 
+// As in font_system.cpp: controls, the line and paragraph separators and
+// the directional formatting characters.
 bool zero_width_char(char32_t c) {
-    return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    if (c < 0x7F) return c < 0x20 && c != '\t';  // most text is ASCII: decided here
+    if (c <= 0x9F) return true;
+    return c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // Characters that belong to the grapheme of the character before them and
@@ -64,6 +74,7 @@ struct FaceChoice {
     uint32_t start;  // byte within the line
     int face;
     bool space;
+    uint8_t level;  // bidi level of the character
 };
 
 class LineShaper {
@@ -71,9 +82,12 @@ class LineShaper {
     LineShaper(FontSystem& fs, const TextLayout& layout)
         : fs_(fs), st_(*fs.state), layout_(layout) {}
 
-    // Shapes one text line into glyphs (pen positions from the line's start).
-    void shape(size_t line_off, std::string_view line, std::vector<LineGlyph>& out) {
+    // Shapes one text line into glyphs in text order (pen positions from
+    // the line's start); with bidi levels, each item in its own direction.
+    void shape(size_t line_off, std::string_view line, const BidiLine* bidi,
+               std::vector<LineGlyph>& out) {
         out.clear();
+        bidi_ = bidi;
         const auto& spans = layout_.spans;
         auto it =
             std::upper_bound(spans.begin(), spans.end(), line_off,
@@ -134,20 +148,23 @@ class LineShaper {
                 }
             }
             const bool space = c == ' ' || c == '\t';
-            choices_.push_back(FaceChoice{static_cast<uint32_t>(start), face, space});
+            const uint8_t level = bidi_ ? bidi_->levels[start] : 0;
+            choices_.push_back(FaceChoice{static_cast<uint32_t>(start), face, space, level});
             prev = face;
         }
 
-        // Items: runs of one face and one kind (spaces or not), shaped as words.
+        // Items: runs of one face, one kind (spaces or not) and one bidi
+        // level, shaped as words in the level's direction.
         size_t i = 0;
         while (i < choices_.size()) {
             size_t j = i + 1;
             while (j < choices_.size() && choices_[j].face == choices_[i].face &&
-                   choices_[j].space == choices_[i].space)
+                   choices_[j].space == choices_[i].space && choices_[j].level == choices_[i].level)
                 ++j;
             const size_t item_a = choices_[i].start;
             const size_t item_b = j < choices_.size() ? choices_[j].start : b;
-            shape_item(line, item_a, item_b, choices_[i].face, attrs, size, lh, pen, out);
+            shape_item(line, item_a, item_b, choices_[i].face, (choices_[i].level & 1) != 0, attrs,
+                       size, lh, pen, out);
             i = j;
         }
     }
@@ -166,20 +183,38 @@ class LineShaper {
         return f >= 0 ? f : otherwise;
     }
 
-    void shape_item(std::string_view line, size_t a, size_t b, int face, const TextAttrs& attrs,
-                    float size, float lh, float& pen, std::vector<LineGlyph>& out) {
+    void shape_item(std::string_view line, size_t a, size_t b, int face, bool rtl,
+                    const TextAttrs& attrs, float size, float lh, float& pen,
+                    std::vector<LineGlyph>& out) {
+        const std::vector<ShapedUnit>& units = shape_word(st_, face, line.substr(a, b - a), rtl);
+        // A right-to-left word's units come last character first: read them
+        // backwards, so that glyphs stay in text order until a visual line
+        // is reordered (which restores the shaper's order within the word).
+        if (rtl)
+            place_units<true>(units, line, a, b, face, attrs, size, lh, pen, out);
+        else
+            place_units<false>(units, line, a, b, face, attrs, size, lh, pen, out);
+    }
+
+    template <bool kBackwards>
+    void place_units(const std::vector<ShapedUnit>& units, std::string_view line, size_t a,
+                     size_t b, int face, const TextAttrs& attrs, float size, float lh, float& pen,
+                     std::vector<LineGlyph>& out) {
         OpenFace* f = open_face(st_, face);
-        const std::vector<ShapedUnit>& units = shape_word(st_, face, line.substr(a, b - a));
         const float scale = f ? size / f->upem : 0;
         const float ascent = (f ? f->metrics.ascent : FaceMetrics{}.ascent) * size;
         const float descent = (f ? f->metrics.descent : FaceMetrics{}.descent) * size;
-        for (size_t k = 0; k < units.size(); ++k) {
-            const ShapedUnit& u = units[k];
+        const size_t n = units.size();
+        auto unit = [&](size_t k) -> const ShapedUnit& {
+            return units[kBackwards ? n - 1 - k : k];
+        };
+        for (size_t k = 0; k < n; ++k) {
+            const ShapedUnit& u = unit(k);
             LineGlyph lg{};
             lg.g.start = static_cast<uint32_t>(a + u.cluster);
             size_t next = k + 1;
-            while (next < units.size() && units[next].cluster == u.cluster) ++next;
-            lg.g.end = static_cast<uint32_t>(next < units.size() ? a + units[next].cluster : b);
+            while (next < n && unit(next).cluster == u.cluster) ++next;
+            lg.g.end = static_cast<uint32_t>(next < n ? a + unit(next).cluster : b);
             size_t off = lg.g.start;
             const char32_t c = utf8_decode_lossy(line, off);
             lg.g.x = pen;
@@ -205,6 +240,10 @@ class LineShaper {
             lg.line_height = lh;
             lg.ascent = ascent;
             lg.descent = descent;
+            if (bidi_) {
+                lg.level = bidi_->levels[lg.g.start];
+                lg.kind = bidi_->kinds[lg.g.start];
+            }
             pen += lg.g.w;
             out.push_back(lg);
         }
@@ -213,6 +252,7 @@ class LineShaper {
     FontSystem& fs_;
     FontSystemState& st_;
     const TextLayout& layout_;
+    const BidiLine* bidi_ = nullptr;
     std::vector<FaceChoice> choices_;
 };
 
@@ -245,14 +285,63 @@ void line_breaks(FontSystemState& st, std::string_view line, std::vector<uint32_
     utext_close(&text);
 }
 
-void emit_run(TextLayout& layout, size_t line, const std::vector<LineGlyph>& glyphs, size_t from,
-              size_t to, uint32_t start, uint32_t end, float empty_lh, FaceMetrics empty_metrics,
-              float empty_size, float& top) {
+// A visual line's height and baseline (from its top): the tallest piece's
+// line height, the tallest face's ascent + descent centred in it.
+struct RunFrame {
+    float height = 0;
+    float baseline = 0;
+};
+
+// Places glyphs [from, to) of a text line that has bidi levels as one
+// visual line, in the order of rules L1-L2 from the left edge. When more of
+// the line follows on the next visual line, a right-to-left line's trailing
+// spaces (its leftmost glyphs) hang past the left edge, as a left-to-right
+// line's hang past the width, so that its words still fit the width.
+void emit_reordered_run(TextLayout& layout, size_t line, const std::vector<LineGlyph>& glyphs,
+                        size_t from, size_t to, uint32_t start, uint32_t end, RunFrame frame,
+                        BidiLine& bidi, float& top) {
     LayoutRun run;
     run.line = line;
     run.start = start;
     run.end = end;
     run.top = top;
+    run.bidi = true;
+    run.rtl = bidi.paragraph != 0;
+    bidi.run_levels.clear();
+    bidi.run_kinds.clear();
+    for (size_t i = from; i < to; ++i) {
+        const LineGlyph& lg = glyphs[i];
+        frame.baseline =
+            std::max(frame.baseline, (frame.height - (lg.ascent + lg.descent)) / 2 + lg.ascent);
+        bidi.run_levels.push_back(lg.level);
+        bidi.run_kinds.push_back(lg.kind);
+    }
+    visual_order(bidi.run_levels, bidi.run_kinds, bidi.paragraph, bidi.order);
+    run.glyphs.reserve(to - from);
+    float hang = 0;
+    if (run.rtl && to < glyphs.size())
+        for (size_t i = to; i-- > from && glyphs[i].space;) hang += glyphs[i].g.w;
+    float x = -hang;
+    for (const uint32_t k : bidi.order) {
+        LayoutGlyph g = glyphs[from + k].g;
+        g.x = x;
+        g.rtl = (bidi.run_levels[k] & 1) != 0;
+        x += g.w;
+        run.glyphs.push_back(g);
+    }
+    x += hang;
+    run.height = frame.height;
+    run.baseline = top + frame.baseline;
+    run.width = x;
+    top += frame.height;
+    layout.runs.push_back(std::move(run));
+}
+
+// Places glyphs [from, to) of a text line as one visual line: at their pen
+// positions, or reordered when the line has bidi levels.
+void emit_run(TextLayout& layout, size_t line, const std::vector<LineGlyph>& glyphs, size_t from,
+              size_t to, uint32_t start, uint32_t end, float empty_lh, FaceMetrics empty_metrics,
+              float empty_size, BidiLine* bidi, float& top) {
     const float base = from < to ? glyphs[from].g.x : 0;
     float height = 0;
     for (size_t i = from; i < to; ++i) height = std::max(height, glyphs[i].line_height);
@@ -262,6 +351,16 @@ void emit_run(TextLayout& layout, size_t line, const std::vector<LineGlyph>& gly
         const float content = (empty_metrics.ascent + empty_metrics.descent) * empty_size;
         baseline = (height - content) / 2 + empty_metrics.ascent * empty_size;
     }
+    if (bidi) {
+        emit_reordered_run(layout, line, glyphs, from, to, start, end, RunFrame{height, baseline},
+                           *bidi, top);
+        return;
+    }
+    LayoutRun run;
+    run.line = line;
+    run.start = start;
+    run.end = end;
+    run.top = top;
     run.glyphs.reserve(to - from);
     float width = 0;
     for (size_t i = from; i < to; ++i) {
@@ -281,6 +380,27 @@ void emit_run(TextLayout& layout, size_t line, const std::vector<LineGlyph>& gly
 
 bool cluster_first(const std::vector<LineGlyph>& g, size_t i) {
     return i == 0 || g[i].g.start != g[i - 1].g.start;
+}
+
+// The stretches of a text line between separator pieces (and between one
+// and the line's ends), in bytes of the line; none when no separator piece
+// touches the line.
+void isolated_ranges(const TextLayout& layout, size_t line_off, size_t line_len,
+                     std::vector<std::pair<uint32_t, uint32_t>>& out) {
+    const size_t line_end = line_off + line_len;
+    bool any = false;
+    size_t from = 0;  // start of the current stretch, line-relative
+    for (const auto& span : layout.spans) {
+        if (span.end <= line_off || span.start >= line_end) continue;
+        if (!layout.attrs[span.attrs].separator) continue;
+        any = true;
+        const size_t a = std::max<size_t>(span.start, line_off) - line_off;
+        const size_t b = std::min<size_t>(span.end, line_end) - line_off;
+        if (from < a) out.emplace_back(static_cast<uint32_t>(from), static_cast<uint32_t>(a));
+        from = b;
+    }
+    if (any && from < line_len)
+        out.emplace_back(static_cast<uint32_t>(from), static_cast<uint32_t>(line_len));
 }
 
 }  // namespace
@@ -363,6 +483,8 @@ void shape_layout(FontSystem& fs, TextLayout& layout) {
         if (layout.text[i] == '\n') layout.line_starts.push_back(i + 1);
 
     FontSystemState& st = *fs.state;
+    const bool has_separators = std::any_of(layout.attrs.begin(), layout.attrs.end(),
+                                            [](const TextAttrs& a) { return a.separator; });
     LineShaper shaper(fs, layout);
     std::vector<LineGlyph> glyphs;
     std::vector<uint32_t> breaks;
@@ -371,7 +493,14 @@ void shape_layout(FontSystem& fs, TextLayout& layout) {
     for (size_t line = 0; line < layout.line_starts.size(); ++line) {
         const std::string_view text = text_line(layout, line);
         const size_t line_off = layout.line_starts[line];
-        shaper.shape(line_off, text, glyphs);
+        BidiLine* bidi = nullptr;
+        if (may_need_bidi(text)) {
+            st.isolated.clear();
+            if (has_separators) isolated_ranges(layout, line_off, text.size(), st.isolated);
+            if (resolve_bidi_line(bidi_engine(st), text, st.isolated, st.bidi_line))
+                bidi = &st.bidi_line;
+        }
+        shaper.shape(line_off, text, bidi, glyphs);
         const size_t n = glyphs.size();
 
         // Metrics of an empty line: the piece at its position, else the defaults.
@@ -395,7 +524,7 @@ void shape_layout(FontSystem& fs, TextLayout& layout) {
                           total > *layout.width + fit_tolerance;
         if (!wrap) {
             emit_run(layout, line, glyphs, 0, n, 0, static_cast<uint32_t>(text.size()), empty_lh,
-                     empty_metrics, empty_size, top);
+                     empty_metrics, empty_size, bidi, top);
             continue;
         }
         const float width = std::max(0.0f, *layout.width);
@@ -431,7 +560,7 @@ void shape_layout(FontSystem& fs, TextLayout& layout) {
             const uint32_t start = i0 == 0 ? 0 : glyphs[i0].g.start;
             const uint32_t end = cut < n ? glyphs[cut].g.start : static_cast<uint32_t>(text.size());
             emit_run(layout, line, glyphs, i0, cut, start, end, empty_lh, empty_metrics, empty_size,
-                     top);
+                     bidi, top);
             i0 = cut;
         }
     }
@@ -478,6 +607,92 @@ bool is_last_run_of_line(const TextLayout& layout, size_t r) {
     return r + 1 >= layout.runs.size() || layout.runs[r + 1].line != layout.runs[r].line;
 }
 
+// A cluster of a reordered run: its bytes and its edges on screen.
+struct Cluster {
+    uint32_t start, end;  // bytes within the text line
+    float left, right;    // pixels
+    bool rtl;
+    float leading() const { return rtl ? right : left; }
+    float trailing() const { return rtl ? left : right; }
+};
+
+void clusters_in_text_order(const LayoutRun& run, std::vector<Cluster>& out) {
+    out.clear();
+    for (size_t i = 0; i < run.glyphs.size();) {
+        size_t next = i;
+        const float cw = cluster_width(run, i, next);
+        const LayoutGlyph& g = run.glyphs[i];
+        out.push_back(Cluster{g.start, g.end, g.x, g.x + cw, g.rtl});
+        i = next;
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
+}
+
+// The caret x of a byte index in a reordered run. Inside a cluster (a
+// ligature) it is placed proportionally from the cluster's start edge.
+// Between two characters it stands where text of the paragraph's direction
+// would be inserted: at the trailing edge of the character before when
+// that one runs in the paragraph's direction, else at the leading edge of
+// the character after. The run's ends count as characters of the
+// paragraph's direction at its start and end edges.
+float reordered_caret_x(const LayoutRun& run, const std::vector<Cluster>& clusters,
+                        std::string_view line, size_t index) {
+    auto it = std::upper_bound(clusters.begin(), clusters.end(), index,
+                               [](size_t v, const Cluster& c) { return v < c.end; });
+    if (it != clusters.end() && it->start < index) {
+        std::vector<size_t> stops;
+        caret_stops(line, it->start, it->end, stops);
+        size_t k = 0;
+        while (k < stops.size() && stops[k] <= index) ++k;
+        const float along =
+            (it->right - it->left) * static_cast<float>(k - 1) / static_cast<float>(stops.size());
+        return it->rtl ? it->right - along : it->left + along;
+    }
+    const Cluster* next = it != clusters.end() ? &*it : nullptr;
+    const Cluster* prev = it != clusters.begin() ? &*std::prev(it) : nullptr;
+    // The run's edges: a right-to-left run's spaces may hang left of 0.
+    float left = 0, right = run.width;
+    if (run.rtl && !clusters.empty()) {
+        left = std::min_element(clusters.begin(), clusters.end(),
+                                [](const Cluster& a, const Cluster& b) { return a.left < b.left; })
+                   ->left;
+        right = left + run.width;
+    }
+    if (!prev) return run.rtl ? right : left;
+    if (prev->rtl == run.rtl) return prev->trailing();
+    if (!next) return run.rtl ? left : right;
+    return next->leading();
+}
+
+// The byte index of a reordered run whose caret is nearest to x (the first
+// in text order of equally near ones). The run's end counts where the
+// left-to-right rule would give it: on the last run of a text line, or
+// when the run does not end with a space.
+size_t reordered_hit_index(const TextLayout& layout, size_t r, std::string_view line, float x) {
+    const LayoutRun& run = layout.runs[r];
+    std::vector<Cluster> clusters;
+    clusters_in_text_order(run, clusters);
+    size_t best = run.start;
+    float best_distance = std::numeric_limits<float>::infinity();
+    auto consider = [&](size_t index) {
+        const float d = std::fabs(reordered_caret_x(run, clusters, line, index) - x);
+        if (d < best_distance) {
+            best = index;
+            best_distance = d;
+        }
+    };
+    std::vector<size_t> stops;
+    for (const Cluster& c : clusters) {
+        caret_stops(line, c.start, c.end, stops);
+        for (const size_t stop : stops) consider(stop);
+    }
+    const bool ends_in_space =
+        run.end > run.start && (line[run.end - 1] == ' ' || line[run.end - 1] == '\t');
+    if (is_last_run_of_line(layout, r) || !ends_in_space) consider(run.end);
+    return best;
+}
+
 }  // namespace
 
 std::optional<CaretPosition> cursor_position(const TextLayout& layout, TextCursor cursor) {
@@ -491,6 +706,12 @@ std::optional<CaretPosition> cursor_position(const TextLayout& layout, TextCurso
         const bool last = is_last_run_of_line(layout, r);
         if (!(cursor.index < it->end || (last && cursor.index <= it->end))) continue;
         CaretPosition pos{it->width, it->top, it->height, r};
+        if (it->bidi) {
+            std::vector<Cluster> clusters;
+            clusters_in_text_order(*it, clusters);
+            pos.x = reordered_caret_x(*it, clusters, line, cursor.index);
+            return pos;
+        }
         const auto& gl = it->glyphs;
         for (size_t i = 0; i < gl.size();) {
             size_t next = i;
@@ -525,6 +746,10 @@ std::optional<TextCursor> hit_test(const TextLayout& layout, float x, float y) {
     const LayoutRun& run = layout.runs[r];
     const std::string_view line = text_line(layout, run.line);
     TextCursor cursor{run.line, run.start};
+    if (run.bidi && !run.glyphs.empty()) {
+        cursor.index = reordered_hit_index(layout, r, line, x);
+        return cursor;
+    }
     if (run.glyphs.empty() || x <= 0) return cursor;
     const auto& gl = run.glyphs;
     for (size_t i = 0; i < gl.size();) {

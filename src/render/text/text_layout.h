@@ -16,20 +16,41 @@
 //   largest line height among its pieces (for an empty line, that of the
 //   piece at its position, else the layout's); the baseline is placed so that
 //   the tallest face's ascent + descent is centred in that height.
-// - Control characters, CR, NEL, LS and PS are zero-width and invisible, never
-//   a missing-glyph box. A tab is as wide as four spaces of its face.
+// - Control characters, CR, NEL, LS, PS and the directional formatting
+//   characters are zero-width and invisible, never a missing-glyph box. A
+//   tab is as wide as four spaces of its face.
 // - Spaces produce glyph records (invisible ones, with their advance).
 // - Wrapping (Wrap::Word with a width) breaks at ICU line-break opportunities;
-//   spaces at the end of a visual line hang past the width; a word that does
-//   not fit on a line of its own is broken between characters. A run's width
-//   includes its trailing spaces.
+//   spaces at the end of a visual line hang past the width (a right-to-left
+//   line's past its left edge: its first glyphs then stand left of 0); a word
+//   that does not fit on a line of its own is broken between characters. A
+//   run's width includes its trailing spaces.
 // - The byte that starts a later visual line of a wrapped text line is placed
-//   at the start of that visual line (not at the end of the one before).
+//   at the start of that visual line (its right edge when the line runs right
+//   to left), not at the end of the one before.
 // - Bytes that are not valid UTF-8 are laid out and drawn as U+FFFD, one for
 //   each longest start of a sequence (a lone byte, a cut or overlong form),
 //   with the glyph's byte range covering them; bad input never stops it.
-// - Lines are laid out left to right without alignment; bidirectional
-//   reordering is not done.
+// - Each text line is one paragraph of the Unicode bidirectional algorithm,
+//   its direction taken from its first strong character (left-to-right when
+//   it has none), as browsers do for dir=auto. Levels are resolved for the
+//   whole text line; wrapping chooses its breaks in text order; then each
+//   visual line is reordered on its own (rules L1-L2: its trailing spaces
+//   take the paragraph's direction) and its glyphs are placed from the left
+//   edge in visual order, without alignment. Each run of one level is shaped
+//   in its own direction (Arabic joined, brackets mirrored). A line without
+//   a right-to-left character or a directional formatting character skips
+//   the algorithm and is laid out left to right in text order.
+// - Separator pieces (TextAttrs::separator) split their line into isolates:
+//   the text between two of them keeps its place and takes its direction
+//   from its own first strong character, like a table cell with dir=auto.
+// - In a reordered run the caret of a byte index between two characters
+//   stands where text of the paragraph's direction would be inserted: at
+//   the trailing edge of the character before it when that one runs in the
+//   paragraph's direction, else at the leading edge of the one after (the
+//   run's start and end edges count as such characters). A hit gives the
+//   index whose caret is nearest, so a click and the caret it places agree.
+//   Moving by index is moving in text order.
 // - A height, when set, limits drawing: runs whose top is at or below it are
 //   not drawn (they are still laid out).
 #pragma once
@@ -54,6 +75,7 @@ struct TextAttrs {
     uint32_t metadata = 0;             // caller's number, copied to every glyph
     std::optional<float> font_size;    // pixels; none: the layout's
     std::optional<float> line_height;  // pixels; none: the layout's
+    bool separator = false;            // a cell border: see the engine's rules on isolates
 
     friend bool operator==(const TextAttrs&, const TextAttrs&) = default;
 };
@@ -83,6 +105,7 @@ struct LayoutGlyph {
     uint32_t metadata = 0;          // the piece's metadata number
     std::optional<uint32_t> color;  // the piece's colour, 0xAARRGGBB
     bool visible = true;            // false for spaces, tabs and zero-width characters
+    bool rtl = false;               // laid out right to left (an odd bidi level)
 };
 
 // One laid-out visual line.
@@ -94,7 +117,9 @@ struct LayoutRun {
     float baseline = 0;               // pixels from the layout's top
     float height = 0;                 // pixels
     float width = 0;                  // pixels, trailing spaces included
-    std::vector<LayoutGlyph> glyphs;  // in text order
+    bool bidi = false;                // reordered by the bidirectional algorithm
+    bool rtl = false;                 // with bidi: its paragraph runs right to left
+    std::vector<LayoutGlyph> glyphs;  // left to right: text order unless bidi
 };
 
 // A laid-out text. Change it through the functions below, which mark it for
@@ -159,7 +184,8 @@ struct CaretPosition {
 
 // The caret position of a cursor; none when the line does not exist or the
 // index is past its end. A byte inside a cluster (a ligature) is placed
-// proportionally by characters across the cluster's width.
+// proportionally by characters across the cluster's width (from its right
+// edge when it is right to left).
 std::optional<CaretPosition> cursor_position(const TextLayout& layout, TextCursor cursor);
 
 // The cursor nearest to a point (pixels from the layout's top left): above
@@ -167,7 +193,8 @@ std::optional<CaretPosition> cursor_position(const TextLayout& layout, TextCurso
 // right of it, its end, except that a wrapped run (one followed by another
 // run of the same text line) ending in a space gives the offset before that
 // space, so the caret stays on that visual line. Inside a glyph, the nearer
-// character boundary. None when there are no runs.
+// character boundary. In a reordered run, the index whose caret is nearest
+// (the run's end under the same rule as above). None when there are no runs.
 std::optional<TextCursor> hit_test(const TextLayout& layout, float x, float y);
 
 }  // namespace tsry

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "ui/gui/ids.h"
 
 namespace tsry {
@@ -53,12 +54,14 @@ std::optional<std::string> path_below(std::string_view path, std::string_view fo
 bool same_folder(std::string_view path, std::string_view folder);
 
 // A name from outside (a file given or dropped, a dialog's answer, a link, a
-// stored tab) that is to become a workspace path must hold no "\": the path
-// rules read it as a separator, so it would reach another file. The status
-// text refusing one: "Cannot open {}: the name contains a backslash".
+// stored tab) that is to become a workspace path must hold no "\" that is
+// part of a name: the path rules read it as a separator, so it would reach
+// another file. Only Linux names hold one; on Windows "\" separates names
+// there too (platform/files names_are_addressable). The status text
+// refusing one: "Cannot open {}: the name contains a backslash".
 std::string backslash_refused(std::string_view name);
 inline bool holds_backslash(std::string_view name) {
-    return name.find('\\') != std::string_view::npos;
+    return !names_are_addressable(name);
 }
 
 }  // namespace tsry

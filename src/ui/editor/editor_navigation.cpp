@@ -163,7 +163,9 @@ void scroll_by_lines(EditorView& view, const TextBuffer& text, int32_t n) {
                 }
                 const uint64_t base =
                     run.line < seg.line_starts.size() ? seg.line_starts[run.line] : 0;
-                const uint64_t d = base + (run.glyphs.empty() ? 0 : run.glyphs.front().start);
+                // The run's first byte in text order: its leftmost glyph
+                // when the line is right to left is not where it starts.
+                const uint64_t d = base + run.start;
                 const uint64_t start = seg.first_char + source_char_at(seg.styled, d);
                 if (start >= top) starts.push_back(start);
             }

@@ -325,6 +325,9 @@ TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style
     a.color = 0xFF000000u | (rgb & 0xFFFFFFu);
     a.metadata = (span.code ? kGlyphCode : 0u) | (span.strikethrough ? kGlyphStrike : 0u) |
                  (span.link ? kGlyphLink : 0u) | (span.border ? kGlyphBorder : 0u);
+    // A table row's borders keep its cells in their columns, each cell's
+    // text in its own direction.
+    a.separator = span.border != 0;
     if (span.heading_level >= 1 && span.heading_level <= 6)
         a.font_size = (1.5f - 0.06f * span.heading_level) * size;
     else

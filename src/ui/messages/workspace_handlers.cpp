@@ -69,6 +69,17 @@ void deleted(ShellContext& c, const fileop::Delete& op) {
     c.workspace.selected_entry.reset();
 }
 
+// Names as a sentence lists them: "a.md", "a.md and b.md", "a.md, b.md
+// and c.md".
+std::string name_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 void handle(WorkspaceState& w, msg::WorkspaceWatchStarted m) {
@@ -191,9 +202,8 @@ void handle(ShellContext& c, msg::OutsideFileResolved m) {
             elsewhere.push_back(name_text(f.location->second));
     }
     if (!elsewhere.empty()) {
-        std::string names;
-        for (const std::string& name : elsewhere) names += (names.empty() ? "" : ", ") + name;
-        set_status(c.fx, "Not opened: " + names + " is in another folder");
+        set_status(c.fx, "Not opened: " + name_list(elsewhere) +
+                             (elsewhere.size() == 1 ? " is" : " are") + " in another folder");
     } else if (backslash) {
         set_status(c.fx, backslash_refused(*backslash));
     } else if (failed) {

@@ -1,7 +1,6 @@
 #include "ui/state/services.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include "core/storage/folder_storage.h"
 #include "platform/dialogs/file_dialogs.h"
 #include "platform/launch/launch.h"
+#include "platform/process/program.h"
 #include "render/fonts/ui_fonts.h"
 #include "ui/state/startup_options.h"
 
@@ -67,8 +67,8 @@ AppServices system_services(const TimeSource& clock) {
     };
     s.load_fonts = load_ui_fonts;
     s.config_folder = program_folder();
-    if (const char* v = std::getenv("TSRY_SCALE")) s.scale_env = std::string(v);
-    s.make_clipboard = make_x11_clipboard;
+    s.scale_env = environment_value("TSRY_SCALE");
+    s.make_clipboard = make_system_clipboard;
     s.file_dialog = [](FileDialogKind kind) {
         switch (kind) {
             case FileDialogKind::ChooseFolder:

@@ -1,11 +1,8 @@
 #include "ui/state/startup_options.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <system_error>
 
 #include "base/ascii.h"
@@ -83,13 +80,6 @@ std::optional<std::string> file_argument(std::span<const std::string> args) {
     for (size_t i = 1; i < args.size(); ++i)
         if (args[i].rfind("--", 0) != 0) return args[i];
     return std::nullopt;
-}
-
-std::string program_folder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || !exe.has_parent_path()) return ".";
-    return exe.parent_path().string();
 }
 
 }  // namespace tsry

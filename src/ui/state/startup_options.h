@@ -26,7 +26,4 @@ bool wants_measure_startup(std::span<const std::string> args);
 // The first argument after the program path that does not begin with "--".
 std::optional<std::string> file_argument(std::span<const std::string> args);
 
-// The folder that holds the program file, or "." when it cannot be found.
-std::string program_folder();
-
 }  // namespace tsry

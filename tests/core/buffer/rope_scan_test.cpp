@@ -96,6 +96,19 @@ TEST(RopeScan, TheAvx2LoopIsChosenWhereTheProcessorHasIt) {
 #endif
 }
 
+// Both builds (GCC for Linux, mingw-w64's GCC for Windows) target SSE2 on
+// x86-64 and ask the processor for AVX2 the same way: the vector loops run
+// on both, and the AVX2 one wherever the processor has it.
+TEST(RopeScan, TheVectorLoopsRunOnX86_64) {
+#if defined(__x86_64__)
+    EXPECT_EQ(utf8_check_loop(), "sse2");
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    EXPECT_EQ(rope_detail::scan_checked_loop(), avx2 ? "avx2" : "sse2");
+#else
+    EXPECT_EQ(utf8_check_loop(), "bytes");
+#endif
+}
+
 // Each checking loop (the portable one, and the AVX2 one where the processor
 // has it) agrees with check_utf8 followed by the plain scan, on texts that
 // mix valid pieces with every kind of fault, with faults and cut sequences

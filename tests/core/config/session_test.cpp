@@ -184,8 +184,10 @@ TEST(Session, UnreadableSessions) {
         "recent = \"/a\"\n",
         "recent = [\"/a\", 2]\n",
         "window = 1\n",
-        // not TOML
+        // not TOML; a line beginning with "é" among them
         "workspace = \n",
+        "workspace = \"/w\"\n\xc3\xa9\n",
+        "[window]\nx = 0\xc2\xb7\ny = 0\nwidth = 1\nheight = 1\nmaximized = false\n",
     };
     for (const char* text : cases) {
         auto got = parse_session(text);
@@ -265,7 +267,9 @@ TEST(Session, FoldedPartIsStillReadStrictly) {
     EXPECT_FALSE(with_leaf("tabs = []\n").ok());  // a deep leaf without `active`
 }
 
-TEST(Session, PathsThatAreNotUtf8AreNotWritten) {
+#if defined(__linux__)
+// Only a Linux path can hold bytes that are not UTF-8.
+TEST(Session, PathsThatAreNotUtf8AreNotWritten_LinuxOnly) {
     const char* message = "path contains invalid UTF-8 characters";
     std::vector<Session> cases(4);
     cases[0].workspace = fs::path("/bad\xff");
@@ -278,6 +282,7 @@ TEST(Session, PathsThatAreNotUtf8AreNotWritten) {
         EXPECT_EQ(got.error(), message);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace tsry

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -174,6 +175,52 @@ TEST(Settings, WrongTypesAndSyntaxErrorsFail) {
     auto syntax = parse_settings("font_size = 18\ntheme = \n");
     ASSERT_FALSE(syntax.ok());
     EXPECT_EQ(syntax.error().rfind("TOML parse error at line 2, column ", 0), 0u) << syntax.error();
+}
+
+// Every character from U+00A0 to U+03FF where a person typing in an editor
+// may leave one. Where only space or tab may stand it is a syntax error with
+// the place it was found (toml++ 3.3.0 took U+00A1..U+03F9 there to a branch
+// it marks unreachable); in comments and strings it is text like any other.
+TEST(Settings, CharactersBeyondAsciiAreErrorsOrTextNeverUndefined) {
+    auto reproducer = parse_settings("theme = \"dark\"\n\xc3\xa9\n");
+    ASSERT_FALSE(reproducer.ok());
+    EXPECT_EQ(reproducer.error().rfind("TOML parse error at line 2, column 1: ", 0), 0u)
+        << reproducer.error();
+
+    const struct {
+        const char* where;
+        std::string before, after;
+        const char* error;     // the message's start; none: the file reads
+        bool in_font = false;  // the character ends up in editor_font, between "a" and "b"
+    } places[] = {
+        {"at a line's start", "theme = \"light\"\n", "\n",
+         "TOML parse error at line 2, column 1: "},
+        {"in a key", "th", "eme = \"light\"\n", "TOML parse error at line 1, column 3: "},
+        {"behind a value", "theme = \"light\"", "\n", "TOML parse error at line 1, column 16: "},
+        {"in a comment", "theme = \"light\" # ", "\n", nullptr},
+        {"in a string", "theme = \"light\"\neditor_font = \"a", "b\"\n", nullptr, true},
+        {"behind a line-ending backslash", "theme = \"light\"\ncode_font = \"\"\"\\\n", "\"\"\"\n",
+         nullptr},
+    };
+    for (const auto& place : places) {
+        std::string wrong;  // the code points that did not read as expected
+        for (char32_t c = 0xA0; c <= 0x3FF; ++c) {
+            const std::string ch{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            auto got = parse_settings(place.before + ch + place.after);
+            bool right = false;
+            if (place.error)
+                right = !got.ok() && got.error().rfind(place.error, 0) == 0;
+            else
+                right = got.ok() && got->theme == "light" &&
+                        (!place.in_font || got->editor_font == "a" + ch + "b");
+            if (!right) {
+                char name[16];
+                std::snprintf(name, sizeof name, " U+%04X", unsigned(c));
+                wrong += name;
+            }
+        }
+        EXPECT_EQ(wrong, "") << place.where;
+    }
 }
 
 TEST(Settings, AccentColor) {

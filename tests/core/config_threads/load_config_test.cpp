@@ -11,7 +11,9 @@
 #include "core/config_threads/config_threads.h"
 #include "core/storage/folder_storage.h"
 #include "messages.h"
+#include "support/errno_error.h"
 #include "support/storage_double.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -31,7 +33,7 @@ SharedStorage read_only_storage(const std::string& root) {
     auto storage = std::make_shared<StorageDouble>(std::make_shared<FolderStorage>(root));
     for (StorageOp op : {StorageOp::WriteAtomically, StorageOp::Rename, StorageOp::Delete,
                          StorageOp::Create, StorageOp::SaveIfUnchanged})
-        storage->fail(op, IoError::from_errno(EACCES));
+        storage->fail(op, errno_error(EACCES));
     return storage;
 }
 
@@ -80,8 +82,7 @@ TEST(LoadConfigThread, SettingsFileOutcomes) {
         {"invalid value", invalid, false, parse_settings(invalid).error()},
         {"syntax error", "theme = \n", false, parse_settings("theme = \n").error()},
         {"not UTF-8", "theme = \"\xff\"\n", false, "This file is not UTF-8"},
-        {"missing in a read-only folder", std::nullopt, true,
-         IoError::from_errno(EACCES).display()},
+        {"missing in a read-only folder", std::nullopt, true, errno_error(EACCES).display()},
         {"present in a read-only folder", "font_size = 20.0\n", true, ""},
     };
     for (const Case& c : cases) {
@@ -125,7 +126,7 @@ TEST(LoadConfigThread, MissingFolderGivesTheCreationError) {
     const msg::ConfigLoaded* loaded = loaded_in(messages);
     ASSERT_NE(loaded, nullptr);
     ASSERT_FALSE(loaded->settings.ok());
-    EXPECT_EQ(loaded->settings.error(), IoError::from_errno(ENOENT).display());
+    EXPECT_EQ(loaded->settings.error(), missing_file_text());
     EXPECT_FALSE(loaded->file_invalid);
     // No watch on a folder that does not exist, and nothing else is said.
     EXPECT_EQ(messages.size(), 1u);
@@ -216,7 +217,7 @@ TEST(LoadConfigThread, WatchReportsSettingsChangesAndTheReloadSeesADeletion) {
     ASSERT_EQ(reloaded.size(), 1u);
     const auto& gone = std::get<msg::SettingsReloaded>(reloaded[0]);
     ASSERT_FALSE(gone.settings.ok());
-    EXPECT_EQ(gone.settings.error(), IoError::from_errno(ENOENT).display());
+    EXPECT_EQ(gone.settings.error(), missing_file_text());
     EXPECT_FALSE(gone.file_invalid) << "a file that is gone has nothing to protect";
     EXPECT_FALSE(folder.exists("settings.toml"));
 

@@ -11,7 +11,9 @@
 #include "core/config_threads/config_threads.h"
 #include "core/storage/folder_storage.h"
 #include "messages.h"
+#include "support/errno_error.h"
 #include "support/storage_double.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -51,7 +53,7 @@ TEST(SaveSettingsThread, ReportsOnlyFailures) {
     std::vector<ConfigMessage> messages = mail.take();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(std::get<msg::Status>(messages[0]).text,
-              "Cannot save settings: " + IoError::from_errno(ENOENT).display());
+              "Cannot save settings: " + missing_file_text());
 }
 
 TEST(SaveSettingsThread, SupersededWriteIsSkipped) {
@@ -129,8 +131,7 @@ TEST(SaveSessionThread, PostsExactlyOneAnswerWithItsSequence) {
     };
     const std::vector<Case> cases = {
         {"written", folder.path, "show_tree = true\n", std::nullopt},
-        {"folder missing", folder.at("gone"), "show_tree = true\n",
-         IoError::from_errno(ENOENT).display()},
+        {"folder missing", folder.at("gone"), "show_tree = true\n", missing_file_text()},
         {"text not UTF-8", folder.path, "workspace = \"\xff\"\n",
          std::string("The session text is not UTF-8")},
     };

@@ -3,14 +3,18 @@
 // body, and what the export thread writes and reports.
 #include "core/export/export_html.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "core/storage/folder_storage.h"
+#include "support/errno_error.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -41,10 +45,13 @@ TEST(ExportTitle, EscapesOnlyAmpersandAndLessThan) {
         {".hidden", ".hidden"},
         {"no extension", "no extension"},
         {"caf\xc3\xa9.html", "caf\xc3\xa9"},
+#if defined(__linux__)
+        // Only a Linux name can hold bytes that are not UTF-8.
         {"bad\xff.html", "bad\xef\xbf\xbd"},
+#endif
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(export_title(c.out_path), c.title) << c.out_path;
+        EXPECT_EQ(export_title(utf8_path(c.out_path)), c.title) << c.out_path;
     }
 }
 
@@ -99,10 +106,10 @@ TEST(ExportPage, BodyFollowsTheHeadWithTheExtensionsOn) {
         const char* fragment;
     };
     const std::vector<Markup> expected = {
-        {"heading", "<h1>Plan</h1>"},
+        {"heading", "<h1 dir=\"auto\">Plan</h1>"},
         {"table", "<table>"},
-        {"table head cell", "<th>a</th>"},
-        {"table cell", "<td>2</td>"},
+        {"table head cell", "<th dir=\"auto\">a</th>"},
+        {"table cell", "<td dir=\"auto\">2</td>"},
         {"strikethrough", "<del>gone</del>"},
         {"open task box", "<input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled>"},
         {"ticked task box", "class=\"task-list-item-checkbox\" disabled checked>"},
@@ -115,17 +122,52 @@ TEST(ExportPage, BodyFollowsTheHeadWithTheExtensionsOn) {
     EXPECT_EQ(page->find("<body"), std::string::npos);
 }
 
-// Whether the renderer was in the process before main: it is opened by the
-// first export, not linked.
+// Each block element takes its direction from its own first strong
+// character, as the editor lays out each line; the note's own raw HTML,
+// rules and the table itself are left as they are.
+TEST(ExportPage, BlockElementsTakeTheirDirectionFromTheirText) {
+    const std::string text =
+        "# שלום\n\n"
+        "abc שלום def\n\n"
+        "- עולם 123\n- [x] done\n\n"
+        "3. third\n\n"
+        "> ציטוט\n\n"
+        "| a | שם |\n|---|--:|\n| 1 | 2 |\n\n"
+        "```js\nlet x;\n```\n\n"
+        "---\n\n"
+        "<p dir=\"rtl\">raw</p>\n";
+    auto page = render_export_page(Rope::from_text(text), "Mixed.html");
+    ASSERT_TRUE(page.ok());
+    const std::string body = page->substr(export_page_head("Mixed").size());
+    const std::string want =
+        "<h1 dir=\"auto\">שלום</h1>\n"
+        "<p dir=\"auto\">abc שלום def</p>\n"
+        "<ul dir=\"auto\">\n<li dir=\"auto\">עולם 123</li>\n"
+        "<li dir=\"auto\" class=\"task-list-item\"><input type=\"checkbox\" "
+        "class=\"task-list-item-checkbox\" disabled checked>done</li>\n</ul>\n"
+        "<ol dir=\"auto\" start=\"3\">\n<li dir=\"auto\">third</li>\n</ol>\n"
+        "<blockquote dir=\"auto\">\n<p dir=\"auto\">ציטוט</p>\n</blockquote>\n"
+        "<table>\n<thead>\n<tr>\n<th dir=\"auto\">a</th>\n<th dir=\"auto\" "
+        "align=\"right\">שם</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td dir=\"auto\">1</td>\n"
+        "<td dir=\"auto\" align=\"right\">2</td>\n</tr>\n</tbody>\n</table>\n"
+        "<pre dir=\"auto\"><code class=\"language-js\">let x;\n</code></pre>\n"
+        "<hr>\n"
+        "<p dir=\"rtl\">raw</p>\n";
+    EXPECT_EQ(body, want);
+}
+
+#if defined(__linux__)
+// Whether the renderer was in the process before main: on Linux it is opened
+// by the first export, not linked (Windows links it in).
 const bool renderer_loaded_at_start = dlopen(md4c_html_file, RTLD_NOW | RTLD_NOLOAD) != nullptr;
 
-TEST(ExportPage, TheRendererIsLoadedByTheFirstExportOnly) {
+TEST(ExportPage, TheRendererIsLoadedByTheFirstExportOnly_LinuxOnly) {
     EXPECT_FALSE(renderer_loaded_at_start);
     ASSERT_TRUE(render_export_page(Rope::from_text("text"), "a.html").ok());
     EXPECT_NE(dlopen(md4c_html_file, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
-TEST(ExportPage, AMissingRendererIsTheExportsError) {
+TEST(ExportPage, AMissingRendererIsTheExportsError_LinuxOnly) {
     auto page = render_export_page(Rope::from_text("# Plan\n"), "Plan.html",
                                    open_md4c_html("libtsry-no-such-renderer.so.0"));
     ASSERT_FALSE(page.ok());
@@ -133,6 +175,7 @@ TEST(ExportPage, AMissingRendererIsTheExportsError) {
               0u)
         << page.error();
 }
+#endif
 
 struct Posted {
     std::vector<std::string> texts;
@@ -156,7 +199,7 @@ TEST(ExportThread, WritesThePageAndReportsItsPath) {
                        posted.sink());
     EXPECT_EQ(posted.texts, std::vector<std::string>{"Exported notes/Plan.html"});
     EXPECT_EQ(folder.read("notes/Plan.html"),
-              export_page_head("Plan") + "<p>Some <em>text</em></p>\n");
+              export_page_head("Plan") + "<p dir=\"auto\">Some <em>text</em></p>\n");
     EXPECT_EQ(folder.temp_files("notes"), 0);
 }
 
@@ -167,8 +210,7 @@ TEST(ExportThread, RemovedFolderReportsTheSystemErrorAndLeavesNoTemporaryFile) {
     Posted posted;
     export_html_thread(job_for(folder, "text\n", "notes/Plan.html", "notes/Plan.md"),
                        posted.sink());
-    EXPECT_EQ(posted.texts,
-              std::vector<std::string>{"Cannot export: " + IoError::from_errno(ENOENT).display()});
+    EXPECT_EQ(posted.texts, std::vector<std::string>{"Cannot export: " + missing_file_text()});
     EXPECT_EQ(folder.temp_files(), 0);
 }
 

@@ -30,10 +30,15 @@ MarkdownIndex full_index(std::string_view text) {
     return full_index(Rope::from_text(text));
 }
 
+Heading heading(uint8_t level, std::string_view text) {
+    return Heading{level, LineText(text)};
+}
+
 // One line in a compact form: "H<level>:<text>" for a heading, "in" when
 // inside a fence, "open" / "close" for fence lines, "-" otherwise.
 std::string describe(const LineInfo& l) {
-    if (l.heading()) return "H" + std::to_string(l.heading()->level) + ":" + l.heading()->text;
+    if (l.heading())
+        return "H" + std::to_string(l.heading()->level) + ":" + std::string(l.heading()->text);
     if (!l.fence_in() && l.fence_out()) return "open";
     if (l.fence_in() && !l.fence_out()) return "close";
     if (l.fence_in()) return "in";
@@ -333,15 +338,15 @@ TEST(MarkdownIndex, HeadingKeysShiftWithLineCount) {
     // Two lines inserted at the end of the heading on line 5.
     uint64_t end5 = buf.text.line_to_char(6) - 1;
     edit(buf, index, end5, end5, "\nx\ny");
-    EXPECT_EQ(*index.headings.find(5), (Heading{1, "H5"}));
-    EXPECT_EQ(*index.headings.find(11), (Heading{1, "H9"}));
+    EXPECT_EQ(*index.headings.find(5), heading(1, "H5"));
+    EXPECT_EQ(*index.headings.find(11), heading(1, "H9"));
     EXPECT_EQ(index.headings.size(), 2u);
     EXPECT_EQ(index, full_index(buf.text));
 
     // Lines 5 to 7 deleted whole: the heading on 5 goes, later ones move back.
     edit(buf, index, buf.text.line_to_char(5), buf.text.line_to_char(8), "");
     EXPECT_EQ(index.headings.find(5), nullptr);
-    EXPECT_EQ(*index.headings.find(8), (Heading{1, "H9"}));
+    EXPECT_EQ(*index.headings.find(8), heading(1, "H9"));
     EXPECT_EQ(*index.by_level[0].find(8), "H9");
     EXPECT_EQ(index, full_index(buf.text));
 }

@@ -4,6 +4,8 @@
 // a copy on another thread while the original is updated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <map>
 #include <random>
 #include <string>
@@ -37,17 +39,59 @@ std::map<uint64_t, std::string> contents(const Map& m) {
     return out;
 }
 
+// The comparisons run bare and report through gtest only when they fail (an
+// assertion per element is slow under the sanitizers).
 void expect_vector(const Vec& v, const std::vector<std::string>& model) {
     ASSERT_TRUE(v.well_formed());
     ASSERT_EQ(v.size(), model.size());
-    EXPECT_EQ(contents(v), model);
-    for (size_t i = 0; i < model.size(); i += 7) EXPECT_EQ(v[i], model[i]) << "index " << i;
+    if (!std::equal(v.begin(), v.end(), model.begin(), model.end())) {
+        EXPECT_EQ(contents(v), model);
+    }
+    for (size_t i = 0; i < model.size(); i += 7) {
+        if (v[i] != model[i]) {
+            EXPECT_EQ(v[i], model[i]) << "index " << i;
+        }
+    }
 }
 
 void expect_map(const Map& m, const std::map<uint64_t, std::string>& model) {
     ASSERT_TRUE(m.well_formed());
     ASSERT_EQ(m.size(), model.size());
     EXPECT_EQ(contents(m), model);
+}
+
+// The values of the snapshot test are "v" or "s" and a number unique in the
+// run; its model keeps only that, as a number (odd for "s"). Under the
+// sanitizers, shifting and copying thousands of model strings at every edit
+// and snapshot cost more than the vector under test.
+using Ids = std::vector<uint64_t>;
+
+std::string value_of(uint64_t id) {
+    return tagged(id & 1 ? 's' : 'v', id >> 1);
+}
+
+bool holds(const std::string& value, uint64_t id) {
+    if (value.empty() || value[0] != (id & 1 ? 's' : 'v')) return false;
+    uint64_t n = 0;
+    const char* end = value.data() + value.size();
+    auto [at, error] = std::from_chars(value.data() + 1, end, n);
+    return error == std::errc() && at == end && n == id >> 1;
+}
+
+// expect_vector against the numbers: the same checks, reported the same way.
+void expect_values(const Vec& v, const Ids& model) {
+    ASSERT_TRUE(v.well_formed());
+    ASSERT_EQ(v.size(), model.size());
+    if (!std::equal(v.begin(), v.end(), model.begin(), model.end(), holds)) {
+        std::vector<std::string> want;
+        for (uint64_t id : model) want.push_back(value_of(id));
+        EXPECT_EQ(contents(v), want);
+    }
+    for (size_t i = 0; i < model.size(); i += 7) {
+        if (!holds(v[i], model[i])) {
+            EXPECT_EQ(v[i], value_of(model[i])) << "index " << i;
+        }
+    }
 }
 
 // Random edits of every kind, including large splices, with a snapshot kept
@@ -57,23 +101,24 @@ TEST(PersistentVector, MatchesModelAndKeepsSnapshots) {
         SCOPED_TRACE(seed);
         std::mt19937_64 rng(seed);
         Vec v;
-        std::vector<std::string> model;
-        std::vector<std::pair<Vec, std::vector<std::string>>> snapshots;
-        int counter = 0;
+        Ids model;
+        std::vector<std::pair<Vec, Ids>> snapshots;
+        uint64_t counter = 0;
         for (int step = 0; step < 3000; ++step) {
-            std::string value = tagged('v', counter++);
+            const uint64_t id = 2 * counter++;
+            const std::string value = value_of(id);
             size_t n = model.size();
             switch (rng() % 8) {
                 case 0:
                 case 1: {
                     size_t i = rng() % (n + 1);
                     v.insert(i, value);
-                    model.insert(model.begin() + i, value);
+                    model.insert(model.begin() + i, id);
                     break;
                 }
                 case 2:
                     v.push_back(value);
-                    model.push_back(value);
+                    model.push_back(id);
                     break;
                 case 3:
                     if (n) {
@@ -86,7 +131,7 @@ TEST(PersistentVector, MatchesModelAndKeepsSnapshots) {
                     if (n) {
                         size_t i = rng() % n;
                         v.set(i, value);
-                        model[i] = value;
+                        model[i] = id;
                     }
                     break;
                 case 5:
@@ -96,9 +141,13 @@ TEST(PersistentVector, MatchesModelAndKeepsSnapshots) {
                     size_t pos = rng() % (n + 1);
                     size_t remove = std::min<size_t>(n - pos, rng() % (rng() % 2 ? 8 : 400));
                     std::vector<std::string> ins(rng() % (rng() % 2 ? 8 : 400));
-                    for (auto& s : ins) s = tagged('s', counter++);
+                    Ids ins_ids;
+                    for (auto& s : ins) {
+                        ins_ids.push_back(2 * counter++ + 1);
+                        s = value_of(ins_ids.back());
+                    }
                     model.erase(model.begin() + pos, model.begin() + pos + remove);
-                    model.insert(model.begin() + pos, ins.begin(), ins.end());
+                    model.insert(model.begin() + pos, ins_ids.begin(), ins_ids.end());
                     if (rng() % 2) {
                         v.splice(pos, remove, ins);
                     } else {
@@ -112,10 +161,10 @@ TEST(PersistentVector, MatchesModelAndKeepsSnapshots) {
                     snapshots.emplace_back(v, model);
                     break;
             }
-            if (step % 250 == 0) expect_vector(v, model);
+            if (step % 250 == 0) expect_values(v, model);
         }
-        expect_vector(v, model);
-        for (const auto& [snap, snap_model] : snapshots) expect_vector(snap, snap_model);
+        expect_values(v, model);
+        for (const auto& [snap, snap_model] : snapshots) expect_values(snap, snap_model);
     }
 }
 

@@ -3,12 +3,7 @@
 // conditional save.
 #include "core/storage/atomic_write.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,24 +14,71 @@
 #include <vector>
 
 #include "core/storage/folder_storage.h"
+#include "platform/files/os_error.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
+#include "support/wine.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/files/native_handle.h"
+#endif
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/files/native_handle.h"
+#endif
 
 namespace tsry {
 namespace {
 
 using std::chrono::milliseconds;
 
+Rope rope_of(const std::string& text) {
+    return Rope::from_text(text);
+}
+
+// A path as error_at_path quotes it: backslashes doubled.
+std::string escaped(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+TEST(AtomicWrite, CreatesANewFileAndReplacesAnExistingOne) {
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    ASSERT_TRUE(storage.write_atomically("new.md", rope_of("fresh\r\n")).ok());
+    EXPECT_EQ(dir.read("new.md"), "fresh\r\n");
+
+    dir.write("old.md", "old text");
+    ASSERT_TRUE(storage.write_atomically("old.md", rope_of("new text")).ok());
+    EXPECT_EQ(dir.read("old.md"), "new text");
+    ASSERT_TRUE(storage.write_atomically("./old.md", Rope()).ok());
+    EXPECT_EQ(dir.read("old.md"), "");
+    dir.make_folder("sub");
+    ASSERT_TRUE(storage.write_atomically("sub\\deep.md", rope_of("deep")).ok());
+    EXPECT_EQ(dir.read("sub/deep.md"), "deep");
+    EXPECT_EQ(dir.temp_files() + dir.temp_files("sub"), 0);
+}
+
+#if defined(__linux__)
 uint32_t mode_of(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return 0xFFFFFFFF;
     return st.st_mode & 07777;
 }
 
-Rope rope_of(const std::string& text) {
-    return Rope::from_text(text);
-}
-
-TEST(AtomicWrite, CreatesANewFileAndReplacesAnExistingOneKeepingItsMode) {
+TEST(AtomicWrite, CreatesANewFileAndReplacesAnExistingOneKeepingItsMode_LinuxOnly) {
     TempFolder dir;
     FolderStorage storage(dir.path);
     mode_t old_mask = ::umask(022);
@@ -58,7 +100,8 @@ TEST(AtomicWrite, CreatesANewFileAndReplacesAnExistingOneKeepingItsMode) {
 }
 
 // A file's permission bits in octal, as ls and chmod show them.
-std::string octal_mode(int fd) {
+std::string octal_mode(const FileHandle& file) {
+    const int fd = static_cast<int>(native_handle(file));
     struct stat st;
     if (::fstat(fd, &st) != 0) return "none";
     char buf[8];
@@ -75,13 +118,13 @@ struct ModeProbe {
     AtomicWriteSteps steps() {
         AtomicWriteSteps s;
         s.write = [this](const TempFile& temp, std::span<const std::string_view> pieces) {
-            while_written.insert(octal_mode(temp.file.fd()));
+            while_written.insert(octal_mode(temp.file));
             return write_all_gathered(temp.file, pieces);
         };
         s.replace = [this](const TempFile& temp, const OpenFolder& folder,
                            const std::string& name) {
-            at_replace = octal_mode(temp.file.fd());
-            return replace_with_temp_file(temp, folder, name);
+            at_replace = octal_mode(temp.file);
+            return replace_target(temp, folder, name);
         };
         return s;
     }
@@ -89,7 +132,7 @@ struct ModeProbe {
 
 // A private note must not sit readable by others in its temporary file while
 // its text is written; it gets its final mode only just before the replace.
-TEST(AtomicWrite, TemporaryFileIsOwnerOnlyUntilJustBeforeTheReplace) {
+TEST(AtomicWrite, TemporaryFileIsOwnerOnlyUntilJustBeforeTheReplace_LinuxOnly) {
     struct Case {
         const char* name;
         int target_mode;  // -1: a new file
@@ -119,12 +162,13 @@ TEST(AtomicWrite, TemporaryFileIsOwnerOnlyUntilJustBeforeTheReplace) {
         ASSERT_TRUE(st.ok()) << c.name << ": " << st.error().display();
         EXPECT_EQ(probe.while_written, std::set<std::string>{"0600"}) << c.name;
         EXPECT_EQ(probe.at_replace, c.final_mode) << c.name;
-        FileHandle saved(::open(dir.at("doc.md").c_str(), O_RDONLY | O_CLOEXEC));
-        EXPECT_EQ(octal_mode(saved.fd()), c.final_mode) << c.name;
+        auto saved = open_regular_for_reading(dir.at("doc.md"));
+        ASSERT_TRUE(saved.ok());
+        EXPECT_EQ(octal_mode(*saved), c.final_mode) << c.name;
     }
 }
 
-TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
+TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace_LinuxOnly) {
     if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may give files away";
     TempFolder dir;
     dir.write("doc.md", "old");
@@ -133,7 +177,8 @@ TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
     AtomicWriteSteps steps;
     auto owner_now = [&](const TempFile& temp) {
         struct stat st;
-        owners.push_back(::fstat(temp.file.fd(), &st) == 0 ? st.st_uid : 0xFFFFFFFF);
+        const int fd = static_cast<int>(native_handle(temp.file));
+        owners.push_back(::fstat(fd, &st) == 0 ? st.st_uid : 0xFFFFFFFF);
     };
     steps.write = [&](const TempFile& temp, std::span<const std::string_view> pieces) {
         owner_now(temp);
@@ -141,7 +186,7 @@ TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
     };
     steps.replace = [&](const TempFile& temp, const OpenFolder& folder, const std::string& name) {
         owner_now(temp);
-        return replace_with_temp_file(temp, folder, name);
+        return replace_target(temp, folder, name);
     };
     ASSERT_TRUE(write_atomically_under(dir.path, "doc.md", rope_of("new"), steps).ok());
     EXPECT_EQ(owners, (std::vector<uid_t>{0, 4242}));
@@ -150,6 +195,75 @@ TEST(AtomicWrite, TargetOwnerIsGivenJustBeforeTheReplace) {
     EXPECT_EQ(st.st_uid, 4242u);
     EXPECT_EQ(st.st_gid, 4343u);
 }
+#endif
+
+#if defined(_WIN32)
+DWORD attributes_of(const FileHandle& file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    HANDLE h = reinterpret_cast<HANDLE>(native_handle(file));
+    return GetFileInformationByHandle(h, &info) ? info.dwFileAttributes : 0xFFFFFFFF;
+}
+
+// The attributes of the temporary file while its text is written and when
+// the replace step is reached.
+struct AttributeProbe {
+    std::set<DWORD> while_written;
+    DWORD at_replace = 0;
+
+    AtomicWriteSteps steps() {
+        AtomicWriteSteps s;
+        s.write = [this](const TempFile& temp, std::span<const std::string_view> pieces) {
+            while_written.insert(attributes_of(temp.file));
+            return write_all_gathered(temp.file, pieces);
+        };
+        s.replace = [this](const TempFile& temp, const OpenFolder& folder,
+                           const std::string& name) {
+            at_replace = attributes_of(temp.file);
+            return replace_target(temp, folder, name);
+        };
+        return s;
+    }
+};
+
+Rope many_lines() {
+    Rope text;
+    for (int i = 0; i < 2000; ++i) text.append("line " + std::to_string(i) + "\n");
+    return text;
+}
+
+// Wine keeps no temporary attribute (0x100) on a file: under wine this case
+// is reported skipped.
+TEST(AtomicWrite, TemporaryFileHasTheTemporaryAttributeWhileWritten_WindowsOnly) {
+    if (running_under_wine()) GTEST_SKIP() << "wine keeps no FILE_ATTRIBUTE_TEMPORARY";
+    TempFolder dir;
+    AttributeProbe probe;
+    const Rope text = many_lines();
+    auto st = write_atomically_under(dir.path, "doc.md", text, probe.steps());
+    ASSERT_TRUE(st.ok()) << st.error().display();
+    ASSERT_FALSE(probe.while_written.empty());
+    for (DWORD a : probe.while_written) EXPECT_NE(a & FILE_ATTRIBUTE_TEMPORARY, 0u) << a;
+    const DWORD after = GetFileAttributesW(dir.plain_at("doc.md").wstring().c_str());
+    ASSERT_NE(after, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(after & FILE_ATTRIBUTE_TEMPORARY, 0u);
+    EXPECT_EQ(dir.read("doc.md"), text.to_string());
+}
+
+// Just before the replace the temporary file carries the target's attribute
+// bits (read again, following links).
+TEST(AtomicWrite, TargetsAttributeBitsAreCopiedBeforeTheReplace_WindowsOnly) {
+    TempFolder dir;
+    dir.write("doc.md", "old");
+    const std::wstring target = dir.plain_at("doc.md").wstring();
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    AttributeProbe probe;
+    auto st = write_atomically_under(dir.path, "doc.md", many_lines(), probe.steps());
+    ASSERT_TRUE(st.ok()) << st.error().display();
+    EXPECT_EQ(probe.at_replace & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY),
+              DWORD{FILE_ATTRIBUTE_HIDDEN});
+    EXPECT_EQ(dir.read("doc.md"), many_lines().to_string());
+    EXPECT_EQ(dir.temp_files(), 0);
+}
+#endif
 
 TEST(AtomicWrite, LargeRopeIsWrittenExactly) {
     TempFolder dir;
@@ -165,11 +279,12 @@ TEST(AtomicWrite, LargeRopeIsWrittenExactly) {
     EXPECT_TRUE(dir.read("big.md") == text);
 }
 
+#if defined(__linux__)
 bool is_link(const std::string& path) {
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path));
 }
 
-TEST(AtomicWrite, SaveThroughALinkInsideTheRootWritesItsTargetAndKeepsTheLink) {
+TEST(AtomicWrite, SaveThroughALinkInsideTheRootWritesItsTargetAndKeepsTheLink_LinuxOnly) {
     struct Case {
         const char* link_text;  // what alias.md points to, as stored in the link
         const char* real;       // the file that must receive the text
@@ -200,7 +315,7 @@ TEST(AtomicWrite, SaveThroughALinkInsideTheRootWritesItsTargetAndKeepsTheLink) {
     }
 }
 
-TEST(AtomicWrite, DanglingLinkIsReplacedAndNeverFollowedOutOfTheRoot) {
+TEST(AtomicWrite, DanglingLinkIsReplacedAndNeverFollowedOutOfTheRoot_LinuxOnly) {
     TempFolder dir;
     TempFolder outside;
     FolderStorage storage(dir.path);
@@ -211,7 +326,7 @@ TEST(AtomicWrite, DanglingLinkIsReplacedAndNeverFollowedOutOfTheRoot) {
     EXPECT_FALSE(outside.exists("new.md"));
 }
 
-TEST(AtomicWrite, RefusedPathsCreateNoTemporaryFile) {
+TEST(AtomicWrite, RefusedLinkPathsCreateNoTemporaryFile_LinuxOnly) {
     TempFolder dir;
     TempFolder outside;
     dir.link(outside.path, "out");
@@ -226,10 +341,6 @@ TEST(AtomicWrite, RefusedPathsCreateNoTemporaryFile) {
     };
     const Case cases[] = {
         {"out/x.md", IoErrorKind::PermissionDenied},
-        {"missing/x.md", IoErrorKind::NotFound},
-        {"../x.md", IoErrorKind::InvalidInput},
-        {".", IoErrorKind::InvalidInput},
-        {"file.md/x.md", IoErrorKind::Other},  // ENOTDIR when creating the temporary file
         // A link to a folder is followed like one to a file, and a folder is
         // not replaced; a link to the root is not written through.
         {"root-link", IoErrorKind::InvalidInput},
@@ -245,22 +356,45 @@ TEST(AtomicWrite, RefusedPathsCreateNoTemporaryFile) {
     EXPECT_TRUE(is_link(dir.at("root-link")));
     EXPECT_TRUE(is_link(dir.at("folder-link")));
 }
+#endif
+
+TEST(AtomicWrite, RefusedPathsCreateNoTemporaryFile) {
+    TempFolder dir;
+    dir.write("file.md", "");
+    FolderStorage storage(dir.path);
+    struct Case {
+        const char* path;
+        IoErrorKind kind;
+    };
+    const Case cases[] = {
+        {"missing/x.md", IoErrorKind::NotFound},
+        {"../x.md", IoErrorKind::InvalidInput},
+        {".", IoErrorKind::InvalidInput},
+        {"file.md/x.md", IoErrorKind::Other},  // not a folder when making the temporary file
+    };
+    for (const Case& c : cases) {
+        auto st = storage.write_atomically(c.path, rope_of("x"));
+        ASSERT_FALSE(st.ok()) << c.path;
+        EXPECT_EQ(st.error().kind, c.kind) << c.path << ": " << st.error().display();
+    }
+    EXPECT_EQ(dir.temp_files(), 0);
+}
 
 TEST(AtomicWrite, TemporaryFileErrorsNameItsPath) {
     TempFolder dir;
     dir.write("file.md", "");
     AtomicWriteSteps steps;
-    const std::string suffix(300, 'K');  // longer than a name may be
+    const std::string suffix = kRefusedNameSuffix;
     steps.temp_names = [&](uint32_t) { return suffix; };
     auto st = write_atomically_under(dir.path, "x.md", rope_of("x"), steps);
     ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.error().display(),
-              "File name too long (os error 36) at path \"" + dir.at(".tmp" + suffix) + "\"");
+    EXPECT_EQ(st.error().display(), system_text(kRefusedNameCode) + " at path \"" +
+                                        escaped(dir.at(".tmp" + suffix)) + "\"");
     // The folder the temporary file would go in is not one: its path is named.
     auto in_file = write_atomically_under(dir.path, "file.md/x.md", rope_of("x"), steps);
     ASSERT_FALSE(in_file.ok());
     EXPECT_EQ(in_file.error().display(),
-              "Not a directory (os error 20) at path \"" + dir.at("file.md") + "\"");
+              system_text(kNotAFolderCode) + " at path \"" + escaped(dir.at("file.md")) + "\"");
 }
 
 TEST(AtomicWrite, CollidingTemporaryNameDrawsAnother) {
@@ -292,10 +426,10 @@ struct FlakyReplace {
             ++calls;
             if (calls <= refusals) {
                 return Err{kind == IoErrorKind::PermissionDenied
-                               ? IoError::from_errno(EACCES)
+                               ? access_denied_error()
                                : IoError::make(kind, "refused #" + std::to_string(calls))};
             }
-            return replace_with_temp_file(temp, folder, name);
+            return replace_target(temp, folder, name);
         };
         s.wait = [this](milliseconds ms) { waits.push_back(ms); };
         return s;
@@ -327,7 +461,7 @@ TEST(AtomicWrite, ReplaceRefusedWithPermissionDeniedIsRepeatedWithGrowingWaits) 
         EXPECT_EQ(dir.temp_files(), 0) << c.refusals;
         if (!c.succeeds) {
             EXPECT_EQ(st.error().kind, IoErrorKind::PermissionDenied);
-            EXPECT_EQ(st.error().display(), "Permission denied (os error 13)");
+            EXPECT_EQ(st.error().display(), system_text(kAccessDeniedCode));
         }
     }
 }
@@ -348,15 +482,19 @@ TEST(AtomicWrite, OtherReplaceFailuresAreNotRepeatedAndLeaveNoTemporaryFile) {
 TEST(AtomicWrite, ReadOnlyTargetIsRefusedAndKept) {
     TempFolder dir;
     dir.write("locked.md", "locked");
-    ASSERT_EQ(::chmod(dir.at("locked.md").c_str(), 0444), 0);
+    namespace fs = std::filesystem;
+    const fs::perms read_only =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(dir.plain_at("locked.md"), read_only);
     FlakyReplace no_refusals{0};
     auto st = write_atomically_under(dir.path, "locked.md", rope_of("new"), no_refusals.steps());
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().kind, IoErrorKind::PermissionDenied);
     EXPECT_EQ(no_refusals.calls, 5);
     EXPECT_EQ(dir.read("locked.md"), "locked");
-    EXPECT_EQ(mode_of(dir.at("locked.md")), 0444u);
+    EXPECT_EQ(fs::status(dir.plain_at("locked.md")).permissions() & fs::perms::all, read_only);
     EXPECT_EQ(dir.temp_files(), 0);
+    fs::permissions(dir.plain_at("locked.md"), fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(SaveIfUnchanged, WritesOnlyWhileTheDiskHoldsTheExpectedText) {
@@ -377,7 +515,8 @@ TEST(SaveIfUnchanged, WritesOnlyWhileTheDiskHoldsTheExpectedText) {
     EXPECT_EQ(dir.temp_files(), 0);
 }
 
-TEST(SaveIfUnchanged, ThroughALinkComparesAndWritesTheLinksTarget) {
+#if defined(__linux__)
+TEST(SaveIfUnchanged, ThroughALinkComparesAndWritesTheLinksTarget_LinuxOnly) {
     TempFolder dir;
     FolderStorage storage(dir.path);
     dir.write("real.md", "loaded");
@@ -399,6 +538,7 @@ TEST(SaveIfUnchanged, ThroughALinkComparesAndWritesTheLinksTarget) {
     EXPECT_TRUE(is_link(dir.at("link.md")));
     EXPECT_EQ(dir.temp_files(), 0);
 }
+#endif
 
 TEST(SaveIfUnchanged, UnreadableDiskFileWritesNothing) {
     TempFolder dir;
@@ -430,7 +570,7 @@ TEST(SaveIfUnchanged, AnOutsideChangeWhileWritingIsSeenBeforeTheRename) {
     auto replace_with = [](std::string text) {
         return [text](const TempFolder& dir) {
             dir.write("other.part", text);
-            std::filesystem::rename(dir.at("other.part"), dir.at("doc.md"));
+            dir.rename("other.part", "doc.md");
         };
     };
     const Case cases[] = {
@@ -441,8 +581,8 @@ TEST(SaveIfUnchanged, AnOutsideChangeWhileWritingIsSeenBeforeTheRename) {
          std::nullopt},
         {"replaced by a new file with the same text", replace_with("disk text"), std::nullopt,
          std::nullopt},
-        {"deleted", [](const TempFolder& dir) { std::filesystem::remove(dir.at("doc.md")); },
-         std::nullopt, IoErrorKind::NotFound},
+        {"deleted", [](const TempFolder& dir) { dir.remove("doc.md"); }, std::nullopt,
+         IoErrorKind::NotFound},
     };
     for (const Case& c : cases) {
         TempFolder dir;
@@ -479,7 +619,8 @@ TEST(SaveIfUnchanged, AnOutsideChangeWhileWritingIsSeenBeforeTheRename) {
 // it, as editors do) as soon as the large save's temporary file appears.
 // Its text must survive: either the save sees it and hands it back, or the
 // other program's rename came after ours.
-TEST(SaveIfUnchanged, ASecondProgramSavingDuringALargeSaveKeepsItsText) {
+#if defined(__linux__)
+TEST(SaveIfUnchanged, ASecondProgramSavingDuringALargeSaveKeepsItsText_LinuxOnly) {
     TempFolder dir;
     dir.write("doc.md", "disk text");
     std::string large;
@@ -533,6 +674,7 @@ TEST(SaveIfUnchanged, ASecondProgramSavingDuringALargeSaveKeepsItsText) {
     }
     EXPECT_EQ(dir.temp_files(), 0);
 }
+#endif
 
 }  // namespace
 }  // namespace tsry

@@ -6,7 +6,10 @@
 // readable by others in a temporary file. A killed writer ends only once
 // its sync to the disk has, which on a disk busy with other tests can take
 // seconds a round: hence the longer limit.
+// Linux only: the writer is a forked process killed with SIGKILL.
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,7 +35,7 @@ std::string text_of(char fill, size_t lines) {
     return out;
 }
 
-TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText) {
+TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText_LinuxOnly) {
     TempFolder dir;
     FolderStorage storage(dir.path);
     const std::string first = text_of('a', 5000);   // about 250 KB
@@ -87,3 +90,4 @@ TEST(AtomicWriteCrash, KilledWriterLeavesTheWholeOldOrTheWholeNewText) {
 
 }  // namespace
 }  // namespace tsry
+#endif

@@ -2,12 +2,16 @@
 // Listing a folder, renaming, creating and deleting (to a trash in a home
 // made for the test).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 
 #include "core/storage/folder_storage.h"
+#include "support/system_errors.h"
+#include "support/temp_folder.h"
+
+#if defined(__linux__)
 #include "support/trash_home.h"
+#endif
 
 namespace tsry {
 namespace {
@@ -29,10 +33,8 @@ TEST(ListDir, RootAndSubfoldersGiveRootRelativePaths) {
     dir.write("notes/a.md", "");
     dir.write("notes/.hidden.md", "");
     dir.write("top.md", "");
-    dir.link(dir.at("notes"), "notes-link");
 
-    const std::vector<FolderEntry> root = {
-        {"notes", true}, {"notes-link", false}, {"top.md", false}};
+    const std::vector<FolderEntry> root = {{"notes", true}, {"top.md", false}};
     for (const char* path : {".", "./", "./.", ".//."}) {
         auto got = storage.list_dir(path);
         ASSERT_TRUE(got.ok()) << path;
@@ -47,7 +49,18 @@ TEST(ListDir, RootAndSubfoldersGiveRootRelativePaths) {
     }
 }
 
-TEST(ListDir, NamesWithABackslashAreLeftOut) {
+#if defined(__linux__)
+TEST(ListDir, ALinkToAFolderIsListedAsAFile_LinuxOnly) {
+    TempFolder dir;
+    dir.make_folder("notes");
+    dir.link(dir.at("notes"), "notes-link");
+    FolderStorage storage(dir.path);
+    auto got = storage.list_dir(".");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(sorted(*got), (std::vector<FolderEntry>{{"notes", true}, {"notes-link", false}}));
+}
+
+TEST(ListDir, NamesWithABackslashAreLeftOut_LinuxOnly) {
     TempFolder dir;
     dir.write("a\\b.md", "cannot be addressed");
     dir.make_folder("a");
@@ -58,11 +71,20 @@ TEST(ListDir, NamesWithABackslashAreLeftOut) {
     EXPECT_EQ(*got, (std::vector<FolderEntry>{{"a", true}}));
 }
 
-TEST(ListDir, FailuresAreTheRulesOrTheSystems) {
+TEST(ListDir, ALinkLeavingTheRootIsRefused_LinuxOnly) {
     TempFolder dir;
     TempFolder outside;
-    dir.write("file.md", "");
     dir.link(outside.path, "out");
+    FolderStorage storage(dir.path);
+    auto got = storage.list_dir("out");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().display(), "Symlink leaves the workspace");
+}
+#endif
+
+TEST(ListDir, FailuresAreTheRulesOrTheSystems) {
+    TempFolder dir;
+    dir.write("file.md", "");
     FolderStorage storage(dir.path);
     struct Case {
         const char* path;
@@ -71,9 +93,8 @@ TEST(ListDir, FailuresAreTheRulesOrTheSystems) {
     const Case cases[] = {
         {"", "A workspace-relative path is required"},
         {"..", "A workspace-relative path is required"},
-        {"missing", "No such file or directory (os error 2)"},
-        {"file.md", "Not a directory (os error 20)"},
-        {"out", "Symlink leaves the workspace"},
+        {"missing", missing_file_text()},
+        {"file.md", system_text(kNotAFolderCode)},
     };
     for (const Case& c : cases) {
         auto got = storage.list_dir(c.path);
@@ -90,9 +111,9 @@ TEST(Rename, NeverReplacesAnExistingItem) {
     TempFolder dir;
     dir.write("a.md", "A");
     dir.write("b.md", "B");
-    dir.link("nowhere", "dangling.md");
+    dir.make_folder("folder");
     FolderStorage storage(dir.path);
-    for (const char* to : {"b.md", "./b.md", "dangling.md"}) {
+    for (const char* to : {"b.md", "./b.md", "folder"}) {
         auto st = storage.rename("a.md", to);
         ASSERT_FALSE(st.ok()) << to;
         EXPECT_EQ(st.error().kind, IoErrorKind::AlreadyExists) << to;
@@ -102,11 +123,37 @@ TEST(Rename, NeverReplacesAnExistingItem) {
     EXPECT_EQ(dir.read("b.md"), "B");
 }
 
-TEST(Rename, FailuresComeFromTheRulesOrTheSystem) {
+#if defined(__linux__)
+TEST(Rename, NeverReplacesADanglingLink_LinuxOnly) {
+    TempFolder dir;
+    dir.write("a.md", "A");
+    dir.link("nowhere", "dangling.md");
+    FolderStorage storage(dir.path);
+    auto st = storage.rename("a.md", "dangling.md");
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().display(), "A file with that name already exists");
+    EXPECT_EQ(dir.read("a.md"), "A");
+}
+
+TEST(Rename, LinksLeavingTheRootAreRefused_LinuxOnly) {
     TempFolder dir;
     TempFolder outside;
     dir.write("a.md", "A");
     dir.link(outside.path, "out");
+    FolderStorage storage(dir.path);
+    for (auto [from, to] : {std::pair{"a.md", "out/a.md"}, std::pair{"out/x.md", "x.md"}}) {
+        auto st = storage.rename(from, to);
+        ASSERT_FALSE(st.ok()) << from << " -> " << to;
+        EXPECT_EQ(st.error().display(), "Path leaves the workspace") << from << " -> " << to;
+    }
+    EXPECT_EQ(dir.read("a.md"), "A");
+    EXPECT_FALSE(outside.exists("a.md"));
+}
+#endif
+
+TEST(Rename, FailuresComeFromTheRulesOrTheSystem) {
+    TempFolder dir;
+    dir.write("a.md", "A");
     FolderStorage storage(dir.path);
     struct Case {
         const char* from;
@@ -114,11 +161,10 @@ TEST(Rename, FailuresComeFromTheRulesOrTheSystem) {
         std::string message;
     };
     const Case cases[] = {
-        {"a.md", "missing/b.md", "No such file or directory (os error 2)"},
-        {"none.md", "b.md", "No such file or directory (os error 2)"},
-        {"a.md", "out/a.md", "Path leaves the workspace"},
+        {"a.md", "missing/b.md", missing_file_text()},
+        {"none.md", "b.md", missing_file_text()},
         {"a.md", "../a.md", "A workspace-relative path is required"},
-        {"out/x.md", "x.md", "Path leaves the workspace"},
+        {"a.md", "", "A workspace-relative path is required"},
     };
     for (const Case& c : cases) {
         auto st = storage.rename(c.from, c.to);
@@ -126,7 +172,7 @@ TEST(Rename, FailuresComeFromTheRulesOrTheSystem) {
         EXPECT_EQ(st.error().display(), c.message) << c.from << " -> " << c.to;
     }
     EXPECT_EQ(dir.read("a.md"), "A");
-    EXPECT_FALSE(outside.exists("a.md"));
+    EXPECT_FALSE(dir.exists("b.md"));
 }
 
 TEST(Rename, MovesFilesAndWholeFolders) {
@@ -156,7 +202,7 @@ TEST(Create, MakesOneNewItemAndNeverTouchesAnExistingOne) {
     EXPECT_TRUE(dir.exists("note.md"));
     EXPECT_EQ(dir.read("note.md"), "");
     ASSERT_TRUE(storage.create("folder/sub", true).ok());
-    EXPECT_TRUE(std::filesystem::is_directory(dir.at("folder/sub")));
+    EXPECT_TRUE(dir.is_folder("folder/sub"));
 
     struct Case {
         const char* path;
@@ -181,7 +227,8 @@ TEST(Create, MakesOneNewItemAndNeverTouchesAnExistingOne) {
     EXPECT_FALSE(dir.exists("missing"));
 }
 
-TEST(Delete, FolderGoesToTheTrashWithItsContents) {
+#if defined(__linux__)
+TEST(Delete, FolderGoesToTheTrashWithItsContents_LinuxOnly) {
     const TempFolder& home = test_home();
     home.make_folder("ws/drafts/more");
     home.write("ws/drafts/more/d.md", "draft");
@@ -194,7 +241,7 @@ TEST(Delete, FolderGoesToTheTrashWithItsContents) {
     EXPECT_NE(info.find("Path="), std::string::npos) << info;
 }
 
-TEST(Delete, RefusedPathsAreNotTrashed) {
+TEST(Delete, RefusedPathsAreNotTrashed_LinuxOnly) {
     const TempFolder& home = test_home();
     TempFolder outside;
     outside.write("keep.md", "keep");
@@ -208,6 +255,7 @@ TEST(Delete, RefusedPathsAreNotTrashed) {
     EXPECT_EQ(outside.read("keep.md"), "keep");
     EXPECT_TRUE(home.exists("ws2/out"));
 }
+#endif
 
 }  // namespace
 }  // namespace tsry

@@ -2,14 +2,21 @@
 // The streaming load: chunking at the read sizes, UTF-8 checking across
 // reads, the end and failure events, and load_blocking.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <span>
+#include <thread>
 
 #include "core/storage/folder_storage.h"
 #include "core/storage/loader.h"
+#include "platform/files/os_error.h"
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
+
+#if defined(__linux__)
+#include <sys/stat.h>
+#endif
 
 namespace tsry {
 namespace {
@@ -156,28 +163,15 @@ TEST(Load, InvalidOrUnfinishedUtf8FailsAfterTheValidReadsBeforeIt) {
     }
 }
 
-TEST(Load, FilesThatCannotBeReadFailWithoutChunks) {
-    TempFolder dir;
-    TempFolder outside;
-    outside.write("x.md", "secret");
-    dir.link(outside.path, "out");
-    dir.make_folder("folder.md");
-    ASSERT_EQ(::mkfifo(dir.at("pipe.md").c_str(), 0644), 0);
-    FolderStorage storage(dir.path);
-    struct Case {
-        const char* path;
-        IoErrorKind kind;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"missing.md", IoErrorKind::NotFound, "No such file or directory (os error 2)"},
-        {"out/x.md", IoErrorKind::PermissionDenied, "Path leaves the workspace"},
-        {"../x.md", IoErrorKind::InvalidInput, "A workspace-relative path is required"},
-        // A FIFO would block a plain open until some writer appears.
-        {"pipe.md", IoErrorKind::InvalidInput, "This is not a regular file"},
-        {"folder.md", IoErrorKind::Other, "Is a directory (os error 21)"},
-    };
-    for (const Case& c : cases) {
+struct UnreadableCase {
+    const char* path;
+    IoErrorKind kind;
+    std::string message;
+};
+
+void expect_failures_without_chunks(const StorageBackend& storage,
+                                    std::span<const UnreadableCase> cases) {
+    for (const UnreadableCase& c : cases) {
         LoadLog log = run_load(storage, c.path);
         EXPECT_TRUE(log.chunks.empty()) << c.path;
         ASSERT_TRUE(log.failure) << c.path;
@@ -185,6 +179,35 @@ TEST(Load, FilesThatCannotBeReadFailWithoutChunks) {
         EXPECT_EQ(log.failure->display(), c.message) << c.path;
     }
 }
+
+TEST(Load, FilesThatCannotBeReadFailWithoutChunks) {
+    TempFolder dir;
+    dir.make_folder("folder.md");
+    FolderStorage storage(dir.path);
+    const UnreadableCase cases[] = {
+        {"missing.md", IoErrorKind::NotFound, missing_file_text()},
+        {"../x.md", IoErrorKind::InvalidInput, "A workspace-relative path is required"},
+        {"folder.md", os_error_kind(kFolderAsFileCode), system_text(kFolderAsFileCode)},
+    };
+    expect_failures_without_chunks(storage, cases);
+}
+
+#if defined(__linux__)
+TEST(Load, LinksOutAndFifosFailWithoutChunks_LinuxOnly) {
+    TempFolder dir;
+    TempFolder outside;
+    outside.write("x.md", "secret");
+    dir.link(outside.path, "out");
+    ASSERT_EQ(::mkfifo(dir.at("pipe.md").c_str(), 0644), 0);
+    FolderStorage storage(dir.path);
+    const UnreadableCase cases[] = {
+        {"out/x.md", IoErrorKind::PermissionDenied, "Path leaves the workspace"},
+        // A FIFO would block a plain open until some writer appears.
+        {"pipe.md", IoErrorKind::InvalidInput, "This is not a regular file"},
+    };
+    expect_failures_without_chunks(storage, cases);
+}
+#endif
 
 TEST(Load, StorageForAMissingRootFailsPerLoad) {
     TempFolder dir;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "support/errno_error.h"
+
 namespace tsry {
 namespace {
 
@@ -81,10 +83,10 @@ TEST(StorageDouble, LoadsInPiecesAndFailsWhereTold) {
     EXPECT_EQ(joined, "h\xC3\xA9llo");
     EXPECT_TRUE(std::holds_alternative<LoadEvent::Done>(events.back().value));
 
-    s.fail_at(StorageOp::Load, "./a.md", IoError::from_errno(EACCES));
+    s.fail_at(StorageOp::Load, "./a.md", errno_error(EACCES));
     events = load_events(s, "a.md");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(std::get<LoadEvent::Failed>(events[0].value).error, IoError::from_errno(EACCES));
+    EXPECT_EQ(std::get<LoadEvent::Failed>(events[0].value).error, errno_error(EACCES));
     EXPECT_EQ(load_events(s, "b.md").size(), 1u);  // missing: one failure, NotFound
 }
 

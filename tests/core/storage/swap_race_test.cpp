@@ -6,8 +6,11 @@
 // reads, lists, trashes or watches anything outside the root, and every
 // failure is an error value. The watch cases start a watcher for each of
 // their 2000 rounds: about a minute on two cores, hence the longer limit.
-#include <fcntl.h>
+// Linux only: the swap is renameat2's RENAME_EXCHANGE.
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +25,7 @@
 #include <thread>
 
 #include "core/storage/folder_storage.h"
-#include "platform/files/beneath.h"
+#include "platform/files/beneath_resolver.h"
 #include "support/trash_home.h"
 #include "support/watch_reports.h"
 
@@ -328,25 +331,26 @@ void run_watch() {
     EXPECT_EQ(started, kWatchIterations) << tally.describe();
 }
 
-TEST(SwapRace, NoOperationReachesOutsideTheRoot) {
+TEST(SwapRace, NoOperationReachesOutsideTheRoot_LinuxOnly) {
     Resolver kernel(false);
     run_operations();
 }
 
-TEST(SwapRace, NoOperationReachesOutsideTheRootOnTheComponentWalk) {
+TEST(SwapRace, NoOperationReachesOutsideTheRootOnTheComponentWalk_LinuxOnly) {
     Resolver walk(true);
     run_operations();
 }
 
-TEST(SwapRace, NoWatchIsAddedOutsideTheRoot) {
+TEST(SwapRace, NoWatchIsAddedOutsideTheRoot_LinuxOnly) {
     Resolver kernel(false);
     run_watch();
 }
 
-TEST(SwapRace, NoWatchIsAddedOutsideTheRootOnTheComponentWalk) {
+TEST(SwapRace, NoWatchIsAddedOutsideTheRootOnTheComponentWalk_LinuxOnly) {
     Resolver walk(true);
     run_watch();
 }
 
 }  // namespace
 }  // namespace tsry
+#endif

@@ -10,6 +10,7 @@
 #include "core/storage/folder_storage.h"
 #include "support/temp_folder.h"
 #include "support/watch_reports.h"
+#include "support/wine.h"
 
 namespace tsry {
 namespace {
@@ -32,7 +33,14 @@ TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
         {"watcher failure", WatchFailure{"overflow"}, {}},
         {"sibling with the root as prefix", WatchEvent{WatchEventKind::Create, {"/wx/a.md"}}, {}},
         {"the root itself", WatchEvent{WatchEventKind::Modify, {"/w"}}, {}},
+#if defined(_WIN32)
+        // Windows paths: either separator, names compared without case.
+        {"backslashes", WatchEvent{WatchEventKind::Create, {"\\w\\a\\b.md"}}, {"a/b.md"}},
+        {"another case", WatchEvent{WatchEventKind::Modify, {"/W/A.md"}}, {"A.md"}},
+#else
+        // Linux: a name holding "\" could not be addressed again.
         {"backslash in a name", WatchEvent{WatchEventKind::Create, {"/w/a\\b.md"}}, {}},
+#endif
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
@@ -47,7 +55,26 @@ TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
     EXPECT_EQ(at_slash, std::vector<std::string>{"top.md"});
 }
 
-TEST(Watch, OutsideChangesInASubfolderArriveAsRelativePaths) {
+TEST(Watch, OutsideChangesArriveAsRelativePaths) {
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    WatchReports seen;
+    auto handle = storage.watch(seen.callback());
+    ASSERT_TRUE(handle.ok()) << handle.error().display();
+
+    dir.write("a.md", "1");
+    EXPECT_TRUE(seen.wait_for("a.md"));
+    dir.remove("a.md");
+    EXPECT_TRUE(seen.wait_for("a.md", 3));  // created, modified, removed
+}
+
+// Wine's recursive ReadDirectoryChangesW reports nothing from a folder that
+// existed before the watch began (Windows does): under wine this case is
+// reported skipped.
+TEST(Watch, OutsideChangesInASubfolderArriveAsRelativePaths_NotUnderWine) {
+    if (running_under_wine()) {
+        GTEST_SKIP() << "wine does not report changes in folders older than the watch";
+    }
     TempFolder dir;
     dir.make_folder("notes");
     FolderStorage storage(dir.path);
@@ -57,7 +84,7 @@ TEST(Watch, OutsideChangesInASubfolderArriveAsRelativePaths) {
 
     dir.write("notes/a.md", "1");
     EXPECT_TRUE(seen.wait_for("notes/a.md"));
-    std::filesystem::remove(dir.at("notes/a.md"));
+    dir.remove("notes/a.md");
     EXPECT_TRUE(seen.wait_for("notes/a.md", 3));  // created, modified, removed
 }
 

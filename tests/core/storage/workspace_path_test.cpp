@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -60,29 +61,46 @@ TEST(WorkspacePath, DotsAndDoubledSeparatorsResolveLikeSingleSeparators) {
     }
 }
 
-TEST(WorkspacePath, NamesThatLookLikePrefixesInsideAPathAreNames) {
+TEST(WorkspacePath, NamesThatLookLikeDotsAreNames) {
     TempFolder root;
-    root.make_folder("a");
-    auto got = resolve_workspace_path(root.path, "a/C:x.md");
-    ASSERT_TRUE(got.ok());
-    EXPECT_EQ(*got, root.at("a/C:x.md"));
     auto dots = resolve_workspace_path(root.path, "...md");
     ASSERT_TRUE(dots.ok());
     EXPECT_EQ(*dots, root.at("...md"));
 }
 
+#if defined(__linux__)
+// A colon may be part of a Linux name; on Windows it names a stream.
+TEST(WorkspacePath, NamesThatLookLikePrefixesInsideAPathAreNames_LinuxOnly) {
+    TempFolder root;
+    root.make_folder("a");
+    auto got = resolve_workspace_path(root.path, "a/C:x.md");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, root.at("a/C:x.md"));
+}
+#endif
+
 TEST(WorkspacePath, MissingRootOrParentGivesTheSystemsNotFound) {
     TempFolder root;
-    for (auto [base, path] : {std::pair{root.at("gone"), "x.md"}, std::pair{root.path, "no/x.md"},
-                              std::pair{root.path, "no/deeper/x.md"}}) {
-        auto got = resolve_workspace_path(base, path);
-        ASSERT_FALSE(got.ok()) << path;
-        EXPECT_EQ(got.error().kind, IoErrorKind::NotFound) << path;
-        EXPECT_EQ(got.error().display(), "No such file or directory (os error 2)") << path;
+    struct Case {
+        std::string base;
+        const char* path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {root.at("gone"), "x.md", missing_file_text()},
+        {root.path, "no/x.md", missing_file_text()},
+        {root.path, "no/deeper/x.md", missing_folder_text()},
+    };
+    for (const Case& c : cases) {
+        auto got = resolve_workspace_path(c.base, c.path);
+        ASSERT_FALSE(got.ok()) << c.path;
+        EXPECT_EQ(got.error().kind, IoErrorKind::NotFound) << c.path;
+        EXPECT_EQ(got.error().display(), c.message) << c.path;
     }
 }
 
-TEST(WorkspacePath, LinksLeavingTheRootAreRefused) {
+#if defined(__linux__)
+TEST(WorkspacePath, LinksLeavingTheRootAreRefused_LinuxOnly) {
     TempFolder root;
     TempFolder outside;
     outside.make_folder("sub");
@@ -113,7 +131,7 @@ TEST(WorkspacePath, LinksLeavingTheRootAreRefused) {
     }
 }
 
-TEST(WorkspacePath, LinksInsideTheRootAndDanglingLinksKeepTheirOwnName) {
+TEST(WorkspacePath, LinksInsideTheRootAndDanglingLinksKeepTheirOwnName_LinuxOnly) {
     TempFolder root;
     TempFolder outside;
     root.make_folder("real");
@@ -143,7 +161,7 @@ TEST(WorkspacePath, LinksInsideTheRootAndDanglingLinksKeepTheirOwnName) {
     }
 }
 
-TEST(WorkspacePath, RootGivenThroughALinkResolvesToItsCanonicalForm) {
+TEST(WorkspacePath, RootGivenThroughALinkResolvesToItsCanonicalForm_LinuxOnly) {
     TempFolder root;
     TempFolder other;
     other.link(root.path, "via");
@@ -152,13 +170,25 @@ TEST(WorkspacePath, RootGivenThroughALinkResolvesToItsCanonicalForm) {
     EXPECT_EQ(*got, root.at("x.md"));
 }
 
-TEST(WorkspacePath, TargetThatCannotBeQueriedIsAnErrorNotANewFile) {
+TEST(WorkspacePath, TargetThatCannotBeQueriedIsAnErrorNotANewFile_LinuxOnly) {
     TempFolder root;
     root.link("loop-b", "loop-a");
     root.link("loop-a", "loop-b");
     auto got = resolve_workspace_path(root.path, "loop-a");
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error().os_code, ELOOP);
+}
+#endif
+
+TEST(WorkspacePath, ExistingAndNewTargetsResolveBelowTheCanonicalRoot) {
+    TempFolder root;
+    root.make_folder("real");
+    root.write("real/a.md", "a");
+    for (const char* path : {"real/a.md", "real/new.md", "new.md", "real"}) {
+        auto got = resolve_workspace_path(root.path, path);
+        ASSERT_TRUE(got.ok()) << path << ": " << got.error().display();
+        EXPECT_EQ(*got, root.at(path)) << path;
+    }
 }
 
 TEST(PathComparison, WholeComponentsEitherSeparator) {

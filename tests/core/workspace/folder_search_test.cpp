@@ -8,7 +8,6 @@
 #include "core/workspace/folder_search.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -101,14 +100,17 @@ TEST(SearchFolder, GivesWhatLoadingEachFileGives) {
     t.paths.push_back("folder.md");
     t.dir.make_folder("sub");
     t.add("sub/inner.md", "key in a folder");
+    TempFolder outside;
+#if defined(__linux__)
+    // Links, which the Windows tests cannot make (wine has none of its own).
     t.dir.link("sub/inner.md", "relative-link.md");
     t.paths.push_back("relative-link.md");
     t.dir.link(t.dir.at("small.md"), "absolute-link.md");  // absolute, but inside the root
     t.paths.push_back("absolute-link.md");
-    TempFolder outside;
     outside.write("out.md", "key outside");
     t.dir.link(outside.at("out.md"), "leaves.md");  // out of the root: refused
     t.paths.push_back("leaves.md");
+#endif
 
     for (const char* query : {"key", "KEY", "\r\nkey", "y\xc3\xa9k", "x"}) {
         for (bool cs : {true, false}) {
@@ -128,10 +130,13 @@ TEST(SearchFolder, GivesWhatLoadingEachFileGives) {
     auto all = *search_folder(t.dir.path, t.paths, "key", false, 500, {});
     std::vector<std::string> files;
     for (const FileMatches& f : all) files.push_back(f.path);
-    EXPECT_EQ(files,
-              (std::vector<std::string>{"small.md", "breaks.md", "wide.md", "big.md", "late.md",
-                                        "crlf.md", "mixed.md", "wide_long.md", "sub/inner.md",
-                                        "relative-link.md", "absolute-link.md"}));
+    std::vector<std::string> want = {"small.md", "breaks.md",    "wide.md",
+                                     "big.md",   "late.md",      "crlf.md",
+                                     "mixed.md", "wide_long.md", "sub/inner.md"};
+#if defined(__linux__)
+    want.insert(want.end(), {"relative-link.md", "absolute-link.md"});
+#endif
+    EXPECT_EQ(files, want);
 }
 
 TEST(SearchFolder, CapsInFileOrderOverManyFiles) {
@@ -161,27 +166,13 @@ TEST(SearchFolder, NothingToFindAndCancelled) {
 // A superseded search does not read a file to its end: between two pieces
 // it sees the stop.
 TEST(SearchOpenFile, StopsBetweenPieces) {
+    TempFolder dir;
+    dir.write("long.md", "key " + filler(4 * P));
     for (bool stopped : {false, true}) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const std::string text = "key " + filler(4 * P);
-        std::thread writer([&] {
-            size_t at = 0;
-            while (at < text.size()) {
-                ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
-                if (n <= 0) break;
-                at += static_cast<size_t>(n);
-            }
-            ::close(fds[1]);
-        });
+        auto file = open_regular_for_reading(dir.at("long.md"));
+        ASSERT_TRUE(file.ok());
         std::atomic<bool> stop{stopped};
-        auto got = search_open_file(fds[0], "key", true, 500, stop);
-        // Drain what was not read, so the writer can end.
-        char sink[4096];
-        while (::read(fds[0], sink, sizeof sink) > 0) {
-        }
-        writer.join();
-        ::close(fds[0]);
+        auto got = search_open_file(*file, "key", true, 500, stop);
         if (stopped) {
             EXPECT_FALSE(got.has_value());
         } else {

@@ -18,7 +18,7 @@ namespace {
 
 struct Folder : TempFolder {
     void file(const std::string& relative) const {
-        std::filesystem::path p = std::filesystem::path(path) / relative;
+        std::filesystem::path p = plain_at(relative);
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p) << "# note\n";
     }
@@ -36,28 +36,38 @@ StorageDouble refusing_storage(const std::string& root, const std::string& refus
 TEST(ScanWorkspace, MarkdownFilesInPathOrderSkippingToolFolders) {
     Folder dir;
     for (const char* f :
-         {"b.md", "a.md", "A.MD", "notes.txt", "a/z.markdown", "a/deep/er/x.mkd", ".hidden.md",
+         {"b.md", "a.md", "notes.txt", "a/z.markdown", "a/deep/er/x.mkd", ".hidden.md",
           ".git/config.md", "sub/.obsidian/w.md", "target/t.md", "node_modules/pkg/readme.md",
-          "Target/kept.md", "node_modules2/k.md", "x.md.bak", "docs/README.mdown"})
+          "node_modules2/k.md", "x.md.bak", "docs/README.mdown"})
         dir.file(f);
+#if defined(__linux__)
+    // Names that differ from others by case alone: one name on Windows.
+    dir.file("A.MD");
+    dir.file("Target/kept.md");
+#endif
     dir.folder("empty");
     dir.folder("folder.md");  // a folder is never a note, whatever its name
-    std::filesystem::create_symlink(std::filesystem::path(dir.path) / "a",
-                                    std::filesystem::path(dir.path) / "link");
-    std::filesystem::create_symlink(std::filesystem::path(dir.path) / "b.md",
-                                    std::filesystem::path(dir.path) / "link.md");
+#if defined(__linux__)
+    // Links, which the Windows tests cannot make (wine has none of its own).
+    dir.link(dir.at("a"), "link");
+    dir.link(dir.at("b.md"), "link.md");
+#endif
 
     FolderStorage storage(dir.path);
     const std::vector<std::string> want = {
         ".hidden.md",
+#if defined(__linux__)
         "A.MD",
         "Target/kept.md",
+#endif
         "a/deep/er/x.mkd",
         "a/z.markdown",
         "a.md",
         "b.md",
         "docs/README.mdown",
+#if defined(__linux__)
         "link.md",  // a link is listed as a file; its target is not entered
+#endif
         "node_modules2/k.md",
     };
     EXPECT_EQ(scan_workspace(storage), want);

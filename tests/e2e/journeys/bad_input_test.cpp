@@ -91,6 +91,10 @@ TEST_F(BadInput, WorkspaceWithAFifoALinkOutAndABigNote) {
 }
 
 TEST_F(BadInput, WorkspaceWithNamesThatAreNotText) {
+    // Autosave off: the edit stays unsaved until Ctrl+S, so the title shows
+    // it however slowly the test looks (autosave saved it within the 700 ms
+    // a busy machine's xdotool took to ask for the title).
+    write_file(j.app("settings.toml"), "autosave = false\n");
     write_file(j.work("note.md"), "# Note\n\nno match\n");
     write_file(j.work("bad\xff.md"), "# Bad\n\nthe needle\n");
     write_file(j.work("two\nlines.md"), "# Two\n\na needle too\n");

@@ -42,15 +42,17 @@ TEST_F(ClipboardAndExport, TwentyMegabytesAcrossAndAnEmptyPasteChangesNothing) {
     ASSERT_EQ(j.wait_title("big.md \u2014 Tessary"), "big.md \u2014 Tessary");
 
     // Select all and copy until the whole note is loaded and copied: a
-    // selection made while it loads holds only what has arrived.
+    // selection made while it loads holds only what has arrived. Each read
+    // may take a while: on a busy machine xclip had 16 of the 20 MB when
+    // 10 s were up.
     std::string copied;
     EXPECT_TRUE(wait_until(
         [&] {
             j.keys({"ctrl+a", "ctrl+c"});
-            copied = j.clipboard();
+            copied = j.clipboard(120s);
             return copied.size() == original.size();
         },
-        60s))
+        120s))
         << copied.size() << " of " << original.size() << " bytes";
     EXPECT_TRUE(copied == original) << "xclip read other bytes than the note's";
 
@@ -108,7 +110,7 @@ TEST_F(ClipboardAndExport, ExportAsHtmlFromTheFileMenu) {
     const std::string page = read_file(html);
     EXPECT_NE(page.find("<h1"), std::string::npos) << page;
     EXPECT_NE(page.find("<strong>bold</strong>"), std::string::npos) << page;
-    EXPECT_NE(page.find("<li>one</li>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<li dir=\"auto\">one</li>"), std::string::npos) << page;
 
     // A browser renders the page: headless Chromium with a profile of its
     // own, no network and no sandbox (the tests may run as root). The picture

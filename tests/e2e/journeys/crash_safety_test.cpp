@@ -1,5 +1,8 @@
 // label: e2e
 // links: tsry_journey
+// timeout: 1800
+// (21 starts of the program on a 20 MB note, each driven through xdotool:
+// 13 minutes on a machine at load 55-68, past the journeys' 5.)
 // The program killed while autosave writes a 20 MB note, again and again at
 // random moments of the write: the note always holds the whole old or the
 // whole new text.

@@ -70,9 +70,15 @@ class InputMethod : public JourneyTest {
             "DBUS_SESSION_BUS_ADDRESS=" + launched.substr(at + key.size(), end - at - key.size());
         env_ = env;
         env_.push_back(bus_);
-        ibus_ = launch(
-            {"ibus-daemon", "--xim", "--replace", "--panel=disable", "--emoji-extension=disable"},
-            environment(env_), j.log("ibus"));
+        // SDL gives ibus 300 ms to answer for each key, then types the key
+        // itself as well: on a machine busy with builds the engine, starved
+        // of the processor, composed "nihao" while SDL had typed the "n"
+        // already ("n你好"). The input method runs ahead of the builds, as
+        // a desktop's would (where the test may raise a priority: its
+        // engines inherit the daemon's).
+        ibus_ = launch({"nice", "-n", "-10", "ibus-daemon", "--xim", "--replace", "--panel=disable",
+                        "--emoji-extension=disable"},
+                       environment(env_), j.log("ibus"));
         // The engine is ready once the daemon reports it as the one in use.
         std::string engine;
         const bool ready = wait_until(
@@ -89,38 +95,50 @@ class InputMethod : public JourneyTest {
         program_env.push_back("SDL_IM_MODULE=ibus");
         // An empty note of the workspace: what it holds is what was committed.
         write_file(j.work("notes.md"), "");
+        const std::string before = focused_context();
+        // The program's wait for the engine's answer to a key is SDL's and
+        // lasts 300 ms; past it SDL types the key itself as well. A desktop
+        // runs its foreground program and input method ahead of background
+        // builds; so does the journey, or a starved program misses that
+        // wait ("n你好世界", 1 run in 10 at load 25).
+        j.launcher = {"/usr/bin/nice", "-n", "-10"};
         ASSERT_TRUE(j.start({j.work("notes.md")}, program_env)) << j.problem();
         ASSERT_EQ(j.wait_title("notes.md \u2014 Tessary"), "notes.md \u2014 Tessary");
-        ASSERT_TRUE(engine_takes_keys())
-            << "the input method cannot start: no composition shows for a typed letter";
+        std::string now;
+        ASSERT_TRUE(wait_until(
+            [&] {
+                now = focused_context();
+                return !now.empty() && now != before && first_line(ibus({"engine"})) == "libpinyin";
+            },
+            30s))
+            << "the input method cannot start: the focused input context is \"" << now
+            << "\" (before the program: \"" << before << "\"), the engine \""
+            << first_line(ibus({"engine"})) << "\"";
     }
 
-    // The engine takes a window's keys once it has set up its input
-    // context, which takes a while on a busy machine; until then letters
-    // are lost or typed as they are. "a" composes once it is ready, and
-    // Escape cancels the composition.
-    bool engine_takes_keys() {
-        const Picture idle = j.grab();
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            press({"a"});
-            const bool changed = wait_until(
-                [&] {
-                    const Picture p = j.grab();
-                    return !p.empty() && p.changed(idle, 0, 0, p.width, p.height) > 20;
-                },
-                3s);
-            if (j.title() != kClean) {
-                // Typed as a letter: not ready yet.
-                press({"ctrl+z"});
-                j.wait_title(kClean);
-                continue;
-            }
-            if (!changed) continue;
-            press({"Escape"});
-            return wait_until([&] { return j.grab().same(idle, 0, 0, idle.width, idle.height); },
-                              10s);
-        }
-        return false;
+    // The input context ibus has focused, as ibus reports it on its own bus.
+    // With one engine for every context (ibus's default), focusing a context
+    // hands it the engine in use at once; before the program's window has
+    // the focus that is ibus's own context, which holds the engine set above.
+    // Until the program's context is the focused one, letters are typed as
+    // they are.
+    std::string focused_context() {
+        const std::string address = first_line(ibus({"address"}));
+        if (address.empty()) return "";
+        std::vector<std::string> argv = {"/usr/bin/env"};
+        argv.insert(argv.end(), env_.begin(), env_.end());
+        for (const char* a : {"gdbus", "call", "--address"}) argv.emplace_back(a);
+        argv.push_back(address);
+        for (const char* a :
+             {"--dest", "org.freedesktop.IBus", "--object-path", "/org/freedesktop/IBus",
+              "--method", "org.freedesktop.DBus.Properties.Get", "org.freedesktop.IBus",
+              "CurrentInputContext"})
+            argv.emplace_back(a);
+        // "(<objectpath '/org/freedesktop/IBus/InputContext_2'>,)"
+        const std::string reply = first_line(tool(argv));
+        const size_t open = reply.find('\'');
+        const size_t close = open == std::string::npos ? open : reply.find('\'', open + 1);
+        return close == std::string::npos ? "" : reply.substr(open + 1, close - open - 1);
     }
 
     void TearDown() override {

@@ -156,13 +156,10 @@ TEST_F(QuitAndRestore, SaveOnQuitThenTheSameWindowComesBack) {
     const Spot yes = centre(*save);
     j.click(yes.x, yes.y);
 
-    const std::string dialog = window_named("^Save as$", 30);
+    const std::string dialog = window_named("^Save as$", kDialogSeconds);
     ASSERT_FALSE(dialog.empty()) << "no zenity save dialog";
     EXPECT_EQ(shown(wait_for_text(j.work("one.md"), "first note\nedited")), "first note\\nedited");
-    xdotool({"windowactivate", "--sync", dialog});
-    xdotool({"key", "--delay", "30", "ctrl+a"});
-    xdotool({"type", "--delay", "20", "--", j.work("three.md")});
-    xdotool({"key", "--delay", "30", "Return"});
+    ASSERT_EQ(answer_file_dialog(display, dialog, j.work("three.md")), "");
     EXPECT_EQ(shown(wait_for_text(j.work("three.md"), "a new note")), "a new note");
     ASSERT_EQ(j.wait_for_exit(30s), 0) << "the program did not end after saving";
     EXPECT_EQ(read_file(j.work("two.md")), "second note\nwith two lines\n");

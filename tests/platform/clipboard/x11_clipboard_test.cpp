@@ -15,7 +15,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/clipboard/clipboard.h"
+#include "platform/clipboard/clipboard_x11.h"
 #include "support/journey.h"
 #include "support/x11_selection_notify.h"
 

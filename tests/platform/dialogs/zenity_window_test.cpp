@@ -5,7 +5,10 @@
 // Escape in the folder picker.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
+#include <optional>
+#include <string>
 
 #include "platform/dialogs/file_dialogs.h"
 #include "support/journey.h"
@@ -38,19 +41,33 @@ struct ShownDialog {
 
 class ZenityWindow : public ::testing::Test {
   public:
-    void SetUp() override { ASSERT_TRUE(display.ready()) << display.problem(); }
+    // No session bus, as in the journeys: without one named, GLib in zenity
+    // would start one through the X server (and take seconds longer).
+    void SetUp() override {
+        ASSERT_TRUE(display.ready()) << display.problem();
+        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) old_bus_ = old;
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + none_.at("no-session-bus")).c_str(),
+                 1);
+    }
+    void TearDown() override {
+        if (old_bus_)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", old_bus_->c_str(), 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     VirtualDisplay display;
+
+  private:
+    TempFolder none_;
+    std::optional<std::string> old_bus_;
 };
 
 TEST_F(ZenityWindow, TypedSaveNameComesBackWithItsExtension) {
     TempFolder dir;
     ShownDialog dialog(display, NativeDialog::SaveAs);
-    std::string id = window_named("^Save as$");
+    std::string id = window_named("^Save as$", journey::kDialogSeconds);
     ASSERT_FALSE(id.empty()) << "no save dialog";
-    xdotool({"windowactivate", "--sync", id});
-    xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "10", "--", dir.at("ideas")});
-    xdotool({"key", "Return"});
+    ASSERT_EQ(journey::answer_file_dialog(display, id, dir.at("ideas")), "");
     ASSERT_TRUE(dialog.answered());
     auto result = dialog.answer.get();
     ASSERT_TRUE(result.ok()) << result.error();
@@ -59,7 +76,7 @@ TEST_F(ZenityWindow, TypedSaveNameComesBackWithItsExtension) {
 
 TEST_F(ZenityWindow, EscapeInTheFolderPickerIsACancel) {
     ShownDialog dialog(display, NativeDialog::ChooseFolder);
-    std::string id = window_named("^Choose your Markdown workspace$");
+    std::string id = window_named("^Choose your Markdown workspace$", journey::kDialogSeconds);
     ASSERT_FALSE(id.empty()) << "no folder picker";
     xdotool({"windowactivate", "--sync", id});
     xdotool({"key", "Escape"});

@@ -1,11 +1,7 @@
 // label: storage
 // Gathered writes: many pieces in few system calls, continued correctly
 // after writes that stop in the middle of a piece.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -14,6 +10,15 @@
 
 #include "platform/files/files.h"
 #include "support/temp_folder.h"
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/files/native_handle.h"
+#endif
 
 namespace tsry {
 namespace {
@@ -39,22 +44,26 @@ std::string joined(const std::vector<std::string>& pieces) {
 
 TEST(GatheredWrite, WritesEveryPieceInOrderToAFile) {
     TempFolder dir;
+    auto folder = open_folder(dir.path);
+    ASSERT_TRUE(folder.ok());
     for (size_t count : {0u, 1u, 1023u, 1024u, 1025u, 5000u}) {
         auto pieces = numbered_pieces(count);
         std::vector<std::string_view> views(pieces.begin(), pieces.end());
-        FileHandle f(::open(dir.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        ASSERT_TRUE(f.is_open());
-        ASSERT_TRUE(write_all_gathered(f, views).ok());
-        f.close();
-        EXPECT_EQ(dir.read("out"), joined(pieces)) << count;
+        const std::string name = "out" + std::to_string(count);
+        auto f = create_new_file_at(*folder, name);
+        ASSERT_TRUE(f.ok()) << f.error().display();
+        ASSERT_TRUE(write_all_gathered(*f, views).ok());
+        f->close();
+        EXPECT_EQ(dir.read(name), joined(pieces)) << count;
     }
 }
 
+#if defined(__linux__)
 void on_signal(int) {}
 
 // A pipe read slowly while signals interrupt the writer: writev then
 // returns after part of its pieces, often inside one.
-TEST(GatheredWrite, ContinuesAfterWritesCutShortBySignals) {
+TEST(GatheredWrite, ContinuesAfterWritesCutShortBySignals_LinuxOnly) {
     struct sigaction sa = {};
     sa.sa_handler = on_signal;  // no SA_RESTART: interrupted writes return early
     struct sigaction old = {};
@@ -62,8 +71,8 @@ TEST(GatheredWrite, ContinuesAfterWritesCutShortBySignals) {
 
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    FileHandle read_end(fds[0]);
-    FileHandle write_end(fds[1]);
+    FileHandle read_end = adopt_native_handle(fds[0]);
+    FileHandle write_end = adopt_native_handle(fds[1]);
     auto pieces = numbered_pieces(6000);
     std::vector<std::string_view> views(pieces.begin(), pieces.end());
 
@@ -71,7 +80,7 @@ TEST(GatheredWrite, ContinuesAfterWritesCutShortBySignals) {
     std::thread reader([&] {
         char buf[1500];
         for (;;) {
-            ssize_t n = ::read(read_end.fd(), buf, sizeof buf);
+            ssize_t n = ::read(static_cast<int>(native_handle(read_end)), buf, sizeof buf);
             if (n <= 0) return;
             received.append(buf, static_cast<size_t>(n));
         }
@@ -94,6 +103,7 @@ TEST(GatheredWrite, ContinuesAfterWritesCutShortBySignals) {
     EXPECT_EQ(received.size(), joined(pieces).size());
     EXPECT_TRUE(received == joined(pieces));
 }
+#endif
 
 }  // namespace
 }  // namespace tsry

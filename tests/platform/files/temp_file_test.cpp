@@ -3,19 +3,20 @@
 // " at path " form of its errors.
 #include "platform/files/temp_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
 namespace {
 
 OpenFolder folder_of(const TempFolder& dir) {
-    return OpenFolder{FileHandle(::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-                      dir.path};
+    auto opened = open_folder(dir.path);
+    if (!opened) std::abort();
+    return OpenFolder{std::move(*opened), dir.path};
 }
 
 bool is_alnum_ascii(char c) {
@@ -51,7 +52,8 @@ TEST(TempFile, TakenNameDrawsAnotherAndLeavesTheExistingFileAlone) {
     EXPECT_EQ(dir.read(".tmpAAAAAA"), "someone else's");
 }
 
-TEST(TempFile, ALinkWithATempNameIsNeverFollowed) {
+#if defined(__linux__)
+TEST(TempFile, ALinkWithATempNameIsNeverFollowed_LinuxOnly) {
     TempFolder dir;
     dir.link(dir.at("victim"), ".tmpAAAAAA");
     auto temp = create_temp_file(
@@ -59,6 +61,17 @@ TEST(TempFile, ALinkWithATempNameIsNeverFollowed) {
     ASSERT_TRUE(temp.ok());
     EXPECT_EQ(temp->path, dir.at(".tmpCCCCCC"));
     EXPECT_FALSE(dir.exists("victim"));
+}
+#endif
+
+// A path as error_at_path quotes it: backslashes doubled.
+std::string escaped(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
 }
 
 TEST(TempFile, EveryNameTakenFailsWithTheFolderPath) {
@@ -73,23 +86,22 @@ TEST(TempFile, EveryNameTakenFailsWithTheFolderPath) {
     EXPECT_EQ(calls, kTempFileAttempts);
     EXPECT_EQ(temp.error().kind, IoErrorKind::AlreadyExists);
     EXPECT_EQ(temp.error().display(),
-              "too many temporary files exist at path \"" + dir.path + "\"");
+              "too many temporary files exist at path \"" + escaped(dir.path) + "\"");
 }
 
 TEST(TempFile, OtherCreationErrorsEndAtOnceWithTheFilePath) {
     TempFolder dir;
     uint32_t calls = 0;
-    // A name the file system refuses (longer than 255 bytes).
-    const std::string suffix(300, 'Q');
+    const std::string suffix = kRefusedNameSuffix;
     auto temp = create_temp_file(folder_of(dir), [&](uint32_t) {
         ++calls;
         return suffix;
     });
     ASSERT_FALSE(temp.ok());
     EXPECT_EQ(calls, 1u);
-    EXPECT_EQ(temp.error().kind, IoErrorKind::InvalidInput);
-    EXPECT_EQ(temp.error().display(),
-              "File name too long (os error 36) at path \"" + dir.at(".tmp" + suffix) + "\"");
+    EXPECT_EQ(temp.error().kind, os_error_kind(kRefusedNameCode));
+    EXPECT_EQ(temp.error().display(), system_text(kRefusedNameCode) + " at path \"" +
+                                          escaped(dir.at(".tmp" + suffix)) + "\"");
 }
 
 TEST(TempFile, ErrorAtPathEscapesBackslashesAndQuotes) {

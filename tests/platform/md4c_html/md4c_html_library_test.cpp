@@ -30,7 +30,9 @@ TEST(Md4cHtmlLibrary, TheInstalledRendererRendersAndIsOpenedOnce) {
     EXPECT_EQ(&md4c_html_library(), &library);
 }
 
-TEST(Md4cHtmlLibrary, AMissingOrWrongLibraryIsAnErrorNamingIt) {
+#if defined(__linux__)
+// Windows links the renderer in: there is no library to be missing.
+TEST(Md4cHtmlLibrary, AMissingOrWrongLibraryIsAnErrorNamingIt_LinuxOnly) {
     struct Case {
         const char* file;
         const char* said;  // a part of the loader's or our own report
@@ -48,6 +50,7 @@ TEST(Md4cHtmlLibrary, AMissingOrWrongLibraryIsAnErrorNamingIt) {
         EXPECT_NE(opened.error().find(c.said), std::string::npos) << opened.error();
     }
 }
+#endif
 
 }  // namespace
 }  // namespace tsry

@@ -1,6 +1,10 @@
 // label: storage
-// The inotify watcher: events below the root, folders that appear after the
+// The folder watcher: events below the root, folders that appear after the
 // watch started, folders moved within and out of the tree, and stopping.
+// Wine's recursive ReadDirectoryChangesW reports nothing from folders older
+// than the watch, still names a folder by its old name once it was renamed,
+// and goes on reporting a folder moved out of the tree: the cases that show
+// those say so in their names and are reported skipped under wine.
 #include "platform/watcher/watcher.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +14,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "support/system_errors.h"
 #include "support/temp_folder.h"
+#include "support/wine.h"
 
 namespace tsry {
 namespace {
@@ -57,7 +63,9 @@ struct Collector {
     }
 };
 
-TEST(Watcher, ReportsCreateModifyRemoveInASubfolder) {
+TEST(Watcher, ReportsCreateModifyRemoveInASubfolder_NotUnderWine) {
+    if (running_under_wine())
+        GTEST_SKIP() << "wine reports nothing from folders older than the watch";
     TempFolder dir;
     dir.make_folder("notes/deep");
     Collector got;
@@ -90,7 +98,8 @@ TEST(Watcher, FolderCreatedLaterIsWatchedAndItsFirstFilesReported) {
     EXPECT_TRUE(got.wait_for(WatchEventKind::Modify, dir.at("new/inner/second.md")));
 }
 
-TEST(Watcher, FolderMovedInsideKeepsReportingUnderItsNewPath) {
+TEST(Watcher, FolderMovedInsideKeepsReportingUnderItsNewPath_NotUnderWine) {
+    if (running_under_wine()) GTEST_SKIP() << "wine names a renamed folder by its old name";
     TempFolder dir;
     dir.make_folder("old/sub");
     Collector got;
@@ -105,7 +114,8 @@ TEST(Watcher, FolderMovedInsideKeepsReportingUnderItsNewPath) {
     EXPECT_FALSE(got.seen(WatchEventKind::Modify, dir.at("old/sub/after.md")));
 }
 
-TEST(Watcher, FolderMovedOutStopsReporting) {
+TEST(Watcher, FolderMovedOutStopsReporting_NotUnderWine) {
+    if (running_under_wine()) GTEST_SKIP() << "wine goes on reporting a folder moved out";
     TempFolder dir;
     TempFolder outside;
     dir.make_folder("leaving");
@@ -124,7 +134,8 @@ TEST(Watcher, FolderMovedOutStopsReporting) {
         for (const auto& p : e.paths) EXPECT_EQ(p.find("later.md"), std::string::npos) << p;
 }
 
-TEST(Watcher, LinksToFoldersAreNotFollowed) {
+#if defined(__linux__)
+TEST(Watcher, LinksToFoldersAreNotFollowed_LinuxOnly) {
     TempFolder dir;
     TempFolder outside;
     dir.link(outside.path, "link");
@@ -136,6 +147,7 @@ TEST(Watcher, LinksToFoldersAreNotFollowed) {
     EXPECT_TRUE(got.wait_for(WatchEventKind::Modify, dir.at("marker.md")));
     EXPECT_FALSE(got.seen(WatchEventKind::Create, dir.at("link/x.md")));
 }
+#endif
 
 TEST(Watcher, MissingRootFailsWithTheWatchersMessage) {
     TempFolder dir;
@@ -144,7 +156,7 @@ TEST(Watcher, MissingRootFailsWithTheWatchersMessage) {
     ASSERT_FALSE(watcher.ok());
     EXPECT_EQ(watcher.error().kind, IoErrorKind::Other);
     EXPECT_EQ(watcher.error().display(),
-              "Cannot watch " + dir.at("missing") + ": No such file or directory");
+              "Cannot watch " + dir.at("missing") + ": " + missing_file_message());
 }
 
 TEST(Watcher, DroppingStopsTheHandler) {

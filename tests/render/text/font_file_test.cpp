@@ -6,7 +6,9 @@
 #include "render/text/font_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#if defined(__linux__)
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -115,10 +117,14 @@ TEST_F(FontFileTest, WhatIsNoFontGivesNoFace) {
     tmp.write("empty.ttf", "");
     tmp.write("text.ttf", "# not a font\n");
     tmp.make_folder("folder.ttf");
+    std::vector<std::string> paths = {tmp.at("missing.ttf"), tmp.at("empty.ttf"),
+                                      tmp.at("text.ttf"), tmp.at("folder.ttf"), std::string()};
+#if defined(__linux__)
+    // A FIFO named as a font is refused rather than blocking the open.
     ASSERT_EQ(::mkfifo(tmp.at("pipe.ttf").c_str(), 0600), 0);
-    for (const std::string& path : {tmp.at("missing.ttf"), tmp.at("empty.ttf"), tmp.at("text.ttf"),
-                                    tmp.at("folder.ttf"), tmp.at("pipe.ttf"), std::string()})
-        EXPECT_EQ(open_font_face(lib, path, 0), nullptr) << path;
+    paths.push_back(tmp.at("pipe.ttf"));
+#endif
+    for (const std::string& path : paths) EXPECT_EQ(open_font_face(lib, path, 0), nullptr) << path;
     // A face index the file does not have.
     TSRY_REQUIRE_TEST_FONTS();
     EXPECT_EQ(open_font_face(lib, fonts_for_tests::noto_regular, 3), nullptr);

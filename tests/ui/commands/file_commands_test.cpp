@@ -149,7 +149,8 @@ TEST_F(FileCommandsTest, ExportWritesThePageBesideTheFile) {
         run(K::ExportHtml);
         h.settle();
         EXPECT_TRUE(dir.exists(c.page)) << c.path;
-        EXPECT_NE(dir.read(c.page).find("<h1>Today</h1>"), std::string::npos) << c.path;
+        EXPECT_NE(dir.read(c.page).find("<h1 dir=\"auto\">Today</h1>"), std::string::npos)
+            << c.path;
     }
 }
 

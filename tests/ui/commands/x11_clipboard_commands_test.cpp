@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "commands_fixture.h"
+#include "platform/clipboard/clipboard_x11.h"
 #include "support/journey.h"
 
 namespace tsry::commands_test {

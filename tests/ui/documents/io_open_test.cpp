@@ -12,6 +12,7 @@
 #include "core/config_threads/config_messages.h"
 #include "io_harness.h"
 #include "support/entry.h"
+#include "support/errno_error.h"
 #include "ui/commands/commands.h"
 #include "ui/messages/user_event.h"
 #include "ui/paint/frame.h"
@@ -299,7 +300,7 @@ TEST(DocumentLoad, EditWhileLoadingIsAnalysedOnceAtTheEnd) {
 TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
     IoHarness h;
     auto storage = h.use_double_workspace();
-    storage->fail(StorageOp::Load, IoError::from_errno(ENOENT));
+    storage->fail(StorageOp::Load, errno_error(ENOENT));
     ASSERT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
                               "gone.md", 0));
     DocumentId id = *active_document_id(h.app.tabs);
@@ -541,8 +542,9 @@ TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
 // The files of one drop, taken in their order against real folders.
 TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
     TempFolder dir;
-    for (const char* f : {"ws", "a", "b"}) dir.make_folder(f);
-    for (const char* f : {"ws/in.md", "a/one.md", "a/two.md", "b/three.md"}) dir.write(f, f);
+    for (const char* f : {"ws", "a", "b", "c"}) dir.make_folder(f);
+    for (const char* f : {"ws/in.md", "a/one.md", "a/two.md", "b/three.md", "c/four.md"})
+        dir.write(f, f);
     using Paths = std::vector<std::optional<std::string>>;
     const struct {
         const char* what;
@@ -558,7 +560,19 @@ TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
          false,
          dir.at("a"),
          {"one.md", "two.md"},
-         "Not opened: in.md, three.md is in another folder"},
+         "Not opened: in.md and three.md are in another folder"},
+        {"one left out",
+         {dir.at("a/one.md"), dir.at("b/three.md")},
+         false,
+         dir.at("a"),
+         {"one.md"},
+         "Not opened: three.md is in another folder"},
+        {"three left out",
+         {dir.at("b/three.md"), dir.at("ws/in.md"), dir.at("a/one.md"), dir.at("c/four.md")},
+         false,
+         dir.at("b"),
+         {"three.md"},
+         "Not opened: in.md, one.md and four.md are in another folder"},
         {"a file of another machine",
          {std::nullopt, dir.at("ws/in.md")},
          false,

@@ -6,6 +6,7 @@
 
 #include "io_harness.h"
 #include "support/entry.h"
+#include "support/errno_error.h"
 #include "ui/state/dialog_messages.h"
 #include "ui/tasks/document_tasks.h"
 
@@ -159,7 +160,7 @@ TEST(SaveDocument, FailedSaveKeepsTheEditsAndAbandonsThePendingStep) {
     Saving s;
     s.h.type(s.id, "!");
     s.h.app.modal.after_save = ov::UnsavedClose{s.id};
-    s.storage->fail(StorageOp::SaveIfUnchanged, IoError::from_errno(EACCES));
+    s.storage->fail(StorageOp::SaveIfUnchanged, errno_error(EACCES));
     save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
                   SaveMode::Save);
     s.h.settle();
@@ -231,7 +232,7 @@ TEST(SaveAllAndExit, WaitsForEverySaveToSucceed) {
 
 TEST(SaveAllAndExit, OneFailedSaveCancelsTheExitForGood) {
     SaveAll s;
-    s.storage->fail_at(StorageOp::SaveIfUnchanged, "a.md", IoError::from_errno(ENOSPC));
+    s.storage->fail_at(StorageOp::SaveIfUnchanged, "a.md", errno_error(ENOSPC));
     s.h.run_one_task();
     s.h.deliver_messages();
     EXPECT_FALSE(s.h.app.modal.after_save.has_value());

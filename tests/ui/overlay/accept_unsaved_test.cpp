@@ -4,6 +4,7 @@
 // dialog; "Save all" names untitled notes one dialog at a time.
 #include "accept_fixture.h"
 #include "support/entry.h"
+#include "support/errno_error.h"
 #include "support/temp_folder.h"
 #include "ui/commands/commands.h"
 #include "ui/workspace/workspace.h"
@@ -110,7 +111,7 @@ TEST(UnsavedDialogs, EveryAnswerWithOneAndTwoDirtyDocumentsAndAFailingSave) {
         u.type(u.a, "1");
         if (c.both_dirty) u.type(u.b, "2");
         if (c.save_fails)
-            u.storage->fail_at(StorageOp::SaveIfUnchanged, "a.md", IoError::from_errno(EACCES));
+            u.storage->fail_at(StorageOp::SaveIfUnchanged, "a.md", errno_error(EACCES));
         open_dialog(u, c.dialog);
         ASSERT_TRUE(u.overlay_is(kind_of(u, c.dialog)));
         answer(u, c.answer);

@@ -106,7 +106,7 @@ void show_lower_part(App& app) {
 TEST(FrameScreenshot, StyledNoteInBothThemesAndScales) {
     journey::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
-    auto loop = create_sdl_event_loop();
+    auto loop = create_event_loop();
     ASSERT_TRUE(loop) << loop.error().message;
     auto [sender, messages] = make_channel<AppMessage>();
     TestServices services;  // background tasks are held, never run

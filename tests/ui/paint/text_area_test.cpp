@@ -119,6 +119,41 @@ TEST_F(TextAreaTest, SelectionAndCaretAcrossSegmentsOfOneLine) {
     EXPECT_NE(px(cx - 1, cy), kAccent);
 }
 
+// On a line that mixes directions the selection covers the glyphs of the
+// selected characters wherever they are drawn: "c", the space and "ש" are
+// two boxes, one each side of the rest of the Hebrew word.
+TEST_F(TextAreaTest, SelectionOnAMixedLineCoversTheSelectedGlyphs) {
+    set_text(doc(), "abc \u05E9\u05DC\u05D5\u05DD def\n");  // abc שלום def
+    doc().buffer.anchor = 2;
+    doc().buffer.cursor = 5;
+    frame();
+    const Rect X = view().rect;
+    const LayoutLine& L = view().lines.at(0);
+    const LayoutRun& run = L.buffer.runs.at(0);
+    ASSERT_TRUE(run.bidi);
+    auto box_pixel = [&](uint64_t ch) -> std::optional<uint32_t> {
+        for (const LayoutGlyph& g : run.glyphs)
+            if (source_char_at(L.styled, g.start) == ch)  // clear of the caret at an edge
+                return px(X.x + int64_t(g.x + g.w / 2), top_of(L) + int64_t(run.top) + 1);
+        return std::nullopt;
+    };
+    for (uint64_t ch : {2, 3, 4}) EXPECT_EQ(box_pixel(ch), kDarkSelection) << ch;
+    for (uint64_t ch : {0, 1, 5, 6, 7, 8, 9}) EXPECT_EQ(box_pixel(ch), kDarkBg) << ch;
+    // The selected "ש" is the word's rightmost letter; "ל" beside it is not
+    // selected.
+    float shin = 0, lamed = 0;
+    for (const LayoutGlyph& g : run.glyphs) {
+        if (g.start == 4) shin = g.x;
+        if (g.start == 6) lamed = g.x;
+    }
+    EXPECT_GT(shin, lamed);
+    // The caret after "ש" stands between it and "ל".
+    auto caret = cursor_position(L.buffer, char_to_visual_position(L, 5));
+    ASSERT_TRUE(caret);
+    EXPECT_NEAR(caret->x, shin, 0.01f);
+    EXPECT_EQ(px(X.x + int64_t(caret->x), top_of(L) + int64_t(caret->top) + 1), kAccent);
+}
+
 // A code band or quote bar reaches exactly to the next line's top: the
 // segments end with their line break, which lays each out one line taller
 // than the distance to the next.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "session_fixture.h"
+#include "support/errno_error.h"
 #include "ui/app/config_files.h"
 
 namespace tsry {
@@ -95,7 +96,7 @@ TEST(SettingsReload, ErrorKeepsTheSettingsAndMarksTheFileUntilAValidRead) {
 TEST(SettingsAtStart, FileThatCouldNotBeCreatedDoesNotHoldChangesInMemory) {
     // A program folder that takes no writes: there is no user file to keep.
     SessionHarness h;
-    h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
+    h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
     load_config_thread(h.config, [&](ConfigMessage m) {
         std::visit([&](auto&& x) { h.app.services.proxy.post(AppMessage{std::move(x)}); },
                    std::move(m));

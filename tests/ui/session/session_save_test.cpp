@@ -8,6 +8,7 @@
 
 #include "session_fixture.h"
 #include "support/entry.h"
+#include "support/errno_error.h"
 #include "ui/state/overlay.h"
 
 namespace tsry {
@@ -201,7 +202,7 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
         SessionHarness h;
         save_session(h.app, SessionSave::Periodic);
         if (periodic_fails) {
-            h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EACCES));
+            h.config->fail(StorageOp::WriteAtomically, errno_error(EACCES));
             h.run_one_task();  // the periodic write fails
             h.config->clear_failures();
         }
@@ -218,7 +219,7 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
 
 TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
     SessionHarness h;
-    h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
+    h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
     save_session(h.app, SessionSave::Exit);
     h.settle();
     EXPECT_FALSE(h.loop.exited());
@@ -236,7 +237,7 @@ TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
 
 TEST(SessionExit, PeriodicWriteFailureIsShownButDoesNotChangeTheNextQuit) {
     SessionHarness h;
-    h.config->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
+    h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
     save_session(h.app, SessionSave::Periodic);
     h.settle();
     EXPECT_EQ(h.app.status.rfind("Cannot save session: ", 0), 0u);

@@ -144,6 +144,7 @@ TEST_F(SessionJourney, SettingsGeometryWorkspaceTabAndCaretComeBackAtTheNextStar
 
 // How soon is printed, not bounded: a clock bound in a window test fails on
 // a busy machine (1127 ms once, where a quiet one takes a fraction of that).
+// bench_settings_reload measures it.
 TEST_F(SessionJourney, OutsideEditOfSettingsIsAppliedWhileItRuns) {
     ASSERT_TRUE(j.start()) << j.problem();
     ASSERT_TRUE(wait_until([&] { return settings_written(); }, 15s));

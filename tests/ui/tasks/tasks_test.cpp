@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/entry.h"
+#include "support/errno_error.h"
 #include "support/storage_double.h"
 #include "support/temp_folder.h"
 #include "ui/documents/save.h"
@@ -134,7 +135,7 @@ TEST(CheckDiskChangeThread, OneAnswerForEveryOutcome) {
     EXPECT_EQ(changed.load_generation, 3u);
     EXPECT_EQ(changed.revision, 4u);
 
-    storage->fail(StorageOp::Load, IoError::from_errno(EACCES));
+    storage->fail(StorageOp::Load, errno_error(EACCES));
     check_disk_change_thread(job);
     EXPECT_EQ(p.only<msg::DiskVersion>().error, "Permission denied (os error 13)");
 }
@@ -152,7 +153,7 @@ TEST(SaveDocumentThread, WritesAndReports) {
     EXPECT_EQ(saved.load_generation, 2u);
     EXPECT_EQ(storage->file("a.md"), "new");
 
-    storage->fail(StorageOp::WriteAtomically, IoError::from_errno(EROFS));
+    storage->fail(StorageOp::WriteAtomically, errno_error(EROFS));
     save_document_thread(job);
     EXPECT_EQ(p.only<msg::DocumentSaved>().error, "Read-only file system (os error 30)");
 }
