@@ -29,7 +29,7 @@ define configure_in
 @tools/configure.sh $(1) -DTSRY_WERROR=$(WERROR) $(2)
 endef
 
-.PHONY: deps configure program build run test bench fuzz clean windows test-windows windows-configure
+.PHONY: deps configure program build run test bench fuzz clean windows test-windows windows-configure test-windows-e2e
 
 deps:
 	@tools/install-deps.sh
@@ -84,6 +84,14 @@ windows: windows-configure
 test-windows: windows-configure
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_tests
 	@tools/windows/run-tests.sh $(WINDOWS_BUILD) $(ARGS)
+
+# The Windows program's journeys (label windows_e2e): tessary.exe under wine,
+# driven from the Linux build's journey programs (tests/e2e_windows).
+# WINDOWS_E2E_JOBS of them at a time (each runs wine and an X server).
+WINDOWS_E2E_JOBS ?= 4
+test-windows-e2e: windows configure
+	@cmake --build $(BUILD) -j $(JOBS) --target windows_journeys
+	@cd $(BUILD) && ctest --output-on-failure -j $(WINDOWS_E2E_JOBS) -L windows_e2e $(ARGS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD)

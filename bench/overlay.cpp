@@ -10,9 +10,14 @@
 //   OverlayWorkspaceSearch10k   search the workspace over 10,000 notes of about 10 kB in the
 //                               page cache, every file read (no row cap), timed against
 //                               `grep -rF -c` and `rg -F -c` in the same run (goal ≤ 1.0 × grep)
+//   OverlayWorkspaceSearch10kCold the same search of an absent phrase with the notes out of the
+//                               page cache before each run, ours and `rg -F -c` in turn
+//                               (goal ≤ 1.0 × rg)
 //   OverlayPaintPalette         painting an open command palette (10 visible rows, the most
 //                               a palette shows) (goal ≤ 0.5 ms)
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -193,6 +198,57 @@ BENCHMARK_CAPTURE(OverlayWorkspaceSearch10k, absent_one_thread, "Tessary notes",
 BENCHMARK_CAPTURE(OverlayWorkspaceSearch10k, frequent_one_thread, "project", true, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Drops the notes' contents from the page cache (their folders and names
+// stay cached). Written pages must reach the disk first: the cache keeps
+// dirty ones.
+void evict_notes(const Workspace& w) {
+    static const bool synced = (::sync(), true);
+    (void)synced;
+    for (const std::string& f : w.files) {
+        const int fd = ::open((w.path + "/" + f).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// The same search with the notes read from the disk, as the first search
+// after the notes were written or the machine started: ours and rg's each
+// after the notes left the page cache, in turn.
+void OverlayWorkspaceSearch10kCold(benchmark::State& state, const char* query) {
+    Workspace& w = workspace();
+    double ours = 0, rg = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        evict_notes(w);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        auto files = search_folder(w.path, w.files, query, true, SIZE_MAX, {});
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        found = 0;
+        for (const FileMatches& f : *files) found += f.matches.size();
+        evict_notes(w);
+        const double r = time_tool({"rg", "-F", "-c", query, w.path});
+        state.ResumeTiming();
+        if (r < 0) {
+            state.SkipWithError("rg failed");
+            break;
+        }
+        rg += r;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["matches"] = static_cast<double>(found);
+    state.counters["ours_ms"] = 1000 * ours / n;
+    state.counters["rg_ms"] = 1000 * rg / n;
+    state.counters["ratio_to_rg"] = rg > 0 ? ours / rg : 0;
+}
+BENCHMARK_CAPTURE(OverlayWorkspaceSearch10kCold, absent, "Tessary notes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(7);
 
 void OverlayPaintPalette(benchmark::State& state) {
     static FontSystem fonts = load_ui_fonts();

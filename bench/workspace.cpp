@@ -129,7 +129,8 @@ void WorkspaceBurst1000(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             const std::string path =
                 "folder" + std::to_string(i % 10) + "/note" + std::to_string(i / 10) + ".md";
-            user_event(s.app, s.loop, msg::WorkspaceChanged{path, g});
+            // Reported as removed: the kind that always asks for a scan.
+            user_event(s.app, s.loop, msg::WorkspaceChanged{path, g, WatchChange::Kind::Removed});
         }
         redraw(s.app, s.loop);
         burst_ms += ms_since(t);

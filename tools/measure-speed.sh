@@ -39,6 +39,8 @@
 #
 # Usage: tools/measure-speed.sh [build-folder] [runs]
 # Without a DISPLAY it starts its own virtual X server for the runs.
+# SPEED_ONLY=burst measures the burst and save rows alone (one program run
+# per note and run gives both).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
@@ -138,8 +140,9 @@ settings
 "$tools/observe" 211E1B "$tools/bare_window" >/dev/null || true
 cat "$dir/big/big.md" >/dev/null
 echo "load before: $(uptime)"
+only=${SPEED_ONLY:-}
 for ((i = 0; i < runs; i++)); do
-  for who in bare tessary; do
+  [[ -n $only ]] || for who in bare tessary; do
     if [[ $who == bare ]]; then prog="$tools/bare_window"; else prog="$dir/bin/tessary"; fi
     settings
     out=$("$tools/observe" 211E1B "$prog") || continue
@@ -148,12 +151,20 @@ for ((i = 0; i < runs; i++)); do
     seen[$who.run_ms]+="$(field run_ms "$out") "
   done
   NOTE_PROBE_BURST=200 note floor - 20 0
-  note small "$dir/small/small.md"
+  [[ -n $only ]] || note small "$dir/small/small.md"
   for who in big user; do
     NOTE_PROBE_BURST=200 NOTE_PROBE_SAVE="$dir/$who/$who.md" note $who "$dir/$who/$who.md"
     cp "$dir/$who.orig" "$dir/$who/$who.md"
     sync
   done
+  if [[ -n $only ]]; then
+    t=$(date +%s%N)
+    dd if="$dir/big/big.md" of="$dir/dd.md" bs=1M conv=fsync status=none
+    seen[dd.ms]+="$(awk -v a="$t" -v b="$(date +%s%N)" 'BEGIN {printf "%.1f", (b - a) / 1e6}') "
+    rm -f "$dir/dd.md"
+    sync
+    continue
+  fi
   note mid "$dir/mid/mid.md" 20 0
   note user_mid "$dir/user_mid/user_mid.md" 0 0
   for who in small mid big; do
@@ -182,9 +193,11 @@ m() { median ${seen[$1]}; }
 p95() { printf '%s\n' ${seen[$1]} | sort -g | awk '{a[NR]=$1} END {i = int(NR * 0.95 + 0.999); print a[i < 1 ? 1 : i]}'; }
 row() { printf '%-22s %s\n' "$1" "$2"; }
 goal() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}'; }
+echo "runs=$runs window=${seen[big.window]} note=$((size / 1048576)) MiB"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+if [[ -z $only ]]; then
 bare=$(m bare.paint_ms); tess=$(m tessary.paint_ms)
 ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
-echo "runs=$runs window=${seen[big.window]} note=$((size / 1048576)) MiB"
 row startup_first_paint "tessary=${tess} ms bare=${bare} ms ratio=${ratio} (goal <= 1.10: $(goal "$ratio" 1.10))"
 bare=$(m bare.run_ms); tess=$(m tessary.run_ms)
 row startup_cpu_time "tessary=${tess} ms bare=${bare} ms ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}'): the process's CPU time to the first paint, less stretched by a busy machine than the clock"
@@ -203,7 +216,6 @@ for who in small mid big; do
       printf "median=%s ms p95=%s ms, floor %s / %s ms: ratio %.2f / %.2f", m, p, fm, fp, m / fm, p / fp}') (goal median <= 1.5, p95 <= 3 ms: $(awk -v m="$km" -v p="$kp" 'BEGIN {print (m <= 1.5 && p <= 3) ? "met" : "MISSED"}'))"
   done
 done
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 for who in big user; do
   name=$([[ $who == big ]] && echo mix || echo user)
   s=$(m $who.shown_ms)
@@ -225,6 +237,7 @@ for who in mid user_mid big user big_key user_key; do
   x=$(awk -v r="$r" -v e="$empty" -v s="$bytes" 'BEGIN {printf "%.2f", (r - e) * 1024 / s}')
   row "rss_${who}_analysed" "median=$((r / 1024)) MiB; floor the window with the small note $((empty / 1024)) MiB; + ${x}x the file (goal <= 2x: $(goal "$x" 2))"
 done
+fi
 fg=$(m floor.burst_gap_ms); fc=$(m floor.burst_catch_ms)
 for who in big user; do
   name=$([[ $who == big ]] && echo mix || echo user)
@@ -238,6 +251,7 @@ for who in big user; do
   r=$(ratio "$v" "$d")
   row "save_100mb_${name}" "median=${v} ms from Ctrl+S to the note renamed into place; floor dd bs=1M conv=fsync ${d} ms: ratio ${r} (goal <= 1.2: $(goal "$r" 1.2))"
 done
+[[ -n $only ]] && exit 0
 row workspace_search "not measured here: bench_overlay times the 10,000-note workspace search beside grep and rg"
 for who in small big; do
   c=$(m $who.idle_cpu_ms)

@@ -16,4 +16,5 @@ cd "$build"
 jobs=$(nproc)
 ctest --output-on-failure -j "$jobs" -LE 'window|e2e'
 [[ "$only" == unit ]] && exit 0
-ctest --output-on-failure -j "$jobs" -L 'window|e2e'
+# The Windows program's journeys (windows_e2e) run by make test-windows-e2e.
+ctest --output-on-failure -j "$jobs" -L 'window|e2e' -LE windows_e2e

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "support/journey.h"
@@ -17,16 +18,22 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// Each test runs a copy of the program in a folder of its own: the program
+// keeps settings.toml beside itself, and two tests running side by side on
+// the build's own program raced over build/settings.toml.
 class Window : public ::testing::Test {
   public:
-    void SetUp() override { ASSERT_TRUE(display.ready()) << display.problem(); }
+    void SetUp() override {
+        ASSERT_TRUE(display.ready()) << display.problem();
+        std::filesystem::copy_file(program_path(), program);
+    }
     journey::VirtualDisplay display;
+    TempFolder folder;
+    const std::string program = folder.at("tessary");
 };
 
 TEST_F(Window, MeasureStartupPrintsOneTimingLineAndWritesNoSettings) {
-    std::string settings = std::string(TSRY_BINARY_DIR) + "/settings.toml";
-    bool had_settings = file_exists(settings);
-    Child c = spawn({program_path(), "--measure-startup"});
+    Child c = spawn({program, "--measure-startup"});
     std::string out = read_all(c.out_fd);
     std::string err = read_all(c.err_fd);
     int code = wait_exit(c.pid, std::chrono::seconds(20));
@@ -34,13 +41,11 @@ TEST_F(Window, MeasureStartupPrintsOneTimingLineAndWritesNoSettings) {
     EXPECT_TRUE(std::regex_match(
         out, std::regex("first_frame_ms=[0-9]+\\.[0-9]{3},processing_ms=[0-9]+\\.[0-9]{3}\n")))
         << out;
-    if (!had_settings) {
-        EXPECT_FALSE(file_exists(settings));
-    }
+    EXPECT_FALSE(file_exists(folder.at("settings.toml")));
 }
 
 TEST_F(Window, MapsTheUntitledWindowAndEndsOnSigterm) {
-    Child c = spawn({program_path()});
+    Child c = spawn({program});
     ASSERT_GT(c.pid, 0);
     int rc = 0;
     std::string id = run_output({"/usr/bin/timeout", "15", "/usr/bin/xdotool", "search", "--sync",

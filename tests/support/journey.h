@@ -400,12 +400,24 @@ inline std::string answer_file_dialog(const VirtualDisplay& display, const std::
 //   data/       XDG_DATA_HOME: the Trash is data/Trash
 //   work/       a workspace folder for the journey's notes
 //   logs/       the program's output, the stand-ins' records
+// The program a journey runs: the file copied into app/ under its name, and
+// what starts it (nothing for the Linux build; wine, with its environment,
+// for the Windows one, tests/support/wine_journey.h).
+struct ProgramCopy {
+    std::string source = program_path();
+    std::string name = "tessary";
+    std::vector<std::string> launcher;
+    std::vector<std::string> env;
+    int window_seconds = 20;  // how long its window may take to show
+};
+
 class Journey {
   public:
-    explicit Journey(VirtualDisplay& display) : display_(display) {
+    explicit Journey(VirtualDisplay& display, ProgramCopy program = {})
+        : display_(display), program_(std::move(program)) {
         for (const char* f : {"app", "stand-ins", "home", "data", "work", "logs"})
             dir.make_folder(f);
-        std::filesystem::copy_file(program_path(), app("tessary"));
+        std::filesystem::copy_file(program_.source, app(program_.name));
         // zenity: logs its arguments, then takes the first queued answer: a
         // path it prints, "yes" for a question answered yes, or "cancel" (and
         // an empty queue) for a dialog closed without an answer.
@@ -449,8 +461,9 @@ class Journey {
         return out;
     }
 
-    // What the program is started through (such as {"/usr/bin/nice", "-n",
-    // "-10"}); it must exec the program, keeping the process.
+    // What the program (and its own launcher, wine for the Windows build) is
+    // started through, such as {"/usr/bin/nice", "-n", "-10"}; it must exec
+    // what follows, keeping the process.
     std::vector<std::string> launcher;
 
     // Starts the program with these arguments and environment changes and
@@ -459,7 +472,8 @@ class Journey {
     bool start(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
         stop();
         std::vector<std::string> argv = launcher;
-        argv.push_back(app("tessary"));
+        argv.insert(argv.end(), program_.launcher.begin(), program_.launcher.end());
+        argv.push_back(app(program_.name));
         argv.insert(argv.end(), args.begin(), args.end());
         const char* path = std::getenv("PATH");
         std::vector<std::string> changes = {
@@ -476,14 +490,27 @@ class Journey {
             // gives its own address).
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.at("no-session-bus"),
         };
+        changes.insert(changes.end(), program_.env.begin(), program_.env.end());
         changes.insert(changes.end(), env.begin(), env.end());
         std::ofstream(log("program"), std::ios::app) << "--- start\n";
         pid_ = launch(argv, environment(changes), log("program"));
         if (pid_ <= 0) return fail("the program did not start");
+        // Searched again when a search ends early: xdotool gives up on an
+        // X error, which a window that goes away while it looks (wine makes
+        // and drops windows of its own as it starts) causes.
         int rc = 0;
-        window_ = first_line(tool({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync",
-                                   "--onlyvisible", "--pid", std::to_string(pid_)},
-                                  &rc));
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(program_.window_seconds);
+        do {
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+                until - std::chrono::steady_clock::now());
+            const int64_t seconds = std::max<int64_t>(1, left.count());
+            window_ = first_line(
+                run_output({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
+                            "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
+                           &rc, std::chrono::seconds(seconds + 10)));
+        } while ((rc != 0 || window_.empty()) && running() &&
+                 std::chrono::steady_clock::now() < until);
         if (rc != 0 || window_.empty())
             return fail("no window of the program mapped (xdotool search: " + std::to_string(rc) +
                         ")");
@@ -663,6 +690,7 @@ class Journey {
     }
 
     VirtualDisplay& display_;
+    ProgramCopy program_;
     std::string problem_;
     pid_t pid_ = -1;
     std::string window_;

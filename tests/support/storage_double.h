@@ -10,6 +10,9 @@
 //   storage->hold(StorageOp::WriteAtomically);   // calls wait for release()
 //   storage->wait_until_held(StorageOp::WriteAtomically);
 //   storage->release(StorageOp::WriteAtomically);
+//   storage->hold_reports();   // the inner watch's reports wait (its thread with them)
+//   storage->wait_until_report_held();
+//   storage->release_reports();
 //
 // A held operation blocks the thread that calls it until release, except
 // load, which returns at once as every load does: its events are delivered
@@ -153,6 +156,28 @@ class StorageDouble final : public StorageBackend {
         for (PendingLoad& l : loads) run_load(l.path, std::move(l.on_event));
     }
 
+    // --- the reports of watches over the inner storage
+
+    // The next report of such a watch, and all after it, wait on the
+    // watcher's thread until release_reports: the thread then reads no
+    // changes from the system, which pile up there.
+    void hold_reports() {
+        std::lock_guard lock(state_->mutex);
+        state_->reports_held = true;
+    }
+    // Waits until a report is held; false when none came within limit.
+    bool wait_until_report_held(std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, limit, [&] { return state_->reports_waiting > 0; });
+    }
+    void release_reports() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->reports_held = false;
+        }
+        state_->changed.notify_all();
+    }
+
     // --- what happened
 
     std::vector<StorageCall> calls() const {
@@ -166,14 +191,18 @@ class StorageDouble final : public StorageBackend {
         return n;
     }
 
-    // Calls every live watch callback with relative, on this thread.
-    void notify(const std::string& relative) const {
+    // Calls every live watch callback with the change, on this thread; a
+    // path alone is reported as modified.
+    void notify(const WatchChange& change) const {
         std::vector<WatchCallback> callbacks;
         {
             std::lock_guard lock(state_->mutex);
             for (const auto& [id, cb] : state_->watches) callbacks.push_back(cb);
         }
-        for (const WatchCallback& cb : callbacks) cb(relative);
+        for (const WatchCallback& cb : callbacks) cb(change);
+    }
+    void notify(const std::string& relative) const {
+        notify(WatchChange{WatchChange::Kind::Modified, relative});
     }
     // Watch handles still alive.
     size_t live_watches() const {
@@ -228,7 +257,21 @@ class StorageDouble final : public StorageBackend {
     Result<WatchHandle> watch(WatchCallback on_change) const override {
         StorageCall call = call_of(StorageOp::Watch);
         if (auto e = enter(call)) return Err{std::move(*e)};
-        if (state_->inner) return state_->inner->watch(std::move(on_change));
+        if (state_->inner) {
+            return state_->inner->watch(
+                [state = state_, on_change = std::move(on_change)](const WatchChange& c) {
+                    {
+                        std::unique_lock lock(state->mutex);
+                        if (state->reports_held) {
+                            ++state->reports_waiting;
+                            state->changed.notify_all();
+                            state->changed.wait(lock, [&] { return !state->reports_held; });
+                            --state->reports_waiting;
+                        }
+                    }
+                    on_change(c);
+                });
+        }
         std::lock_guard lock(state_->mutex);
         uint64_t id = ++state_->next_watch;
         state_->watches.emplace(id, std::move(on_change));
@@ -302,6 +345,12 @@ class StorageDouble final : public StorageBackend {
         return SaveCheck{};
     }
 
+    // Versions are known only of the storage under it; in memory there are none.
+    Result<FileVersion> file_version(std::string_view relative) const override {
+        if (state_->inner) return state_->inner->file_version(relative);
+        return StorageBackend::file_version(relative);
+    }
+
   private:
     static StorageCall call_of(StorageOp op, std::string path = {}, std::string to = {},
                                std::string text = {}, bool is_folder = false) {
@@ -337,6 +386,8 @@ class StorageDouble final : public StorageBackend {
         std::map<uint64_t, WatchCallback> watches;
         uint64_t next_watch = 0;
         size_t piece_bytes = 0;
+        bool reports_held = false;  // watch reports over the inner storage wait
+        int reports_waiting = 0;    // reports waiting now
     };
 
     // Ends its watch when the handle is dropped.

@@ -59,8 +59,10 @@ void load_config_thread(const SharedStorage& storage, const ConfigSink& post) {
     std::optional<Session> session = read_session(*storage);
     post(msg::ConfigLoaded{std::move(settings), std::move(session), file_invalid});
 
-    Result<WatchHandle> watch = storage->watch([post](const std::string& relative) {
-        if (is_settings_path(relative)) post(msg::SettingsFileChanged{});
+    // Lost events may have held an edit of settings.toml: it is read again.
+    Result<WatchHandle> watch = storage->watch([post](const WatchChange& change) {
+        if (change.kind == WatchChange::Kind::Missed || is_settings_path(change.path))
+            post(msg::SettingsFileChanged{});
     });
     if (watch.ok()) post(msg::SettingsWatchStarted{std::move(watch).value()});
 }

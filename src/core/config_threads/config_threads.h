@@ -29,7 +29,8 @@ bool is_settings_path(std::string_view relative);
 // Reads settings.toml (creating it with the first-start settings when it does
 // not exist) and session.toml, posts ConfigLoaded, then starts watching the
 // folder and posts SettingsWatchStarted. The watch posts SettingsFileChanged
-// for every change of settings.toml; a watch that cannot start posts nothing.
+// for every change of settings.toml and when changes were missed; a watch that cannot start posts
+// nothing.
 void load_config_thread(const SharedStorage& storage, const ConfigSink& post);
 
 // Re-reads settings.toml and posts SettingsReloaded; a missing file is an

@@ -19,10 +19,12 @@ namespace {
 using ReplaceGuard = std::function<Result<SaveCheck>()>;
 
 // Steps 3 to 8 once the temporary file exists; the caller removes it unless
-// the target was replaced (nothing returned).
+// the target was replaced (nothing returned). `version_out`, when given, gets
+// the version of the file put in place.
 Result<SaveCheck> fill_and_replace(TempFile& temp, const OpenFolder& folder,
                                    const std::string& name, const Rope& text,
-                                   const AtomicWriteSteps& steps, const ReplaceGuard& guard) {
+                                   const AtomicWriteSteps& steps, const ReplaceGuard& guard,
+                                   FileVersion* version_out) {
     // One write per rope chunk made a 100 MB save 65,000 system calls; the
     // chunks go to the file in gathered batches instead.
     Status<> written = ok_unit();
@@ -44,6 +46,13 @@ Result<SaveCheck> fill_and_replace(TempFile& temp, const OpenFolder& folder,
     // after the rename; Windows: the target's attribute bits).
     if (auto st = copy_target_attributes(temp, folder, name); !st) {
         return Err{std::move(st).error()};
+    }
+    // Taken before the rename, which leaves it as it is: whatever changes the
+    // file once it is in place makes another version.
+    if (version_out) {
+        auto version = identity_of(temp.file);
+        if (!version) return Err{std::move(version).error()};
+        *version_out = *version;
     }
 
     auto attempt = [&]() -> Result<SaveCheck> {
@@ -67,7 +76,8 @@ Result<SaveCheck> fill_and_replace(TempFile& temp, const OpenFolder& folder,
 
 // The whole write of text to the place, with the guard of a conditional save.
 Result<SaveCheck> write_place(const RootPlace& place, const Rope& text,
-                              const AtomicWriteSteps& steps, const ReplaceGuard& guard) {
+                              const AtomicWriteSteps& steps, const ReplaceGuard& guard,
+                              FileVersion* written) {
     auto folder = open_place_folder(place, true);
     if (!folder) {
         // The system's errors name the folder, as those of the temporary file name it.
@@ -78,7 +88,7 @@ Result<SaveCheck> write_place(const RootPlace& place, const Rope& text,
     if (!created) return Err{std::move(created).error()};
     TempFile temp = std::move(*created);
 
-    auto replaced = fill_and_replace(temp, *folder, place.name, text, steps, guard);
+    auto replaced = fill_and_replace(temp, *folder, place.name, text, steps, guard, written);
     if (!replaced || replaced->has_value()) {
         (void)remove_file_at(folder->dir, temp.name);
         return replaced;
@@ -103,10 +113,11 @@ Result<RootPlace> place_for_saving(const std::string& root, std::string_view rel
 }  // namespace
 
 Status<> write_atomically_under(const std::string& root, std::string_view relative,
-                                const Rope& text, const AtomicWriteSteps& steps) {
+                                const Rope& text, const AtomicWriteSteps& steps,
+                                FileVersion* version) {
     auto place = place_for_saving(root, relative);
     if (!place) return Err{std::move(place).error()};
-    auto written = write_place(*place, text, steps, {});
+    auto written = write_place(*place, text, steps, {}, version);
     if (!written) return Err{std::move(written).error()};
     return ok_unit();
 }
@@ -173,7 +184,7 @@ Result<DiskText> compare_disk(const RootPlace& place, const Rope& expected) {
 
 Result<SaveCheck> save_if_unchanged_under(const std::string& root, std::string_view relative,
                                           const Rope& new_text, const Rope& expected,
-                                          const AtomicWriteSteps& steps) {
+                                          const AtomicWriteSteps& steps, FileVersion* written) {
     // The file read and compared is the one written: through a link, its target.
     auto place = place_for_saving(root, relative);
     if (!place) return Err{std::move(place).error()};
@@ -195,12 +206,55 @@ Result<SaveCheck> save_if_unchanged_under(const std::string& root, std::string_v
         compared = *again->same;
         return SaveCheck{};
     };
-    return write_place(*place, new_text, steps, guard);
+    return write_place(*place, new_text, steps, guard, written);
 }
 
 Result<SaveCheck> FolderStorage::save_if_unchanged(std::string_view relative, const Rope& new_text,
                                                    const Rope& expected) const {
     return save_if_unchanged_under(root_, relative, new_text, expected);
+}
+
+Result<DocumentWrite> FolderStorage::save_document(std::string_view relative, const Rope& text,
+                                                   const std::optional<Rope>& expected) const {
+    FileVersion version;
+    if (!expected) {
+        auto written = write_atomically_under(root_, relative, text, {}, &version);
+        if (!written) return Err{std::move(written).error()};
+        return DocumentWrite{std::nullopt, version};
+    }
+    auto saved = save_if_unchanged_under(root_, relative, text, *expected, {}, &version);
+    if (!saved) return Err{std::move(saved).error()};
+    if (saved->has_value()) return DocumentWrite{std::move(**saved), std::nullopt};
+    return DocumentWrite{std::nullopt, version};
+}
+
+Result<FileVersion> FolderStorage::file_version(std::string_view relative) const {
+    // The file a save writes: through a link, its target.
+    auto place = place_for_saving(root_, relative);
+    if (!place) return Err{std::move(place).error()};
+    if (place->missing) return Err{*place->missing};
+    auto folder = open_place_folder(*place, false);
+    if (!folder) return Err{std::move(folder).error()};
+    return identity_at(folder->dir, place->name);
+}
+
+Result<FileVersion> StorageBackend::file_version(std::string_view) const {
+    return Err{IoError::make(IoErrorKind::Other, "This storage cannot tell file versions")};
+}
+
+Result<DocumentWrite> StorageBackend::save_document(std::string_view relative, const Rope& text,
+                                                    const std::optional<Rope>& expected) const {
+    if (!expected) {
+        auto written = write_atomically(relative, text);
+        if (!written) return Err{std::move(written).error()};
+    } else {
+        auto saved = save_if_unchanged(relative, text, *expected);
+        if (!saved) return Err{std::move(saved).error()};
+        if (saved->has_value()) return DocumentWrite{std::move(**saved), std::nullopt};
+    }
+    auto version = file_version(relative);
+    return DocumentWrite{std::nullopt,
+                         version ? std::optional<FileVersion>(*version) : std::nullopt};
 }
 
 }  // namespace tsry

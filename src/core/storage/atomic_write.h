@@ -65,15 +65,18 @@ inline constexpr int kReplaceRepeats = 4;
 // they are read from its start (nothing is decoded or built).
 Result<bool> file_holds(const FileHandle& file, const Rope& expected);
 
-// write_atomically of FolderStorage, with its steps exchangeable.
+// write_atomically of FolderStorage, with its steps exchangeable; `written`,
+// when given, gets the version of the file put in place.
 Status<> write_atomically_under(const std::string& root, std::string_view relative,
-                                const Rope& text, const AtomicWriteSteps& steps = {});
+                                const Rope& text, const AtomicWriteSteps& steps = {},
+                                FileVersion* written = nullptr);
 
 // save_if_unchanged of FolderStorage, with the steps of its write
 // exchangeable: nothing when it wrote new_text, else the disk text that
 // differed from expected (its temporary file removed, nothing replaced).
 Result<SaveCheck> save_if_unchanged_under(const std::string& root, std::string_view relative,
                                           const Rope& new_text, const Rope& expected,
-                                          const AtomicWriteSteps& steps = {});
+                                          const AtomicWriteSteps& steps = {},
+                                          FileVersion* written = nullptr);
 
 }  // namespace tsry

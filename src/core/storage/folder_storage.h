@@ -27,6 +27,9 @@ class FolderStorage final : public StorageBackend {
     Status<> create(std::string_view relative, bool is_folder) const override;
     Result<SaveCheck> save_if_unchanged(std::string_view relative, const Rope& new_text,
                                         const Rope& expected) const override;
+    Result<FileVersion> file_version(std::string_view relative) const override;
+    Result<DocumentWrite> save_document(std::string_view relative, const Rope& text,
+                                        const std::optional<Rope>& expected) const override;
 
   private:
     std::string root_;  // as given; never changes

@@ -16,6 +16,7 @@
 #include "base/io_error.h"
 #include "base/result.h"
 #include "core/buffer/rope.h"
+#include "platform/files/files.h"
 
 namespace tsry {
 
@@ -37,9 +38,26 @@ struct LoadEvent {
 // Called on the loader's thread, once per event, in order.
 using LoadCallback = std::function<void(LoadEvent)>;
 
-// Called on the watcher's thread with a path relative to the root ("/"
-// separators).
-using WatchCallback = std::function<void(const std::string& relative)>;
+// One report of a watch, on the watcher's thread.
+struct WatchChange {
+    enum class Kind : uint8_t {
+        Created,   // the item appeared (made, or moved in)
+        Modified,  // its contents or metadata changed
+        Removed,   // it went away (deleted, or moved out)
+        // The system lost changes (its queue overflowed, or a folder could
+        // not be watched): anything below the root may have changed; path
+        // is empty.
+        Missed,
+    };
+    Kind kind = Kind::Modified;
+    std::string path;  // relative to the root, "/" separators
+};
+
+using WatchCallback = std::function<void(const WatchChange& change)>;
+
+// What tells one version of a file from another: the same file with the same
+// size and modification time.
+using FileVersion = FileIdentity;
 
 // One listed item.
 struct FolderEntry {
@@ -64,6 +82,13 @@ class WatchHandle {
 // What save_if_unchanged found: nothing when it wrote the new text, else the
 // disk text that differed from the expected one (nothing was written).
 using SaveCheck = std::optional<Rope>;
+
+// What save_document did: wrote the text, or found another text on the disk
+// and wrote nothing.
+struct DocumentWrite {
+    std::optional<Rope> disk_differs;    // set: nothing was written, the disk holds this
+    std::optional<FileVersion> written;  // the file put in place, when the storage can tell
+};
 
 class StorageBackend {
   public:
@@ -92,6 +117,18 @@ class StorageBackend {
     // Writes new_text only when the disk still holds expected.
     virtual Result<SaveCheck> save_if_unchanged(std::string_view relative, const Rope& new_text,
                                                 const Rope& expected) const = 0;
+    // The version of the file at relative as it is now: through a link, of
+    // its target, the file a save writes. A storage that cannot tell fails
+    // with Other.
+    virtual Result<FileVersion> file_version(std::string_view relative) const;
+    // A document's save: save_if_unchanged over expected, or
+    // write_atomically without one, and the version of the file written, so
+    // that the watch's report of this very write can be told from a later
+    // change. This default asks file_version after the write; the folder
+    // storage takes it from the written file before it replaces the target,
+    // so a change made right after the rename is never taken for the save.
+    virtual Result<DocumentWrite> save_document(std::string_view relative, const Rope& text,
+                                                const std::optional<Rope>& expected) const;
 };
 
 // Loads the whole file through storage.load, blocking until it ends. A loader

@@ -16,15 +16,29 @@ WatchHandle::~WatchHandle() = default;
 void watch_event_filter(const std::string& canonical_root, const WatchCallback& on_change,
                         const WatchNotice& notice) {
     const auto* event = std::get_if<WatchEvent>(&notice);
-    if (!event) return;
-    if (event->kind != WatchEventKind::Create && event->kind != WatchEventKind::Modify &&
-        event->kind != WatchEventKind::Remove) {
+    if (!event) {
+        // Lost events are a change nobody can name: the owner looks again.
+        on_change(WatchChange{WatchChange::Kind::Missed, {}});
         return;
+    }
+    WatchChange::Kind kind;
+    switch (event->kind) {
+        case WatchEventKind::Create:
+            kind = WatchChange::Kind::Created;
+            break;
+        case WatchEventKind::Modify:
+            kind = WatchChange::Kind::Modified;
+            break;
+        case WatchEventKind::Remove:
+            kind = WatchChange::Kind::Removed;
+            break;
+        default:
+            return;
     }
     for (const std::string& path : event->paths) {
         std::optional<std::string> relative = relative_path_below(path, canonical_root);
         if (!relative || relative->empty() || !names_are_addressable(*relative)) continue;
-        on_change(*relative);
+        on_change(WatchChange{kind, std::move(*relative)});
     }
 }
 

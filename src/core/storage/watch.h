@@ -9,11 +9,13 @@
 
 namespace tsry {
 
-// Runs on the watcher's thread for each notice: watcher failures and events
-// other than create, modify and remove are dropped; every path of an event
-// that lies below canonical_root is passed to on_change relative to it ("/"
-// separating its names). The root itself, paths outside it, and names the
-// path rules could not address (on Linux those holding "\") are skipped.
+// Runs on the watcher's thread for each notice: events other than create,
+// modify and remove are dropped; every path of an event that lies below
+// canonical_root is passed to on_change relative to it ("/" separating its
+// names), with the event's kind. The root itself, paths outside it, and
+// names the path rules could not address (on Linux those holding "\") are
+// skipped. A watcher failure (lost events, a folder it could not watch) is
+// passed on as Missed.
 void watch_event_filter(const std::string& canonical_root, const WatchCallback& on_change,
                         const WatchNotice& notice);
 

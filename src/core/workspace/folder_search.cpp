@@ -457,7 +457,7 @@ void worker(const Root& root, const std::vector<std::string>& paths, const Needl
 }  // namespace
 
 size_t folder_search_threads() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    return std::clamp<size_t>(std::thread::hardware_concurrency() * 2, 1, 16);
 }
 
 std::optional<std::vector<TextMatch>> search_open_file(const FileHandle& file,

@@ -28,7 +28,10 @@ inline constexpr size_t kFolderSearchPiece = size_t{1} << 18;
 // what finished results may hold while an earlier, larger file is read.
 inline constexpr size_t kFolderSearchAhead = 64;
 
-// The reading threads a search uses by default (the cores, at most 4).
+// The reading threads a search uses by default: twice the cores, at most
+// 16. Notes not in the page cache keep each thread waiting on the disk for
+// most of its file; four threads kept four reads under way, and a search of
+// 10,000 notes read from the disk took 1.3 times as long as rg's eight.
 size_t folder_search_threads();
 
 // search_files over the folder root (absolute; made canonical here, once).

@@ -15,12 +15,12 @@ std::string_view last_component(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+}  // namespace
+
 // Tool and version-control folders hold no notes, and can be huge.
-bool skipped_folder(std::string_view name) {
+bool scan_skips_folder(std::string_view name) {
     return name.empty() || name[0] == '.' || name == "target" || name == "node_modules";
 }
-
-}  // namespace
 
 std::vector<std::string> scan_workspace(const StorageBackend& storage) {
     std::vector<std::string> files;
@@ -32,7 +32,7 @@ std::vector<std::string> scan_workspace(const StorageBackend& storage) {
         if (!listed.ok()) continue;
         for (FolderEntry& entry : *listed) {
             if (entry.is_dir) {
-                if (!skipped_folder(last_component(entry.path)))
+                if (!scan_skips_folder(last_component(entry.path)))
                     folders.push_back(std::move(entry.path));
             } else if (is_markdown_path(entry.path)) {
                 files.push_back(std::move(entry.path));

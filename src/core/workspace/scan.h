@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/storage/storage_backend.h"
@@ -16,5 +17,9 @@ namespace tsry {
 // skipped and the scan goes on, so the scan itself never fails. No limit on
 // depth or count.
 std::vector<std::string> scan_workspace(const StorageBackend& storage);
+
+// True for the folder names the scan does not enter: "", names beginning
+// with ".", "target" and "node_modules".
+bool scan_skips_folder(std::string_view name);
 
 }  // namespace tsry

@@ -7,7 +7,8 @@
 // input method (its result string, and the composition as a preedit),
 // pointer moves, buttons and wheels, focus, moves, resizes (painted while
 // the user drags the frame), DPI changes, the system theme, dropped files
-// and close. Alt and F10 do not open the system menu (Alt+F4 still closes).
+// and close. Alt and F10 do not open the system menu; Alt+F4 reaches the
+// key map as a key (its default binding is `quit`).
 // Wake-ups from other threads are posted to a message-only window of the
 // loop's own, so they arrive in order with the window's messages and also
 // while Windows runs a modal loop of its own (moving or sizing the window).
@@ -303,6 +304,13 @@ class Win32EventLoop final : public EventLoop {
     }
 
     void on_key(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+        // A key the input method took for its composition is no key of the
+        // editor's; the modifiers are read again all the same, so a
+        // shortcut pressed mid-composition leaves none of them held.
+        if (w == VK_PROCESSKEY) {
+            update_modifiers();
+            return;
+        }
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool extended = (HIWORD(l) & KF_EXTENDED) != 0;
         const UINT scan = (HIWORD(l) & 0xFF);
@@ -468,10 +476,11 @@ class Win32EventLoop final : public EventLoop {
                 return 0;
             case WM_SYSKEYDOWN:
             case WM_SYSKEYUP:
+                // Alt and F10 alone open no system menu. Alt+F4 is a key
+                // like any other: the key map runs `quit` with it, which
+                // asks about unsaved edits; Windows' own handling would
+                // close the window as well.
                 on_key(hwnd, message, w, l);
-                // Alt+F4 closes as everywhere; Alt and F10 alone open no
-                // system menu.
-                if (message == WM_SYSKEYDOWN && w == VK_F4) break;
                 return 0;
             case WM_SYSCOMMAND:
                 if ((w & 0xFFF0) == SC_KEYMENU) return 0;
@@ -481,6 +490,11 @@ class Win32EventLoop final : public EventLoop {
                 return 0;
             case WM_SYSCHAR:
                 return 0;
+            case WM_IME_SETCONTEXT:
+                // The input method shows its candidate list; the composition
+                // itself is drawn by the editor at its caret.
+                return DefWindowProcW(hwnd, message, w,
+                                      l & ~static_cast<LPARAM>(ISC_SHOWUICOMPOSITIONWINDOW));
             case WM_IME_STARTCOMPOSITION:
                 // The editor draws the composition at the caret itself.
                 return 0;

@@ -179,6 +179,7 @@ bool available(const Tabs& tabs, const WorkspaceState& workspace, Availability r
 }  // namespace
 
 void run_command(App& app, CommandKind kind, uint8_t level) {
+    settle_typed_views(app);
     Effects fx;
     fx.session = true;
     CommandCall call{active_document_id(app.tabs), level};

@@ -11,6 +11,9 @@ namespace {
 void start_check(const AppServices& services, DocumentId id, Document& d) {
     d.disk_checks.running = true;
     d.disk_checks.pending = false;
+    // The version the last save wrote counts while the saved text is its text.
+    std::optional<FileVersion> written;
+    if (d.disk_checks.written_generation == d.load_generation) written = d.disk_checks.written;
     DiskCheckJob job{services.proxy,
                      *d.path,
                      d.storage,
@@ -18,7 +21,8 @@ void start_check(const AppServices& services, DocumentId id, Document& d) {
                      id,
                      d.load_generation,
                      d.buffer.revision,
-                     ++d.disk_checks.newest};
+                     ++d.disk_checks.newest,
+                     std::move(written)};
     spawn(services, [job = std::move(job)] { check_disk_change_thread(job); });
 }
 

@@ -81,12 +81,15 @@ DocumentId replace_untitled_tab(Tabs& tabs, const AppServices& services, TabPlac
     return id;
 }
 
-// The components of an absolute path, empty and "." ones skipped.
+// The components of an absolute path, empty and "." ones skipped. A path
+// that does not start with "/" is a Windows one ("C:\a", "\\?\C:\a"),
+// where "\" separates as well.
 std::vector<std::string_view> components(std::string_view path) {
+    const std::string_view separators = path.starts_with('/') ? "/" : "/\\";
     std::vector<std::string_view> out;
     size_t start = 0;
     while (start <= path.size()) {
-        size_t end = std::min(path.find('/', start), path.size());
+        size_t end = std::min(path.find_first_of(separators, start), path.size());
         std::string_view part = path.substr(start, end - start);
         if (!part.empty() && part != ".") out.push_back(part);
         start = end + 1;
@@ -205,9 +208,11 @@ void open_file_paths(Tabs& tabs, const WorkspaceState& workspace, const AppServi
 std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path) {
     auto canonical = canonical_path(std::string(path));
     if (!canonical) return std::nullopt;
-    const PathSplit split = split_at_last_slash(*canonical);
-    if (split.folder.empty() || split.name.empty()) return std::nullopt;
-    return std::make_pair(std::string(split.folder), std::string(split.name));
+    // Taken apart the system's way: a canonical Windows path has "\".
+    std::string folder = parent_folder(*canonical);
+    std::optional<std::string> name = relative_path_below(*canonical, folder);
+    if (folder.empty() || !name || name->empty()) return std::nullopt;
+    return std::make_pair(std::move(folder), std::move(*name));
 }
 
 void watch_document_file(const Tabs& tabs, const WorkspaceState& workspace,

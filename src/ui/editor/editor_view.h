@@ -94,6 +94,9 @@ struct EditorView {
     // The last centring of the caret by typewriter scrolling, if any.
     std::optional<TypewriterFocus> typewriter_focus;
     uint64_t segments_shaped = 0;  // segments styled and shaped afresh by layouts (diagnostics)
+    // Keys typed since the last layout: the lines are to be laid out from
+    // the edited text and the caret kept in view before they are read.
+    bool typed = false;
 };
 
 // Lays out the visible segments of the text into view.lines, reusing recycled

@@ -30,7 +30,7 @@ void place_caret(Document& doc, uint64_t cursor, bool extend) {
 
 void edited(EditContext& e) {
     clear_goal_x(e.doc.view);
-    document_edited(e);
+    document_typed(e);
 }
 
 void named_key(EditContext& e, const InputState& input, const Settings& settings, Screen& screen,

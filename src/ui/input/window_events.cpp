@@ -29,6 +29,22 @@ void theme_changed(Config& config, Effects& fx, bool light) {
     fx.redraw = true;
 }
 
+// Events of typing into the text, which read no laid-out lines: a release,
+// a modifier (Shift for a capital), a character or Enter, Backspace or
+// Delete pressed without Ctrl or Alt. A key bound to a command settles in
+// the dispatcher.
+bool continues_typing(const InputState& state, const WindowEvent& event) {
+    if (std::holds_alternative<wev::ModifiersChanged>(event)) return true;
+    const auto* key = std::get_if<wev::KeyboardInput>(&event);
+    if (key == nullptr) return false;
+    if (!key->event.pressed) return true;
+    if (state.modifiers & (kModCtrl | kModAlt)) return false;
+    if (std::holds_alternative<CharacterKey>(key->event.key)) return true;
+    const auto* named = std::get_if<NamedKey>(&key->event.key);
+    return named != nullptr &&
+           (named->name == "Enter" || named->name == "Backspace" || named->name == "Delete");
+}
+
 void focus_changed(InputState& input, const wev::Focused& e) {
     if (e.focused) return;
     input.drag.reset();
@@ -64,6 +80,9 @@ bool input_waits_for_dialog(const ModalState& modal, const WindowEvent& event) {
 
 void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
     if (input_waits_for_dialog(app.modal, event)) return;
+    // Typed keys lay out nothing until the frame; anything else may read
+    // the lines they changed.
+    if (!continues_typing(app.input, event)) settle_typed_views(app);
     Effects fx;
     ShellContext shell{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
     // One handler per window event, handed the parts it works on. No

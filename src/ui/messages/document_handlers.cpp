@@ -92,6 +92,8 @@ void handle(ShellContext& c, msg::DocumentSaved m) {
         }
         d->disk_text_known = true;
         d->load_generation += 1;
+        d->disk_checks.written = m.written;
+        d->disk_checks.written_generation = d->load_generation;
         d->disk_version.reset();
         if (document_dirty(*d)) d->last_edit = now(c.services);
         set_status(c.fx, "Saved");

@@ -13,6 +13,9 @@
 namespace tsry {
 
 void user_event(App& app, LoopControl& loop, AppMessage message) {
+    // The analysis of each typed key comes back while keys are still
+    // queued; it reads no laid-out lines. Any other message may.
+    if (!std::holds_alternative<MarkdownAnalyzed>(message)) settle_typed_views(app);
     Effects fx;
     ShellContext c{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
     // Each handler is handed the parts of the App it works on. No fallback:

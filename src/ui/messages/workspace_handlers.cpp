@@ -1,10 +1,12 @@
 #include "ui/messages/workspace_handlers.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/name_text.h"
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
+#include "core/workspace/change_reach.h"
 #include "platform/files/files.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
@@ -69,6 +71,17 @@ void deleted(ShellContext& c, const fileop::Delete& op) {
     c.workspace.selected_entry.reset();
 }
 
+// The watch lost changes: every listed folder, the scan and every open
+// document of the workspace are looked at again.
+void look_again(Tabs& tabs, WorkspaceState& w, const AppServices& services) {
+    std::set<std::string> folders(w.expanded_folders);
+    for (const auto& [folder, entries] : w.folder_listings) folders.insert(folder);
+    for (const std::string& folder : folders) list_folder_async(w, services, folder);
+    start_workspace_scan(w, services);
+    for (const auto& [id, d] : tabs.documents)
+        if (d.path && same_root(d.root, w.workspace_root)) request_disk_check(tabs, services, id);
+}
+
 // Names as a sentence lists them: "a.md", "a.md and b.md", "a.md, b.md
 // and c.md".
 std::string name_list(const std::vector<std::string>& names) {
@@ -90,12 +103,23 @@ void handle(WorkspaceState& w, msg::WorkspaceWatchStarted m) {
 
 void handle(Tabs& tabs, WorkspaceState& w, const AppServices& services, msg::WorkspaceChanged m) {
     if (!current(w, m.generation)) return;
+    if (m.kind == WatchChange::Kind::Missed) {
+        look_again(tabs, w, services);
+        return;
+    }
     // Only folders the tree shows or has shown need their rows again; the
-    // others are listed when they are opened.
+    // others are listed when they are opened. A save's own temporary file and
+    // rename change neither the rows nor the scan.
+    const WatchChange change{m.kind, m.path};
     const std::string parent = parent_folder(m.path);
-    if (w.folder_listings.count(parent) != 0 || w.expanded_folders.count(parent) != 0)
+    const auto listing = w.folder_listings.find(parent);
+    const bool shown = listing != w.folder_listings.end() || w.expanded_folders.count(parent) != 0;
+    if (shown &&
+        (listing == w.folder_listings.end() ||
+         change_reaches_listing(change, listing->second, w.listings_running.count(parent) != 0)))
         list_folder_async(w, services, parent);
-    start_workspace_scan(w, services);
+    if (!w.workspace_files || change_reaches_scan(change, *w.workspace_files, w.scan_running))
+        start_workspace_scan(w, services);
     for (DocumentId id : documents_at_path(tabs, m.path, w.workspace_root))
         request_disk_check(tabs, services, id);
 }

@@ -7,6 +7,7 @@
 #include "base/check.h"
 #include "base/name_text.h"
 #include "core/storage/workspace_path.h"
+#include "platform/files/files.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/rows.h"
 #include "ui/gui/shell_style.h"
@@ -26,10 +27,12 @@ std::string last_name(std::string_view path) {
     return p.names.empty() ? std::string() : name_text(p.names.back());
 }
 
-// The last component of an absolute folder ("" for "/").
+// The last component of an absolute folder ("" for "/"), taken apart the
+// system's way ("\" separates on Windows).
 std::string folder_name(std::string_view folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-    return name_text(split_at_last_slash(folder).name);
+    const std::string path(folder);
+    return name_text(relative_path_below(path, parent_folder(path)).value_or(""));
 }
 
 // A label centred horizontally in (x, width) and vertically in the band.

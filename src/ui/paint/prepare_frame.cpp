@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ui/state/effects.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/overlays.h"
@@ -109,6 +110,8 @@ std::optional<PreparedFrame> prepare_frame(App& app) {
                                          : static_cast<float>(screen.window->scale_factor());
     size_canvas(screen, size);
     begin_frame_hits(app.frame);
+    // Keys typed since the last frame are laid out once, here.
+    settle_typed_views(app);
 
     PreparedFrame frame;
     frame.palette = palette_for(app.config.settings);

@@ -22,6 +22,12 @@ struct DiskChecks {
     uint64_t newest = 0;   // number of the newest check started
     bool running = false;  // a check thread is out
     bool pending = false;  // another change came meanwhile; check again after it
+    // The file the last save put in place, while the buffer's saved text is
+    // what it wrote (the load generation the save left): a check that finds
+    // the file still that version reads nothing, for the watch reports the
+    // save's own rename.
+    std::optional<FileVersion> written = std::nullopt;
+    uint64_t written_generation = 0;
 };
 
 // Where the document's file stands. A load and a save never overlap: loads

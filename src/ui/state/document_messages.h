@@ -36,6 +36,7 @@ struct DocumentSaved {
     DocumentId document{};
     uint64_t revision = 0;         // buffer revision of the snapshot
     uint64_t load_generation = 0;  // the document's load generation when the save began
+    std::optional<FileVersion> written = std::nullopt;  // the file put in place, when known
 };
 
 // The file's text as it now is on disk, after an outside change.

@@ -49,14 +49,22 @@ void send_analysis(const Tabs& tabs, AnalysisSender& worker, DocumentId id, Anal
 // next frame will, or a line just added below the last one is taken for one
 // off the screen and the view jumps to put it at the top. The frame then
 // reuses these lines.
-void finish_edit(App& app, Document& doc) {
-    doc.last_edit = now(app.services);
+void keep_caret_in_view(App& app, Document& doc) {
+    doc.view.typed = false;
     if (doc.view.laid_out) {
         layout_visible_lines(doc.view, doc.buffer, doc.markdown,
                              editor_style(app.config.settings, app.screen.scale),
                              app.screen.font_system, doc.view.rect);
     }
     ensure_cursor_visible(doc.view, doc.buffer);
+}
+
+void finish_edit(App& app, Document& doc, bool typed) {
+    doc.last_edit = now(app.services);
+    if (typed)
+        doc.view.typed = true;
+    else
+        keep_caret_in_view(app, doc);
 }
 
 }  // namespace
@@ -81,6 +89,19 @@ void document_edited(EditContext& edit) {
     document_edited(edit.fx, edit.doc.id);
 }
 
+void document_typed(EditContext& edit) {
+    const DocumentId id = edit.doc.id;
+    const bool edited_before =
+        std::find(edit.fx.edited.begin(), edit.fx.edited.end(), id) != edit.fx.edited.end();
+    document_edited(edit.fx, id);
+    if (!edited_before) edit.fx.typed.push_back(id);
+}
+
+void settle_typed_views(App& app) {
+    for (auto& [id, doc] : app.tabs.documents)
+        if (doc.view.typed) keep_caret_in_view(app, doc);
+}
+
 void request_analysis(Effects& fx, DocumentId id, AnalysisRange range) {
     merge_request(fx, id, range);
 }
@@ -90,8 +111,10 @@ void write_session(Effects& fx, SessionSave kind) {
 }
 
 void apply_effects(App& app, Effects& fx) {
-    for (DocumentId id : fx.edited)
-        if (Document* doc = find_document(app.tabs, id)) finish_edit(app, *doc);
+    for (DocumentId id : fx.edited) {
+        const bool typed = std::find(fx.typed.begin(), fx.typed.end(), id) != fx.typed.end();
+        if (Document* doc = find_document(app.tabs, id)) finish_edit(app, *doc, typed);
+    }
     for (const auto& [id, range] : fx.analysis)
         send_analysis(app.tabs, app.services.markdown_requests, id, range);
     if (fx.status) app.status = std::move(*fx.status);

@@ -37,6 +37,7 @@ struct Effects {
     std::optional<std::string> status;         // the status line's new text
     std::optional<SessionSave> session_write;  // write session.toml now (Exit wins)
     std::vector<DocumentId> edited;            // documents edited, in order
+    std::vector<DocumentId> typed;             // of those, edited by typed keys alone
     // Requests to the Markdown worker, one per document.
     std::vector<std::pair<DocumentId, AnalysisRange>> analysis;
     // Commands to run once these effects are applied (a palette row or a
@@ -59,6 +60,17 @@ void set_status(Effects& fx, std::string text);
 // edited lines, the status line cleared, the title and a redraw.
 void document_edited(Effects& fx, DocumentId id);
 void document_edited(EditContext& edit);
+
+// The same after a typed key (a character, Enter, Backspace, Delete), except
+// that the caret is kept in view later: keys queued up on a busy machine are
+// then laid out once before the next frame, not once per key. Until then
+// the view's lines are those of the text before the keys; whatever reads
+// them first settles the typed views.
+void document_typed(EditContext& edit);
+
+// Lays out the views that keys were typed into since their last layout and
+// keeps their carets in view, as an edit does at once.
+void settle_typed_views(App& app);
 
 // Asks the worker to analyse the document's text: the whole text, or the
 // lines the last edit touched (two edits before the request is sent ask for

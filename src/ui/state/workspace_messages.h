@@ -43,8 +43,9 @@ struct WorkspaceWatchStarted {
 
 // An item was created, modified or removed under the workspace.
 struct WorkspaceChanged {
-    std::string path;  // relative to the workspace root
+    std::string path;  // relative to the workspace root; empty when changes were missed
     uint64_t generation = 0;
+    WatchChange::Kind kind = WatchChange::Kind::Modified;
 };
 
 // The listing of one tree folder, or why it could not be listed (the UI

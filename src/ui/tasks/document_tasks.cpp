@@ -18,24 +18,23 @@ std::string parent_of(std::string_view relative) {
 
 void save_document_thread(const SaveJob& job) {
     std::optional<std::string> error;
-    if (job.expected) {
-        auto saved = job.storage->save_if_unchanged(job.path, job.text, *job.expected);
-        if (!saved) {
-            error = saved.error().display();
-        } else if (saved->has_value()) {
-            msg::DiskVersion disk;
-            disk.text = std::move(**saved);
-            disk.document = job.document;
-            disk.load_generation = job.load_generation;
-            disk.revision = job.revision;
-            job.proxy.post(std::move(disk));
-            error = kChangedOnDisk;
-        }
-    } else if (auto written = job.storage->write_atomically(job.path, job.text); !written) {
-        error = written.error().display();
+    std::optional<FileVersion> written;
+    auto saved = job.storage->save_document(job.path, job.text, job.expected);
+    if (!saved) {
+        error = saved.error().display();
+    } else if (saved->disk_differs) {
+        msg::DiskVersion disk;
+        disk.text = std::move(*saved->disk_differs);
+        disk.document = job.document;
+        disk.load_generation = job.load_generation;
+        disk.revision = job.revision;
+        job.proxy.post(std::move(disk));
+        error = kChangedOnDisk;
+    } else {
+        written = saved->written;
     }
     job.proxy.post(msg::DocumentSaved{std::move(error), job.text, job.document, job.revision,
-                                      job.load_generation});
+                                      job.load_generation, written});
 }
 
 void check_disk_change_thread(const DiskCheckJob& job) {
@@ -44,6 +43,16 @@ void check_disk_change_thread(const DiskCheckJob& job) {
     m.load_generation = job.load_generation;
     m.revision = job.revision;
     m.check = job.check;
+    if (job.written) {
+        // Still the file the last save put there: the watch reported that
+        // save (its rename), and the text is the one saved.
+        auto now = job.storage->file_version(job.path);
+        if (now && *now == *job.written) {
+            m.unchanged = true;
+            job.proxy.post(std::move(m));
+            return;
+        }
+    }
     auto disk = load_blocking(*job.storage, job.path);
     if (!disk) {
         m.error = disk.error().display();
@@ -66,10 +75,11 @@ void watch_document_thread(const DocumentWatchJob& job) {
 }
 
 WatchCallback file_watch_filter(AppProxy proxy, std::string path, DocumentId document) {
-    return
-        [proxy = std::move(proxy), path = std::move(path), document](const std::string& changed) {
-            if (same_path(changed, path)) proxy.post(msg::DocumentFileChanged{document});
-        };
+    return [proxy = std::move(proxy), path = std::move(path), document](const WatchChange& change) {
+        // Missed changes may have been the file's: it is checked again.
+        if (change.kind == WatchChange::Kind::Missed || same_path(change.path, path))
+            proxy.post(msg::DocumentFileChanged{document});
+    };
 }
 
 LoadCallback load_result_callback(AppProxy proxy, DocumentId document) {

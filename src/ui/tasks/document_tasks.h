@@ -43,10 +43,13 @@ struct DiskCheckJob {
     uint64_t load_generation = 0;
     uint64_t revision = 0;
     uint64_t check = 0;  // the check's number for the document
+    // The version the last save wrote, while the expected text is its text.
+    std::optional<FileVersion> written = std::nullopt;
 };
 
 // Reads the file and posts one DiskVersion: the disk text when it differs
-// from the expected text, else marked unchanged, or with the read error.
+// from the expected text, else marked unchanged, or with the read error. A
+// file that is still the version `written` is unchanged without a read.
 void check_disk_change_thread(const DiskCheckJob& job);
 
 struct DocumentWatchJob {

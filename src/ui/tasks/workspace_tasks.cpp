@@ -63,8 +63,8 @@ void file_operation_thread(const WorkspaceJob& job, const FileOperation& operati
 }
 
 WatchCallback watch_callback(AppProxy proxy, uint64_t generation) {
-    return [proxy = std::move(proxy), generation](const std::string& path) {
-        proxy.post(msg::WorkspaceChanged{path, generation});
+    return [proxy = std::move(proxy), generation](const WatchChange& change) {
+        proxy.post(msg::WorkspaceChanged{change.path, generation, change.kind});
     };
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -675,6 +676,49 @@ TEST(SaveIfUnchanged, ASecondProgramSavingDuringALargeSaveKeepsItsText_LinuxOnly
     EXPECT_EQ(dir.temp_files(), 0);
 }
 #endif
+
+// The version a document's save reports is the file it put in place, and
+// anything written to that file afterwards, even at once and keeping its
+// size, makes another version: the shell tells its own save from a change
+// right after it by this.
+TEST(SaveDocument, ReportsTheVersionItPutInPlace) {
+    TempFolder dir;
+    dir.write("a.md", "old text");
+    FolderStorage storage(dir.path);
+    struct Case {
+        const char* name;
+        std::optional<Rope> expected;
+    };
+    const Case cases[] = {{"conditional", rope_of("old text")}, {"unconditional", std::nullopt}};
+    for (const Case& c : cases) {
+        auto saved = storage.save_document("a.md", rope_of("new text"), c.expected);
+        ASSERT_TRUE(saved.ok()) << c.name << ": " << saved.error().display();
+        ASSERT_FALSE(saved->disk_differs) << c.name;
+        ASSERT_TRUE(saved->written) << c.name;
+        auto now = storage.file_version("a.md");
+        ASSERT_TRUE(now.ok()) << c.name;
+        EXPECT_EQ(*now, *saved->written) << c.name;
+
+        {
+            // Written in place, keeping the size.
+            std::fstream file(dir.at("a.md"), std::ios::in | std::ios::out | std::ios::binary);
+            ASSERT_TRUE(file.is_open());
+            file.write("NEW", 3);
+            ASSERT_TRUE(file.good());
+        }
+        auto after = storage.file_version("a.md");
+        ASSERT_TRUE(after.ok()) << c.name;
+        EXPECT_NE(*after, *saved->written) << c.name;
+        dir.write("a.md", "old text");
+    }
+    // A disk text other than the expected one is handed back; nothing is written.
+    auto refused = storage.save_document("a.md", rope_of("x"), rope_of("other"));
+    ASSERT_TRUE(refused.ok());
+    ASSERT_TRUE(refused->disk_differs);
+    EXPECT_EQ(refused->disk_differs->to_string(), "old text");
+    EXPECT_FALSE(refused->written);
+    EXPECT_FALSE(storage.file_version("missing.md").ok());
+}
 
 }  // namespace
 }  // namespace tsry

@@ -115,7 +115,7 @@ TEST(StorageDouble, WatchEndsWithItsHandle) {
     StorageDouble s;
     std::vector<std::string> seen;
     {
-        auto handle = s.watch([&](const std::string& p) { seen.push_back(p); });
+        auto handle = s.watch([&](const WatchChange& c) { seen.push_back(c.path); });
         ASSERT_TRUE(handle.ok());
         s.notify("a.md");
         EXPECT_EQ(s.live_watches(), 1u);

@@ -8,12 +8,19 @@
 #include <filesystem>
 
 #include "core/storage/folder_storage.h"
+#include "support/storage_double.h"
 #include "support/temp_folder.h"
 #include "support/watch_reports.h"
 #include "support/wine.h"
 
 namespace tsry {
 namespace {
+
+// Each report as "kind path".
+std::string report_text(const WatchChange& c) {
+    static const char* const kinds[] = {"created", "modified", "removed", "missed"};
+    return std::string(kinds[static_cast<int>(c.kind)]) + (c.path.empty() ? "" : " " + c.path);
+}
 
 TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
     struct Case {
@@ -22,15 +29,17 @@ TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"create", WatchEvent{WatchEventKind::Create, {"/w/a.md"}}, {"a.md"}},
-        {"modify deep", WatchEvent{WatchEventKind::Modify, {"/w/x/y/z.md"}}, {"x/y/z.md"}},
-        {"remove", WatchEvent{WatchEventKind::Remove, {"/w/gone"}}, {"gone"}},
+        {"create", WatchEvent{WatchEventKind::Create, {"/w/a.md"}}, {"created a.md"}},
+        {"modify deep", WatchEvent{WatchEventKind::Modify, {"/w/x/y/z.md"}}, {"modified x/y/z.md"}},
+        {"remove", WatchEvent{WatchEventKind::Remove, {"/w/gone"}}, {"removed gone"}},
         {"several paths in order",
          WatchEvent{WatchEventKind::Create, {"/w/b", "/elsewhere/c", "/w/a"}},
-         {"b", "a"}},
+         {"created b", "created a"}},
         {"access only", WatchEvent{WatchEventKind::Access, {"/w/a.md"}}, {}},
         {"other kind", WatchEvent{WatchEventKind::Other, {"/w/a.md"}}, {}},
-        {"watcher failure", WatchFailure{"overflow"}, {}},
+        // Lost events: the owner has to look at everything again.
+        {"queue overflow", WatchFailure{"Too many changes at once; some were missed"}, {"missed"}},
+        {"a folder not watched", WatchFailure{"Cannot watch /w/x: limit"}, {"missed"}},
         {"sibling with the root as prefix", WatchEvent{WatchEventKind::Create, {"/wx/a.md"}}, {}},
         {"the root itself", WatchEvent{WatchEventKind::Modify, {"/w"}}, {}},
 #if defined(_WIN32)
@@ -45,14 +54,14 @@ TEST(WatchEventFilter, PassesChangesBelowTheRootAsRelativePaths) {
     for (const Case& c : cases) {
         std::vector<std::string> got;
         watch_event_filter(
-            "/w", [&](const std::string& p) { got.push_back(p); }, c.notice);
+            "/w", [&](const WatchChange& change) { got.push_back(report_text(change)); }, c.notice);
         EXPECT_EQ(got, c.expected) << c.name;
     }
     std::vector<std::string> at_slash;
     watch_event_filter(
-        "/", [&](const std::string& p) { at_slash.push_back(p); },
+        "/", [&](const WatchChange& change) { at_slash.push_back(report_text(change)); },
         WatchEvent{WatchEventKind::Create, {"/top.md"}});
-    EXPECT_EQ(at_slash, std::vector<std::string>{"top.md"});
+    EXPECT_EQ(at_slash, std::vector<std::string>{"created top.md"});
 }
 
 TEST(Watch, OutsideChangesArriveAsRelativePaths) {
@@ -110,6 +119,31 @@ TEST(Watch, SavesThroughTheStorageAreSeenUnderTheTargetName) {
     ASSERT_TRUE(storage.write_atomically("doc.md", Rope::from_text("x")).ok());
     EXPECT_TRUE(seen.wait_for("doc.md"));
 }
+
+#if !defined(_WIN32)
+// The system's queue of changes overflows while the watcher's thread is
+// held in a report: the changes made after that are lost, and the watch says
+// so once it reads on. (inotify's queue; wine's ReadDirectoryChangesW gives
+// no way to fill the system's buffer on purpose.)
+TEST(Watch, AnOverflowOfTheSystemsQueueIsReportedAsMissed_LinuxOnly) {
+    TempFolder dir;
+    dir.make_folder("busy");
+    StorageDouble storage(std::make_shared<FolderStorage>(dir.path));
+    WatchReports seen;
+    auto handle = storage.watch(seen.callback());
+    ASSERT_TRUE(handle.ok());
+    storage.hold_reports();
+    dir.write("busy/first.md", "1");
+    ASSERT_TRUE(storage.wait_until_report_held());
+    const bool flooded = overflow_watch_queue(dir.at("busy"));
+    dir.write("busy/lost.md", "2");
+    storage.release_reports();
+    ASSERT_TRUE(flooded);
+    EXPECT_TRUE(seen.wait_for_missed());
+    std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(std::count(seen.paths.begin(), seen.paths.end(), "busy/lost.md"), 0);
+}
+#endif
 
 TEST(Watch, MissingRootIsTheSystemsError) {
     TempFolder dir;

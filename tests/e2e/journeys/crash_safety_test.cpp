@@ -26,6 +26,10 @@ class CrashSafety : public JourneyTest {
         return out;
     }
     // Waits (polling every millisecond) until a save has begun writing.
+    // Autosave writes once the note has loaded and the typed key has been
+    // handled: at the start of a loaded run (load 34, eight journeys
+    // starting beside it) that took past 10 s.
+    static constexpr std::chrono::seconds kSaveBegins{60};
     bool save_begun(std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
@@ -58,7 +62,7 @@ TEST_F(CrashSafety, KilledWhileAutosaveWritesABigNote) {
 
     // One save to its end: how long a write of the note takes.
     edit(note, 'a');
-    ASSERT_TRUE(save_begun(10s)) << "autosave never started";
+    ASSERT_TRUE(save_begun(kSaveBegins)) << "autosave never started";
     const auto began = std::chrono::steady_clock::now();
     ASSERT_TRUE(wait_until([&] { return temp_files().empty(); }, 30s)) << "the save never ended";
     const auto write = std::chrono::steady_clock::now() - began;
@@ -73,7 +77,7 @@ TEST_F(CrashSafety, KilledWhileAutosaveWritesABigNote) {
     for (int round = 0; round < 20; ++round) {
         const char c = char('b' + round);
         edit(note, c);
-        ASSERT_TRUE(save_begun(10s)) << "round " << round << ": autosave never started";
+        ASSERT_TRUE(save_begun(kSaveBegins)) << "round " << round << ": autosave never started";
         std::this_thread::sleep_for(std::chrono::steady_clock::duration(moment(random)));
         j.stop();  // SIGKILL
         const std::string now = read_file(note);

@@ -1,13 +1,23 @@
 // label: window
 // The Win32 event loop with a real window (under wine on the test run's X
 // server): the proxy's messages in posting order, a wake-up deadline with
-// nothing else to do, keys with the text they type, close, and the
-// presented frame on screen the right way up. Each test waits for the state
+// nothing else to do, keys with the text they type, close, the presented
+// frame on screen the right way up, Alt and F10 kept from the system menu,
+// keys an input method takes kept from the editor, its windows placed at
+// the caret,
+// dropped files in order, the system theme followed, a DPI change and
+// borderless full screen on the monitor. Each test waits for the state
 // it looks for; the suite's time limit ends a test that never sees it.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <imm.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <variant>
@@ -213,6 +223,329 @@ TEST(Win32EventLoop, ThePresentedFrameIsOnScreenTheRightWayUp) {
     EXPECT_EQ(bottom, RGB(0, 0, 0xFF));
     EXPECT_EQ(inside, RGB(0, 0xFF, 0));
     EXPECT_EQ(outside, RGB(0xFF, 0, 0));
+}
+
+// Keys as the keyboard driver queues them: the message, the virtual key and
+// the lParam (repeat count 1, the scan code, bit 29 while Alt is held, bits
+// 30 and 31 on release).
+struct PostedKey {
+    UINT message;
+    WPARAM vk;
+    LPARAM l;
+};
+
+template <class Event>
+std::vector<Event> events_of(const Recorder& rec) {
+    std::vector<Event> out;
+    for (const WindowEvent& e : rec.events)
+        if (auto* x = std::get_if<Event>(&e)) out.push_back(*x);
+    return out;
+}
+
+TEST(Win32EventLoop, AltAndF10WakeNoSystemMenuAndAltF4IsAKey) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    // Alt tapped, then X; F10 tapped, then N; then Alt+F4, then the close
+    // button. With Windows' own handling the tap opens the system menu and
+    // the letter after it picks Maximize or Minimize there instead of
+    // reaching the editor, and Alt+F4 closes the window besides being a
+    // key (the key map runs `quit` with it: asked twice).
+    const PostedKey keys[] = {
+        {WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+        {WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001)},
+        {WM_KEYDOWN, 'X', 0x002D0001},
+        {WM_KEYUP, 'X', static_cast<LPARAM>(0xC02D0001)},
+        {WM_SYSKEYDOWN, VK_F10, 0x00440001},
+        {WM_SYSKEYUP, VK_F10, static_cast<LPARAM>(0xC0440001)},
+        {WM_KEYDOWN, 'N', 0x00310001},
+        {WM_KEYUP, 'N', static_cast<LPARAM>(0xC0310001)},
+        {WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+        {WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+        {WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(0xE03E0001)},
+        {WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001)},
+    };
+    rec.on_resumed = [&](LoopControl&) {
+        for (const PostedKey& k : keys) PostMessageW(rec.hwnd(), k.message, k.vk, k.l);
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
+    };
+    bool maximized = true, minimized = true, woken = false;
+    // The close button's request ends the test after what Windows posted
+    // before it has come: a wake-up posted then arrives behind that.
+    rec.on_event = [&](LoopControl&, const WindowEvent& e) {
+        if (!std::holds_alternative<wev::CloseRequested>(e) || woken) return;
+        maximized = IsZoomed(rec.hwnd()) != 0;
+        minimized = IsIconic(rec.hwnd()) != 0;
+        woken = true;
+        loop->waker()->wake();
+    };
+    rec.on_wake = [](LoopControl& l) { l.exit(); };
+    loop->run(rec);
+    std::string typed;
+    std::vector<std::string> named;
+    for (const auto& k : events_of<wev::KeyboardInput>(rec)) {
+        if (!k.event.pressed) continue;
+        if (k.event.text) typed += *k.event.text;
+        if (auto* n = std::get_if<NamedKey>(&k.event.key)) named.push_back(n->name);
+    }
+    EXPECT_EQ(typed, "xn");
+    EXPECT_EQ(named, (std::vector<std::string>{"Alt", "F10", "Alt", "F4"}));
+    EXPECT_FALSE(maximized);
+    EXPECT_FALSE(minimized);
+    EXPECT_EQ(events_of<wev::CloseRequested>(rec).size(), 1u) << "Alt+F4 closed the window";
+}
+
+TEST(Win32EventLoop, KeysTheInputMethodTakesAreNoKeysOfTheEditor) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    // While composing, Windows hands the window VK_PROCESSKEY in place of
+    // the keys the input method takes; a key after the composition is a
+    // key again.
+    const PostedKey keys[] = {
+        {WM_KEYDOWN, VK_PROCESSKEY, 0x001E0001},
+        {WM_KEYUP, VK_PROCESSKEY, static_cast<LPARAM>(0xC01E0001)},
+        {WM_KEYDOWN, 'A', 0x001E0001},
+        {WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001)},
+    };
+    rec.on_resumed = [&](LoopControl&) {
+        for (const PostedKey& k : keys) PostMessageW(rec.hwnd(), k.message, k.vk, k.l);
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
+    };
+    rec.on_event = [](LoopControl& l, const WindowEvent& e) {
+        if (std::holds_alternative<wev::CloseRequested>(e)) l.exit();
+    };
+    loop->run(rec);
+    const auto seen = events_of<wev::KeyboardInput>(rec);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].event.key, Key{CharacterKey{"a"}});
+    EXPECT_EQ(seen[0].event.text, std::optional<std::string>("a"));
+}
+
+TEST(Win32EventLoop, TheInputMethodsWindowsGoToTheCaretArea) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    bool have_context = false;
+    COMPOSITIONFORM composition{};
+    CANDIDATEFORM candidate{};
+    double scale = 0;
+    rec.on_resumed = [&](LoopControl& l) {
+        rec.window->set_ime_allowed(true);
+        // The caret's place in physical pixels, its size in logical ones.
+        rec.window->set_ime_cursor_area({120, 80}, 2.0, 23.1);
+        scale = rec.window->scale_factor();
+        HIMC imc = ImmGetContext(rec.hwnd());
+        have_context = imc != nullptr;
+        if (imc) {
+            ImmGetCompositionWindow(imc, &composition);
+            ImmGetCandidateWindow(imc, 0, &candidate);
+            ImmReleaseContext(rec.hwnd(), imc);
+        }
+        l.exit();
+    };
+    loop->run(rec);
+    ASSERT_TRUE(have_context) << "no input context";
+    EXPECT_EQ(composition.dwStyle, DWORD{CFS_POINT});
+    EXPECT_EQ(composition.ptCurrentPos.x, 120);
+    EXPECT_EQ(composition.ptCurrentPos.y, 80);
+    // The candidate list keeps clear of the caret's line.
+    EXPECT_EQ(candidate.dwStyle, DWORD{CFS_EXCLUDE});
+    EXPECT_EQ(candidate.rcArea.left, 120);
+    EXPECT_EQ(candidate.rcArea.top, 80);
+    EXPECT_EQ(candidate.rcArea.right - candidate.rcArea.left, std::lround(2.0 * scale));
+    EXPECT_EQ(candidate.rcArea.bottom - candidate.rcArea.top, std::lround(23.1 * scale));
+}
+
+// A drop of the given files as the shell hands it to the window: a
+// DROPFILES header and the wide paths, each ended by a zero, then a zero.
+HDROP make_drop(const std::vector<std::wstring>& files) {
+    size_t chars = 1;
+    for (const auto& f : files) chars += f.size() + 1;
+    HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(mem));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
+    for (const auto& f : files) {
+        std::memcpy(out, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
+        out += f.size() + 1;
+    }
+    GlobalUnlock(mem);
+    return static_cast<HDROP>(mem);
+}
+
+TEST(Win32EventLoop, EachDropDeliversItsFilesInTheirOrder) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    rec.on_resumed = [&](LoopControl&) {
+        PostMessageW(rec.hwnd(), WM_DROPFILES,
+                     reinterpret_cast<WPARAM>(make_drop({L"Z:\\tmp\\one.md"})), 0);
+        PostMessageW(rec.hwnd(), WM_DROPFILES,
+                     reinterpret_cast<WPARAM>(make_drop(
+                         {L"Z:\\tmp\\b.md", L"C:\\notes\\a.md", L"Z:\\tmp\\\u00e9t\u00e9.md"})),
+                     0);
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
+    };
+    rec.on_event = [](LoopControl& l, const WindowEvent& e) {
+        if (std::holds_alternative<wev::CloseRequested>(e)) l.exit();
+    };
+    loop->run(rec);
+    using Paths = std::vector<std::optional<std::string>>;
+    const auto drops = events_of<wev::DroppedFiles>(rec);
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0].paths, (Paths{"Z:\\tmp\\one.md"}));
+    EXPECT_EQ(drops[1].paths,
+              (Paths{"Z:\\tmp\\b.md", "C:\\notes\\a.md", "Z:\\tmp\\\u00e9t\u00e9.md"}));
+}
+
+// The "apps use light theme" value of the user's, put back as it was.
+class LightThemeValue {
+  public:
+    LightThemeValue() {
+        DWORD size = sizeof saved_;
+        had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &saved_,
+                            &size) == ERROR_SUCCESS;
+    }
+    ~LightThemeValue() {
+        if (had_)
+            set(saved_ != 0);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+    }
+    static void set(bool light) {
+        const DWORD v = light ? 1 : 0;
+        RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &v, sizeof v);
+    }
+
+  private:
+    static constexpr const wchar_t* kKey =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    static constexpr const wchar_t* kValue = L"AppsUseLightTheme";
+    bool had_ = false;
+    DWORD saved_ = 1;
+};
+
+TEST(Win32EventLoop, TheSystemThemeIsFollowedWhenItsSettingChanges) {
+    LightThemeValue keep;
+    LightThemeValue::set(true);
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    bool light_at_start = false;
+    std::vector<bool> seen_light;
+    auto announce = [&](const wchar_t* what) {
+        SendMessageW(rec.hwnd(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(what));
+    };
+    rec.on_resumed = [&](LoopControl&) {
+        light_at_start = rec.window->system_theme_light();
+        // Dark, announced; another setting's change; dark again (no
+        // change); light, announced.
+        LightThemeValue::set(false);
+        announce(L"ImmersiveColorSet");
+        seen_light.push_back(rec.window->system_theme_light());
+        LightThemeValue::set(true);
+        announce(L"intl");
+        seen_light.push_back(rec.window->system_theme_light());
+        LightThemeValue::set(false);
+        announce(L"ImmersiveColorSet");
+        LightThemeValue::set(true);
+        announce(L"ImmersiveColorSet");
+        seen_light.push_back(rec.window->system_theme_light());
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
+    };
+    rec.on_event = [](LoopControl& l, const WindowEvent& e) {
+        if (std::holds_alternative<wev::CloseRequested>(e)) l.exit();
+    };
+    loop->run(rec);
+    EXPECT_TRUE(light_at_start);
+    EXPECT_EQ(seen_light, (std::vector<bool>{false, false, true}));
+    std::vector<bool> changes;
+    for (const auto& t : events_of<wev::ThemeChanged>(rec)) changes.push_back(t.light);
+    EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+}
+
+TEST(Win32EventLoop, ADpiChangeReportsTheScaleAndTakesTheSuggestedSize) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    RECT suggested{};
+    rec.on_resumed = [&](LoopControl&) {
+        RECT r{};
+        GetWindowRect(rec.hwnd(), &r);
+        // What Windows sends when the window reaches a monitor of 144 DPI:
+        // the new density and the outer rectangle the window takes there.
+        suggested = {r.left, r.top, r.left + (r.right - r.left) * 3 / 2,
+                     r.top + (r.bottom - r.top) * 3 / 2};
+        SendMessageW(rec.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                     reinterpret_cast<LPARAM>(&suggested));
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
+    };
+    rec.on_event = [](LoopControl& l, const WindowEvent& e) {
+        if (std::holds_alternative<wev::CloseRequested>(e)) l.exit();
+    };
+    loop->run(rec);
+    const auto scales = events_of<wev::ScaleFactorChanged>(rec);
+    ASSERT_EQ(scales.size(), 1u);
+    EXPECT_EQ(scales[0].scale, 1.5);
+    // The scale comes first, then the size the layout is redone for.
+    size_t scale_at = 0, last_resize_at = 0;
+    for (size_t i = 0; i < rec.events.size(); ++i) {
+        if (std::holds_alternative<wev::ScaleFactorChanged>(rec.events[i])) scale_at = i;
+        if (std::holds_alternative<wev::Resized>(rec.events[i])) last_resize_at = i;
+    }
+    EXPECT_GT(last_resize_at, scale_at);
+    RECT now{};
+    GetWindowRect(rec.hwnd(), &now);
+    EXPECT_EQ(now.right - now.left, suggested.right - suggested.left);
+    EXPECT_EQ(now.bottom - now.top, suggested.bottom - suggested.top);
+    const PhysicalSize inner = rec.window->inner_size();
+    const auto resizes = events_of<wev::Resized>(rec);
+    EXPECT_EQ(resizes.back().size.width, inner.width);
+    EXPECT_EQ(resizes.back().size.height, inner.height);
+}
+
+TEST(Win32EventLoop, BorderlessFullScreenCoversTheWindowsMonitor) {
+    auto loop = new_loop();
+    ASSERT_TRUE(loop);
+    Recorder rec;
+    std::vector<MonitorRect> monitors;
+    RECT full{}, back{};
+    PhysicalSize before_inner, full_inner, back_inner;
+    bool full_flag = false;
+    rec.on_resumed = [&](LoopControl& l) {
+        monitors = l.monitors();
+        before_inner = rec.window->inner_size();
+        rec.window->set_fullscreen(true);
+        full_flag = rec.window->is_fullscreen();
+        GetWindowRect(rec.hwnd(), &full);
+        full_inner = rec.window->inner_size();
+        rec.window->set_fullscreen(false);
+        GetWindowRect(rec.hwnd(), &back);
+        back_inner = rec.window->inner_size();
+        PostMessageW(rec.hwnd(), WM_CLOSE, 0, 0);
+    };
+    rec.on_event = [](LoopControl& l, const WindowEvent& e) {
+        if (std::holds_alternative<wev::CloseRequested>(e)) l.exit();
+    };
+    loop->run(rec);
+    // The test's X server has one screen: the one monitor, the size of the
+    // desktop.
+    ASSERT_EQ(monitors.size(), 1u);
+    const MonitorRect& m = monitors[0];
+    EXPECT_EQ(m.right - m.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(m.bottom - m.top, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(full_flag);
+    EXPECT_EQ(full.left, m.left);
+    EXPECT_EQ(full.top, m.top);
+    EXPECT_EQ(full.right, m.right);
+    EXPECT_EQ(full.bottom, m.bottom);
+    EXPECT_EQ(full_inner.width, static_cast<uint32_t>(m.right - m.left));
+    EXPECT_EQ(full_inner.height, static_cast<uint32_t>(m.bottom - m.top));
+    EXPECT_FALSE(rec.window->is_fullscreen());
+    EXPECT_EQ(back_inner.width, before_inner.width);
+    EXPECT_EQ(back_inner.height, before_inner.height);
 }
 
 }  // namespace

@@ -141,6 +141,27 @@ TEST_F(EditorKeysTest, VerticalMotionAndPaging) {
     EXPECT_EQ(doc().buffer.anchor, top);  // Shift extends the selection
 }
 
+// Keys queued up on a busy machine: typed ones lay out nothing until the
+// frame, which lays the edited line out once; a key that reads the lines
+// (caret motion) finds them laid out from the typed text first.
+TEST_F(EditorKeysTest, TypedKeysAreLaidOutOnceBeforeTheFrameOrWhatReadsTheLines) {
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "line " + std::to_string(i) + "\n";
+    set_text(doc(), many, 0);
+    frame();
+    const uint64_t shaped = doc().view.segments_shaped;
+    keys("a b c d e f g h i j k l m n o p q r s t shift+U Backspace");
+    EXPECT_EQ(doc().view.segments_shaped, shaped);
+    frame();
+    EXPECT_EQ(doc().view.segments_shaped, shaped + 1);  // the edited line, once
+    EXPECT_EQ(text().substr(0, 27), "abcdefghijklmnopqrstline 0\n");
+
+    run_cases(*this, {
+                         {"line 0\n|line 1\n", "x Enter y ArrowUp", "line 0\nx|\nyline 1\n"},
+                         {"line 0\n|line 1\n", "x Enter y Home", "line 0\nx\n|yline 1\n"},
+                     });
+}
+
 TEST_F(EditorKeysTest, ShortcutsRunThroughTheKeyMap) {
     run_cases(*this, {
                          {"|", "a b c ctrl+z", "ab|"},

@@ -202,8 +202,8 @@ TEST(DocumentMessages, MessagesForAClosedDocumentAreDropped) {
 TEST(DocumentWatchStarted, HandleIsKeptAndOneForAGoneDocumentEndsItsWatch) {
     TempFolder dir;
     auto storage = std::make_shared<FolderStorage>(dir.path);
-    auto first = storage->watch_folder(".", [](const std::string&) {});
-    auto second = storage->watch_folder(".", [](const std::string&) {});
+    auto first = storage->watch_folder(".", [](const WatchChange&) {});
+    auto second = storage->watch_folder(".", [](const WatchChange&) {});
     ASSERT_TRUE(first && second);
     IoHarness h;
     user_event(h.app, h.loop, msg::DocumentWatchStarted{std::move(*first), DocumentId{1}});

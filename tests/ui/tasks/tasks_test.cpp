@@ -72,10 +72,13 @@ TEST(WatchThreads, WorkspaceWatchPostsItsChangesUnderItsGeneration) {
     watch_workspace_thread(WorkspaceJob{p.proxy, storage, 4});
     auto started = p.only<msg::WorkspaceWatchStarted>();
     EXPECT_EQ(started.generation, 4u);
-    storage->notify("notes/a.md");
+    storage->notify({WatchChange::Kind::Removed, "notes/a.md"});
     auto changed = p.only<msg::WorkspaceChanged>();
     EXPECT_EQ(changed.path, "notes/a.md");
     EXPECT_EQ(changed.generation, 4u);
+    EXPECT_EQ(changed.kind, WatchChange::Kind::Removed);
+    storage->notify({WatchChange::Kind::Missed, ""});
+    EXPECT_EQ(p.only<msg::WorkspaceChanged>().kind, WatchChange::Kind::Missed);
 
     storage->fail(StorageOp::Watch, IoError::make(IoErrorKind::Other, "no inotify"));
     watch_workspace_thread(WorkspaceJob{p.proxy, storage, 5});
@@ -92,13 +95,16 @@ TEST(WatchThreads, DocumentWatchFailsAsUnavailable) {
 TEST(FileWatchFilter, PostsForTheDocumentsOwnPathOnly) {
     Posted p;
     WatchCallback filter = file_watch_filter(p.proxy, "notes/a.md", DocumentId{9});
+    using Kind = WatchChange::Kind;
     for (const char* other : {"notes/a.md.tmp", "notes", "a.md", "notes/sub/a.md", ".tmpAbC123"})
-        filter(other);
+        filter({Kind::Modified, other});
     EXPECT_TRUE(p.take().empty());
-    filter("notes/a.md");
-    filter("./notes//a.md");
+    filter({Kind::Modified, "notes/a.md"});
+    filter({Kind::Created, "./notes//a.md"});
+    // Lost events may have been the file's.
+    filter({Kind::Missed, ""});
     auto posted = p.take();
-    ASSERT_EQ(posted.size(), 2u);
+    ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(std::get<msg::DocumentFileChanged>(posted[1]).document, DocumentId{9});
 }
 

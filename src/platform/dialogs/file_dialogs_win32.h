@@ -1,0 +1,25 @@
+// The Windows file dialogs as show_file_dialog runs them, with the owner and
+// the folder picker's class given, so that a test can drive each one.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace tsry::win32 {
+
+// GetSaveFileNameW (save) or GetOpenFileNameW, owned by owner (may be
+// null): the chosen path, none when cancelled or failed.
+std::optional<std::string> file_dialog(bool save, HWND owner);
+
+// The shell's file-open dialog in folder mode, created from dialog_class
+// (CLSID_FileOpenDialog; another class stands for a shell that has none);
+// when it cannot be created, the older folder browser (SHBrowseForFolderW).
+std::optional<std::string> folder_dialog(HWND owner, const CLSID& dialog_class);
+
+// The program's window, the dialogs' owner: a visible top-level window of
+// this process without an owner of its own; null when there is none.
+HWND program_window();
+
+}  // namespace tsry::win32
