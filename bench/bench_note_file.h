@@ -20,10 +20,12 @@
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
+#include "ui/app/new_app.h"
+#include "ui/app/window_creation.h"
 #include "ui/messages/user_event.h"
 #include "ui/paint/frame.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry::bench {
 

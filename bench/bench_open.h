@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench_note_file.h"
+#include "support/entry.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 
@@ -41,8 +42,9 @@ OpenTotals open_note_each_iteration(benchmark::State& state, Follow follow,
         state.ResumeTiming();
 
         const Clock::time_point start = Clock::now();
-        open_document(shell->app, "big.md", 0);
-        const Document* d = find_document(shell->app, *active_document_id(shell->app));
+        open_document(shell->app.tabs, shell->app.workspace, shell->app.services,
+                      enter(shell->app).fx(), "big.md", 0);
+        const Document* d = find_document(shell->app.tabs, *active_document_id(shell->app.tabs));
         follow(*shell, *d, start);
         state.PauseTiming();
         ::malloc_trim(0);

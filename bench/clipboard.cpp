@@ -37,7 +37,7 @@ std::unique_ptr<bench::BenchShell> shell_with_note(const std::string& text) {
     auto shell = std::make_unique<bench::BenchShell>();
     App& app = shell->app;
     app.services.make_clipboard = make_x11_clipboard;
-    Document& d = app.documents.at(*active_document_id(app));
+    Document& d = app.tabs.documents.at(*active_document_id(app.tabs));
     d.buffer = new_buffer(Rope::from_text(text));
     update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
     redraw(app, shell->loop);
@@ -68,7 +68,7 @@ void ClipboardRoundTrip20MB(benchmark::State& state) {
         t = Clock::now();
         run_command(app, CommandKind::Paste, 0);
         paste_ms += ms_since(t);
-        const Document& pasted = app.documents.at(*active_document_id(app));
+        const Document& pasted = app.tabs.documents.at(*active_document_id(app.tabs));
         if (pasted.buffer.text.len_bytes() != text.size()) state.SkipWithError("short paste");
 
         xclip_ms +=
@@ -129,7 +129,7 @@ void ClipboardServe100MB(benchmark::State& state) {
         copy_step_ms = std::max(copy_step_ms, ms_since(t));
         // Typing at the end of the note, not over the selection; the first
         // key scrolls there (a long step of its own).
-        Document& d = app.documents.at(*active_document_id(app));
+        Document& d = app.tabs.documents.at(*active_document_id(app.tabs));
         d.buffer.anchor = d.buffer.cursor;
         type_one_key(*shell);
 

@@ -20,8 +20,10 @@
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
+#include "ui/app/new_app.h"
+#include "ui/app/window_creation.h"
+#include "ui/state/app.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {
@@ -68,19 +70,19 @@ void set_text(Document& d, std::string text) {
 // Two panes side by side, each showing 200 KB of mixed Markdown from a line
 // in its middle, with the caret on a visible line, and a workspace tree.
 void two_panes(App& app) {
-    app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-    set_text(app.documents.at(DocumentId{1}), bench::generate_markdown(200u << 10, 1));
-    set_text(app.documents.at(DocumentId{3}), bench::generate_markdown(200u << 10, 2));
+    app.tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+    set_text(app.tabs.documents.at(DocumentId{1}), bench::generate_markdown(200u << 10, 1));
+    set_text(app.tabs.documents.at(DocumentId{3}), bench::generate_markdown(200u << 10, 2));
     for (DocumentId id : {DocumentId{1}, DocumentId{3}}) {
-        Document& d = app.documents.at(id);
+        Document& d = app.tabs.documents.at(id);
         const uint64_t line = d.buffer.text.len_lines() / 2;
         d.view.layout_start = d.buffer.text.line_to_char(line);
         d.buffer.cursor = d.buffer.anchor = d.buffer.text.line_to_char(line + 5) + 3;
     }
-    app.split_tree =
+    app.tabs.split_tree =
         SplitTree{SplitPair(SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}},
                             SplitTree{SplitPane{{DocumentId{3}}, PaneId{4}, 0}}, 0.5f, false)};
-    app.next_id = 5;
+    app.tabs.next_id = 5;
     // A workspace whose tree fills the panel: a few folders, one open, and
     // notes in both.
     app.workspace.workspace_root = "/notes";
@@ -177,7 +179,7 @@ BENCHMARK(FrameMemset)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicro
 // The edit, the index update and the frame are all timed.
 void FrameAfterKeystroke(benchmark::State& state) {
     FrameApp f(load_ui_fonts);
-    Document& d = f.app.documents.at(DocumentId{1});
+    Document& d = f.app.tabs.documents.at(DocumentId{1});
     set_text(d, bench::generate_markdown(100u << 20));
     const uint64_t line = d.buffer.text.len_lines() / 2;
     d.view.layout_start = d.buffer.text.line_to_char(line);
@@ -195,7 +197,7 @@ void FrameAfterKeystroke(benchmark::State& state) {
         d.buffer.cursor = d.buffer.anchor = at + 6;
         update_line_index(d.markdown, d.buffer.text, d.buffer.changed_from, d.buffer.changed_to);
         // Asked for, as the key's edit asks: only the rows it changed are drawn.
-        request_redraw(f.app);
+        request_redraw(f.app.screen);
         f.frame();
         benchmark::DoNotOptimize(f.app.screen.canvas.pixels.data());
         for (const PresentRect& r : f.loop.presenter->presented.back())

@@ -33,9 +33,9 @@
 #include "render/fonts/ui_fonts.h"
 #include "ui/gui/palette.h"
 #include "ui/overlay/overlay_lists.h"
-#include "ui/overlay/search_threads.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/tasks/search_threads.h"
 
 namespace tsry {
 namespace {

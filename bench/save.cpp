@@ -9,6 +9,7 @@
 
 #include "bench_note_file.h"
 #include "core/storage/loader.h"
+#include "support/entry.h"
 #include "ui/documents/documents.h"
 
 namespace tsry {
@@ -35,7 +36,7 @@ struct SaveSetup {
         d.storage = shell.app.workspace.workspace_storage;
         d.buffer = new_buffer(*text);
         d.disk_text_known = true;
-        shell.app.documents.emplace(DocumentId{100}, std::move(d));
+        shell.app.tabs.documents.emplace(DocumentId{100}, std::move(d));
         id = DocumentId{100};
     }
 };
@@ -50,12 +51,12 @@ void save_benchmark(benchmark::State& state, bool conditional) {
     for (auto _ : state) {
         state.PauseTiming();
         dd_ms += bench::command_ms(dd);
-        Document& d = *find_document(app, s.id);
+        Document& d = *find_document(app.tabs, s.id);
         d.disk_text_known = conditional;
         state.ResumeTiming();
 
         auto t = Clock::now();
-        save_document(app, s.id, SaveMode::Save);
+        save_document(app.tabs, app.modal, app.services, enter(app).fx(), s.id, SaveMode::Save);
         double ui = ms_since(t);
         ui_ms += ui;
         ui_max_ms = std::max(ui_max_ms, ui);

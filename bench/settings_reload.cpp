@@ -20,11 +20,12 @@
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
+#include "ui/app/new_app.h"
+#include "ui/app/window_creation.h"
 #include "ui/gui/palette.h"
 #include "ui/messages/user_event.h"
 #include "ui/paint/frame.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {
@@ -168,7 +169,7 @@ void SettingsChangedByAnotherProgram(benchmark::State& state) {
     ReloadShell shell(config.path);
     const uint32_t dark = dark_palette(0).bg, light = light_palette(0).bg;
     if (!shell.run_until([&] {
-            return shell.app.settings_watch.has_value() && shell.background() == dark &&
+            return shell.app.config.settings_watch.has_value() && shell.background() == dark &&
                    shell.app.modal.font_families.size() > 0;
         })) {
         state.SkipWithError("the configuration, its watch or the fonts never came");

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_note_file.h"
+#include "support/entry.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/paint/panels.h"
@@ -79,7 +80,7 @@ void WorkspaceOpen10k(benchmark::State& state) {
     size_t files = 0, rows = 0;
     for (auto _ : state) {
         const auto t = Clock::now();
-        open_workspace(s.app, tree.root);
+        open_workspace(s.app.workspace, s.app.modal, s.app.services, enter(s.app).fx(), tree.root);
         redraw(s.app, s.loop);
         handle_until(s, [&] { return s.app.workspace.folder_listings.count(".") != 0; });
         rows_ms += ms_since(t);
@@ -105,14 +106,16 @@ BENCHMARK(WorkspaceOpen10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 void WorkspaceBurst1000(benchmark::State& state) {
     NoteTree& tree = note_tree();
     bench::BenchShell s;
-    open_workspace(s.app, tree.root);
+    open_workspace(s.app.workspace, s.app.modal, s.app.services, enter(s.app).fx(), tree.root);
     handle_until(s, [&] { return !s.app.workspace.workspace_files->empty(); });
     for (int f = 0; f < 10; ++f) {
         const std::string folder = "folder" + std::to_string(f);
         s.app.workspace.expanded_folders.insert(folder);
-        list_folder_async(s.app, folder);
+        list_folder_async(s.app.workspace, s.app.services, folder);
     }
-    for (int f = 0; f < 5; ++f) open_document(s.app, "folder" + std::to_string(f) + "/note0.md", 0);
+    for (int f = 0; f < 5; ++f)
+        open_document(s.app.tabs, s.app.workspace, s.app.services, enter(s.app).fx(),
+                      "folder" + std::to_string(f) + "/note0.md", 0);
     s.deliver_for(200);
     s.app.workspace.workspace_watch.reset();
     s.deliver_for(50);
@@ -136,7 +139,7 @@ void WorkspaceBurst1000(benchmark::State& state) {
         const auto limit = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < limit &&
                (s.app.workspace.scan_running || !s.app.workspace.listings_running.empty() ||
-                std::any_of(s.app.documents.begin(), s.app.documents.end(),
+                std::any_of(s.app.tabs.documents.begin(), s.app.tabs.documents.end(),
                             [](const auto& e) { return e.second.disk_checks.running; }))) {
             auto batch = s.messages.take_all();
             if (batch.empty()) {
@@ -179,11 +182,12 @@ void WorkspaceTreePaint(benchmark::State& state) {
                 {folder + "/note" + std::to_string(n) + ".md", false});
     }
     s.app.input.mouse_x = s.app.input.mouse_y = -100;
-    const Palette palette = palette_for(s.app.settings);
+    const Palette palette = palette_for(s.app.config.settings);
     for (auto _ : state) {
-        s.app.panels.tree_scroll = 1000;
+        s.app.workspace.tree_scroll = 1000;
         begin_frame_hits(s.app.frame);
-        DrawContext c = draw_context(s.app, palette);
+        DrawContext c = draw_context(s.app.screen, s.app.frame, s.app.modal, s.app.config.settings,
+                                     s.app.input, palette);
         paint_tree_panel(s.app, c, Rect{0, 30, 218, 742});
         benchmark::DoNotOptimize(s.app.screen.canvas.pixels.data());
     }

@@ -20,11 +20,11 @@
 #include "core/workspace/fuzzy.h"
 #include "render/canvas/framebuffer.h"
 #include "render/fonts/ui_fonts.h"
-#include "ui/app/app.h"
-#include "ui/documents/document.h"
 #include "ui/gui/palette.h"
-#include "ui/overlay/search_threads.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/state/app.h"
+#include "ui/state/document.h"
+#include "ui/tasks/search_threads.h"
 #include "ui/workspace/workspace.h"
 
 namespace {

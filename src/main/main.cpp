@@ -6,7 +6,7 @@
 
 #include "platform/process/program.h"
 #include "platform/window/window.h"
-#include "ui/app/app.h"
+#include "ui/app/new_app.h"
 #include "ui/app/shell.h"
 
 int main(int argc, char** argv) {

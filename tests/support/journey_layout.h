@@ -11,14 +11,16 @@
 
 #include "core/markdown/markdown_index.h"
 #include "render/text/text_layout.h"
+#include "support/document_text.h"
+#include "support/entry.h"
 #include "support/journey.h"
 #include "support/shell_harness.h"
 #include "ui/commands/commands.h"
-#include "ui/documents/document.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/text_field.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::journey {
 
@@ -39,12 +41,12 @@ class HeadlessLayout {
     }
 
     App& app() { return h.app; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
     // Paints a frame once every document has loaded: loads run on threads
     // of their own even with the tasks inline.
     void frame() {
         const auto loading = [&] {
-            for (const auto& [id, d] : h.app.documents)
+            for (const auto& [id, d] : h.app.tabs.documents)
                 if (is_loading(d)) return true;
             return false;
         };
@@ -106,7 +108,7 @@ class HeadlessLayout {
     // Text typed into the open overlay's field.
     void type_in_overlay(std::string_view text) {
         text_field_insert(*h.app.modal.overlay, text);
-        refresh_overlay(h.app);
+        refresh_overlay(enter(h.app).shell());
         frame();
     }
     // The window's inner size changed to this, as a window manager does.
@@ -119,12 +121,7 @@ class HeadlessLayout {
     // The document's text as the program would hold it after loading it,
     // with the caret at the given character.
     void set_text(std::string_view text, uint64_t cursor = 0, DocumentId id = DocumentId{1}) {
-        Document& d = doc(id);
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.buffer.cursor = d.buffer.anchor = cursor;
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-        d.view = EditorView{};
+        tsry::set_text(doc(id), text, cursor);
         frame();
     }
 

@@ -17,12 +17,14 @@
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
 #include "support/clipboard_double.h"
-#include "ui/app/app.h"
+#include "ui/app/new_app.h"
 #include "ui/app/shell.h"
-#include "ui/app/window_services.h"
-#include "ui/documents/document.h"
+#include "ui/app/window_creation.h"
 #include "ui/input/window_events.h"
 #include "ui/messages/user_event.h"
+#include "ui/state/app.h"
+#include "ui/state/document.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 
@@ -162,11 +164,11 @@ struct ShellHarness {
 
     void event(WindowEvent e) { window_event(app, loop, e); }
 
-    Document& doc(DocumentId id) { return app.documents.at(id); }
+    Document& doc(DocumentId id) { return app.tabs.documents.at(id); }
 
     // The one document open on that path, if any.
     Document* doc_at(const std::string& path) {
-        for (auto& [id, d] : app.documents)
+        for (auto& [id, d] : app.tabs.documents)
             if (d.path && *d.path == path) return &d;
         return nullptr;
     }
@@ -176,7 +178,7 @@ struct ShellHarness {
     void type(DocumentId id, const std::string& text) {
         TextBuffer& b = doc(id).buffer;
         buffer_replace(b, b.text.len_chars(), b.text.len_chars(), Rope::from_text(text));
-        doc(id).last_edit = now(app);
+        doc(id).last_edit = now(app.services);
     }
 
     // The pixel of the last presented frame.

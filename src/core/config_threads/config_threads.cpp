@@ -105,31 +105,11 @@ void save_session_thread(const SharedStorage& storage, const WriteTicket& ticket
     post(std::move(saved));
 }
 
-void start_load_config(SharedStorage storage, ConfigSink post) {
-    start_detached([storage = std::move(storage),
-                    post = std::move(post)] { load_config_thread(storage, post); },
-                   "cannot start the configuration thread");
-}
-
-void start_reload_settings(SharedStorage storage, ConfigSink post) {
-    start_detached([storage = std::move(storage),
-                    post = std::move(post)] { reload_settings_thread(storage, post); },
-                   "cannot start the settings reload thread");
-}
-
 void start_save_settings(SharedStorage storage, WriteTicket ticket, Rope text, ConfigSink post) {
     start_detached(
         [storage = std::move(storage), ticket = std::move(ticket), text = std::move(text),
          post = std::move(post)] { save_settings_thread(storage, ticket, text, post); },
         "cannot start the settings save thread");
-}
-
-void start_save_session(SharedStorage storage, WriteTicket ticket, std::string text,
-                        ConfigSink post) {
-    start_detached(
-        [storage = std::move(storage), ticket = std::move(ticket), text = std::move(text),
-         post = std::move(post)] { save_session_thread(storage, ticket, text, post); },
-        "cannot start the session save thread");
 }
 
 }  // namespace tsry

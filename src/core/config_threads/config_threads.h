@@ -47,10 +47,6 @@ void save_settings_thread(const SharedStorage& storage, const WriteTicket& ticke
 void save_session_thread(const SharedStorage& storage, const WriteTicket& ticket,
                          const std::string& text, const ConfigSink& post);
 
-void start_load_config(SharedStorage storage, ConfigSink post);
-void start_reload_settings(SharedStorage storage, ConfigSink post);
 void start_save_settings(SharedStorage storage, WriteTicket ticket, Rope text, ConfigSink post);
-void start_save_session(SharedStorage storage, WriteTicket ticket, std::string text,
-                        ConfigSink post);
 
 }  // namespace tsry

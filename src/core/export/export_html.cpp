@@ -1,12 +1,9 @@
 // Rendering and writing the exported page.
 #include "core/export/export_html.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "base/ascii.h"
-#include "base/check.h"
 #include "base/name_text.h"
 #include "base/utf8.h"
 #include "core/storage/workspace_path.h"
@@ -156,16 +153,6 @@ void export_html_thread(const ExportJob& job, const ExportSink& post) {
         return;
     }
     post(msg::Status{"Exported " + name_text(job.out_path.string())});
-}
-
-void start_export_html(ExportJob job, ExportSink post) {
-    try {
-        std::thread([job = std::move(job), post = std::move(post)] {
-            export_html_thread(job, post);
-        }).detach();
-    } catch (const std::system_error&) {
-        TSRY_CHECK(false, "cannot start the export thread");
-    }
 }
 
 }  // namespace tsry

@@ -56,7 +56,4 @@ Result<std::string, std::string> render_export_page(
 // "Exported {}" or "Cannot export: {}".
 void export_html_thread(const ExportJob& job, const ExportSink& post);
 
-// Runs export_html_thread on a new detached thread.
-void start_export_html(ExportJob job, ExportSink post);
-
 }  // namespace tsry

@@ -187,13 +187,4 @@ int match_face(const FontDatabase& db, std::string_view family, uint16_t weight,
     return best;
 }
 
-std::vector<std::string> family_names(const FontDatabase& db) {
-    std::vector<std::string> names;
-    for (const auto& f : db.faces)
-        if (!f.families.empty()) names.push_back(f.families[0]);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
-
 }  // namespace tsry

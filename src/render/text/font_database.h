@@ -56,8 +56,4 @@ bool face_covers(const FaceInfo& face, char32_t c);
 // into db.faces, or -1 for an empty database.
 int match_face(const FontDatabase& db, std::string_view family, uint16_t weight, bool italic);
 
-// Every family once, for the font chooser: main names, sorted, without
-// duplicates.
-std::vector<std::string> family_names(const FontDatabase& db);
-
 }  // namespace tsry

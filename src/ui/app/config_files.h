@@ -7,10 +7,10 @@
 
 namespace tsry {
 
-struct App;
+struct Config;
 
 // The whole text of a file in the configuration folder, or none when it is
 // missing, unreadable or not UTF-8.
-std::optional<std::string> read_config_file(const App& app, std::string_view name);
+std::optional<std::string> read_config_file(const Config& config, std::string_view name);
 
 }  // namespace tsry

@@ -1,6 +1,6 @@
-// Building the App before the event loop runs.
-#include "ui/app/app.h"
-#include "ui/app/startup_options.h"
+#include "ui/app/new_app.h"
+
+#include "ui/state/startup_options.h"
 
 namespace tsry {
 
@@ -8,61 +8,25 @@ App new_app(AppProxy proxy, Instant start_instant, std::vector<std::string> args
             AppServices services) {
     App app;
     app.services = std::move(services);
-    app.proxy = std::move(proxy);
+    app.services.proxy = std::move(proxy);
     // The only thread started before the window exists.
-    app.markdown_requests =
-        start_markdown_worker([p = app.proxy](MarkdownAnalyzed m) { p.post(std::move(m)); });
-    app.config_folder = app.services.config_folder;
-    app.config_storage = app.services.open_storage(app.config_folder);
-    app.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
-    app.split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
-    app.active_pane = PaneId{2};
-    app.next_id = 3;
+    app.services.markdown_requests = start_markdown_worker(
+        [p = app.services.proxy](MarkdownAnalyzed m) { p.post(std::move(m)); });
+    app.config.folder = app.services.config_folder;
+    app.config.storage = app.services.open_storage(app.config.folder);
+    app.tabs.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+    app.tabs.split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
+    app.tabs.active_pane = PaneId{2};
+    app.tabs.next_id = 3;
     app.screen.font_system = app.services.load_fonts();
-    install_settings(app, default_settings());
+    install_settings(app.config, default_settings());
     app.measure_startup = wants_measure_startup(args);
     app.args = std::move(args);
     app.timers.start_instant = start_instant;
-    app.input.last_click_time = now(app);
+    app.input.last_click_time = now(app.services);
     app.screen.scale_override =
         scale_override_from(app.services.scale_env ? app.services.scale_env->c_str() : nullptr);
     return app;
-}
-
-void install_settings(App& app, Settings settings) {
-    settings.system_light = app.settings.system_light;
-    app.key_map = compile_keymap(settings.keymap);
-    app.settings = std::move(settings);
-}
-
-HoverState hover_state(const App& app) {
-    const bool overlay_open = app.modal.overlay.has_value();
-    return HoverState{app.frame.popup_painting, app.modal.menu.has_value(), overlay_open,
-                      overlay_open && is_find_kind(app.modal.overlay->kind)};
-}
-
-std::optional<PaneId> find_rect_containing(std::span<const PaneRect> rects, double x, double y) {
-    for (const auto& [id, r] : rects)
-        if (rect_contains(r, x, y)) return id;
-    return std::nullopt;
-}
-
-int32_t clamp_scroll_row(int32_t row, int32_t maximum) {
-    if (row < 0) return 0;
-    return row > maximum ? maximum : row;
-}
-
-std::optional<size_t> find_str(std::span<const std::string> list, std::string_view s) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == s) return i;
-    return std::nullopt;
-}
-
-bool has_carriage_return(const Rope& text, size_t n) {
-    size_t limit = std::min(n, text.len_chars());
-    for (auto it = text.chars_from(0); !it.done() && it.pos() < limit; it.next())
-        if (it.get() == U'\r') return true;
-    return false;
 }
 
 }  // namespace tsry

@@ -1,16 +1,17 @@
 #include "ui/app/shell.h"
 
 #include "ui/app/timers.h"
-#include "ui/app/window_services.h"
+#include "ui/app/window_creation.h"
 #include "ui/input/window_events.h"
 #include "ui/messages/user_event.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 
 void Shell::new_events(LoopControl& loop, StartCause cause) {
     if (cause == StartCause::ResumeTimeReached) {
         tick(app_, loop);
-        request_redraw(app_);
+        request_redraw(app_.screen);
     }
 }
 

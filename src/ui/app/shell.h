@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/window/window.h"
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
 #include "ui/documents/save.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
 
 namespace tsry {
 namespace {
@@ -16,8 +17,8 @@ constexpr auto kTooltipDelay = std::chrono::milliseconds(450);
 // Documents an open unsaved-changes dialog asks about are the user's to
 // decide on: an autosave would write the edits that "Don't save" is about to
 // discard. The exit and switch dialogs concern every dirty document.
-bool held_by_dialog(const App& app, DocumentId id) {
-    if (!app.modal.overlay) return false;
+bool held_by_dialog(const ModalState& modal, DocumentId id) {
+    if (!modal.overlay) return false;
     return std::visit(
         overloaded{
             [&](const ov::UnsavedClose& close) { return close.document_id == id; },
@@ -28,12 +29,12 @@ bool held_by_dialog(const App& app, DocumentId id) {
                             ov::ChangeShortcut, ov::NewNote, ov::NewFolder, ov::RenameEntry,
                             ov::DeleteEntry> auto&) { return false; },
         },
-        app.modal.overlay->kind);
+        modal.overlay->kind);
 }
 
-bool autosave_candidate(const App& app, const Document& d) {
+bool autosave_candidate(const ModalState& modal, const Document& d) {
     return d.file_state == FileState::Ready && d.path && !d.disk_version && document_dirty(d) &&
-           d.last_edit && !held_by_dialog(app, d.id);
+           d.last_edit && !held_by_dialog(modal, d.id);
 }
 
 }  // namespace
@@ -43,9 +44,9 @@ TimerPlan plan_timers(const App& app, Instant t) {
     auto candidate = [&](Instant due) {
         if (!plan.wake || due < *plan.wake) plan.wake = due;
     };
-    if (app.settings.autosave) {
-        for (const auto& [id, doc] : app.documents) {
-            if (!autosave_candidate(app, doc)) continue;
+    if (app.config.settings.autosave) {
+        for (const auto& [id, doc] : app.tabs.documents) {
+            if (!autosave_candidate(app.modal, doc)) continue;
             Instant due = *doc.last_edit + kAutosaveDelay;
             if (due <= t)
                 plan.autosave.push_back(id);
@@ -67,12 +68,15 @@ TimerPlan plan_timers(const App& app, Instant t) {
 }
 
 void tick(App& app, LoopControl& loop) {
-    TimerPlan plan = plan_timers(app, now(app));
+    TimerPlan plan = plan_timers(app, now(app.services));
     if (plan.session_due) {
         app.timers.session_deadline.reset();
         save_session(app, SessionSave::Periodic);
     }
-    for (DocumentId id : plan.autosave) save_document(app, id, SaveMode::Save);
+    Effects fx;
+    for (DocumentId id : plan.autosave)
+        save_document(app.tabs, app.modal, app.services, fx, id, SaveMode::Save);
+    apply_effects(app, fx);
     loop.set_control_flow(ControlFlow{plan.wake});
 }
 

@@ -11,25 +11,26 @@
 namespace tsry {
 
 struct App;
+struct AppServices;
+struct Effects;
+struct Tabs;
+struct WorkspaceState;
 
-// Runs one command (level: the heading level of Heading, else 0), then
-// updates the title and requests a redraw.
+// Runs one command (level: the heading level of Heading, else 0): arms the
+// session deadline, runs the command's body, then updates the title and
+// requests a redraw.
 void run_command(App& app, CommandKind kind, uint8_t level);
 
+// What an entry point does last with the effects its handlers recorded:
+// applies them, writes session.toml when they ask, then runs the commands
+// they queued (each with effects of its own).
+void finish_effects(App& app, Effects& fx);
+
 // Whether the command may run now.
-bool command_enabled(const App& app, CommandKind kind);
-
-// Writes the current settings to settings.toml on a thread and redraws with
-// them. While the file on disk is known to be invalid the change stays in
-// memory, so the user's file is not replaced by defaults.
-void persist_settings(App& app);
-
-// The status text shown when a settings change is kept in memory only.
-inline constexpr std::string_view kSettingsNotSaved =
-    "Not saved: settings.toml has an error. Fix the file first; this change lasts until you quit.";
+bool command_enabled(const Tabs& tabs, const WorkspaceState& workspace, CommandKind kind);
 
 // Opens an http, https or mailto link with the desktop's opener; true when
 // the opener started.
-bool open_link(App& app, std::string_view url);
+bool open_link(const AppServices& services, std::string_view url);
 
 }  // namespace tsry

@@ -1,11 +1,10 @@
 // Edit commands: undo and redo, selection, the clipboard, the word count.
 #include "core/editing/editing.h"
-#include "ui/app/app.h"
-#include "ui/app/clipboard_text.h"
 #include "ui/commands/command_families.h"
-#include "ui/commands/commands.h"
-#include "ui/documents/document_edited.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/state/app.h"
+#include "ui/state/clipboard_text.h"
+#include "ui/state/effects.h"
 
 namespace tsry {
 namespace {
@@ -37,76 +36,66 @@ std::string selected_text(const TextBuffer& buf) {
 }
 
 // An edit by a command: the caret's horizontal aim starts afresh.
-void edited(App& app, Document& doc) {
-    clear_goal_x(doc.view);
-    document_edited(app, doc.id);
+void edited(EditContext& e) {
+    clear_goal_x(e.doc.view);
+    document_edited(e);
 }
 
 }  // namespace
 
-void cmd_undo(App& app, const CommandCall& call) {
-    if (Document* doc = call_document(app, call)) {
-        undo(doc->buffer);
-        edited(app, *doc);
-    }
+void cmd_undo(EditContext& e) {
+    undo(e.doc.buffer);
+    edited(e);
 }
 
-void cmd_redo(App& app, const CommandCall& call) {
-    if (Document* doc = call_document(app, call)) {
-        redo(doc->buffer);
-        edited(app, *doc);
-    }
+void cmd_redo(EditContext& e) {
+    redo(e.doc.buffer);
+    edited(e);
 }
 
-void cmd_select_all(App& app, const CommandCall& call) {
-    if (Document* doc = call_document(app, call)) {
-        doc->buffer.anchor = 0;
-        doc->buffer.cursor = doc->buffer.text.len_chars();
-    }
+void cmd_select_all(EditContext& e) {
+    e.doc.buffer.anchor = 0;
+    e.doc.buffer.cursor = e.doc.buffer.text.len_chars();
 }
 
-void cmd_copy(App& app, const CommandCall& call) {
-    Document* doc = call_document(app, call);
-    if (doc == nullptr || doc->buffer.cursor == doc->buffer.anchor) return;
-    auto r = clipboard_set_text(app, selected_text(doc->buffer));
-    if (!r) app.status = r.error();
+void cmd_copy(EditContext& e, AppServices& services) {
+    const TextBuffer& buf = e.doc.buffer;
+    if (buf.cursor == buf.anchor) return;
+    auto r = clipboard_set_text(services, selected_text(buf));
+    if (!r) set_status(e.fx, r.error());
 }
 
-void cmd_cut(App& app, const CommandCall& call) {
-    Document* doc = call_document(app, call);
-    if (doc == nullptr || doc->buffer.cursor == doc->buffer.anchor) return;
-    auto r = clipboard_set_text(app, selected_text(doc->buffer));
+void cmd_cut(EditContext& e, AppServices& services) {
+    TextBuffer& buf = e.doc.buffer;
+    if (buf.cursor == buf.anchor) return;
+    auto r = clipboard_set_text(services, selected_text(buf));
     if (!r) {
-        app.status = r.error();
+        set_status(e.fx, r.error());
         return;
     }
-    insert_text(doc->buffer, std::string_view{});
-    edited(app, *doc);
+    insert_text(buf, std::string_view{});
+    edited(e);
 }
 
-void cmd_paste(App& app, const CommandCall& call) {
-    Document* doc = call_document(app, call);
-    if (doc == nullptr) return;
-    auto r = clipboard_get_text(app);
+void cmd_paste(EditContext& e, AppServices& services) {
+    auto r = clipboard_get_text(services);
     if (!r) {
-        app.status = r.error();
+        set_status(e.fx, r.error());
         return;
     }
-    insert_text(doc->buffer,
-                std::string_view(with_line_ending(std::move(*r), doc->buffer.line_ending)));
-    edited(app, *doc);
+    TextBuffer& buf = e.doc.buffer;
+    insert_text(buf, std::string_view(with_line_ending(std::move(*r), buf.line_ending)));
+    edited(e);
 }
 
-void cmd_word_count(App& app, const CommandCall& call) {
-    Document* doc = call_document(app, call);
-    if (doc == nullptr) return;
-    const TextBuffer& buf = doc->buffer;
+void cmd_word_count(EditContext& e) {
+    const TextBuffer& buf = e.doc.buffer;
     bool selection = buf.cursor != buf.anchor;
     uint64_t start = selection ? selection_start(buf) : 0;
     uint64_t end = selection ? selection_end(buf) : buf.text.len_chars();
     size_t words = count_words(buf.text.slice(start, end));
-    app.status = std::to_string(words) + " words \u00b7 " + std::to_string(end - start) +
-                 " characters" + (selection ? " selected" : "");
+    set_status(e.fx, std::to_string(words) + " words \u00b7 " + std::to_string(end - start) +
+                         " characters" + (selection ? " selected" : ""));
 }
 
 }  // namespace tsry

@@ -2,71 +2,73 @@
 // and indentation.
 #include "core/editing/editing.h"
 #include "core/editing/line_block.h"
-#include "ui/app/app.h"
 #include "ui/commands/command_families.h"
-#include "ui/commands/commands.h"
-#include "ui/documents/document_edited.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
 
 namespace tsry {
 namespace {
 
+// A heading's prefix takes the place of any hashes already there; a list's
+// marker is added or removed.
+enum class LinePrefix : uint8_t { Heading, List };
+
 template <class Edit>
-void edit_document(App& app, const CommandCall& call, Edit&& edit) {
-    Document* doc = call_document(app, call);
-    if (doc == nullptr) return;
-    edit(doc->buffer);
-    clear_goal_x(doc->view);
-    document_edited(app, doc->id);
+void edit_document(EditContext& e, Edit&& edit) {
+    edit(e.doc.buffer);
+    clear_goal_x(e.doc.view);
+    document_edited(e);
 }
 
-void wrap(App& app, const CommandCall& call, std::string_view before, std::string_view after) {
-    edit_document(app, call, [&](TextBuffer& buf) { wrap_selection(buf, before, after); });
+void wrap(EditContext& e, std::string_view before, std::string_view after) {
+    edit_document(e, [&](TextBuffer& buf) { wrap_selection(buf, before, after); });
 }
 
-void prefix(App& app, const CommandCall& call, std::string_view text, bool heading) {
-    edit_document(app, call, [&](TextBuffer& buf) { toggle_line_prefix(buf, text, heading); });
+void prefix(EditContext& e, std::string_view text, LinePrefix kind) {
+    const bool heading = kind == LinePrefix::Heading;
+    edit_document(e, [&](TextBuffer& buf) { toggle_line_prefix(buf, text, heading); });
 }
 
 }  // namespace
 
-void cmd_bold(App& app, const CommandCall& call) {
-    wrap(app, call, "**", "**");
+void cmd_bold(EditContext& e) {
+    wrap(e, "**", "**");
 }
 
-void cmd_italic(App& app, const CommandCall& call) {
-    wrap(app, call, "*", "*");
+void cmd_italic(EditContext& e) {
+    wrap(e, "*", "*");
 }
 
-void cmd_strike(App& app, const CommandCall& call) {
-    wrap(app, call, "~~", "~~");
+void cmd_strike(EditContext& e) {
+    wrap(e, "~~", "~~");
 }
 
-void cmd_inline_code(App& app, const CommandCall& call) {
-    wrap(app, call, "`", "`");
+void cmd_inline_code(EditContext& e) {
+    wrap(e, "`", "`");
 }
 
-void cmd_heading(App& app, const CommandCall& call) {
-    prefix(app, call, std::string(call.level, '#') + " ", true);
+void cmd_heading(EditContext& e, const CommandCall& call) {
+    prefix(e, std::string(call.level, '#') + " ", LinePrefix::Heading);
 }
 
-void cmd_bullet(App& app, const CommandCall& call) {
-    prefix(app, call, "- ", false);
+void cmd_bullet(EditContext& e) {
+    prefix(e, "- ", LinePrefix::List);
 }
 
-void cmd_numbered(App& app, const CommandCall& call) {
-    prefix(app, call, "1. ", false);
+void cmd_numbered(EditContext& e) {
+    prefix(e, "1. ", LinePrefix::List);
 }
 
-void cmd_code_block(App& app, const CommandCall& call) {
-    edit_document(app, call, [](TextBuffer& buf) {
+void cmd_code_block(EditContext& e) {
+    edit_document(e, [](TextBuffer& buf) {
         std::string ending = buf.line_ending;
         wrap_selection(buf, "```" + ending, ending + "```");
     });
 }
 
-void cmd_link(App& app, const CommandCall& call) {
-    edit_document(app, call, [](TextBuffer& buf) {
+void cmd_link(EditContext& e) {
+    edit_document(e, [](TextBuffer& buf) {
         bool had_selection = buf.cursor != buf.anchor;
         wrap_selection(buf, "[", "](https://)");
         if (!had_selection) return;
@@ -78,12 +80,12 @@ void cmd_link(App& app, const CommandCall& call) {
     });
 }
 
-void cmd_indent(App& app, const CommandCall& call) {
-    edit_document(app, call, [](TextBuffer& buf) { indent_lines(buf, false); });
+void cmd_indent(EditContext& e) {
+    edit_document(e, [](TextBuffer& buf) { indent_lines(buf, false); });
 }
 
-void cmd_outdent(App& app, const CommandCall& call) {
-    edit_document(app, call, [](TextBuffer& buf) { indent_lines(buf, true); });
+void cmd_outdent(EditContext& e) {
+    edit_document(e, [](TextBuffer& buf) { indent_lines(buf, true); });
 }
 
 }  // namespace tsry

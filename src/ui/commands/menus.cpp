@@ -83,18 +83,19 @@ std::span<const MenuItem> heading_menu_items() {
     return kHeadings;
 }
 
-std::string_view menu_shortcut_text(const App& app, const MenuItem& item) {
+std::string_view menu_shortcut_text(const Keymap& keymap, const MenuItem& item) {
     if (!item.command) return {};
     const CommandInfo* row = command_info(item.command->kind, item.command->level);
-    return row != nullptr ? effective_binding(*row, app.settings.keymap) : std::string_view{};
+    return row != nullptr ? effective_binding(*row, keymap) : std::string_view{};
 }
 
-std::optional<size_t> first_enabled_item(const App& app, size_t menu) {
+std::optional<size_t> first_enabled_item(const Tabs& tabs, const WorkspaceState& workspace,
+                                         size_t menu) {
     auto bar = menu_bar();
     if (menu >= bar.size()) return std::nullopt;
     const auto& items = bar[menu].items;
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].command && command_enabled(app, items[i].command->kind)) return i;
+        if (items[i].command && command_enabled(tabs, workspace, items[i].command->kind)) return i;
     return std::nullopt;
 }
 

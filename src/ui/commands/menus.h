@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 
@@ -27,9 +27,10 @@ std::span<const MenuItem> heading_menu_items();  // the toolbar's heading button
 
 // The shortcut text a menu row shows: the key map's entry for the command
 // when it has one (possibly empty), else the default shortcut.
-std::string_view menu_shortcut_text(const App& app, const MenuItem& item);
+std::string_view menu_shortcut_text(const Keymap& keymap, const MenuItem& item);
 
 // The first enabled row of a bar menu (0-4), if any.
-std::optional<size_t> first_enabled_item(const App& app, size_t menu);
+std::optional<size_t> first_enabled_item(const Tabs& tabs, const WorkspaceState& workspace,
+                                         size_t menu);
 
 }  // namespace tsry

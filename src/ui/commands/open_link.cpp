@@ -1,7 +1,7 @@
 #include "base/ascii.h"
 #include "base/utf8.h"
-#include "ui/app/app.h"
 #include "ui/commands/commands.h"
+#include "ui/state/services.h"
 
 namespace tsry {
 namespace {
@@ -25,9 +25,9 @@ bool printable(std::string_view url) {
 
 }  // namespace
 
-bool open_link(App& app, std::string_view url) {
+bool open_link(const AppServices& services, std::string_view url) {
     if (!has_opened_scheme(url) || !printable(url)) return false;
-    return app.services.open_url && app.services.open_url(std::string(url));
+    return services.open_url && services.open_url(std::string(url));
 }
 
 }  // namespace tsry

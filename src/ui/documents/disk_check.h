@@ -11,16 +11,16 @@
 
 namespace tsry {
 
-struct App;
-struct Document;
+struct AppServices;
+struct Tabs;
 
 // Starts a check of the document's file, or marks one as waiting when a
 // check already runs. Nothing for a missing document, one that is loading or
 // saving, or one without a file.
-void request_disk_check(App& app, DocumentId id);
+void request_disk_check(Tabs& tabs, const AppServices& services, DocumentId id);
 
 // Called with a check's result: true when it is to be applied (it is the
 // newest check and no change came while it ran). Starts the waiting check.
-bool finish_disk_check(App& app, DocumentId id, uint64_t check);
+bool finish_disk_check(Tabs& tabs, const AppServices& services, DocumentId id, uint64_t check);
 
 }  // namespace tsry

@@ -12,26 +12,22 @@
 #include <vector>
 
 #include "ui/gui/ids.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
 struct Document;
+struct Effects;
+struct ModalState;
+struct Tabs;
 
-// The active tab's document id of the active pane, if any.
-std::optional<DocumentId> active_document_id(const App& app);
-// The same document, or null.
-Document* active_document(App& app);
-const Document* active_document(const App& app);
-// The document with this id, or null.
-Document* find_document(App& app, DocumentId id);
-const Document* find_document(const App& app, DocumentId id);
 // Makes the document's tab the active tab of its pane and that pane the
 // active one; nothing when no pane holds it.
-void activate_tab(App& app, DocumentId id);
+void activate_tab(Tabs& tabs, DocumentId id);
 
 // Creates an untitled document with a tab in the pane (made active there).
-DocumentId new_document(App& app, PaneId pane_id);
+DocumentId new_document(Tabs& tabs, Effects& fx, PaneId pane_id);
 
 // What place_tab puts into the new pane.
 struct NewUntitledTab {};
@@ -47,27 +43,36 @@ enum class NewPaneSide : uint8_t { Right, Left, Below, Above };
 
 // Splits the active pane and puts the tab into the new pane, which becomes
 // active.
-void place_tab(App& app, NewPaneSide side, TabSource source);
+void place_tab(Tabs& tabs, Effects& fx, NewPaneSide side, TabSource source);
 
 // Ask closes a clean document's tab and asks first for a dirty one; Discard
 // closes it whatever it holds.
 enum class CloseMode : uint8_t { Ask, Discard };
 
-// Closes a document's tab.
-void close_document(App& app, DocumentId id, CloseMode mode);
+// Closes a document's tab (Ask opens the unsaved-changes dialog for a dirty
+// one).
+void close_document(Tabs& tabs, ModalState& modal, const AppServices& services, Effects& fx,
+                    DocumentId id, CloseMode mode);
+
+// Whether any document has unsaved edits.
+bool any_dirty(const Tabs& tabs);
+
+// Tells the Markdown worker to forget a document's index.
+void forget_analysis(const AppServices& services, DocumentId id);
 
 // Discards every document and the pane layout, leaving one pane with one new
 // untitled document, whose id is returned.
-DocumentId reset_documents(App& app);
+DocumentId reset_documents(Tabs& tabs, const AppServices& services, Effects& fx);
 
 // Any dirty document of that root at or under the path.
-bool dirty_document_under(const App& app, const std::optional<std::string>& root,
+bool dirty_document_under(const Tabs& tabs, const std::optional<std::string>& root,
                           std::string_view path);
 // Documents with exactly that path and root that are neither loading nor saving.
-std::vector<DocumentId> documents_at_path(const App& app, std::string_view path,
+std::vector<DocumentId> documents_at_path(const Tabs& tabs, std::string_view path,
                                           const std::optional<std::string>& root);
 // Documents of that root whose path is the path or lies under it.
-std::vector<DocumentId> documents_under_path(const App& app, const std::optional<std::string>& root,
+std::vector<DocumentId> documents_under_path(const Tabs& tabs,
+                                             const std::optional<std::string>& root,
                                              std::string_view path);
 
 }  // namespace tsry

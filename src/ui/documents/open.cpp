@@ -6,11 +6,11 @@
 #include "base/name_text.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
-#include "ui/app/app.h"
-#include "ui/app/drop.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/state/app.h"
+#include "ui/state/drop.h"
+#include "ui/state/effects.h"
 #include "ui/tasks/dialog_tasks.h"
 #include "ui/tasks/document_tasks.h"
 
@@ -24,31 +24,32 @@ struct TabPlace {
     size_t index = 0;
 };
 
-std::vector<PaneRect> panes_in_layout_order(const App& app) {
+std::vector<PaneRect> panes_in_layout_order(const Tabs& tabs) {
     std::vector<PaneRect> panes;
-    layout_splits(app.split_tree, Rect{0, 0, 1, 1}, panes);
+    layout_splits(tabs.split_tree, Rect{0, 0, 1, 1}, panes);
     return panes;
 }
 
-std::optional<DocumentId> open_document_with_path(const App& app, const RelativePath& clean) {
-    for (const auto& [id, d] : app.documents) {
-        if (!d.path || d.storage != app.workspace.workspace_storage) continue;
+std::optional<DocumentId> open_document_with_path(const Tabs& tabs, const WorkspaceState& workspace,
+                                                  const RelativePath& clean) {
+    for (const auto& [id, d] : tabs.documents) {
+        if (!d.path || d.storage != workspace.workspace_storage) continue;
         RelativePath p = parse_relative_path(*d.path);
         if (p.relative && p.names == clean.names) return id;
     }
     return std::nullopt;
 }
 
-void focus_document(App& app, DocumentId id, uint64_t cursor) {
-    for (const PaneRect& pr : panes_in_layout_order(app)) {
-        SplitPane* pane = find_pane(app.split_tree, pr.pane_id);
+void focus_document(Tabs& tabs, DocumentId id, uint64_t cursor) {
+    for (const PaneRect& pr : panes_in_layout_order(tabs)) {
+        SplitPane* pane = find_pane(tabs.split_tree, pr.pane_id);
         if (!pane) continue;
         auto it = std::find(pane->tabs.begin(), pane->tabs.end(), id);
         if (it == pane->tabs.end()) continue;
         pane->active = static_cast<uint64_t>(it - pane->tabs.begin());
-        app.active_pane = pane->pane_id;
+        tabs.active_pane = pane->pane_id;
     }
-    Document& d = app.documents.at(id);
+    Document& d = tabs.documents.at(id);
     uint64_t at = std::min<uint64_t>(cursor, d.buffer.text.len_chars());
     d.buffer.cursor = at;
     d.buffer.anchor = at;
@@ -56,11 +57,11 @@ void focus_document(App& app, DocumentId id, uint64_t cursor) {
 }
 
 // The active pane's active tab when it holds an empty untitled note.
-std::optional<TabPlace> empty_untitled_tab(App& app) {
-    SplitPane* pane = find_pane(app.split_tree, app.active_pane);
+std::optional<TabPlace> empty_untitled_tab(Tabs& tabs) {
+    SplitPane* pane = find_pane(tabs.split_tree, tabs.active_pane);
     if (!pane || pane->active >= pane->tabs.size()) return std::nullopt;
-    auto it = app.documents.find(pane->tabs[pane->active]);
-    if (it == app.documents.end()) return std::nullopt;
+    auto it = tabs.documents.find(pane->tabs[pane->active]);
+    if (it == tabs.documents.end()) return std::nullopt;
     const Document& d = it->second;
     if (!is_untitled(d) || !d.buffer.text.empty()) return std::nullopt;
     return TabPlace{pane, pane->active};
@@ -69,14 +70,14 @@ std::optional<TabPlace> empty_untitled_tab(App& app) {
 // The file takes the empty note's place in its tab strip under an id of its
 // own: a message still under way for the note (a save-as answer, an
 // analysis) must not land on the file.
-DocumentId replace_untitled_tab(App& app, TabPlace place) {
+DocumentId replace_untitled_tab(Tabs& tabs, const AppServices& services, TabPlace place) {
     DocumentId old_id = place.pane->tabs[place.index];
-    DocumentId id{app.next_id++};
+    DocumentId id{tabs.next_id++};
     place.pane->tabs[place.index] = id;
-    auto node = app.documents.extract(old_id);
-    if (!node.empty()) drop_later(app, std::move(node.mapped()));
+    auto node = tabs.documents.extract(old_id);
+    if (!node.empty()) drop_later(services, std::move(node.mapped()));
     // The worker forgets the note's index.
-    (void)app.markdown_requests.send(AnalysisRequest{0, 0, old_id, 0, 0, std::nullopt});
+    forget_analysis(services, old_id);
     return id;
 }
 
@@ -119,51 +120,53 @@ std::string backslash_refused(std::string_view name) {
     return "Cannot open " + name_text(name) + ": the name contains a backslash";
 }
 
-bool open_document(App& app, std::string path, uint64_t cursor) {
+bool open_document(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                   Effects& fx, std::string path, uint64_t cursor) {
     RelativePath parsed = parse_relative_path(path);
     if (!parsed.relative || parsed.names.empty()) {
-        set_status(app, "Invalid workspace-relative path");
+        set_status(fx, "Invalid workspace-relative path");
+        fx.redraw = true;
         return false;
     }
     std::string clean = clean_relative_path(parsed);
-    if (!app.workspace.workspace_storage) return false;
+    if (!workspace.workspace_storage) return false;
 
-    if (auto open = open_document_with_path(app, parsed)) {
-        focus_document(app, *open, cursor);
-        update_title(app);
-        request_redraw(app);
+    if (auto open = open_document_with_path(tabs, workspace, parsed)) {
+        focus_document(tabs, *open, cursor);
+        fx.title = fx.redraw = true;
         return true;
     }
 
     DocumentId id{};
-    if (auto place = empty_untitled_tab(app)) {
-        id = replace_untitled_tab(app, *place);
+    if (auto place = empty_untitled_tab(tabs)) {
+        id = replace_untitled_tab(tabs, services, *place);
     } else {
-        id = new_document(app, app.active_pane);
+        id = new_document(tabs, fx, tabs.active_pane);
     }
     Document d = init_document(id);
     d.path = clean;
-    d.root = app.workspace.workspace_root;
-    d.storage = app.workspace.workspace_storage;
+    d.root = workspace.workspace_root;
+    d.storage = workspace.workspace_storage;
     d.file_state = FileState::Loading;
     d.pending_cursor = cursor;
     d.disk_text_known = true;
-    app.documents.insert_or_assign(id, std::move(d));
+    tabs.documents.insert_or_assign(id, std::move(d));
 
-    app.workspace.workspace_storage->load(clean, load_result_callback(app.proxy, id));
-    update_title(app);
-    request_redraw(app);
+    workspace.workspace_storage->load(clean, load_result_callback(services.proxy, id));
+    fx.title = fx.redraw = true;
     return true;
 }
 
-void open_file_path(App& app, std::string path) {
+void open_file_path(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                    Effects& fx, std::string path) {
     std::vector<std::optional<std::string>> one;
     one.emplace_back(std::move(path));
-    open_file_paths(app, std::move(one));
+    open_file_paths(tabs, workspace, services, fx, std::move(one));
 }
 
-void open_file_paths(App& app, std::vector<std::optional<std::string>> paths) {
-    const auto& root = app.workspace.workspace_root;
+void open_file_paths(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                     Effects& fx, std::vector<std::optional<std::string>> paths) {
+    const auto& root = workspace.workspace_root;
     const auto inside = [&](const std::optional<std::string>& p) {
         return p && root && (same_folder(*p, *root) || path_below(*p, *root));
     };
@@ -173,29 +176,33 @@ void open_file_paths(App& app, std::vector<std::optional<std::string>> paths) {
             // The root itself is refused there as an invalid relative path.
             const std::string below = path_below(*p, *root).value_or("");
             if (holds_backslash(below)) {
-                set_status(app, backslash_refused(below));
+                set_status(fx, backslash_refused(below));
+                fx.redraw = true;
                 continue;
             }
-            open_document(app, below, 0);
+            open_document(tabs, workspace, services, fx, below, 0);
         }
     };
     const bool foreign = std::ranges::any_of(paths, [](const auto& p) { return !p; });
     const bool outside = std::ranges::any_of(paths, [&](const auto& p) { return p && !inside(p); });
     if (!outside) {
         open_inside();
-        if (foreign) set_status(app, "Cannot open this file");
+        if (foreign) {
+            set_status(fx, "Cannot open this file");
+            fx.redraw = true;
+        }
         return;
     }
-    if (std::ranges::any_of(app.documents,
-                            [](const auto& entry) { return document_dirty(entry.second); })) {
+    if (any_dirty(tabs)) {
         open_inside();
-        set_status(app, "Save your edits before changing workspace.");
+        set_status(fx, "Save your edits before changing workspace.");
+        fx.redraw = true;
         return;
     }
     // One thread for the whole drop, so that its files are taken in their
     // order when the answer comes.
-    ResolveOutsideJob job{app.proxy, std::move(paths), resolve_outside_path};
-    spawn(app, [job = std::move(job)] { resolve_outside_file_thread(job); });
+    ResolveOutsideJob job{services.proxy, std::move(paths), resolve_outside_path};
+    spawn(services, [job = std::move(job)] { resolve_outside_file_thread(job); });
 }
 
 std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path) {
@@ -208,14 +215,14 @@ std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::str
     return std::make_pair(std::move(folder), std::move(*name));
 }
 
-void watch_document_file(App& app, DocumentId id) {
-    auto it = app.documents.find(id);
-    if (it == app.documents.end()) return;
-    const Document& d = it->second;
-    if (same_root(d.root, app.workspace.workspace_root)) return;
-    if (!d.storage || !d.path) return;
-    DocumentWatchJob job{app.proxy, *d.path, d.storage, id};
-    spawn(app, [job = std::move(job)] { watch_document_thread(job); });
+void watch_document_file(const Tabs& tabs, const WorkspaceState& workspace,
+                         const AppServices& services, DocumentId id) {
+    const Document* d = find_document(tabs, id);
+    if (d == nullptr) return;
+    if (same_root(d->root, workspace.workspace_root)) return;
+    if (!d->storage || !d->path) return;
+    DocumentWatchJob job{services.proxy, *d->path, d->storage, id};
+    spawn(services, [job = std::move(job)] { watch_document_thread(job); });
 }
 
 }  // namespace tsry

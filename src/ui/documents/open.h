@@ -14,28 +14,35 @@
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Effects;
+struct Tabs;
+struct WorkspaceState;
 
 // Opens a workspace-relative file with the caret at cursor (chars), or
 // focuses its tab; true when it is open afterwards.
-bool open_document(App& app, std::string path, uint64_t cursor);
+bool open_document(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                   Effects& fx, std::string path, uint64_t cursor);
 
 // Opens an absolute path: inside the workspace as a workspace file, else by
 // resolving it on a thread and opening its folder.
-void open_file_path(App& app, std::string path);
+void open_file_path(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                    Effects& fx, std::string path);
 
 // Opens the files of one drop in their order (none: a file of another
 // machine, which cannot be opened). Files of the workspace open as its tabs;
 // when some come from outside, the first of those makes its folder the
 // workspace, the files of that folder open as its tabs and the rest are
 // named as not opened.
-void open_file_paths(App& app, std::vector<std::optional<std::string>> paths);
+void open_file_paths(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                     Effects& fx, std::vector<std::optional<std::string>> paths);
 
 // (folder, file name) of an existing file outside the workspace.
 std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path);
 
 // Starts watching the file of a document that lies outside the workspace.
-void watch_document_file(App& app, DocumentId id);
+void watch_document_file(const Tabs& tabs, const WorkspaceState& workspace,
+                         const AppServices& services, DocumentId id);
 
 // The part of an absolute path below folder, compared by whole components
 // ("/w/notes/a.md" under "/w" is "notes/a.md"); none when the path is not

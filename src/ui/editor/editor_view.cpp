@@ -8,6 +8,7 @@
 #include "core/styling/table_row.h"
 #include "render/text/font_system.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/editor/glyph_bits.h"
 #include "ui/editor/table_block.h"
 #include "ui/editor/table_grid.h"
 
@@ -322,8 +323,8 @@ TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style
     else if (span.link)
         rgb = style.accent;
     a.color = 0xFF000000u | (rgb & 0xFFFFFFu);
-    a.metadata = (span.code ? 1u : 0u) | (span.strikethrough ? 2u : 0u) | (span.link ? 4u : 0u) |
-                 (span.border ? 8u : 0u);
+    a.metadata = (span.code ? kGlyphCode : 0u) | (span.strikethrough ? kGlyphStrike : 0u) |
+                 (span.link ? kGlyphLink : 0u) | (span.border ? kGlyphBorder : 0u);
     // A table row's borders keep its cells in their columns, each cell's
     // text in its own direction.
     a.separator = span.border != 0;

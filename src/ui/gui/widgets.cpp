@@ -47,7 +47,7 @@ std::string_view chars(std::string_view s, const std::vector<size_t>& starts, si
 }  // namespace
 
 void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction action,
-                 ButtonStyle style, uint8_t text_style, bool centred) {
+                 ButtonStyle style, uint8_t text_style, LabelAlign align) {
     const Palette& p = c.palette;
     const bool hot = hovered(c, rect);
     const uint32_t radius = len(c, 5);
@@ -87,7 +87,7 @@ void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction ac
 
     int64_t x = rect.x;
     int64_t usable = 0;
-    if (centred) {
+    if (align == LabelAlign::Centre) {
         const double width = text_width(c, label, kButtonText, text_style);
         const double offset = std::max(0.0, (static_cast<double>(rect.w) - width) / 2);
         const int64_t shift = saturating_cast<int32_t>(offset);
@@ -102,11 +102,11 @@ void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction ac
     push(c, rect, std::move(action));
 }
 
-void draw_shadow(DrawContext& c, Rect rect, bool covered) {
+void draw_shadow(DrawContext& c, Rect rect, ShadowCover cover) {
     const int64_t d = std::max<uint32_t>(len(c, 1.5), 1);
     const int64_t dy = off(c, 5);
     // What the card hides: all of it but a margin wider than its corners.
-    const Rect hole = covered ? inset(rect, len(c, 12)) : Rect{};
+    const Rect hole = cover == ShadowCover::OpaqueCard ? inset(rect, len(c, 12)) : Rect{};
     // Nine layers of faint black, each a step wider, blended in one pass.
     std::array<Rect, 9> layers;
     for (int64_t k = 9; k >= 1; --k) {
@@ -131,7 +131,7 @@ Rect modal_card(DrawContext& c, uint32_t window_width, uint32_t window_height,
 
     const Palette& p = c.palette;
     const uint32_t radius = len(c, 9);
-    draw_shadow(c, card, true);
+    draw_shadow(c, card, ShadowCover::OpaqueCard);
     fill_framed_rounded_rect(c.canvas, card, radius, mix(p.text, p.border, 0.15f, 0.85f), p.card);
     push(c, card, chrome::Absorb{});
     return card;

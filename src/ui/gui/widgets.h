@@ -29,14 +29,22 @@ inline constexpr uint8_t kRegular = 0;
 inline constexpr uint8_t kBold = 1;
 inline constexpr uint8_t kItalic = 2;
 
-void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction action,
-                 ButtonStyle style, uint8_t text_style, bool centred);
+// Where a button's label sits: centred, or from the left edge (a padded row).
+enum class LabelAlign : uint8_t { Centre, Left };
 
-// The shadow under a card; drawn before the card. covered: an opaque card
-// (rounded by at most 9·s) is drawn over rect right after, so the layers
-// are not blended where it hides them: nine blends of a palette-sized card
-// cost more than the rest of its frame.
-void draw_shadow(DrawContext& c, Rect rect, bool covered = false);
+void draw_button(DrawContext& c, std::string_view label, Rect rect, HitAction action,
+                 ButtonStyle style, uint8_t text_style, LabelAlign align);
+
+// What is drawn over a shadow's rectangle right after it.
+enum class ShadowCover : uint8_t {
+    Nothing,     // the shadow is blended over the whole rectangle
+    OpaqueCard,  // an opaque card rounded by at most 9·s: its inside is left alone
+};
+
+// The shadow under a card; drawn before the card. Under an opaque card the
+// layers are not blended where it hides them: nine blends of a palette-sized
+// card cost more than the rest of its frame.
+void draw_shadow(DrawContext& c, Rect rect, ShadowCover cover = ShadowCover::Nothing);
 
 // A card centred in the window (preferred width logical, height in pixels);
 // pushes an Absorb region over it and returns its rectangle.

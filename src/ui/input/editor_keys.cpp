@@ -2,11 +2,11 @@
 // Shift extending the selection, paging, deleting and typing.
 #include "base/unicode.h"
 #include "core/editing/editing.h"
-#include "ui/app/app.h"
-#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/keys.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
 
 namespace tsry {
 namespace {
@@ -28,22 +28,24 @@ void place_caret(Document& doc, uint64_t cursor, bool extend) {
     ensure_cursor_visible(doc.view, doc.buffer);
 }
 
-void edited(App& app, Document& doc) {
-    clear_goal_x(doc.view);
-    document_typed(app, doc.id);
+void edited(EditContext& e) {
+    clear_goal_x(e.doc.view);
+    document_typed(e);
 }
 
-void named_key(App& app, Document& doc, const std::string& name) {
-    uint32_t mods = app.input.modifiers;
+void named_key(EditContext& e, const InputState& input, const Settings& settings, Screen& screen,
+               const std::string& name) {
+    Document& doc = e.doc;
+    uint32_t mods = input.modifiers;
     bool shift = mods & kModShift, ctrl = mods & kModCtrl;
     TextBuffer& buf = doc.buffer;
     if (name == "Enter") {
         continue_list(buf);
-        edited(app, doc);
+        edited(e);
     } else if (name == "ArrowUp" || name == "ArrowDown") {
         // The view lays out at the frame's scale; so does its motion.
-        move_vertical(doc.view, buf, doc.markdown, editor_style(app.settings, app.screen.scale),
-                      app.screen.font_system,
+        move_vertical(doc.view, buf, doc.markdown, editor_style(settings, screen.scale),
+                      screen.font_system,
                       name == "ArrowUp" ? VerticalDirection::Up : VerticalDirection::Down, shift);
         ensure_cursor_visible(doc.view, buf);
     } else if (name == "ArrowLeft" || name == "ArrowRight") {
@@ -62,26 +64,25 @@ void named_key(App& app, Document& doc, const std::string& name) {
         clear_goal_x(doc.view);
     } else if (name == "Backspace" || name == "Delete") {
         delete_char(buf, name == "Backspace");
-        edited(app, doc);
+        edited(e);
     }
 }
 
 }  // namespace
 
-void editor_key(App& app, const KeyEvent& event) {
-    Document* doc = active_document(app);
-    if (doc == nullptr) return;
+void editor_key(EditContext& e, const InputState& input, const Settings& settings, Screen& screen,
+                const KeyEvent& event) {
     if (const auto* named = std::get_if<NamedKey>(&event.key)) {
-        named_key(app, *doc, named->name);
+        named_key(e, input, settings, screen, named->name);
         return;
     }
-    uint32_t mods = app.input.modifiers;
+    uint32_t mods = input.modifiers;
     if (!std::holds_alternative<CharacterKey>(event.key) || (mods & (kModCtrl | kModAlt)) ||
-        !app.input.ime_preedit.empty() || !event.text || event.text->empty() ||
+        !input.ime_preedit.empty() || !event.text || event.text->empty() ||
         !printable_text(*event.text))
         return;
-    auto_pair(doc->buffer, *event.text);
-    edited(app, *doc);
+    auto_pair(e.doc.buffer, *event.text);
+    edited(e);
 }
 
 }  // namespace tsry

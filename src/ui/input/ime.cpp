@@ -1,46 +1,40 @@
 // IME input: the composition under way and committed text.
 #include "core/editing/editing.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
-#include "ui/documents/document_edited.h"
-#include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/input/window_events.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/text_field.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/ime_target.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 
-void on_ime_preedit(App& app, std::string text) {
-    app.input.ime_preedit = std::move(text);
-    request_redraw(app);
+void on_ime_preedit(InputState& input, Effects& fx, std::string text) {
+    input.ime_preedit = std::move(text);
+    fx.redraw = true;
 }
 
-ImeTarget ime_target(const App& app) {
-    if (!app.modal.overlay) return ImeTarget::Document;
-    const Overlay& o = *app.modal.overlay;
-    if (o.has_focus && overlay_has_text_field(o.kind)) return ImeTarget::Field;
-    return is_find_kind(o.kind) ? ImeTarget::Document : ImeTarget::Nowhere;
-}
-
-void on_ime_commit(App& app, const std::string& text) {
-    app.input.ime_preedit.clear();
-    switch (ime_target(app)) {
+void on_ime_commit(ShellContext& c, InputState& input, const std::string& text) {
+    input.ime_preedit.clear();
+    switch (ime_target(c.modal)) {
         case ImeTarget::Field:
-            text_field_insert(*app.modal.overlay, text);
-            refresh_overlay(app);
+            text_field_insert(*c.modal.overlay, text);
+            refresh_overlay(c);
             break;
         case ImeTarget::Document:
-            if (Document* doc = active_document(app)) {
+            if (Document* doc = active_document(c.tabs)) {
                 insert_text(doc->buffer, std::string_view(text));
                 clear_goal_x(doc->view);
-                document_edited(app, doc->id);
+                document_edited(c.fx, doc->id);
             }
             break;
         case ImeTarget::Nowhere:
             break;
     }
-    request_redraw(app);
+    c.fx.redraw = true;
 }
 
 }  // namespace tsry

@@ -1,10 +1,11 @@
 // The chain a pressed key passes: menu, overlay, key map, menu access keys,
 // Escape, editor. The first handler that takes the key ends it.
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/input/keys.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
@@ -14,45 +15,51 @@ bool is_named(const Key& key, std::string_view name) {
     return named != nullptr && named->name == name;
 }
 
-// Alt with a menu's access key opens that bar menu with its first enabled
-// row highlighted, as long as the menu bar is painted (not in focus mode).
-bool menu_access_key(App& app, std::string_view name) {
-    uint32_t mods = app.input.modifiers;
-    if (!(mods & kModAlt) || (mods & (kModCtrl | kModShift))) return false;
+// The bar menu whose access key is pressed with Alt alone, if any.
+std::optional<size_t> access_key_menu(uint32_t mods, std::string_view name) {
+    if (!(mods & kModAlt) || (mods & (kModCtrl | kModShift))) return std::nullopt;
     auto bar = menu_bar();
-    for (size_t i = 0; i < bar.size(); ++i) {
-        if (bar[i].access_key != name) continue;
-        if (!open_bar_menu(app, i, std::nullopt)) return false;
-        menu_key(app, NamedKey{"ArrowDown"});
-        request_redraw(app);
-        return true;
-    }
-    return false;
+    for (size_t i = 0; i < bar.size(); ++i)
+        if (bar[i].access_key == name) return i;
+    return std::nullopt;
 }
 
 }  // namespace
 
-void route_key(App& app, const KeyEvent& event) {
-    if (app.modal.menu && menu_key(app, event.key)) return;
+void route_key(App& app, Effects& fx, const KeyEvent& event) {
+    if (app.modal.menu && menu_key(app.modal, app.frame, app.tabs, app.workspace, fx, event.key))
+        return;
     app.input.last_key = key_name(event);
-    if (on_key(app, event)) return;
+    ShellContext shell{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
+    if (on_key(shell, app.input, event)) return;
 
     uint32_t mods = app.input.modifiers;
     if (auto command = command_for_key(app.input.last_key, mods & kModCtrl, mods & kModShift,
-                                       mods & kModAlt, app.key_map)) {
-        run_command(app, command->kind, command->level);
+                                       mods & kModAlt, app.config.key_map)) {
+        fx.commands.push_back(*command);
         return;
     }
-    if (menu_access_key(app, app.input.last_key)) return;
+    // Alt with a menu's access key opens that bar menu with its first enabled
+    // row highlighted, as long as the menu bar is painted (not in focus mode).
+    if (auto menu = access_key_menu(mods, app.input.last_key)) {
+        if (open_bar_menu(app.modal, app.frame, *menu, std::nullopt)) {
+            menu_key(app.modal, app.frame, app.tabs, app.workspace, fx, NamedKey{"ArrowDown"});
+            fx.redraw = true;
+            return;
+        }
+    }
     if (is_named(event.key, "Escape")) {
         app.input.ime_preedit.clear();
         if (app.screen.window && app.screen.window->is_fullscreen())
-            run_command(app, CommandKind::Focus, 0);
-        request_redraw(app);
+            fx.commands.push_back(CommandRef{CommandKind::Focus, 0});
+        fx.redraw = true;
         return;
     }
-    editor_key(app, event);
-    request_redraw(app);
+    if (Document* doc = active_document(app.tabs)) {
+        EditContext edit{*doc, fx};
+        editor_key(edit, app.input, app.config.settings, app.screen, event);
+    }
+    fx.redraw = true;
 }
 
 }  // namespace tsry

@@ -4,10 +4,6 @@
 #include <cstdio>
 
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/input/keys.h"
 #include "ui/input/mouse_parts.h"
@@ -15,6 +11,11 @@
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/replace.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/persist_settings.h"
+#include "ui/state/set_message.h"
+#include "ui/state/shell_context.h"
 
 namespace tsry {
 namespace {
@@ -23,16 +24,17 @@ namespace {
 // from its own settings.toml text before it replaces the installed record,
 // so the page can never install what the file would refuse.
 template <class Change>
-void change_settings(App& app, Change change) {
-    Settings next = clone_settings(app.settings);
+void change_settings(ModalState& modal, Config& config, const AppServices& services, Effects& fx,
+                     Change change) {
+    Settings next = clone_settings(config.settings);
     change(next);
     auto parsed = parse_settings(settings_to_toml(next));
     if (!parsed) {
-        set_message(app, parsed.error());
+        set_message(modal, fx, parsed.error());
         return;
     }
-    install_settings(app, std::move(*parsed));
-    persist_settings(app);
+    install_settings(config, std::move(*parsed));
+    persist_settings(config, services, fx);
 }
 
 void step_setting(Settings& s, SettingKey key, int32_t step) {
@@ -59,38 +61,18 @@ std::string accent_text(uint32_t colour) {
 }
 
 // The overlay's command while a shortcut is being captured, else none.
-const ov::ChangeShortcut* shortcut_capture(const App& app) {
-    return app.modal.overlay ? std::get_if<ov::ChangeShortcut>(&app.modal.overlay->kind) : nullptr;
+const ov::ChangeShortcut* shortcut_capture(const ModalState& modal) {
+    return modal.overlay ? std::get_if<ov::ChangeShortcut>(&modal.overlay->kind) : nullptr;
 }
 
-void focus_pane(App& app, std::optional<PaneId> pane) {
-    if (pane && find_pane(app.split_tree, *pane)) app.active_pane = *pane;
-}
-
-void press_dialog_button(App& app, DialogAction action) {
-    switch (action) {
-        case DialogAction::Enter:
-            if (app.modal.overlay) on_key(app, KeyEvent{NamedKey{"Enter"}, true, false, {}, {}});
-            break;
-        case DialogAction::Escape:
-            close_overlay(app);
-            break;
-        case DialogAction::Save:
-        case DialogAction::Discard:
-            if (app.modal.overlay) dialog_button(app, action);
-            break;
-    }
-}
-
-// The open overlay, or null.
-Overlay* open_overlay_of(App& app) {
-    return app.modal.overlay ? &*app.modal.overlay : nullptr;
+void focus_pane(Tabs& tabs, std::optional<PaneId> pane) {
+    if (pane && find_pane(tabs.split_tree, *pane)) tabs.active_pane = *pane;
 }
 
 }  // namespace
 
 // One handler per control.
-void press(App& app, const chrome::MenuTitle& a, const RegionPress& p) {
+void press(ModalState& modal, const chrome::MenuTitle& a, const RegionPress& p) {
     auto bar = menu_bar();
     if (a.menu >= bar.size()) return;
     OpenMenu menu;
@@ -98,50 +80,63 @@ void press(App& app, const chrome::MenuTitle& a, const RegionPress& p) {
     menu.items = bar[a.menu].items;
     menu.x = p.rect.x;
     menu.y = clamp_coord(rect_bottom(p.rect));
-    app.modal.menu = menu;
+    modal.menu = menu;
 }
-void press(App& app, const chrome::HeadingMenu&, const RegionPress& p) {
-    open_popup(app, heading_menu_items(), p.rect.x, rect_bottom(p.rect));
+void press(ModalState& modal, const chrome::HeadingMenu&, const RegionPress& p) {
+    open_popup(modal, heading_menu_items(), p.rect.x, rect_bottom(p.rect));
 }
-void press(App& app, const chrome::MenuCommand& a, const RegionPress&) {
-    app.modal.menu.reset();
-    run_command(app, a.kind, a.arg);
+void press(ModalState& modal, Effects& fx, const chrome::MenuCommand& a) {
+    modal.menu.reset();
+    fx.commands.push_back(CommandRef{a.kind, a.arg});
 }
-void press(App& app, const chrome::Dismiss&, const RegionPress&) {
-    if (app.modal.menu)
-        app.modal.menu.reset();
+void press(ModalState& modal, Effects& fx, const chrome::Dismiss&) {
+    if (modal.menu)
+        modal.menu.reset();
     else
-        close_overlay(app);
+        close_overlay(modal, fx);
 }
 // The press is swallowed.
-void press(App&, const chrome::Absorb&, const RegionPress&) {}
-void press(App& app, const chrome::DialogButton& a, const RegionPress&) {
-    press_dialog_button(app, a.action);
+void press(const chrome::Absorb&) {}
+void press(ShellContext& c, const InputState& input, const chrome::DialogButton& a) {
+    switch (a.action) {
+        case DialogAction::Enter:
+            if (c.modal.overlay) on_key(c, input, KeyEvent{NamedKey{"Enter"}, true, false, {}, {}});
+            break;
+        case DialogAction::Escape:
+            close_overlay(c.modal, c.fx);
+            break;
+        case DialogAction::Save:
+        case DialogAction::Discard:
+            if (c.modal.overlay) dialog_button(c, a.action);
+            break;
+    }
 }
-void press(App& app, const chrome::TextField& a, const RegionPress&) {
-    Overlay* ov = open_overlay_of(app);
-    if (!ov) return;
-    ov->replace_focused = a.field == 1;
-    ov->cursor.reset();
-    ov->select_all = false;
-    ov->has_focus = true;
+void press(ModalState& modal, const chrome::TextField& a) {
+    if (!modal.overlay) return;
+    Overlay& ov = *modal.overlay;
+    ov.replace_focused = a.field == 1;
+    ov.cursor.reset();
+    ov.select_all = false;
+    ov.has_focus = true;
 }
-void press(App& app, const chrome::MatchCase&, const RegionPress&) {
-    Overlay* ov = open_overlay_of(app);
-    if (!ov) return;
-    ov->match_case = !ov->match_case;
-    refresh_overlay(app);
+void press(ShellContext& c, const chrome::MatchCase&) {
+    if (!c.modal.overlay) return;
+    c.modal.overlay->match_case = !c.modal.overlay->match_case;
+    refresh_overlay(c);
 }
-void press(App& app, const chrome::Replace& a, const RegionPress&) {
+void press(ShellContext& c, const chrome::Replace& a) {
     // The find bar's buttons act on the document of their pane.
-    focus_pane(app, a.pane);
-    replace_action(app, a.all == 1);
+    focus_pane(c.tabs, a.pane);
+    replace_action(c, a.all == 1 ? ReplaceScope::All : ReplaceScope::Selected);
 }
-void press(App& app, const chrome::SetTheme& a, const RegionPress&) {
-    change_settings(app, [&](Settings& s) { s.theme = theme_name(a.theme); });
+void press(ModalState& modal, Config& config, const AppServices& services, Effects& fx,
+           const chrome::SetTheme& a) {
+    change_settings(modal, config, services, fx,
+                    [&](Settings& s) { s.theme = theme_name(a.theme); });
 }
-void press(App& app, const chrome::SettingsToggle& a, const RegionPress&) {
-    change_settings(app, [&](Settings& s) {
+void press(ModalState& modal, Config& config, const AppServices& services, Effects& fx,
+           const chrome::SettingsToggle& a) {
+    change_settings(modal, config, services, fx, [&](Settings& s) {
         if (a.key == SettingKey::ShowMarkers)
             s.show_markers = !s.show_markers;
         else if (a.key == SettingKey::Typewriter)
@@ -150,39 +145,43 @@ void press(App& app, const chrome::SettingsToggle& a, const RegionPress&) {
             s.autosave = !s.autosave;
     });
 }
-void press(App& app, const chrome::AccentSwatch& a, const RegionPress&) {
-    change_settings(app, [&](Settings& s) { s.accent = accent_text(a.colour); });
+void press(ModalState& modal, Config& config, const AppServices& services, Effects& fx,
+           const chrome::AccentSwatch& a) {
+    change_settings(modal, config, services, fx,
+                    [&](Settings& s) { s.accent = accent_text(a.colour); });
 }
-void press(App& app, const chrome::Stepper& a, const RegionPress&) {
-    change_settings(app, [&](Settings& s) { step_setting(s, a.key, a.step); });
+void press(ModalState& modal, Config& config, const AppServices& services, Effects& fx,
+           const chrome::Stepper& a) {
+    change_settings(modal, config, services, fx,
+                    [&](Settings& s) { step_setting(s, a.key, a.step); });
 }
-void press(App& app, const chrome::OpenFontChooser& a, const RegionPress&) {
-    open_overlay(app, ov::ChooseFont{a.key});
+void press(ShellContext& c, const chrome::OpenFontChooser& a) {
+    open_overlay(c, ov::ChooseFont{a.key});
 }
-void press(App& app, const chrome::ClearShortcut&, const RegionPress&) {
-    if (const auto* capture = shortcut_capture(app))
-        assign_shortcut(app, std::string(capture->command_id), "");
+void press(ShellContext& c, const chrome::ClearShortcut&) {
+    if (const auto* capture = shortcut_capture(c.modal))
+        assign_shortcut(c, std::string(capture->command_id), "");
 }
-void press(App& app, const chrome::ResetShortcut&, const RegionPress&) {
-    if (const auto* capture = shortcut_capture(app)) {
+void press(ShellContext& c, const chrome::ResetShortcut&) {
+    if (const auto* capture = shortcut_capture(c.modal)) {
         const std::string id = capture->command_id;
         const CommandInfo* row = command_by_id(id);
-        assign_shortcut(app, id, row ? std::string(row->default_shortcut) : std::string());
+        assign_shortcut(c, id, row ? std::string(row->default_shortcut) : std::string());
     }
 }
-void press(App& app, const chrome::FindStep& a, const RegionPress&) {
-    focus_pane(app, a.pane);
-    Overlay* ov = open_overlay_of(app);
-    if (ov && !ov->items.empty()) overlay_move_selection(app, a.step);
+void press(ShellContext& c, const chrome::FindStep& a) {
+    focus_pane(c.tabs, a.pane);
+    if (c.modal.overlay && !c.modal.overlay->items.empty())
+        overlay_move_selection(c.modal, c.tabs, c.fx, a.step);
 }
-void press(App& app, const chrome::ToggleReplace&, const RegionPress&) {
-    Overlay* ov = open_overlay_of(app);
-    if (!ov) return;
-    ov->kind = is_kind<ov::FindInFile>(ov->kind) ? OverlayKind{ov::FindReplace{}}
-                                                 : OverlayKind{ov::FindInFile{}};
-    ov->replace_focused = false;
-    ov->cursor.reset();
-    ov->has_focus = true;
+void press(ModalState& modal, const chrome::ToggleReplace&) {
+    if (!modal.overlay) return;
+    Overlay& ov = *modal.overlay;
+    ov.kind = is_kind<ov::FindInFile>(ov.kind) ? OverlayKind{ov::FindReplace{}}
+                                               : OverlayKind{ov::FindInFile{}};
+    ov.replace_focused = false;
+    ov.cursor.reset();
+    ov.has_focus = true;
 }
 
 }  // namespace tsry

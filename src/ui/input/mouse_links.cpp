@@ -5,11 +5,12 @@
 #include "core/storage/workspace_path.h"
 #include "core/styling/link_query.h"
 #include "core/workspace/markdown_path.h"
-#include "ui/app/app.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/open.h"
 #include "ui/editor/line_text.h"
 #include "ui/input/mouse_parts.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
 
 namespace tsry {
 namespace {
@@ -30,8 +31,8 @@ std::vector<std::string_view> components(std::string_view path) {
     return out;
 }
 
-void cannot_open(App& app, std::string_view target) {
-    app.status = "Can't open this link: " + std::string(target);
+void cannot_open(Effects& fx, std::string_view target) {
+    set_status(fx, "Can't open this link: " + std::string(target));
 }
 
 }  // namespace
@@ -62,26 +63,28 @@ std::optional<std::string> resolve_link_path(const std::optional<std::string>& d
     return out;
 }
 
-bool follow_link_at(App& app, const Document& doc, uint64_t c) {
+bool follow_link_at(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                    Effects& fx, const Document& doc, uint64_t c) {
     auto [line, offset] = line_text_around(doc.buffer.text, c);
     const std::optional<std::string> target = link_at(line, offset);
     if (!target) return false;
-    if (open_link(app, *target)) {
-        app.status = "Opened " + *target;
+    if (open_link(services, *target)) {
+        set_status(fx, "Opened " + *target);
         return true;
     }
     if (target->find(':') != std::string::npos || !is_markdown_path(*target)) {
-        cannot_open(app, *target);
+        cannot_open(fx, *target);
         return true;
     }
     if (holds_backslash(*target)) {
-        app.status = backslash_refused(*target);
+        set_status(fx, backslash_refused(*target));
         return true;
     }
-    const bool in_workspace = same_root(doc.root, app.workspace.workspace_root);
+    const bool in_workspace = same_root(doc.root, workspace.workspace_root);
     const std::optional<std::string> path = resolve_link_path(doc.path, *target);
     // doc is not read after this: opening may reuse its tab.
-    if (!in_workspace || !path || !open_document(app, *path, 0)) cannot_open(app, *target);
+    if (!in_workspace || !path || !open_document(tabs, workspace, services, fx, *path, 0))
+        cannot_open(fx, *target);
     return true;
 }
 

@@ -4,27 +4,29 @@
 // bar with a bar menu open switches menus.
 #include <algorithm>
 
+#include "base/overloaded.h"
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/menus.h"
-#include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
+#include "ui/input/pointer_shape.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
 
 // Panel widths are logical pixels; the pointer is in canvas pixels.
-float frame_scale(const App& app) {
-    return app.screen.scale > 0 ? app.screen.scale : 1.0f;
+float frame_scale(float scale) {
+    return scale > 0 ? scale : 1.0f;
 }
 
 // One handler per drag kind: the drag follows the pointer.
-void apply_drag(App& app, const drag::SelectText& d, double x, double y) {
-    Document* doc = find_document(app, d.document);
+void apply_drag(Tabs& tabs, const drag::SelectText& d, double x, double y) {
+    Document* doc = find_document(tabs, d.document);
     if (doc == nullptr || !doc->view.laid_out) return;
     EditorView& v = doc->view;
     // Past an edge the view scrolls by two lines per move.
@@ -38,24 +40,21 @@ void apply_drag(App& app, const drag::SelectText& d, double x, double y) {
     }
 }
 
-// A dragged tab lands on release; the frame shows where.
-void apply_drag(App&, const drag::MoveTab&, double, double) {}
-
-void apply_drag(App& app, const drag::TreeWidth&, double x, double) {
-    const double left = app.frame.tree_rect ? app.frame.tree_rect->x : 0;
-    app.panels.tree_width = std::clamp(static_cast<float>((x - left) / frame_scale(app)),
-                                       kStyle.panel_min_width, kStyle.panel_max_width);
+void apply_tree_width(PanelState& panels, const FrameHits& frame, float scale, double x) {
+    const double left = frame.tree_rect ? frame.tree_rect->x : 0;
+    panels.tree_width = std::clamp(static_cast<float>((x - left) / frame_scale(scale)),
+                                   kStyle.panel_min_width, kStyle.panel_max_width);
 }
 
-void apply_drag(App& app, const drag::OutlineWidth&, double x, double) {
-    if (!app.screen.window) return;
-    const double width = app.screen.window->inner_size().width;
-    app.panels.outline_width = std::clamp(static_cast<float>((width - x) / frame_scale(app)),
-                                          kStyle.panel_min_width, kStyle.panel_max_width);
+void apply_outline_width(PanelState& panels, const Screen& screen, double x) {
+    if (!screen.window) return;
+    const double width = screen.window->inner_size().width;
+    panels.outline_width = std::clamp(static_cast<float>((width - x) / frame_scale(screen.scale)),
+                                      kStyle.panel_min_width, kStyle.panel_max_width);
 }
 
-void apply_drag(App& app, const drag::ScrollThumb& d, double, double y) {
-    Document* doc = find_document(app, d.document);
+void apply_drag(Tabs& tabs, const drag::ScrollThumb& d, double y) {
+    Document* doc = find_document(tabs, d.document);
     if (doc == nullptr || !doc->view.laid_out) return;
     const Rect r = doc->view.rect;
     const double height = std::max<double>(r.h, 1);
@@ -67,10 +66,10 @@ void apply_drag(App& app, const drag::ScrollThumb& d, double, double y) {
     doc->view.layout_start = target - line_start < 513 ? line_start : target;
 }
 
-void apply_drag(App& app, const drag::SplitRatio& d, double x, double y) {
-    if (d.index >= app.frame.splitters.size()) return;
-    const SplitterHandle& h = app.frame.splitters[d.index];
-    SplitTree* node = &app.split_tree;
+void apply_drag(Tabs& tabs, const FrameHits& frame, const drag::SplitRatio& d, double x, double y) {
+    if (d.index >= frame.splitters.size()) return;
+    const SplitterHandle& h = frame.splitters[d.index];
+    SplitTree* node = &tabs.split_tree;
     for (uint8_t step : h.path) {
         auto* split = std::get_if<SplitPair>(&node->node);
         if (split == nullptr) return;
@@ -87,11 +86,11 @@ void apply_drag(App& app, const drag::SplitRatio& d, double x, double y) {
 
 // With a bar menu open, the pointer on another title opens that menu. The
 // titles lie under the menu's catcher, so every region is looked at.
-void follow_menu_bar(App& app, double x, double y) {
-    if (!app.modal.menu) return;
-    const auto* bar = std::get_if<BarMenu>(&app.modal.menu->origin);
+void follow_menu_bar(ModalState& modal, const FrameHits& frame, Effects& fx, double x, double y) {
+    if (!modal.menu) return;
+    const auto* bar = std::get_if<BarMenu>(&modal.menu->origin);
     if (bar == nullptr) return;
-    for (auto it = app.frame.hit_regions.rbegin(); it != app.frame.hit_regions.rend(); ++it) {
+    for (auto it = frame.hit_regions.rbegin(); it != frame.hit_regions.rend(); ++it) {
         const auto* title = std::get_if<chrome::MenuTitle>(&it->action);
         if (title == nullptr || !rect_contains(it->rect, x, y)) continue;
         if (title->menu != bar->index && title->menu < menu_bar().size()) {
@@ -100,44 +99,55 @@ void follow_menu_bar(App& app, double x, double y) {
             menu.items = menu_bar()[title->menu].items;
             menu.x = it->rect.x;
             menu.y = clamp_coord(rect_bottom(it->rect));
-            app.modal.menu = menu;
-            request_redraw(app);
+            modal.menu = menu;
+            fx.redraw = true;
         }
         return;
     }
 }
 
-void follow_hover(App& app, double x, double y) {
-    const auto& regions = app.frame.hit_regions;
-    const HitRegion* top = region_at(regions, x, y);
-    std::optional<size_t> now_hovered;
-    if (top != nullptr) now_hovered = static_cast<size_t>(top - regions.data());
-    const bool text = over_text_area(app, x, y) && !mouse_modal(app);
-    if (now_hovered == app.frame.hovered_region) {
-        // Without a region the pointer may still cross into a text area.
-        if (!now_hovered) update_cursor_icon(app, text);
-        return;
-    }
-    app.frame.hovered_region = now_hovered;
-    app.timers.hover_start = now(app);
-    update_cursor_icon(app, text);
-    request_redraw(app);
-}
-
 }  // namespace
 
-void on_cursor_moved(App& app, double x, double y) {
+void on_cursor_moved(App& app, Effects& fx, double x, double y) {
     app.input.mouse_x = x;
     app.input.mouse_y = y;
     if (app.input.drag) {
         const Drag drag = *app.input.drag;
-        // No fallback: a drag kind without its overload does not compile.
-        std::visit([&](const auto& d) { apply_drag(app, d, x, y); }, drag);
-        request_redraw(app);
+        // No fallback: a drag kind without its handler does not compile.
+        std::visit(
+            overloaded{
+                [&](const drag::SelectText& d) { apply_drag(app.tabs, d, x, y); },
+                // A dragged tab lands on release; the frame shows where.
+                [](const drag::MoveTab&) {},
+                [&](const drag::TreeWidth&) {
+                    apply_tree_width(app.panels, app.frame, app.screen.scale, x);
+                },
+                [&](const drag::OutlineWidth&) { apply_outline_width(app.panels, app.screen, x); },
+                [&](const drag::ScrollThumb& d) { apply_drag(app.tabs, d, y); },
+                [&](const drag::SplitRatio& d) { apply_drag(app.tabs, app.frame, d, x, y); },
+            },
+            drag);
+        fx.redraw = true;
         return;
     }
-    follow_menu_bar(app, x, y);
-    follow_hover(app, x, y);
+    follow_menu_bar(app.modal, app.frame, fx, x, y);
+
+    // The hovered region, for the tooltip and the pointer's shape.
+    const auto& regions = app.frame.hit_regions;
+    const HitRegion* top = region_at(regions, x, y);
+    std::optional<size_t> now_hovered;
+    if (top != nullptr) now_hovered = static_cast<size_t>(top - regions.data());
+    const bool text =
+        over_text_area(app.tabs, app.frame, app.screen.scale, x, y) && !mouse_modal(app.modal);
+    if (now_hovered == app.frame.hovered_region) {
+        // Without a region the pointer may still cross into a text area.
+        if (!now_hovered) update_cursor_icon(app.screen, app.frame, text);
+        return;
+    }
+    app.frame.hovered_region = now_hovered;
+    app.timers.hover_start = now(app.services);
+    update_cursor_icon(app.screen, app.frame, text);
+    fx.redraw = true;
 }
 
 }  // namespace tsry

@@ -6,9 +6,6 @@
 
 #include "base/overloaded.h"
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
@@ -16,7 +13,10 @@
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
 #include "ui/overlay/overlay_accept.h"
-#include "ui/session/session_deadline.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -24,8 +24,8 @@ namespace {
 
 // A heading of the outline: the caret and the top of the view go to the
 // start of its line, as accepting a jump row does.
-void jump_to_line(App& app, uint64_t line) {
-    if (Document* d = active_document(app)) {
+void jump_to_line(Tabs& tabs, ModalState& modal, uint64_t line) {
+    if (Document* d = active_document(tabs)) {
         const Rope& text = d->buffer.text;
         const uint64_t last = text.len_lines() - 1;
         const uint64_t c = text.line_to_char(std::min(line, last));
@@ -33,146 +33,158 @@ void jump_to_line(App& app, uint64_t line) {
         d->view.layout_start = c;
         clear_goal_x(d->view);
     }
-    app.modal.overlay.reset();
+    modal.overlay.reset();
 }
 
-void press_tree_entry(App& app, const hit::TreeEntry& entry) {
-    WorkspaceState& w = app.workspace;
+void press_tree_entry(Tabs& tabs, WorkspaceState& w, const AppServices& services, Effects& fx,
+                      const hit::TreeEntry& entry) {
     w.selected_entry = entry.path;
     if (!entry.is_dir) {
-        open_document(app, entry.path, 0);
+        open_document(tabs, w, services, fx, entry.path, 0);
         return;
     }
     if (w.expanded_folders.erase(entry.path) == 0) {
         w.expanded_folders.insert(entry.path);
-        if (!w.folder_listings.contains(entry.path)) list_folder_async(app, entry.path);
+        if (!w.folder_listings.contains(entry.path)) list_folder_async(w, services, entry.path);
     }
 }
 
-void press_tab(App& app, const hit::SelectTab& tab, MouseButton button) {
-    SplitPane* pane = find_pane(app.split_tree, tab.pane_id);
+void press_tab(Tabs& tabs, ModalState& modal, const AppServices& services, InputState& input,
+               Effects& fx, const hit::SelectTab& tab, MouseButton button) {
+    SplitPane* pane = find_pane(tabs.split_tree, tab.pane_id);
     if (pane == nullptr) return;
-    app.active_pane = tab.pane_id;
+    tabs.active_pane = tab.pane_id;
     if (tab.tab >= pane->tabs.size()) return;
     pane->active = tab.tab;
     const DocumentId document = pane->tabs[tab.tab];
     if (button == MouseButton::Middle) {
-        close_document(app, document, CloseMode::Ask);
+        close_document(tabs, modal, services, fx, document, CloseMode::Ask);
     } else {
-        app.input.drag = drag::MoveTab{document, tab.pane_id, app.input.mouse_x, app.input.mouse_y};
+        input.drag = drag::MoveTab{document, tab.pane_id, input.mouse_x, input.mouse_y};
     }
 }
 
 // The right button on a region: the tab and tree menus; other regions
 // take no right press.
-void right_press(App& app, const hit::SelectTab& tab) {
-    if (SplitPane* pane = find_pane(app.split_tree, tab.pane_id);
+void right_press(Tabs& tabs, ModalState& modal, const InputState& input,
+                 const hit::SelectTab& tab) {
+    if (SplitPane* pane = find_pane(tabs.split_tree, tab.pane_id);
         pane && tab.tab < pane->tabs.size())
         pane->active = tab.tab;
-    open_popup(app, tab_menu_items(), app.input.mouse_x, app.input.mouse_y);
+    open_popup(modal, tab_menu_items(), input.mouse_x, input.mouse_y);
 }
-void right_press(App& app, const hit::TreeEntry& entry) {
-    app.workspace.selected_entry = entry.path;
-    open_popup(app, tree_menu_items(), app.input.mouse_x, app.input.mouse_y);
+void right_press(WorkspaceState& w, ModalState& modal, const InputState& input,
+                 const hit::TreeEntry& entry) {
+    w.selected_entry = entry.path;
+    open_popup(modal, tree_menu_items(), input.mouse_x, input.mouse_y);
 }
-void right_press(
-    App&,
-    const one_of<hit::RunCommand, hit::CloseTab, hit::OutlineEntry, hit::OverlayItem,
-                 hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
-                 chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand, chrome::Dismiss,
-                 chrome::Absorb, chrome::DialogButton, chrome::TextField, chrome::MatchCase,
-                 chrome::Replace, chrome::SetTheme, chrome::SettingsToggle, chrome::AccentSwatch,
-                 chrome::Stepper, chrome::OpenFontChooser, chrome::ClearShortcut,
-                 chrome::ResetShortcut, chrome::FindStep, chrome::ToggleReplace> auto&) {}
 
-void right_press_outside(App& app) {
-    const double x = app.input.mouse_x, y = app.input.mouse_y;
-    if (over_text_area(app, x, y)) {
-        const Document* d = active_document(app);
+void right_press_outside(Tabs& tabs, ModalState& modal, const FrameHits& frame, InputState& input,
+                         float scale) {
+    const double x = input.mouse_x, y = input.mouse_y;
+    if (over_text_area(tabs, frame, scale, x, y)) {
+        const Document* d = active_document(tabs);
         if (d && d->buffer.cursor == d->buffer.anchor) {
-            place_caret_at(app, x, y);
-            app.input.drag.reset();
+            place_caret_at(tabs, modal, frame, input, scale, x, y);
+            input.drag.reset();
         }
     }
     // Wherever the press lands, text area or not.
-    open_popup(app, context_menu_items(), x, y);
-}
-
-// A left or middle press on a region, one handler per action (the
-// window's own controls have theirs in mouse_chrome.cpp).
-void press(App& app, const hit::RunCommand& a, const RegionPress&) {
-    // A pane's own control (its banner) acts on that pane's document,
-    // whichever pane had the focus.
-    if (a.pane && find_pane(app.split_tree, *a.pane)) app.active_pane = *a.pane;
-    run_command(app, a.kind, a.arg);
-}
-void press(App& app, const hit::SelectTab& a, const RegionPress& p) {
-    press_tab(app, a, p.button);
-}
-void press(App& app, const hit::CloseTab& a, const RegionPress&) {
-    close_document(app, a.document, CloseMode::Ask);
-}
-void press(App& app, const hit::TreeEntry& a, const RegionPress&) {
-    press_tree_entry(app, a);
-}
-void press(App& app, const hit::OutlineEntry& a, const RegionPress&) {
-    if (a.part == 1) {
-        auto& collapsed = app.panels.collapsed_headings;
-        if (collapsed.erase(a.line) == 0) collapsed.insert(a.line);
-    } else {
-        jump_to_line(app, a.line);
-    }
-}
-void press(App& app, const hit::OverlayItem& a, const RegionPress&) {
-    if (!app.modal.overlay) return;
-    app.modal.overlay->selected = a.row;
-    if (a.row < app.modal.overlay->items.size()) overlay_accept(app);
-}
-void press(App& app, const hit::ResizeTree&, const RegionPress&) {
-    app.input.drag = drag::TreeWidth{};
-}
-void press(App& app, const hit::ResizeOutline&, const RegionPress&) {
-    app.input.drag = drag::OutlineWidth{};
-}
-void press(App& app, const hit::Scrollbar& a, const RegionPress&) {
-    app.input.drag = drag::ScrollThumb{a.document};
-    // The view jumps to the pressed place at once.
-    on_cursor_moved(app, app.input.mouse_x, app.input.mouse_y);
-}
-void press(App& app, const hit::Splitter& a, const RegionPress&) {
-    app.input.drag = drag::SplitRatio{a.index};
+    open_popup(modal, context_menu_items(), x, y);
 }
 
 }  // namespace
 
-bool mouse_modal(const App& app) {
-    return app.modal.menu.has_value() ||
-           (app.modal.overlay.has_value() && !is_find_kind(app.modal.overlay->kind));
+bool mouse_modal(const ModalState& modal) {
+    return modal.menu.has_value() ||
+           (modal.overlay.has_value() && !is_find_kind(modal.overlay->kind));
 }
 
-void open_popup(App& app, std::span<const MenuItem> items, double x, double y) {
+void open_popup(ModalState& modal, std::span<const MenuItem> items, double x, double y) {
     OpenMenu menu;
     menu.origin = PopupMenu{};
     menu.items = items;
     menu.x = saturating_cast<int32_t>(x);
     menu.y = saturating_cast<int32_t>(y);
-    app.modal.menu = menu;
+    modal.menu = menu;
 }
 
-void press_region(App& app, const HitRegion& region, MouseButton button) {
+void press_region(App& app, Effects& fx, const HitRegion& region, MouseButton button) {
     const RegionPress p{region.rect, button};
-    // No fallback: an action without its overload does not compile.
-    std::visit([&](const auto& a) { press(app, a, p); }, region.action);
+    ShellContext c{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
+    ModalState& modal = app.modal;
+    // Each action's handler with the parts it works on. No fallback: an
+    // action without its handler does not compile.
+    std::visit(
+        overloaded{
+            [&](const hit::RunCommand& a) {
+                // A pane's own control (its banner) acts on that pane's
+                // document, whichever pane had the focus.
+                if (a.pane && find_pane(app.tabs.split_tree, *a.pane))
+                    app.tabs.active_pane = *a.pane;
+                fx.commands.push_back(CommandRef{a.kind, a.arg});
+            },
+            [&](const hit::SelectTab& a) {
+                press_tab(app.tabs, modal, app.services, app.input, fx, a, p.button);
+            },
+            [&](const hit::CloseTab& a) {
+                close_document(app.tabs, modal, app.services, fx, a.document, CloseMode::Ask);
+            },
+            [&](const hit::TreeEntry& a) {
+                press_tree_entry(app.tabs, app.workspace, app.services, fx, a);
+            },
+            [&](const hit::OutlineEntry& a) {
+                if (a.part == 1) {
+                    auto& collapsed = app.workspace.collapsed_headings;
+                    if (collapsed.erase(a.line) == 0) collapsed.insert(a.line);
+                } else {
+                    jump_to_line(app.tabs, modal, a.line);
+                }
+            },
+            [&](const hit::OverlayItem& a) {
+                if (!modal.overlay) return;
+                modal.overlay->selected = a.row;
+                if (a.row < modal.overlay->items.size()) overlay_accept(c);
+            },
+            [&](const hit::ResizeTree&) { app.input.drag = drag::TreeWidth{}; },
+            [&](const hit::ResizeOutline&) { app.input.drag = drag::OutlineWidth{}; },
+            [&](const hit::Scrollbar& a) {
+                app.input.drag = drag::ScrollThumb{a.document};
+                // The view jumps to the pressed place at once.
+                on_cursor_moved(app, fx, app.input.mouse_x, app.input.mouse_y);
+            },
+            [&](const hit::Splitter& a) { app.input.drag = drag::SplitRatio{a.index}; },
+            [&](const chrome::MenuTitle& a) { press(modal, a, p); },
+            [&](const chrome::HeadingMenu& a) { press(modal, a, p); },
+            [&](const chrome::MenuCommand& a) { press(modal, fx, a); },
+            [&](const chrome::Dismiss& a) { press(modal, fx, a); },
+            [&](const chrome::Absorb& a) { press(a); },
+            [&](const chrome::DialogButton& a) { press(c, app.input, a); },
+            [&](const chrome::TextField& a) { press(modal, a); },
+            [&](const chrome::MatchCase& a) { press(c, a); },
+            [&](const chrome::Replace& a) { press(c, a); },
+            [&](const chrome::SetTheme& a) { press(modal, app.config, app.services, fx, a); },
+            [&](const chrome::SettingsToggle& a) { press(modal, app.config, app.services, fx, a); },
+            [&](const chrome::AccentSwatch& a) { press(modal, app.config, app.services, fx, a); },
+            [&](const chrome::Stepper& a) { press(modal, app.config, app.services, fx, a); },
+            [&](const chrome::OpenFontChooser& a) { press(c, a); },
+            [&](const chrome::ClearShortcut& a) { press(c, a); },
+            [&](const chrome::ResetShortcut& a) { press(c, a); },
+            [&](const chrome::FindStep& a) { press(c, a); },
+            [&](const chrome::ToggleReplace& a) { press(modal, a); },
+        },
+        region.action);
 }
 
-void on_mouse_button(App& app, MouseButton button) {
+void on_mouse_button(App& app, Effects& fx, MouseButton button) {
     if (button == MouseButton::Other) return;
-    arm_session_deadline(app);
+    fx.session = true;
     app.timers.hover_start.reset();  // a press hides the tooltip
     const double x = app.input.mouse_x, y = app.input.mouse_y;
-    const bool modal = mouse_modal(app);
+    const bool modal = mouse_modal(app.modal);
     if (!modal) {
-        if (auto pane = find_rect_containing(app.frame.pane_rects, x, y)) app.active_pane = *pane;
+        if (auto pane = find_rect_containing(app.frame.pane_rects, x, y))
+            app.tabs.active_pane = *pane;
     }
 
     // The region is copied: its action may repaint or replace the list.
@@ -180,20 +192,39 @@ void on_mouse_button(App& app, MouseButton button) {
     if (top != nullptr) {
         const HitRegion region = *top;
         if (button != MouseButton::Right)
-            press_region(app, region, button);
+            press_region(app, fx, region, button);
         else if (modal)
             app.modal.menu.reset();
         else
-            std::visit([&](const auto& a) { right_press(app, a); }, region.action);
+            // Only tabs and tree rows have a menu of their own.
+            std::visit(
+                overloaded{
+                    [&](const hit::SelectTab& a) {
+                        right_press(app.tabs, app.modal, app.input, a);
+                    },
+                    [&](const hit::TreeEntry& a) {
+                        right_press(app.workspace, app.modal, app.input, a);
+                    },
+                    [](const one_of<
+                        hit::RunCommand, hit::CloseTab, hit::OutlineEntry, hit::OverlayItem,
+                        hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
+                        chrome::MenuTitle, chrome::HeadingMenu, chrome::MenuCommand,
+                        chrome::Dismiss, chrome::Absorb, chrome::DialogButton, chrome::TextField,
+                        chrome::MatchCase, chrome::Replace, chrome::SetTheme,
+                        chrome::SettingsToggle, chrome::AccentSwatch, chrome::Stepper,
+                        chrome::OpenFontChooser, chrome::ClearShortcut, chrome::ResetShortcut,
+                        chrome::FindStep, chrome::ToggleReplace> auto&) {},
+                },
+                region.action);
     } else if (button != MouseButton::Right) {
-        click_in_text(app, x, y);
+        ShellContext c{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
+        click_in_text(c, app.input, app.frame, app.screen.scale, x, y);
     } else if (modal) {
         app.modal.menu.reset();
     } else {
-        right_press_outside(app);
+        right_press_outside(app.tabs, app.modal, app.frame, app.input, app.screen.scale);
     }
-    update_title(app);
-    request_redraw(app);
+    fx.title = fx.redraw = true;
 }
 
 }  // namespace tsry

@@ -7,13 +7,14 @@
 #include "core/editing/text_edits.h"
 #include "core/editing/words.h"
 #include "render/canvas/saturate.h"
-#include "ui/app/app.h"
-#include "ui/documents/document_edited.h"
-#include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/input/mouse.h"
 #include "ui/input/mouse_parts.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
@@ -21,9 +22,7 @@ namespace {
 constexpr auto kMultiClickTime = std::chrono::milliseconds(450);
 
 // 1, 2, 3, 1, …: a press close in place and time to the last one counts on.
-uint8_t count_click(App& app, double x, double y) {
-    InputState& in = app.input;
-    const Instant t = now(app);
+uint8_t count_click(InputState& in, Instant t, double x, double y) {
     // A clock that went backwards counts as no time passed.
     const auto elapsed = t > in.last_click_time ? t - in.last_click_time : Duration::zero();
     const bool near = std::abs(x - in.last_click_x) + std::abs(y - in.last_click_y) < 8;
@@ -35,19 +34,8 @@ uint8_t count_click(App& app, double x, double y) {
 }
 
 // Gives the keys back to the editor when the find bar had them.
-void unfocus_find_bar(App& app) {
-    if (app.modal.overlay && is_find_kind(app.modal.overlay->kind))
-        app.modal.overlay->has_focus = false;
-}
-
-// The text area's document under a press: the active pane's active tab,
-// when the press lies in that pane (a modal overlay keeps the focus where
-// it was, and another pane's view must not be hit-tested).
-Document* pressed_document(App& app, double x, double y) {
-    if (!over_text_area(app, x, y)) return nullptr;
-    if (find_rect_containing(app.frame.pane_rects, x, y) != app.active_pane) return nullptr;
-    unfocus_find_bar(app);
-    return active_document(app);
+void unfocus_find_bar(ModalState& modal) {
+    if (modal.overlay && is_find_kind(modal.overlay->kind)) modal.overlay->has_focus = false;
 }
 
 std::optional<uint64_t> char_under(const Document& d, double x, double y) {
@@ -57,7 +45,8 @@ std::optional<uint64_t> char_under(const Document& d, double x, double y) {
 // A click within one character of a task box's mark (the character between
 // its brackets) flips it. The layout may predate the last edit, so the
 // brackets are checked in the text before anything is replaced.
-bool toggle_task_box(App& app, Document& d, uint64_t c) {
+bool toggle_task_box(EditContext& e, uint64_t c) {
+    Document& d = e.doc;
     const Rope& text = d.buffer.text;
     const uint64_t n = text.len_chars();
     for (const LayoutLine& seg : d.view.lines) {
@@ -67,14 +56,14 @@ bool toggle_task_box(App& app, Document& d, uint64_t c) {
             if (mark == 0 || mark + 1 >= n) continue;
             if (text.char_at(mark - 1) != U'[' || text.char_at(mark + 1) != U']') continue;
             replace_range(d.buffer, mark, mark + 1, box.checked ? " " : "x");
-            document_edited(app, d.id);
+            document_edited(e);
             return true;
         }
     }
     return false;
 }
 
-void select_at(App& app, Document& d, uint64_t c, uint8_t clicks) {
+void select_at(Document& d, uint32_t modifiers, uint64_t c, uint8_t clicks) {
     TextBuffer& b = d.buffer;
     const Rope& text = b.text;
     const uint64_t n = text.len_chars();
@@ -89,43 +78,55 @@ void select_at(App& app, Document& d, uint64_t c, uint8_t clicks) {
         b.cursor = line + 1 < text.len_lines() ? text.line_to_char(line + 1) : n;
     } else {
         b.cursor = c;
-        if ((app.input.modifiers & kModShift) == 0) b.anchor = c;
+        if ((modifiers & kModShift) == 0) b.anchor = c;
     }
     clear_goal_x(d.view);
 }
 
 }  // namespace
 
-bool over_text_area(const App& app, double x, double y) {
-    const auto pane_id = find_rect_containing(app.frame.pane_rects, x, y);
+bool over_text_area(const Tabs& tabs, const FrameHits& frame, float scale, double x, double y) {
+    const auto pane_id = find_rect_containing(frame.pane_rects, x, y);
     if (!pane_id) return false;
-    const SplitPane* pane = find_pane(app.split_tree, *pane_id);
+    const SplitPane* pane = find_pane(tabs.split_tree, *pane_id);
     if (pane == nullptr || pane->active >= pane->tabs.size()) return false;
-    const Document* d = find_document(app, pane->tabs[pane->active]);
+    const Document* d = find_document(tabs, pane->tabs[pane->active]);
     if (d == nullptr || !d->view.laid_out) return false;
-    const double top =
-        static_cast<double>(d->view.rect.y) - scaled_len(kStyle.text_margin, app.screen.scale);
+    const double top = static_cast<double>(d->view.rect.y) - scaled_len(kStyle.text_margin, scale);
     return y >= top;
 }
 
-void click_in_text(App& app, double x, double y) {
-    Document* d = pressed_document(app, x, y);
-    if (d == nullptr) return;
-    const uint8_t clicks = count_click(app, x, y);
-
-    const auto c = char_under(*d, x, y);
-    if (clicks == 1 && (app.input.modifiers & kModCtrl) && c && follow_link_at(app, *d, *c)) return;
-    if (!c) return;
-    if (clicks == 1 && toggle_task_box(app, *d, *c)) return;
-    select_at(app, *d, *c, clicks);
-    app.input.drag = drag::SelectText{d->id};
+Document* pressed_document(Tabs& tabs, ModalState& modal, const FrameHits& frame, float scale,
+                           double x, double y) {
+    if (!over_text_area(tabs, frame, scale, x, y)) return nullptr;
+    if (find_rect_containing(frame.pane_rects, x, y) != tabs.active_pane) return nullptr;
+    unfocus_find_bar(modal);
+    return active_document(tabs);
 }
 
-void place_caret_at(App& app, double x, double y) {
-    Document* d = pressed_document(app, x, y);
+void click_in_text(ShellContext& s, InputState& input, const FrameHits& frame, float scale,
+                   double x, double y) {
+    Document* d = pressed_document(s.tabs, s.modal, frame, scale, x, y);
+    if (d == nullptr) return;
+    const uint8_t clicks = count_click(input, now(s.services), x, y);
+
+    const auto c = char_under(*d, x, y);
+    if (clicks == 1 && (input.modifiers & kModCtrl) && c &&
+        follow_link_at(s.tabs, s.workspace, s.services, s.fx, *d, *c))
+        return;
+    if (!c) return;
+    EditContext edit{*d, s.fx};
+    if (clicks == 1 && toggle_task_box(edit, *c)) return;
+    select_at(*d, input.modifiers, *c, clicks);
+    input.drag = drag::SelectText{d->id};
+}
+
+void place_caret_at(Tabs& tabs, ModalState& modal, const FrameHits& frame, InputState& input,
+                    float scale, double x, double y) {
+    Document* d = pressed_document(tabs, modal, frame, scale, x, y);
     if (d == nullptr) return;
     // A right press is no click of a double or triple click.
-    app.input.click_count = 0;
+    input.click_count = 0;
     if (const auto c = char_under(*d, x, y)) {
         d->buffer.cursor = d->buffer.anchor = std::min<uint64_t>(*c, d->buffer.text.len_chars());
         clear_goal_x(d->view);

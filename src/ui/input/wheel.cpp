@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
-#include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/rows.h"
 #include "ui/input/window_events.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
@@ -19,17 +18,17 @@ constexpr int32_t kMaxWheelSteps = 10'000;
 
 // The pane a wheel over a tab switches: the tab's own pane, or for a close
 // button the active pane when it lists that document.
-std::optional<PaneId> tab_pane_under(const App& app, double x, double y) {
-    const HitRegion* r = region_at(app.frame.hit_regions, x, y);
+std::optional<PaneId> tab_pane_under(const Tabs& tabs, const FrameHits& frame, double x, double y) {
+    const HitRegion* r = region_at(frame.hit_regions, x, y);
     if (r == nullptr) return std::nullopt;
     return std::visit(
         overloaded{
             [](const hit::SelectTab& tab) -> std::optional<PaneId> { return tab.pane_id; },
             [&](const hit::CloseTab& close) -> std::optional<PaneId> {
-                const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
+                const SplitPane* pane = find_pane(tabs.split_tree, tabs.active_pane);
                 if (pane && std::find(pane->tabs.begin(), pane->tabs.end(), close.document) !=
                                 pane->tabs.end())
-                    return app.active_pane;
+                    return tabs.active_pane;
                 return std::nullopt;
             },
             [](const one_of<hit::RunCommand, hit::TreeEntry, hit::OutlineEntry, hit::OverlayItem,
@@ -67,13 +66,14 @@ int32_t wheel_steps(float& remainder, double rows) {
     return static_cast<int32_t>(std::clamp<double>(whole, -kMaxWheelSteps, kMaxWheelSteps));
 }
 
-void on_wheel(App& app, const wev::MouseWheel& wheel) {
-    double rows = wheel.pixels ? -wheel.dy / (double{app.settings.font_size} * app.screen.scale)
-                               : wheel.dy * -3.0;
+void on_wheel(App& app, Effects& fx, const wev::MouseWheel& wheel) {
+    double rows = wheel.pixels
+                      ? -wheel.dy / (double{app.config.settings.font_size} * app.screen.scale)
+                      : wheel.dy * -3.0;
     int32_t steps = wheel_steps(app.input.wheel_remainder, rows);
     if (steps == 0) return;
     double x = app.input.mouse_x, y = app.input.mouse_y;
-    std::optional<PaneId> tab_pane = tab_pane_under(app, x, y);
+    std::optional<PaneId> tab_pane = tab_pane_under(app.tabs, app.frame, x, y);
 
     if (app.modal.overlay && !is_find_kind(app.modal.overlay->kind)) {
         Overlay& o = *app.modal.overlay;
@@ -82,22 +82,23 @@ void on_wheel(App& app, const wev::MouseWheel& wheel) {
             o.top = add_clamped(o.top, steps, max);
         }
     } else if (tab_pane) {
-        app.active_pane = *tab_pane;
-        run_command(app, steps > 0 ? CommandKind::NextTab : CommandKind::PreviousTab, 0);
+        app.tabs.active_pane = *tab_pane;
+        fx.commands.push_back(
+            CommandRef{steps > 0 ? CommandKind::NextTab : CommandKind::PreviousTab, 0});
     } else if (inside(app.frame.tree_rect, x, y)) {
-        app.panels.tree_scroll = add_clamped(app.panels.tree_scroll, steps, UINT64_MAX);
+        app.workspace.tree_scroll = add_clamped(app.workspace.tree_scroll, steps, UINT64_MAX);
     } else if (inside(app.frame.outline_rect, x, y)) {
         static const MarkdownIndex kEmpty;
-        const Document* doc = active_document(app);
-        scroll_outline(app.panels.outline_scroll, doc ? doc->markdown : kEmpty, steps);
+        const Document* doc = active_document(app.tabs);
+        scroll_outline(app.workspace.outline_scroll, doc ? doc->markdown : kEmpty, steps);
     } else if (auto pane_id = find_rect_containing(app.frame.pane_rects, x, y)) {
-        const SplitPane* pane = find_pane(app.split_tree, *pane_id);
+        const SplitPane* pane = find_pane(app.tabs.split_tree, *pane_id);
         if (pane && pane->active < pane->tabs.size()) {
-            if (Document* doc = find_document(app, pane->tabs[pane->active]))
+            if (Document* doc = find_document(app.tabs, pane->tabs[pane->active]))
                 scroll_by_lines(doc->view, doc->buffer, steps);
         }
     }
-    request_redraw(app);
+    fx.redraw = true;
 }
 
 }  // namespace tsry

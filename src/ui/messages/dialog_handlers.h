@@ -1,17 +1,20 @@
 // Handlers of the dialog, search, replace-all and status messages.
 #pragma once
 
+#include <string>
+
 #include "core/config_threads/config_messages.h"
-#include "platform/window/window.h"
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 
 namespace tsry {
 
-struct App;
+struct Effects;
+struct ShellContext;
 
-void handle(App& app, LoopControl& loop, msg::FileDialogClosed m);
-void handle(App& app, LoopControl& loop, msg::SearchResults m);
-void handle(App& app, LoopControl& loop, msg::Status m);
-void handle(App& app, LoopControl& loop, msg::ReplaceAllDone m);
+void handle(ShellContext& c, msg::FileDialogClosed m);
+void handle(ShellContext& c, msg::SearchResults m);
+void handle(Effects& fx, msg::Status m);
+// status: the status line as it reads now.
+void handle(ShellContext& c, const std::string& status, msg::ReplaceAllDone m);
 
 }  // namespace tsry

@@ -4,12 +4,14 @@
 #include <limits>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/app/drop.h"
-#include "ui/documents/analysis.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/unsaved_dialogs.h"
+#include "ui/state/app.h"
+#include "ui/state/drop.h"
+#include "ui/state/effects.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 
@@ -31,17 +33,17 @@ void record_foreign_disk_text(TextBuffer& buf, const Rope& written) {
 
 }  // namespace
 
-void handle(App& app, LoopControl&, msg::DocumentWatchStarted m) {
+void handle(Tabs& tabs, msg::DocumentWatchStarted m) {
     // A watch for a document that is gone ends here, as m is dropped.
-    if (Document* d = find_document(app, m.document)) d->file_watch = std::move(m.watcher);
+    if (Document* d = find_document(tabs, m.document)) d->file_watch = std::move(m.watcher);
 }
 
-void handle(App& app, LoopControl&, msg::DocumentFileChanged m) {
-    request_disk_check(app, m.document);
+void handle(Tabs& tabs, const AppServices& services, msg::DocumentFileChanged m) {
+    request_disk_check(tabs, services, m.document);
 }
 
-void handle(App& app, LoopControl&, msg::DocumentLoad m) {
-    Document* d = find_document(app, m.document);
+void handle(Tabs& tabs, Effects& fx, msg::DocumentLoad m) {
+    Document* d = find_document(tabs, m.document);
     if (!d) return;
     TextBuffer& buf = d->buffer;
     std::visit(overloaded{
@@ -58,26 +60,27 @@ void handle(App& app, LoopControl&, msg::DocumentLoad m) {
                        d->file_state = FileState::Ready;
                        if (auto p = std::exchange(d->pending_cursor, std::nullopt))
                            set_caret(buf, *p);
-                       request_analysis(app, m.document, AnalysisRange::WholeText);
+                       request_analysis(fx, m.document, AnalysisRange::WholeText);
                    },
                    [&](const LoadEvent::Failed& failed) {
                        d->file_state = FileState::LoadFailed;
-                       app.status = "Cannot load " + tab_title(*d) + ": " + failed.error.display();
+                       set_status(fx,
+                                  "Cannot load " + tab_title(*d) + ": " + failed.error.display());
                        // Edits made while it loaded were left for the analysis at the end.
                        if (buf.revision != 0)
-                           request_analysis(app, m.document, AnalysisRange::WholeText);
+                           request_analysis(fx, m.document, AnalysisRange::WholeText);
                    },
                },
                m.event.value);
 }
 
-void handle(App& app, LoopControl&, msg::DocumentSaved m) {
-    Document* d = find_document(app, m.document);
+void handle(ShellContext& c, msg::DocumentSaved m) {
+    Document* d = find_document(c.tabs, m.document);
     if (!d) return;
     d->file_state = FileState::Ready;
     if (m.error) {
-        app.status = "Save failed: " + *m.error;
-        app.modal.after_save.reset();
+        set_status(c.fx, "Save failed: " + *m.error);
+        c.modal.after_save.reset();
         d->last_edit.reset();
     } else {
         // The revision names a state of this buffer only while the buffer
@@ -92,23 +95,23 @@ void handle(App& app, LoopControl&, msg::DocumentSaved m) {
         d->disk_checks.written = m.written;
         d->disk_checks.written_generation = d->load_generation;
         d->disk_version.reset();
-        if (document_dirty(*d)) d->last_edit = now(app);
-        app.status = "Saved";
+        if (document_dirty(*d)) d->last_edit = now(c.services);
+        set_status(c.fx, "Saved");
     }
-    request_analysis(app, m.document, AnalysisRange::LastEdit);
-    if (!m.error) continue_after_save(app);
+    request_analysis(c.fx, m.document, AnalysisRange::LastEdit);
+    if (!m.error) continue_after_save(c);
 }
 
-void handle(App& app, LoopControl&, msg::DiskVersion m) {
+void handle(Tabs& tabs, const AppServices& services, Effects& fx, msg::DiskVersion m) {
     if (m.check) {
-        if (!finish_disk_check(app, m.document, *m.check)) return;
+        if (!finish_disk_check(tabs, services, m.document, *m.check)) return;
         if (m.error) {
-            app.status = "External file change: " + *m.error;
+            set_status(fx, "External file change: " + *m.error);
             return;
         }
         if (m.unchanged) return;
     }
-    Document* d = find_document(app, m.document);
+    Document* d = find_document(tabs, m.document);
     if (!d || d->load_generation != m.load_generation) return;
     if (document_dirty(*d) || d->buffer.revision != m.revision) {
         // The user's text stays; the disk text waits for Ctrl+R.
@@ -120,19 +123,19 @@ void handle(App& app, LoopControl&, msg::DiskVersion m) {
     uint64_t caret = d->buffer.cursor;
     TextBuffer old = std::move(d->buffer);
     d->buffer = new_buffer(m.text, next_revision_base(old));
-    drop_later(app, std::move(old));
+    drop_later(services, std::move(old));
     set_caret(d->buffer, caret);
     view_text_replaced(d->view, d->buffer.text);
-    request_analysis(app, m.document, AnalysisRange::WholeText);
+    request_analysis(fx, m.document, AnalysisRange::WholeText);
 }
 
-void handle(App& app, LoopControl&, MarkdownAnalyzed m) {
+void handle(Tabs& tabs, const AppServices& services, MarkdownAnalyzed m) {
     // Kept only while it still describes the document's text.
-    Document* d = find_document(app, m.document);
+    Document* d = find_document(tabs, m.document);
     if (!d) return;
     if (d->buffer.revision != m.revision || d->load_generation != m.load_generation) return;
     MarkdownIndex old = std::exchange(d->markdown, std::move(m.index));
-    drop_later(app, std::move(old));
+    drop_later(services, std::move(old));
 }
 
 }  // namespace tsry

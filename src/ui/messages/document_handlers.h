@@ -2,18 +2,21 @@
 // watches and analyses.
 #pragma once
 
-#include "platform/window/window.h"
-#include "ui/messages/document_messages.h"
+#include "ui/state/document_messages.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Effects;
+struct ShellContext;
+struct Tabs;
 
-void handle(App& app, LoopControl& loop, msg::DocumentWatchStarted m);
-void handle(App& app, LoopControl& loop, msg::DocumentFileChanged m);
-void handle(App& app, LoopControl& loop, msg::DocumentLoad m);
-void handle(App& app, LoopControl& loop, msg::DocumentSaved m);
-void handle(App& app, LoopControl& loop, MarkdownAnalyzed m);
-void handle(App& app, LoopControl& loop, msg::DiskVersion m);
+void handle(Tabs& tabs, msg::DocumentWatchStarted m);
+void handle(Tabs& tabs, const AppServices& services, msg::DocumentFileChanged m);
+void handle(Tabs& tabs, Effects& fx, msg::DocumentLoad m);
+// A successful save may finish the step an unsaved-changes dialog waits for.
+void handle(ShellContext& c, msg::DocumentSaved m);
+void handle(Tabs& tabs, const AppServices& services, MarkdownAnalyzed m);
+void handle(Tabs& tabs, const AppServices& services, Effects& fx, msg::DiskVersion m);
 
 }  // namespace tsry

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/window/window.h"
-#include "ui/messages/app_message.h"
+#include "ui/state/app_message.h"
 
 namespace tsry {
 

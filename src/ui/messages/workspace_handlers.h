@@ -2,18 +2,23 @@
 // operations and outside files.
 #pragma once
 
-#include "platform/window/window.h"
-#include "ui/messages/workspace_messages.h"
+#include "ui/state/workspace_messages.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Effects;
+struct ShellContext;
+struct Tabs;
+struct WorkspaceState;
 
-void handle(App& app, LoopControl& loop, msg::WorkspaceWatchStarted m);
-void handle(App& app, LoopControl& loop, msg::WorkspaceChanged m);
-void handle(App& app, LoopControl& loop, msg::FolderListed m);
-void handle(App& app, LoopControl& loop, msg::WorkspaceScanned m);
-void handle(App& app, LoopControl& loop, msg::FileOperationDone m);
-void handle(App& app, LoopControl& loop, msg::OutsideFileResolved m);
+void handle(WorkspaceState& workspace, msg::WorkspaceWatchStarted m);
+void handle(Tabs& tabs, WorkspaceState& workspace, const AppServices& services,
+            msg::WorkspaceChanged m);
+void handle(WorkspaceState& workspace, const AppServices& services, Effects& fx,
+            msg::FolderListed m);
+void handle(ShellContext& c, msg::WorkspaceScanned m);
+void handle(ShellContext& c, msg::FileOperationDone m);
+void handle(ShellContext& c, msg::OutsideFileResolved m);
 
 }  // namespace tsry

@@ -1,12 +1,14 @@
-#include "ui/app/app.h"
-#include "ui/commands/commands.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/persist_settings.h"
+#include "ui/state/shell_context.h"
 
 namespace tsry {
 
-void assign_shortcut(App& app, std::string_view command_id, std::string text) {
-    Settings s = app.settings;
+void assign_shortcut(ShellContext& c, std::string_view command_id, std::string text) {
+    Settings s = c.config.settings;
     std::string taken;
     for (const CommandInfo* other : shortcut_conflicts(command_id, text, s.keymap)) {
         s.keymap[std::string(other->id)] = "";
@@ -14,10 +16,10 @@ void assign_shortcut(App& app, std::string_view command_id, std::string text) {
         taken += other->label;
     }
     s.keymap[std::string(command_id)] = std::move(text);
-    install_settings(app, std::move(s));
-    persist_settings(app);
-    open_overlay(app, ov::KeyboardShortcuts{});
-    if (!taken.empty()) app.status = "Shortcut taken from: " + taken;
+    install_settings(c.config, std::move(s));
+    persist_settings(c.config, c.services, c.fx);
+    open_overlay(c, ov::KeyboardShortcuts{});
+    if (!taken.empty()) set_status(c.fx, "Shortcut taken from: " + taken);
 }
 
 }  // namespace tsry

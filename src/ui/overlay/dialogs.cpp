@@ -8,14 +8,16 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/markdown_path.h"
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/unsaved_dialogs.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/set_message.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -44,20 +46,22 @@ std::optional<uint64_t> line_number(std::string_view s) {
     return n;
 }
 
-void confirm(App& app, const OverlayKind& kind) {
-    Overlay& o = *app.modal.overlay;
+void confirm(ShellContext& c, const OverlayKind& kind) {
+    Overlay& o = *c.modal.overlay;
     std::visit(
         overloaded{
-            [&](const ov::GoToLine&) { go_to_line(app, o.query); },
+            [&](const ov::GoToLine&) { go_to_line(c.modal, c.tabs, c.fx, o.query); },
             [&](const one_of<ov::NewNote, ov::NewFolder, ov::RenameEntry> auto&) {
-                check_entry_name(app, kind, o.query);
+                check_entry_name(c, kind, o.query);
             },
             [&](const ov::DeleteEntry& del) {
-                app.modal.overlay.reset();
-                file_operation_async(app, fileop::Delete{del.path});
+                std::string path = del.path;
+                c.modal.overlay.reset();
+                file_operation_async(c.tabs, c.workspace, c.services, c.fx,
+                                     fileop::Delete{std::move(path)});
             },
             [&](const one_of<ov::UnsavedClose, ov::UnsavedExit, ov::UnsavedSwitch> auto&) {
-                answer_unsaved_dialog(app, kind, UnsavedAnswer::Save);
+                answer_unsaved_dialog(c, kind, UnsavedAnswer::Save);
             },
             // The shortcut capture confirms with the key pressed, the lists
             // with their rows: Enter on a dialog button means nothing more
@@ -72,27 +76,26 @@ void confirm(App& app, const OverlayKind& kind) {
 
 }  // namespace
 
-void dialog_button(App& app, DialogAction action) {
-    if (!app.modal.overlay) return;
+void dialog_button(ShellContext& c, DialogAction action) {
+    if (!c.modal.overlay) return;
     // A copy: the answers replace or close the overlay that holds the kind.
-    const OverlayKind kind = clone_overlay_kind(app.modal.overlay->kind);
+    const OverlayKind kind = clone_overlay_kind(c.modal.overlay->kind);
     switch (action) {
         case DialogAction::Escape:
-            close_overlay(app);
+            close_overlay(c.modal, c.fx);
             return;
         case DialogAction::Enter:
-            confirm(app, kind);
+            confirm(c, kind);
             break;
         case DialogAction::Save:
         case DialogAction::Discard:
             if (!is_unsaved_dialog(kind)) return;
             answer_unsaved_dialog(
-                app, kind,
+                c, kind,
                 action == DialogAction::Discard ? UnsavedAnswer::Discard : UnsavedAnswer::Save);
             break;
     }
-    update_title(app);
-    request_redraw(app);
+    c.fx.title = c.fx.redraw = true;
 }
 
 void show_line(Document& d, uint64_t line) {
@@ -106,14 +109,14 @@ void show_line(Document& d, uint64_t line) {
     d.view.layout_start = c;
 }
 
-void go_to_line(App& app, std::string_view text) {
+void go_to_line(ModalState& modal, Tabs& tabs, Effects& fx, std::string_view text) {
     const std::optional<uint64_t> n = line_number(trim(text));
     if (!n) {
-        set_message(app, std::string(kEnterLine));
+        set_message(modal, fx, std::string(kEnterLine));
         return;
     }
-    if (Document* d = active_document(app)) show_line(*d, *n == 0 ? 0 : *n - 1);
-    app.modal.overlay.reset();
+    if (Document* d = active_document(tabs)) show_line(*d, *n == 0 ? 0 : *n - 1);
+    modal.overlay.reset();
 }
 
 namespace {
@@ -149,12 +152,12 @@ std::string on_disk(std::string name, std::string_view folder) {
 
 }  // namespace
 
-void check_entry_name(App& app, const OverlayKind& kind, std::string_view text) {
+void check_entry_name(ShellContext& c, const OverlayKind& kind, std::string_view text) {
     std::string name(trim(text));
     std::replace(name.begin(), name.end(), '\\', '/');
     name = on_disk(std::move(name), started_in(kind));
     if (name.empty() || name.back() == '/') {
-        set_message(app, std::string(kEnterName));
+        set_message(c.modal, c.fx, std::string(kEnterName));
         return;
     }
     const auto* rename = std::get_if<ov::RenameEntry>(&kind);
@@ -162,27 +165,27 @@ void check_entry_name(App& app, const OverlayKind& kind, std::string_view text) 
         is_kind<ov::NewNote>(kind) || (rename != nullptr && is_markdown_path(rename->path));
     if (markdown_entry && !is_markdown_path(name)) {
         if (rename != nullptr) {
-            set_message(app, std::string(kKeepMarkdown));
+            set_message(c.modal, c.fx, std::string(kKeepMarkdown));
             return;
         }
         name += ".md";
     }
     const RelativePath parsed = parse_relative_path(name);
     if (!parsed.relative) {
-        set_message(app, std::string(kInsideWorkspace));
+        set_message(c.modal, c.fx, std::string(kInsideWorkspace));
         return;
     }
     // Only "." components would name the workspace folder itself.
     if (parsed.names.empty()) {
-        set_message(app, std::string(kEnterName));
+        set_message(c.modal, c.fx, std::string(kEnterName));
         return;
     }
     FileOperation operation = fileop::CreateFolder{name};
     if (is_kind<ov::NewNote>(kind)) operation = fileop::CreateNote{name};
     if (rename != nullptr) operation = fileop::Rename{rename->path, name};
     // kind may be the overlay's own: it is read before the overlay goes.
-    app.modal.overlay.reset();
-    file_operation_async(app, std::move(operation));
+    c.modal.overlay.reset();
+    file_operation_async(c.tabs, c.workspace, c.services, c.fx, std::move(operation));
 }
 
 }  // namespace tsry

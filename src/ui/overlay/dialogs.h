@@ -5,23 +5,26 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 
-struct App;
 struct Document;
+struct Effects;
+struct ModalState;
+struct ShellContext;
+struct Tabs;
 
 // Goes to the 1-based line typed ("+12", " 7 "; 0 counts as 1, a number past
 // the end goes to the last line) and closes the dialog; anything else keeps
 // it open with "Enter a line number.".
-void go_to_line(App& app, std::string_view text);
+void go_to_line(ModalState& modal, Tabs& tabs, Effects& fx, std::string_view text);
 
 // Checks the name typed in a NewNote, NewFolder or RenameEntry dialog (a new
 // note gets ".md" when it has no Markdown extension; "\" separates as "/"),
 // then closes the dialog and runs the file operation. A refused name keeps
 // the dialog open with the reason as its message.
-void check_entry_name(App& app, const OverlayKind& kind, std::string_view text);
+void check_entry_name(ShellContext& c, const OverlayKind& kind, std::string_view text);
 
 // Puts the caret at the start of a 0-based line (clamped to the last line)
 // and makes that line the first one shown.

@@ -5,65 +5,67 @@
 
 #include "base/utf8.h"
 #include "core/config/settings.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
-#include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/dialogs.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/search_results.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/persist_settings.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
 namespace {
 
-void accept(App& app, const act::RunCommand& a) {
-    app.modal.overlay.reset();
-    run_command(app, a.command.kind, a.command.level);
+void accept(ShellContext& c, const act::RunCommand& a) {
+    c.modal.overlay.reset();
+    c.fx.commands.push_back(a.command);
 }
 
-void accept(App& app, const act::OpenFile& a) {
-    app.modal.overlay.reset();
-    open_document(app, a.path, a.position);
+void accept(ShellContext& c, const act::OpenFile& a) {
+    c.modal.overlay.reset();
+    open_document(c.tabs, c.workspace, c.services, c.fx, a.path, a.position);
 }
 
-void accept(App& app, const act::JumpTo& a) {
-    if (Document* d = active_document(app)) show_line(*d, a.line);
-    app.modal.overlay.reset();
+void accept(ShellContext& c, const act::JumpTo& a) {
+    if (Document* d = active_document(c.tabs)) show_line(*d, a.line);
+    c.modal.overlay.reset();
 }
 
-void accept(App& app, const act::SearchHit& a) {
-    const bool workspace = is_kind<ov::SearchWorkspace>(app.modal.overlay->kind);
+void accept(ShellContext& c, const act::SearchHit& a) {
+    const bool workspace = is_kind<ov::SearchWorkspace>(c.modal.overlay->kind);
     if (workspace) {
-        open_document(app, a.path, a.start);
-        app.modal.overlay.reset();
+        open_document(c.tabs, c.workspace, c.services, c.fx, a.path, a.start);
+        c.modal.overlay.reset();
         return;
     }
     // The find bar's offsets mean something only in the text they were
     // found in; rows of another document or revision are searched again.
-    if (refresh_find_if_stale(app)) return;
-    if (Document* d = active_document(app)) {
+    if (refresh_find_if_stale(c)) return;
+    if (Document* d = active_document(c.tabs)) {
         const uint64_t len = d->buffer.text.len_chars();
         d->buffer.anchor = std::min(a.start, len);
         d->buffer.cursor = std::min(a.end, len);
         clear_goal_x(d->view);
         ensure_cursor_visible(d->view, d->buffer);
     }
-    if (!is_kind<ov::FindReplace>(app.modal.overlay->kind)) app.modal.overlay.reset();
+    if (!is_kind<ov::FindReplace>(c.modal.overlay->kind)) c.modal.overlay.reset();
 }
 
-void accept(App& app, const act::OpenRecentFolder& a) {
-    app.modal.overlay.reset();
-    switch_workspace(app, a.path);
+void accept(ShellContext& c, const act::OpenRecentFolder& a) {
+    c.modal.overlay.reset();
+    switch_workspace(c, a.path);
 }
 
 // The family becomes the key's setting when the settings stay valid with
 // it; the settings page opens again either way. The key and the family are
 // fields of their own, so a family named with ":" can be chosen too.
-void accept(App& app, const act::SetFont& a) {
-    Settings s = clone_settings(app.settings);
+void accept(ShellContext& c, const act::SetFont& a) {
+    Settings s = clone_settings(c.config.settings);
     bool known = true;
     switch (a.key) {
         case SettingKey::InterfaceFont:
@@ -87,33 +89,32 @@ void accept(App& app, const act::SetFont& a) {
     // be writable at all: the writer refuses text that is not UTF-8).
     if (known && check_utf8(a.family).state == Utf8State::Complete) {
         if (auto parsed = parse_settings(settings_to_toml(s))) {
-            install_settings(app, std::move(parsed).value());
-            persist_settings(app);
+            install_settings(c.config, std::move(parsed).value());
+            persist_settings(c.config, c.services, c.fx);
         }
     }
-    open_overlay(app, ov::SettingsPage{});
+    open_overlay(c, ov::SettingsPage{});
 }
 
-void accept(App& app, const act::EditShortcut& a) {
+void accept(ShellContext& c, const act::EditShortcut& a) {
     const CommandInfo* row = command_by_id(a.command_id);
     std::string current =
-        row ? std::string(effective_binding(*row, app.settings.keymap)) : std::string();
-    app.modal.overlay = fresh_overlay(ov::ChangeShortcut{a.command_id}, std::move(current));
+        row ? std::string(effective_binding(*row, c.config.settings.keymap)) : std::string();
+    c.modal.overlay = fresh_overlay(ov::ChangeShortcut{a.command_id}, std::move(current));
 }
 
-void accept(App&, const act::None&) {}
+void accept(ShellContext&, const act::None&) {}
 
 }  // namespace
 
-void overlay_accept(App& app) {
-    if (!app.modal.overlay) return;
-    const Overlay& o = *app.modal.overlay;
+void overlay_accept(ShellContext& c) {
+    if (!c.modal.overlay) return;
+    const Overlay& o = *c.modal.overlay;
     if (o.selected >= o.items.size()) return;
     // A copy: most actions replace the overlay that holds the row.
     const OverlayAction action = clone_overlay_action(o.items[o.selected].action);
-    std::visit([&app](const auto& a) { accept(app, a); }, action);
-    update_title(app);
-    request_redraw(app);
+    std::visit([&c](const auto& a) { accept(c, a); }, action);
+    c.fx.title = c.fx.redraw = true;
 }
 
 }  // namespace tsry

@@ -8,10 +8,11 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/fuzzy.h"
-#include "ui/app/app.h"
-#include "ui/documents/documents.h"
 #include "ui/overlay/search_results.h"
-#include "ui/overlay/search_threads.h"
+#include "ui/state/app.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
+#include "ui/tasks/search_threads.h"
 
 namespace tsry {
 namespace {
@@ -37,63 +38,63 @@ std::vector<OverlayEntry> entries(std::vector<std::pair<int32_t, OverlayEntry>> 
 
 // Takes the next generation from the shared counter and marks the overlay as
 // waiting for it.
-uint64_t start_generation(App& app, Overlay& o) {
-    const uint64_t generation = app.modal.search_counter->fetch_add(1) + 1;
+uint64_t start_generation(ModalState& modal, Overlay& o) {
+    const uint64_t generation = modal.search_counter->fetch_add(1) + 1;
     o.search_generation = generation;
     o.searching = true;
     return generation;
 }
 
-void start_search(App& app, Overlay& o) {
+void start_search(ShellContext& c, Overlay& o) {
     SearchRequest request;
-    request.proxy = app.proxy;
+    request.proxy = c.services.proxy;
     request.kind = o.kind;
     request.query = o.query;
-    if (const Document* d = active_document(app))
+    if (const Document* d = active_document(c.tabs))
         request.document = DocumentSnapshot{d->buffer.text, d->path.value_or(std::string())};
-    request.files = app.workspace.workspace_files;
-    request.counter = app.modal.search_counter;
-    request.storage = app.workspace.workspace_storage;
+    request.files = c.workspace.workspace_files;
+    request.counter = c.modal.search_counter;
+    request.storage = c.workspace.workspace_storage;
     request.match_case = o.match_case;
     if (is_find_kind(o.kind)) {
         // The rows will be of this text; once it changes they are searched again.
-        o.searched = searched_text_now(app);
+        o.searched = searched_text_now(c.tabs);
     }
-    request.generation = start_generation(app, o);
-    spawn(app, [request = std::move(request)] { search_workspace_thread(request); });
+    request.generation = start_generation(c.modal, o);
+    spawn(c.services, [request = std::move(request)] { search_workspace_thread(request); });
 }
 
-void start_heading_search(App& app, Overlay& o) {
-    const Document* d = active_document(app);
+void start_heading_search(ShellContext& c, Overlay& o) {
+    const Document* d = active_document(c.tabs);
     if (d == nullptr) return;
-    HeadingsRequest request{app.proxy, o.query, d->markdown.headings, app.modal.search_counter, 0};
-    request.generation = start_generation(app, o);
-    spawn(app, [request = std::move(request)] { search_document_thread(request); });
+    HeadingsRequest request{c.services.proxy, o.query, d->markdown.headings, c.modal.search_counter,
+                            0};
+    request.generation = start_generation(c.modal, o);
+    spawn(c.services, [request = std::move(request)] { search_document_thread(request); });
 }
 
-void start_recent_search(App& app, Overlay& o) {
-    RecentRequest request{app.proxy,
-                          o.query,
-                          app.workspace.recent_folders,
-                          app.workspace.workspace_root,
-                          app.modal.search_counter,
-                          0,
-                          folder_exists_on_disk};
-    request.generation = start_generation(app, o);
-    spawn(app, [request = std::move(request)] { recent_folders_thread(request); });
+void start_recent_search(ShellContext& c, Overlay& o) {
+    RecentRequest request{
+        c.services.proxy,       o.query, c.workspace.recent_folders, c.workspace.workspace_root,
+        c.modal.search_counter, 0,       folder_exists_on_disk};
+    request.generation = start_generation(c.modal, o);
+    spawn(c.services, [request = std::move(request)] { recent_folders_thread(request); });
 }
 
-void rebuild(App& app, bool keep_selection) {
-    if (!app.modal.overlay) return;
-    Overlay& o = *app.modal.overlay;
-    if (keep_selection && is_kind<ov::GoToFile>(o.kind)) {
+// Which rows a rebuild keeps until new ones arrive.
+enum class Rows : uint8_t { Fresh, KeepSelection };
+
+void rebuild(ShellContext& c, Rows rows) {
+    if (!c.modal.overlay) return;
+    Overlay& o = *c.modal.overlay;
+    if (rows == Rows::KeepSelection && is_kind<ov::GoToFile>(o.kind)) {
         // The old rows stay until the new ones arrive; they then select the
         // same path again (apply_search_results).
         o.keep_path.reset();
         if (o.selected < o.items.size())
             if (const auto* open = std::get_if<act::OpenFile>(&o.items[o.selected].action))
                 o.keep_path = open->path;
-        start_search(app, o);
+        start_search(c, o);
         return;
     }
     o.selected = 0;
@@ -103,15 +104,15 @@ void rebuild(App& app, bool keep_selection) {
     std::visit(
         overloaded{
             [&](const one_of<ov::CommandPalette, ov::HeadingLevel, ov::KeyboardShortcuts> auto&) {
-                o.items = command_rows(o.query, app.settings.keymap, o.kind);
+                o.items = command_rows(o.query, c.config.settings.keymap, o.kind);
             },
-            [&](const ov::OpenRecent&) { start_recent_search(app, o); },
+            [&](const ov::OpenRecent&) { start_recent_search(c, o); },
             [&](const ov::ChooseFont& k) {
-                o.items = font_rows(app.modal.font_families, o.query, k.key);
+                o.items = font_rows(c.modal.font_families, o.query, k.key);
             },
             [&](const one_of<ov::GoToFile, ov::FindInFile, ov::FindReplace,
-                             ov::SearchWorkspace> auto&) { start_search(app, o); },
-            [&](const ov::JumpToHeading&) { start_heading_search(app, o); },
+                             ov::SearchWorkspace> auto&) { start_search(c, o); },
+            [&](const ov::JumpToHeading&) { start_heading_search(c, o); },
             // Go to line, the settings page and the dialogs have no rows.
             [](const one_of<ov::GoToLine, ov::SettingsPage, ov::ChangeShortcut, ov::NewNote,
                             ov::NewFolder, ov::RenameEntry, ov::DeleteEntry, ov::UnsavedClose,
@@ -122,12 +123,12 @@ void rebuild(App& app, bool keep_selection) {
 
 }  // namespace
 
-void refresh_overlay(App& app) {
-    rebuild(app, false);
+void refresh_overlay(ShellContext& c) {
+    rebuild(c, Rows::Fresh);
 }
 
-void refresh_overlay_keeping_selection(App& app) {
-    rebuild(app, true);
+void refresh_overlay_keeping_selection(ShellContext& c) {
+    rebuild(c, Rows::KeepSelection);
 }
 
 std::optional<std::pair<int32_t, OverlayEntry>> command_row(const CommandInfo& row,
@@ -155,33 +156,6 @@ std::vector<OverlayEntry> command_rows(std::string_view query, const Keymap& key
         if (auto kept = command_row(row, query, keymap, kind)) scored.push_back(std::move(*kept));
     if (!query.empty()) sort_by_score(scored);
     return entries(std::move(scored));
-}
-
-std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
-                                       const std::optional<std::string>& workspace_root,
-                                       const FolderExists& exists) {
-    if (workspace_root && same_path(folder, *workspace_root)) return std::nullopt;
-    if (!exists(folder)) return std::nullopt;
-    std::string text = name_text(folder);
-    if (!fuzzy_score(query, text)) return std::nullopt;
-    std::string_view trimmed = folder;
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-    const std::string_view name = split_at_last_slash(trimmed).name;
-    OverlayEntry entry;
-    entry.label = name.empty() ? text : name_text(name);
-    entry.detail = std::move(text);
-    entry.action = act::OpenRecentFolder{folder};
-    return entry;
-}
-
-std::vector<OverlayEntry> recent_rows(std::span<const std::string> folders, std::string_view query,
-                                      const std::optional<std::string>& workspace_root,
-                                      const FolderExists& exists) {
-    std::vector<OverlayEntry> rows;
-    for (const std::string& folder : folders)
-        if (auto row = recent_row(folder, query, workspace_root, exists))
-            rows.push_back(std::move(*row));
-    return rows;
 }
 
 std::vector<OverlayEntry> font_rows(std::span<const std::string> families, std::string_view query,

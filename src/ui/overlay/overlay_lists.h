@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,26 +13,21 @@
 
 #include "core/config/command_table.h"
 #include "core/config/settings.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 
-struct App;
+struct ShellContext;
 
 // Rebuilds the open overlay's rows from its query, or starts the search that
 // will deliver them; nothing when no overlay is open.
-void refresh_overlay(App& app);
+void refresh_overlay(ShellContext& c);
 
 // The same after a workspace scan: go to file keeps its rows and selection
 // until the new rows arrive, and then keeps the selection on the same path
 // (Enter still opens the file that was highlighted). Other kinds refresh as
 // refresh_overlay does.
-void refresh_overlay_keeping_selection(App& app);
-
-// The rows most lists cap at.
-inline constexpr size_t kGoToFileRows = 200;
-inline constexpr size_t kFindRows = 500;
-inline constexpr size_t kFontRows = 100;
+void refresh_overlay_keeping_selection(ShellContext& c);
 
 // One row of the command table for a command list (CommandPalette,
 // HeadingLevel or KeyboardShortcuts): its score and entry, or none when the
@@ -48,21 +42,6 @@ std::optional<std::pair<int32_t, OverlayEntry>> command_row(const CommandInfo& r
 // (descending, stable).
 std::vector<OverlayEntry> command_rows(std::string_view query, const Keymap& keymap,
                                        const OverlayKind& kind);
-
-// Whether a path names an existing folder (after links).
-using FolderExists = std::function<bool(const std::string& folder)>;
-
-// One recent folder's row, or none: the open workspace folder (component by
-// component), a folder that no longer exists and a folder the query does not
-// match are left out.
-std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_view query,
-                                       const std::optional<std::string>& workspace_root,
-                                       const FolderExists& exists);
-
-// The kept recent folders in stored order.
-std::vector<OverlayEntry> recent_rows(std::span<const std::string> folders, std::string_view query,
-                                      const std::optional<std::string>& workspace_root,
-                                      const FolderExists& exists);
 
 // The font chooser's rows for the font setting key: the first 100 families
 // in list order that match. A key whose name does not end in "font" lists

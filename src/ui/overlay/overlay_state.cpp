@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_lists.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 constexpr uint64_t kSeedLimit = 119;
 
 // The active document's selection when it is short and on one line, else "".
-std::string find_seed(const App& app) {
-    const Document* d = active_document(app);
+std::string find_seed(const Tabs& tabs) {
+    const Document* d = active_document(tabs);
     if (d == nullptr) return {};
     const Rope& text = d->buffer.text;
     const uint64_t len = text.len_chars();
@@ -33,8 +34,8 @@ std::string find_seed(const App& app) {
 
 }  // namespace
 
-void open_overlay(App& app, OverlayKind kind) {
-    std::optional<Overlay> old = std::exchange(app.modal.overlay, std::nullopt);
+void open_overlay(ShellContext& c, OverlayKind kind) {
+    std::optional<Overlay> old = std::exchange(c.modal.overlay, std::nullopt);
     Overlay next = fresh_overlay(std::move(kind));
     if (old && is_find_kind(old->kind) && is_find_kind(next.kind)) {
         // Switching between find and find-and-replace keeps what was typed.
@@ -42,25 +43,25 @@ void open_overlay(App& app, OverlayKind kind) {
         next.replacement = std::move(old->replacement);
         next.match_case = old->match_case;
     } else if (is_find_kind(next.kind)) {
-        next.query = find_seed(app);
+        next.query = find_seed(c.tabs);
     }
     next.select_all = !next.query.empty();
-    app.modal.overlay = std::move(next);
-    refresh_overlay(app);
-    request_redraw(app);
+    c.modal.overlay = std::move(next);
+    refresh_overlay(c);
+    c.fx.redraw = true;
 }
 
-void close_overlay(App& app) {
-    app.modal.overlay.reset();
+void close_overlay(ModalState& modal, Effects& fx) {
+    modal.overlay.reset();
     // Escape or Cancel abandons the step that was waiting for saves.
-    app.modal.after_save.reset();
-    app.status.clear();
-    request_redraw(app);
+    modal.after_save.reset();
+    set_status(fx, std::string());
+    fx.redraw = true;
 }
 
-void overlay_move_selection(App& app, int32_t delta) {
-    if (!app.modal.overlay) return;
-    Overlay& o = *app.modal.overlay;
+void overlay_move_selection(ModalState& modal, Tabs& tabs, Effects& fx, int32_t delta) {
+    if (!modal.overlay) return;
+    Overlay& o = *modal.overlay;
     const auto n = static_cast<int64_t>(std::min<size_t>(o.items.size(), INT32_MAX));
     if (n > 0) {
         // 64-bit so that a huge delta cannot overflow; the result is the
@@ -75,16 +76,16 @@ void overlay_move_selection(App& app, int32_t delta) {
         else if (o.selected >= o.top + rows)
             o.top = o.selected - rows + 1;
     }
-    overlay_preview(app);
+    overlay_preview(modal, tabs, fx);
 }
 
-void overlay_preview(App& app) {
-    if (!app.modal.overlay) return;
-    const Overlay& o = *app.modal.overlay;
+void overlay_preview(const ModalState& modal, Tabs& tabs, Effects& fx) {
+    if (!modal.overlay) return;
+    const Overlay& o = *modal.overlay;
     if (!is_find_kind(o.kind) || o.selected >= o.items.size()) return;
     const auto* hit = std::get_if<act::SearchHit>(&o.items[o.selected].action);
     if (hit == nullptr) return;
-    Document* d = active_document(app);
+    Document* d = active_document(tabs);
     if (d == nullptr) return;
     // The text may have shrunk since it was searched: never past its end.
     const uint64_t len = d->buffer.text.len_chars();
@@ -92,7 +93,7 @@ void overlay_preview(App& app) {
     d->buffer.cursor = std::min(hit->end, len);
     clear_goal_x(d->view);
     ensure_cursor_visible(d->view, d->buffer);
-    request_redraw(app);
+    fx.redraw = true;
 }
 
 }  // namespace tsry

@@ -3,14 +3,15 @@
 
 #include "base/utf8.h"
 #include "core/editing/text_edits.h"
-#include "ui/app/app.h"
-#include "ui/app/set_message.h"
-#include "ui/app/window_services.h"
-#include "ui/documents/document_edited.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/search_results.h"
 #include "ui/overlay/text_matches.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/set_message.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 #include "ui/tasks/replace_tasks.h"
 
 namespace tsry {
@@ -21,20 +22,20 @@ constexpr std::string_view kLoading =
 
 // Every match of a 100 MB note is rebuilt into a whole new text: one such
 // thread per document is plenty (a held Ctrl+Enter repeats the request).
-void replace_all(App& app, Document& d, const Overlay& o) {
+void replace_all(ShellContext& c, Document& d, const Overlay& o) {
     if (d.replacing_all) return;
     d.replacing_all = true;
-    ReplaceAllJob job{app.proxy, o.query,           o.replacement,     d.buffer.text,
-                      d.id,      d.load_generation, d.buffer.revision, o.match_case};
-    spawn(app, [job = std::move(job)] { replace_all_thread(job); });
-    app.status = std::string(kReplacingAll);
+    ReplaceAllJob job{c.services.proxy,  o.query,           o.replacement, d.buffer.text, d.id,
+                      d.load_generation, d.buffer.revision, o.match_case};
+    spawn(c.services, [job = std::move(job)] { replace_all_thread(job); });
+    set_status(c.fx, std::string(kReplacingAll));
 }
 
 // The selected row's match, when it is still the find text in this text.
-const act::SearchHit* current_match(const App& app, const Document& d, const Overlay& o) {
+const act::SearchHit* current_match(const ShellContext& c, const Document& d, const Overlay& o) {
     // Rows found in another document or an older text point elsewhere now
     // (rows no search produced, generation 0, are taken as they are).
-    if (o.search_generation != 0 && !find_rows_current(app)) return nullptr;
+    if (o.search_generation != 0 && !find_rows_current(c.modal, c.tabs)) return nullptr;
     const auto* hit = std::get_if<act::SearchHit>(&o.items[o.selected].action);
     const Rope& text = d.buffer.text;
     if (hit->end > text.len_chars() || hit->start > hit->end) return nullptr;
@@ -43,27 +44,27 @@ const act::SearchHit* current_match(const App& app, const Document& d, const Ove
     return hit;
 }
 
-void replace_current(App& app, Document& d) {
-    Overlay& o = *app.modal.overlay;
+void replace_current(ShellContext& c, Document& d) {
+    Overlay& o = *c.modal.overlay;
     if (o.selected >= o.items.size() ||
         !std::holds_alternative<act::SearchHit>(o.items[o.selected].action)) {
-        set_message(app, "Pick a match from the list first.");
+        set_message(c.modal, c.fx, "Pick a match from the list first.");
         return;
     }
-    const act::SearchHit* hit = current_match(app, d, o);
+    const act::SearchHit* hit = current_match(c, d, o);
     if (hit == nullptr) {
-        set_message(app, "The match changed. Search refreshed; try again.");
-        refresh_overlay(app);
+        set_message(c.modal, c.fx, "The match changed. Search refreshed; try again.");
+        refresh_overlay(c);
         return;
     }
     const uint64_t start = hit->start;
     replace_range(d.buffer, start, hit->end, o.replacement);
-    document_edited(app, d.id);
-    refresh_overlay(app);
+    document_edited(c.fx, d.id);
+    refresh_overlay(c);
     // The next match is the first one after the inserted text, never one
     // inside it (replacing "a" by "aa" must not find its own "a" again).
-    if (app.modal.overlay) {
-        Overlay& after = *app.modal.overlay;
+    if (c.modal.overlay) {
+        Overlay& after = *c.modal.overlay;
         after.select_from =
             SelectAfterReplace{after.search_generation, start + utf8_char_count(after.replacement)};
     }
@@ -78,26 +79,26 @@ uint64_t first_match_from(const std::vector<OverlayEntry>& rows, uint64_t from) 
     return rows.empty() ? 0 : rows.size() - 1;
 }
 
-void replace_action(App& app, bool all) {
-    if (!app.modal.overlay || !is_kind<ov::FindReplace>(app.modal.overlay->kind)) return;
-    const Overlay& o = *app.modal.overlay;
+void replace_action(ShellContext& c, ReplaceScope scope) {
+    if (!c.modal.overlay || !is_kind<ov::FindReplace>(c.modal.overlay->kind)) return;
+    const Overlay& o = *c.modal.overlay;
     if (o.query.empty()) {
-        set_message(app, "Enter text to find before replacing.");
-        request_redraw(app);
+        set_message(c.modal, c.fx, "Enter text to find before replacing.");
+        c.fx.redraw = true;
         return;
     }
-    Document* d = active_document(app);
+    Document* d = active_document(c.tabs);
     if (d == nullptr) return;
     // Only part of the file is in the buffer: a replace-all would write the
     // shorter text over the whole note once the rest had come in.
     if (!has_whole_text(*d)) {
-        app.status = std::string(kLoading);
-    } else if (all) {
-        replace_all(app, *d, o);
+        set_status(c.fx, std::string(kLoading));
+    } else if (scope == ReplaceScope::All) {
+        replace_all(c, *d, o);
     } else {
-        replace_current(app, *d);
+        replace_current(c, *d);
     }
-    request_redraw(app);
+    c.fx.redraw = true;
 }
 
 }  // namespace tsry

@@ -5,17 +5,18 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 
-struct App;
+struct ShellContext;
 
-// Replaces the selected match (all false) or every match (all true) of the
-// find-and-replace overlay in the active document. Refused while the
-// document is still loading (or failed to); a replace-all while one runs for
-// the same document is ignored.
-void replace_action(App& app, bool all);
+// Replaces the selected match or every match of the find-and-replace overlay in the active
+// document. Refused while the document is still loading (or failed to); a replace-all while one
+// runs for the same document is ignored. Which matches a replace changes.
+enum class ReplaceScope : uint8_t { Selected, All };
+
+void replace_action(ShellContext& c, ReplaceScope scope);
 
 // The status line while a replace-all runs.
 inline constexpr std::string_view kReplacingAll = "Replacing all matches…";

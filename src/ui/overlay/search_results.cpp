@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
@@ -22,9 +23,10 @@ std::optional<uint64_t> row_of_path(const std::vector<OverlayEntry>& items,
 
 }  // namespace
 
-bool apply_search_results(App& app, std::vector<OverlayEntry> items, uint64_t generation) {
-    if (!app.modal.overlay || app.modal.overlay->search_generation != generation) return false;
-    Overlay& o = *app.modal.overlay;
+bool apply_search_results(ModalState& modal, Tabs& tabs, Effects& fx,
+                          std::vector<OverlayEntry> items, uint64_t generation) {
+    if (!modal.overlay || modal.overlay->search_generation != generation) return false;
+    Overlay& o = *modal.overlay;
     o.items = std::move(items);
     o.searching = false;
     std::optional<uint64_t> kept;
@@ -39,27 +41,27 @@ bool apply_search_results(App& app, std::vector<OverlayEntry> items, uint64_t ge
     if (o.selected < o.top) o.top = o.selected;
     if (o.visible_rows > 0 && o.selected >= o.top + o.visible_rows)
         o.top = o.selected - o.visible_rows + 1;
-    if (!is_find_kind(o.kind) || find_rows_current(app)) overlay_preview(app);
-    request_redraw(app);
+    if (!is_find_kind(o.kind) || find_rows_current(modal, tabs)) overlay_preview(modal, tabs, fx);
+    fx.redraw = true;
     return true;
 }
 
-SearchedText searched_text_now(const App& app) {
-    const Document* d = active_document(app);
+SearchedText searched_text_now(const Tabs& tabs) {
+    const Document* d = active_document(tabs);
     if (d == nullptr) return SearchedText{};
     return SearchedText{d->id, d->buffer.revision, d->buffer.text.len_chars()};
 }
 
-bool find_rows_current(const App& app) {
-    if (!app.modal.overlay || !is_find_kind(app.modal.overlay->kind)) return false;
-    return app.modal.overlay->searched == searched_text_now(app);
+bool find_rows_current(const ModalState& modal, const Tabs& tabs) {
+    if (!modal.overlay || !is_find_kind(modal.overlay->kind)) return false;
+    return modal.overlay->searched == searched_text_now(tabs);
 }
 
-bool refresh_find_if_stale(App& app) {
-    if (!app.modal.overlay || !is_find_kind(app.modal.overlay->kind)) return false;
+bool refresh_find_if_stale(ShellContext& c) {
+    if (!c.modal.overlay || !is_find_kind(c.modal.overlay->kind)) return false;
     // Rows that no search produced (generation 0) were not found in any text.
-    if (app.modal.overlay->search_generation == 0 || find_rows_current(app)) return false;
-    refresh_overlay(app);
+    if (c.modal.overlay->search_generation == 0 || find_rows_current(c.modal, c.tabs)) return false;
+    refresh_overlay(c);
     return true;
 }
 

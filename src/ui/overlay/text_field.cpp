@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/utf8.h"
-#include "ui/app/app.h"
-#include "ui/app/clipboard_text.h"
-#include "ui/app/window_services.h"
+#include "ui/state/app.h"
+#include "ui/state/clipboard_text.h"
+#include "ui/state/effects.h"
 
 namespace tsry {
 namespace {
@@ -42,8 +42,12 @@ std::string& focused_text(Overlay& o) {
 
 namespace {
 
+enum class Step : uint8_t { Move, Delete };
+
 // A move and a delete share the step: a move lands where a delete would cut.
-void caret_step(Overlay& o, bool backward, bool del) {
+void caret_step(Overlay& o, CaretSide side, Step step) {
+    const bool backward = side == CaretSide::Before;
+    const bool del = step == Step::Delete;
     o.message.clear();
     std::string& text = focused_text(o);
     if (o.select_all) {
@@ -71,11 +75,11 @@ void caret_step(Overlay& o, bool backward, bool del) {
 }  // namespace
 
 void text_field_move(Overlay& o, CaretSide side) {
-    caret_step(o, side == CaretSide::Before, false);
+    caret_step(o, side, Step::Move);
 }
 
 void text_field_delete(Overlay& o, CaretSide side) {
-    caret_step(o, side == CaretSide::Before, true);
+    caret_step(o, side, Step::Delete);
 }
 
 void text_field_insert(Overlay& o, std::string_view typed) {
@@ -103,13 +107,14 @@ void text_field_insert(Overlay& o, std::string_view typed) {
     o.cursor = caret_at(p + added, n + added);
 }
 
-bool text_field_clipboard(App& app, FieldClipboardKey key) {
-    if (!app.modal.overlay) return false;
-    Overlay& o = *app.modal.overlay;
+bool text_field_clipboard(ModalState& modal, AppServices& services, Effects& fx,
+                          FieldClipboardKey key) {
+    if (!modal.overlay) return false;
+    Overlay& o = *modal.overlay;
     // A failing clipboard leaves the field as it was and says why.
-    auto failed = [&app](std::string error) {
-        app.status = std::move(error);
-        request_redraw(app);
+    auto failed = [&fx](std::string error) {
+        set_status(fx, std::move(error));
+        fx.redraw = true;
         return false;
     };
     switch (key) {
@@ -117,12 +122,12 @@ bool text_field_clipboard(App& app, FieldClipboardKey key) {
             o.select_all = true;
             return false;
         case FieldClipboardKey::Copy: {
-            auto set = clipboard_set_text(app, focused_text(o));
+            auto set = clipboard_set_text(services, focused_text(o));
             if (!set) return failed(std::move(set).error());
             return false;
         }
         case FieldClipboardKey::Cut: {
-            auto set = clipboard_set_text(app, focused_text(o));
+            auto set = clipboard_set_text(services, focused_text(o));
             if (!set) return failed(std::move(set).error());
             const bool had_text = !focused_text(o).empty();
             focused_text(o).clear();
@@ -132,7 +137,7 @@ bool text_field_clipboard(App& app, FieldClipboardKey key) {
             return had_text;
         }
         case FieldClipboardKey::Paste: {
-            auto got = clipboard_get_text(app);
+            auto got = clipboard_get_text(services);
             if (!got) return failed(std::move(got).error());
             const std::string before = focused_text(o);
             text_field_insert(o, *got);

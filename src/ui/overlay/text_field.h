@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Effects;
+struct ModalState;
 
 // The text the caret is in.
 std::string& focused_text(Overlay& overlay);
@@ -31,6 +33,7 @@ void text_field_insert(Overlay& overlay, std::string_view text);
 // puts its text on the status line and changes nothing. True when the text
 // changed (the rows then need a refresh).
 enum class FieldClipboardKey : uint8_t { SelectAll, Copy, Cut, Paste };
-bool text_field_clipboard(App& app, FieldClipboardKey key);
+bool text_field_clipboard(ModalState& modal, AppServices& services, Effects& fx,
+                          FieldClipboardKey key);
 
 }  // namespace tsry

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/save.h"
-#include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -24,31 +25,32 @@ bool depends_on(const OverlayKind& step, const Document& d) {
 // Saves the documents of the step that have a file and are not being saved:
 // the first "Save" and again when a save ended with the text still dirty
 // (a save already running when the answer came wrote an older text).
-void save_named(App& app, const OverlayKind& step) {
+void save_named(ShellContext& c, const OverlayKind& step) {
     std::vector<DocumentId> ids;
-    for (const auto& [id, d] : app.documents)
+    for (const auto& [id, d] : c.tabs.documents)
         if (depends_on(step, d) && document_dirty(d) && d.path && !is_saving(d)) ids.push_back(id);
-    for (DocumentId id : ids) save_document(app, id, SaveMode::Save);
+    for (DocumentId id : ids) save_document(c.tabs, c.modal, c.services, c.fx, id, SaveMode::Save);
 }
 
-bool step_waits(const App& app, const OverlayKind& step) {
-    for (const auto& [id, d] : app.documents)
+bool step_waits(const Tabs& tabs, const OverlayKind& step) {
+    for (const auto& [id, d] : tabs.documents)
         if (depends_on(step, d) && document_dirty(d)) return true;
     return false;
 }
 
 // The dialog's step, once nothing is left to save or the user said not to.
-void run_step(App& app, const OverlayKind& step) {
+void run_step(ShellContext& c, const OverlayKind& step) {
     std::visit(
         overloaded{
             [&](const ov::UnsavedClose& close) {
-                close_document(app, close.document_id, CloseMode::Discard);
+                close_document(c.tabs, c.modal, c.services, c.fx, close.document_id,
+                               CloseMode::Discard);
             },
-            [&](const ov::UnsavedExit&) { save_session(app, SessionSave::Exit); },
+            [&](const ov::UnsavedExit&) { write_session(c.fx, SessionSave::Exit); },
             [&](const ov::UnsavedSwitch& sw) {
                 std::string folder = sw.folder;
-                reset_documents(app);
-                open_workspace(app, std::move(folder));
+                reset_documents(c.tabs, c.services, c.fx);
+                open_workspace(c.workspace, c.modal, c.services, c.fx, std::move(folder));
             },
             // Only the unsaved-changes dialogs have a step.
             [](const one_of<ov::CommandPalette, ov::GoToFile, ov::JumpToHeading, ov::GoToLine,
@@ -62,62 +64,61 @@ void run_step(App& app, const OverlayKind& step) {
 
 }  // namespace
 
-void answer_unsaved_dialog(App& app, const OverlayKind& kind, UnsavedAnswer answer) {
+void answer_unsaved_dialog(ShellContext& c, const OverlayKind& kind, UnsavedAnswer answer) {
     const OverlayKind step = clone_overlay_kind(kind);
     if (answer == UnsavedAnswer::Discard) {
         // A "Save" given before is overruled: its saves may still finish,
         // but nothing waits for them any more.
-        app.modal.after_save.reset();
-        app.modal.overlay.reset();
-        run_step(app, step);
-        request_redraw(app);
+        c.modal.after_save.reset();
+        c.modal.overlay.reset();
+        run_step(c, step);
+        c.fx.redraw = true;
         return;
     }
-    app.modal.after_save = clone_overlay_kind(step);
+    c.modal.after_save = clone_overlay_kind(step);
     if (const auto* close = std::get_if<ov::UnsavedClose>(&step)) {
-        const Document* d = find_document(app, close->document_id);
-        if (d != nullptr && is_untitled(*d)) activate_tab(app, d->id);
-        save_document(app, close->document_id, SaveMode::Save);
+        const Document* d = find_document(c.tabs, close->document_id);
+        if (d != nullptr && is_untitled(*d)) activate_tab(c.tabs, d->id);
+        save_document(c.tabs, c.modal, c.services, c.fx, close->document_id, SaveMode::Save);
     } else {
-        save_named(app, step);
-        ask_next_untitled(app);
+        save_named(c, step);
+        ask_next_untitled(c.tabs, c.modal, c.services, c.fx);
     }
     // Nothing may have needed a save (the document went away meanwhile).
-    continue_after_save(app);
-    request_redraw(app);
+    continue_after_save(c);
+    c.fx.redraw = true;
 }
 
-void ask_next_untitled(App& app) {
-    const auto& step = app.modal.after_save;
+void ask_next_untitled(Tabs& tabs, ModalState& modal, const AppServices& services, Effects& fx) {
+    const auto& step = modal.after_save;
     if (!step || is_kind<ov::UnsavedClose>(*step)) return;
     // One save dialog at a time: the next one opens when this one closed.
-    if (app.modal.file_dialogs > 0) return;
-    for (const auto& [id, d] : app.documents) {
+    if (modal.file_dialogs > 0) return;
+    for (const auto& [id, d] : tabs.documents) {
         if (!is_untitled(d) || !document_dirty(d) || is_saving(d)) continue;
-        activate_tab(app, id);
-        save_document(app, id, SaveMode::Save);
+        activate_tab(tabs, id);
+        save_document(tabs, modal, services, fx, id, SaveMode::Save);
         return;
     }
 }
 
-void continue_after_save(App& app) {
-    if (!app.modal.after_save) return;
-    const OverlayKind step = clone_overlay_kind(*app.modal.after_save);
+void continue_after_save(ShellContext& c) {
+    if (!c.modal.after_save) return;
+    const OverlayKind step = clone_overlay_kind(*c.modal.after_save);
     // The step belongs to its dialog: once the dialog is gone (answered
     // otherwise, closed, replaced) a late save must not run it.
-    if (!app.modal.overlay || !overlay_kind_eq(app.modal.overlay->kind, step)) {
-        app.modal.after_save.reset();
+    if (!c.modal.overlay || !overlay_kind_eq(c.modal.overlay->kind, step)) {
+        c.modal.after_save.reset();
         return;
     }
-    if (step_waits(app, step)) {
-        save_named(app, step);
+    if (step_waits(c.tabs, step)) {
+        save_named(c, step);
         return;
     }
-    app.modal.after_save.reset();
-    app.modal.overlay.reset();
-    run_step(app, step);
-    update_title(app);
-    request_redraw(app);
+    c.modal.after_save.reset();
+    c.modal.overlay.reset();
+    run_step(c, step);
+    c.fx.title = c.fx.redraw = true;
 }
 
 }  // namespace tsry

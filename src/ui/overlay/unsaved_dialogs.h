@@ -4,11 +4,15 @@
 
 #include <cstdint>
 
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Effects;
+struct ModalState;
+struct ShellContext;
+struct Tabs;
 
 // The button the dialog was answered with.
 enum class UnsavedAnswer : uint8_t { Save, Discard };
@@ -17,14 +21,14 @@ enum class UnsavedAnswer : uint8_t { Save, Discard };
 // documents the step depends on and keeps the dialog open until the saves
 // have made them clean. Untitled documents ask for their files one at a
 // time, in id order, each with its tab shown.
-void answer_unsaved_dialog(App& app, const OverlayKind& kind, UnsavedAnswer answer);
+void answer_unsaved_dialog(ShellContext& c, const OverlayKind& kind, UnsavedAnswer answer);
 
 // After a save succeeded: runs the waiting step once none of its documents
 // has unsaved changes. A step whose dialog is no longer open is abandoned.
-void continue_after_save(App& app);
+void continue_after_save(ShellContext& c);
 
 // After a save dialog of "Save all" closed with a file: asks for the next
 // untitled document's file, if any is left.
-void ask_next_untitled(App& app);
+void ask_next_untitled(Tabs& tabs, ModalState& modal, const AppServices& services, Effects& fx);
 
 }  // namespace tsry

@@ -7,12 +7,12 @@
 
 #include "base/ascii.h"
 #include "base/check.h"
-#include "ui/app/app.h"
 #include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/frame.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 
@@ -121,7 +121,8 @@ std::string_view state_word(const App& app, const Document& d) {
         if (is_untitled(d)) return "Not saved yet \u00B7 File \u25B8 Save to choose a name";
         // A held disk version stops autosave until "Keep my edits" or a
         // reload: promising a save then would lose edits to a quit.
-        if (app.settings.autosave && !d.disk_version) return "Unsaved \u00B7 autosaves shortly";
+        if (app.config.settings.autosave && !d.disk_version)
+            return "Unsaved \u00B7 autosaves shortly";
         return "Unsaved changes";
     }
     return {};
@@ -143,17 +144,18 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     fill_rect(c.canvas, Rect{0, y0, f.width, bar}, pal.panel);
     fill_rect(c.canvas, Rect{0, y0, f.width, 1}, pal.border);
 
+    // From the right; a button for a side panel shows pressed while it is shown.
     struct Button {
         std::string_view label;
         CommandKind command;
-        bool pressed;
+        bool PanelState::*shown;
     };
-    const Button buttons[] = {
-        {"Settings", CommandKind::Settings, false},
-        {"Focus", CommandKind::Focus, false},
-        {"Split", CommandKind::SplitRight, false},
-        {"Outline", CommandKind::ToggleOutline, app.panels.show_outline},
-        {"Files", CommandKind::ToggleTree, app.panels.show_tree},
+    static constexpr Button buttons[] = {
+        {"Settings", CommandKind::Settings, nullptr},
+        {"Focus", CommandKind::Focus, nullptr},
+        {"Split", CommandKind::SplitRight, nullptr},
+        {"Outline", CommandKind::ToggleOutline, &PanelState::show_outline},
+        {"Files", CommandKind::ToggleTree, &PanelState::show_tree},
     };
     int64_t right = int64_t{f.width} - len(c, 6);
     int64_t left = right;
@@ -164,15 +166,16 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
         left = right - w;
         draw_button(c, b.label, Rect{clamp_coord(left), by, clamp_len(w), bh},
                     hit::RunCommand{b.command, 0},
-                    b.pressed ? ButtonStyle::Pressed : ButtonStyle::Plain, kRegular, true);
+                    b.shown && app.panels.*b.shown ? ButtonStyle::Pressed : ButtonStyle::Plain,
+                    kRegular, LabelAlign::Centre);
         right = left - len(c, 2);
     }
     const int64_t r = left - len(c, 2);
 
     int64_t message_end = r - len(c, 12);
     std::string_view word;
-    if (auto id = active_document_id(app)) {
-        const Document* d = find_document(app, *id);
+    if (auto id = active_document_id(app.tabs)) {
+        const Document* d = find_document(app.tabs, *id);
         TSRY_CHECK(d != nullptr, "the active tab names a document that does not exist");
         const std::string pos = caret_place_text(*d);
         const int64_t pw = extent_from_float(text_width(c, pos, 11.5f));

@@ -6,10 +6,8 @@
 #include <utility>
 
 #include "core/config_threads/config_threads.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/palette.h"
-#include "ui/input/window_events.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/chrome.h"
 #include "ui/paint/menus.h"
@@ -18,6 +16,10 @@
 #include "ui/paint/popups.h"
 #include "ui/paint/prepare_frame.h"
 #include "ui/session/restore_timing.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/ime_target.h"
+#include "ui/state/tabs.h"
 #include "ui/tasks/system_fonts.h"
 
 namespace tsry {
@@ -34,24 +36,24 @@ std::string startup_timing_line(Duration first_frame, Duration processing) {
     return buf;
 }
 
-void present_frame(App& app) {
+void present_frame(Screen& screen, Effects& fx) {
     // A recorded frame leaves bands of rows that do not overlap; each is
     // presented alone, so a key's line and the status bar do not send the
     // rows between them.
-    Framebuffer& fb = app.screen.canvas;
+    Framebuffer& fb = screen.canvas;
     std::vector<Rect> damage = fb.retained.valid ? std::exchange(fb.damage, {}) : take_damage(fb);
-    if (!app.screen.surface) return;
-    Presenter& p = *app.screen.surface;
+    if (!screen.surface) return;
+    Presenter& p = *screen.surface;
     auto fail = [&](const PlatformError& e) {
-        app.status = "Render failed: " + e.message;
+        set_status(fx, "Render failed: " + e.message);
         invalidate_recorded_frame(fb);
     };
     PhysicalSize size = p.size();
-    if (size.width != app.screen.canvas.width || size.height != app.screen.canvas.height) {
-        auto r = p.resize(app.screen.canvas.width, app.screen.canvas.height);
+    if (size.width != screen.canvas.width || size.height != screen.canvas.height) {
+        auto r = p.resize(screen.canvas.width, screen.canvas.height);
         if (!r) return fail(r.error());
     }
-    const Framebuffer& canvas = app.screen.canvas;
+    const Framebuffer& canvas = screen.canvas;
     std::span<uint32_t> buf = p.buffer();
     if (buf.size() != size_t{canvas.width} * canvas.height)
         return fail(PlatformError{"presenter buffer has the wrong size"});
@@ -64,22 +66,22 @@ void present_frame(App& app) {
     if (!r) fail(r.error());
 }
 
-DrawContext draw_context(App& app, const Palette& palette) {
-    Screen& s = app.screen;
-    const bool overlay_open = app.modal.overlay.has_value();
-    DrawContext c{
-        s.canvas,
-        s.font_system,
-        s.ui_text_cache,
-        s.measure_cache,
-        app.frame,
-        std::string(ui_font_family(s.interface_font_override, app.settings.interface_font)),
-        s.scale,
-        palette,
-        app.modal.menu.has_value(),
-        overlay_open,
-        overlay_open && is_find_kind(app.modal.overlay->kind),
-        std::pair{app.input.mouse_x, app.input.mouse_y}};
+DrawContext draw_context(Screen& s, FrameHits& frame, const ModalState& modal,
+                         const Settings& settings, const InputState& input,
+                         const Palette& palette) {
+    const bool overlay_open = modal.overlay.has_value();
+    DrawContext c{s.canvas,
+                  s.font_system,
+                  s.ui_text_cache,
+                  s.measure_cache,
+                  frame,
+                  std::string(ui_font_family(s.interface_font_override, settings.interface_font)),
+                  s.scale,
+                  palette,
+                  modal.menu.has_value(),
+                  overlay_open,
+                  overlay_open && is_find_kind(modal.overlay->kind),
+                  std::pair{input.mouse_x, input.mouse_y}};
     return c;
 }
 
@@ -93,55 +95,45 @@ ConfigSink config_sink(const AppProxy& proxy) {
 
 // Tells the window where the caret is, for the input method's candidates:
 // the focused field's, else the active document's.
-void update_ime_cursor_area(App& app) {
-    if (!app.screen.window) return;
+void update_ime_cursor_area(const Screen& screen, const FrameHits& frame, const ModalState& modal,
+                            const Tabs& tabs, const Settings& settings) {
+    if (!screen.window) return;
     auto round32 = [](double v) { return saturating_cast<int32_t>(std::round(v)); };
-    switch (ime_target(app)) {
+    switch (ime_target(modal)) {
         case ImeTarget::Field:
-            if (const auto& bar = app.frame.field_caret) {
-                app.screen.window->set_ime_cursor_area(PhysicalPosition{bar->x, bar->y}, 2.0,
-                                                       double(bar->h) / app.screen.scale);
+            if (const auto& bar = frame.field_caret) {
+                screen.window->set_ime_cursor_area(PhysicalPosition{bar->x, bar->y}, 2.0,
+                                                   double(bar->h) / screen.scale);
             }
             return;
         case ImeTarget::Document:
-            if (auto caret = active_caret(app))
-                app.screen.window->set_ime_cursor_area(
+            if (auto caret = active_caret(tabs))
+                screen.window->set_ime_cursor_area(
                     PhysicalPosition{round32(caret->x), round32(caret->y)}, 2.0,
-                    double(app.settings.font_size) * 1.65);
+                    double(settings.font_size) * 1.65);
             return;
         case ImeTarget::Nowhere:
             return;
     }
 }
 
-void first_frame_work(App& app, LoopControl& loop, Instant frame_start) {
-    app.first_frame_done = true;
-    if (app.measure_startup) {
-        Instant end = now(app);
-        Instant second = now(app);
-        std::string line =
-            startup_timing_line(end - app.timers.start_instant, second - frame_start);
+// The first frame with a size: start-up is measured and ends here, or the
+// system fonts and the configuration start loading.
+void first_frame_work(const AppServices& services, const Config& config, const Timers& timers,
+                      bool measure_startup, LoopControl& loop, Instant frame_start) {
+    if (measure_startup) {
+        Instant end = now(services);
+        Instant second = now(services);
+        std::string line = startup_timing_line(end - timers.start_instant, second - frame_start);
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
         loop.exit();
         return;
     }
-    spawn(app, [proxy = app.proxy] { load_system_fonts_thread(proxy); });
-    spawn(app, [storage = app.config_storage, post = config_sink(app.proxy)] {
+    spawn(services, [proxy = services.proxy] { load_system_fonts_thread(proxy); });
+    spawn(services, [storage = config.storage, post = config_sink(services.proxy)] {
         load_config_thread(storage, post);
     });
-}
-
-// After painting, what needs the finished frame: it goes to the window,
-// the input method learns where the caret was drawn, the text cache is
-// trimmed, and the first frame (or the first one showing a restored tab)
-// starts the background loading or prints its timing.
-void finish_frame(App& app, LoopControl& loop, Instant frame_start) {
-    present_frame(app);
-    update_ime_cursor_area(app);
-    trim_ui_text_cache(app.screen.ui_text_cache);
-    if (!app.first_frame_done) first_frame_work(app, loop, frame_start);
-    note_restore_timing(app, loop);
 }
 
 }  // namespace
@@ -168,12 +160,13 @@ void paint_frame(const App& app, DrawContext& c, const PreparedFrame& frame) {
 }
 
 void redraw(App& app, LoopControl& loop) {
-    const Instant frame_start = now(app);
+    const Instant frame_start = now(app.services);
     const std::optional<PreparedFrame> frame = prepare_frame(app);
     // A minimised window paints nothing; the first-frame work waits for a
     // frame with a visible size.
     if (!frame) return;
-    DrawContext c = draw_context(app, frame->palette);
+    DrawContext c = draw_context(app.screen, app.frame, app.modal, app.config.settings, app.input,
+                                 frame->palette);
     Framebuffer& canvas = app.screen.canvas;
     if (!std::exchange(app.screen.redraw_asked, false)) invalidate_recorded_frame(canvas);
     // Painted as a list of operations first; only the rows where it differs
@@ -183,7 +176,20 @@ void redraw(App& app, LoopControl& loop) {
     paint_frame(app, c, *frame);
     filling.clear();  // joined: the drawing below may touch the pixels
     finish_recorded_frame(canvas);
-    finish_frame(app, loop, frame_start);
+
+    // What needs the finished frame: it goes to the window, the input method
+    // learns where the caret was drawn, the text cache is trimmed, and the
+    // first frame (or the first one showing a restored tab) starts the
+    // background loading or prints its timing.
+    Effects fx;
+    present_frame(app.screen, fx);
+    apply_effects(app, fx);
+    update_ime_cursor_area(app.screen, app.frame, app.modal, app.tabs, app.config.settings);
+    trim_ui_text_cache(app.screen.ui_text_cache);
+    if (!std::exchange(app.first_frame_done, true))
+        first_frame_work(app.services, app.config, app.timers, app.measure_startup, loop,
+                         frame_start);
+    note_restore_timing(app.args, app.tabs, app.timers, app.services, loop);
 }
 
 }  // namespace tsry

@@ -14,6 +14,11 @@
 namespace tsry {
 
 struct App;
+struct Effects;
+struct InputState;
+struct ModalState;
+struct Screen;
+struct Settings;
 
 struct PreparedFrame;
 
@@ -27,14 +32,15 @@ void paint_frame(const App& app, DrawContext& c, const PreparedFrame& frame);
 
 // Copies the canvas to the presenter and presents the damage; a failure is
 // reported in the status line and the frame goes on.
-void present_frame(App& app);
+void present_frame(Screen& screen, Effects& fx);
 
 // The timing line of a measured start-up, e.g.
 // "first_frame_ms=212.406,processing_ms=18.021\n".
 std::string startup_timing_line(Duration first_frame, Duration processing);
 
 // The painters' context for this frame.
-DrawContext draw_context(App& app, const Palette& palette);
+DrawContext draw_context(Screen& screen, FrameHits& frame, const ModalState& modal,
+                         const Settings& settings, const InputState& input, const Palette& palette);
 
 // The hovered element's rectangle and its tooltip text, if it has one.
 std::optional<std::pair<Rect, std::string>> hover_tooltip(const App& app);

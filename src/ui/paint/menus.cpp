@@ -28,7 +28,7 @@ bool checked(const App& app, CommandKind kind) {
         case K::ToggleOutline:
             return app.panels.show_outline;
         case K::ToggleMarkers:
-            return app.settings.show_markers;
+            return app.config.settings.show_markers;
         case K::Focus:
             return app.screen.window && app.screen.window->is_fullscreen();
         default:
@@ -41,7 +41,7 @@ uint32_t popup_width(const App& app, DrawContext& c, std::span<const MenuItem> i
     for (const MenuItem& item : items) {
         if (!item.command) continue;
         double w = double{text_width(c, label_of(item), 13)} +
-                   double{text_width(c, menu_shortcut_text(app, item), 13)} +
+                   double{text_width(c, menu_shortcut_text(app.config.settings.keymap, item), 13)} +
                    static_cast<double>(len(c, 70));
         widest = std::max(widest, std::ceil(w));
     }
@@ -92,7 +92,7 @@ void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
         Rect b{clamp_coord(x + len(c, 4)), clamp_coord(yc), clamp_len(int64_t{w} - len(c, 8)),
                len(c, kStyle.list_row_height)};
         CommandKind kind = item.command->kind;
-        bool enabled = command_enabled(app, kind);
+        bool enabled = command_enabled(app.tabs, app.workspace, kind);
         bool lit = enabled && (menu.highlight ? *menu.highlight == i : hovered(c, b));
         if (lit)
             fill_rounded_rect(c.canvas, b, len(c, kStyle.row_radius), selected_fill(pal, pal.card));
@@ -102,7 +102,7 @@ void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
         int64_t space = int64_t{b.w} - len(c, 40);
         int32_t text_x = clamp_coord(int64_t{b.x} + len(c, 28));
         draw_label_in_band(c, label_of(item), text_x, b.y, b.h, space, 13, colour);
-        std::string_view shortcut = menu_shortcut_text(app, item);
+        std::string_view shortcut = menu_shortcut_text(app.config.settings.keymap, item);
         if (!shortcut.empty()) {
             float sw = text_width(c, shortcut, 12);
             int64_t dx = static_cast<int64_t>(std::max(0.0, static_cast<double>(space) - sw));

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {
@@ -25,10 +25,9 @@ void draw_centred_label(DrawContext& c, std::string_view text, Rect rect, float 
                        int64_t{rect.w} - shift, size, colour, style);
 }
 
-void prepare_overlay(App& app, float scale, Rect window, uint32_t menu_bar_height) {
-    if (!app.modal.overlay || overlay_surface(app.modal.overlay->kind) != OverlaySurface::Palette)
-        return;
-    Overlay& o = *app.modal.overlay;
+void prepare_overlay(ModalState& modal, float scale, Rect window, uint32_t menu_bar_height) {
+    if (!modal.overlay || overlay_surface(modal.overlay->kind) != OverlaySurface::Palette) return;
+    Overlay& o = *modal.overlay;
     const PaletteGeometry g =
         palette_geometry(o.kind, scale, window, menu_bar_height, o.items.size());
     o.visible_rows = g.fit;

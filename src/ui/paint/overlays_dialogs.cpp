@@ -5,12 +5,12 @@
 
 #include "base/name_text.h"
 #include "base/overloaded.h"
-#include "ui/app/app.h"
-#include "ui/documents/document.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/state/app.h"
+#include "ui/state/document.h"
 
 namespace tsry {
 namespace {
@@ -43,7 +43,7 @@ std::string entry_name(std::string_view path) {
 
 size_t unsaved_count(const App& app) {
     return static_cast<size_t>(
-        std::count_if(app.documents.begin(), app.documents.end(),
+        std::count_if(app.tabs.documents.begin(), app.tabs.documents.end(),
                       [](const auto& d) { return document_dirty(d.second); }));
 }
 
@@ -115,7 +115,7 @@ DialogTexts dialog_texts(const App& app, const OverlayKind& kind) {
                 t.buttons = {cancel(), enter("Move to Recycle Bin", ButtonStyle::Danger)};
             },
             [&](const ov::UnsavedClose& k) {
-                const Document* d = find_document(app, k.document_id);
+                const Document* d = find_document(app.tabs, k.document_id);
                 t.description = "Do you want to save the changes you made to " +
                                 (d ? tab_title(*d) : std::string()) +
                                 "?\nYour changes will be lost if you don't save them.";
@@ -184,7 +184,7 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
     for (auto it = t.buttons.rbegin(); it != t.buttons.rend(); ++it) {
         const int64_t w = text_extent(c, it->label, 13) + S(32);
         draw_button(c, it->label, rect_of(right - w, top, w, S(34)), it->action, it->style,
-                    kRegular, true);
+                    kRegular, LabelAlign::Centre);
         right -= w + S(8);
     }
 }

@@ -10,7 +10,7 @@
 
 #include "ui/gui/hit_region.h"
 #include "ui/gui/widgets.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 

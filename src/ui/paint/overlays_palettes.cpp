@@ -147,7 +147,7 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
     const int64_t h = g.row_height;
     auto S = [&](double v) { return int64_t{len(c, v)}; };
 
-    draw_shadow(c, card, true);
+    draw_shadow(c, card, ShadowCover::OpaqueCard);
     framed_box(c, card, len(c, 9), mix(p.text, p.border, 0.15f, 0.85f), p.card);
     push(c, card, chrome::Absorb{});
 
@@ -155,10 +155,11 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
     draw_label_in_band(c, overlay_title(o.kind), clamp_coord(x + S(14)), clamp_coord(y), S(46),
                        inner, 13, p.text, kBold);
     draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)), chrome::Dismiss{},
-                ButtonStyle::Plain, kRegular, true);
+                ButtonStyle::Plain, kRegular, LabelAlign::Centre);
     if (is_kind<ov::KeyboardShortcuts>(o.kind) || is_kind<ov::ChooseFont>(o.kind))
         draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), S(30)),
-                    hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular, true);
+                    hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular,
+                    LabelAlign::Centre);
     text_field(c, rect_of(x + S(14), y + S(46), inner, S(38)), o.query, overlay_placeholder(o.kind),
                o.cursor, true, chrome::TextField{0}, o.has_focus ? preedit : std::string_view());
 
@@ -174,7 +175,8 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
                            std::max<int64_t>(0, inner - toggle_w), 12, p.muted);
         draw_button(c, "Match case", rect_of(x + w - S(14) - toggle_w, r0, toggle_w, S(32)),
                     chrome::MatchCase{},
-                    o.match_case ? ButtonStyle::Pressed : ButtonStyle::Bordered, kRegular, true);
+                    o.match_case ? ButtonStyle::Pressed : ButtonStyle::Bordered, kRegular,
+                    LabelAlign::Centre);
         r0 += S(40);
     }
     fill_rect(c.canvas, rect_of(x + 1, r0 + S(6) - S(4), w - 2, 1), p.border);

@@ -12,7 +12,7 @@
 #include "render/canvas/saturate.h"
 #include "ui/gui/draw_context.h"
 #include "ui/gui/palette.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 

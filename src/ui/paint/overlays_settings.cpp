@@ -4,10 +4,10 @@
 #include <array>
 #include <charconv>
 
-#include "ui/app/app.h"
 #include "ui/gui/shell_style.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {
@@ -114,7 +114,7 @@ void font_row(Page& pg, std::string_view label, const std::string& family, Setti
         fit_text(c, family, static_cast<float>(std::max<int64_t>(0, bw - S(c, 44))), 13);
     text += "  ▾";
     draw_button(c, text, rect_of(pg.right - bw, top, bw, pg.sz.control),
-                chrome::OpenFontChooser{key}, ButtonStyle::Bordered, kRegular, true);
+                chrome::OpenFontChooser{key}, ButtonStyle::Bordered, kRegular, LabelAlign::Centre);
     pg.y += pg.sz.row;
 }
 
@@ -156,7 +156,8 @@ void shortcuts_row(Page& pg) {
     const int64_t top = row_label(pg, "Keyboard shortcuts");
     const int64_t bw = S(c, 140);
     draw_button(c, "Customize…", rect_of(pg.right - bw, top, bw, pg.sz.control),
-                chrome::MenuCommand{CommandKind::Keymap, 0}, ButtonStyle::Bordered, kRegular, true);
+                chrome::MenuCommand{CommandKind::Keymap, 0}, ButtonStyle::Bordered, kRegular,
+                LabelAlign::Centre);
     pg.y += pg.sz.row;
 }
 
@@ -192,7 +193,7 @@ std::string stepper_number(float value) {
 }
 
 void paint_settings_page(const App& app, DrawContext& c, Rect window) {
-    const Settings s = clone_settings(app.settings);
+    const Settings s = clone_settings(app.config.settings);
     const Palette& p = c.palette;
     const SettingsPageSizes sz = settings_page_sizes(c.scale, window.h);
     const Rect card = modal_card(c, window.w, window.h, 580, sz.card_height);
@@ -206,7 +207,7 @@ void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     draw_button(
         c, "×",
         rect_of(rect_right(card) - S(c, 48), card.y + S(c, 14) + S(c, 1), S(c, 30), S(c, 30)),
-        chrome::Dismiss{}, ButtonStyle::Plain, kRegular, true);
+        chrome::Dismiss{}, ButtonStyle::Plain, kRegular, LabelAlign::Centre);
     const int64_t line = card.y + S(c, 14) + S(c, 46);
     fill_rect(c.canvas, rect_of(card.x + 1, line, int64_t{card.w} - 2, 1), p.border);
     pg.y = line + S(c, 4);
@@ -238,7 +239,7 @@ void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     draw_label_in_band(c, "Changes apply immediately and are saved to settings.toml.",
                        clamp_coord(pg.left), clamp_coord(f), S(c, 34), pg.width, 11.5f, p.muted);
     draw_button(c, "Done", rect_of(pg.right - S(c, 90), f, S(c, 90), S(c, 34)), chrome::Dismiss{},
-                ButtonStyle::Accent, kRegular, true);
+                ButtonStyle::Accent, kRegular, LabelAlign::Centre);
 }
 
 }  // namespace tsry

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "core/styling/format_state.h"
-#include "ui/app/app.h"
+#include "ui/commands/toolbar.h"
 #include "ui/editor/line_text.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/clip.h"
 #include "ui/paint/text_area.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {
@@ -29,7 +30,7 @@ uint32_t extent(int64_t v) {
 void pane_button(DrawContext& c, Rect pane, std::string_view label, Rect rect, HitAction action,
                  ButtonStyle style, uint8_t text_style = kRegular) {
     if (!lies_inside(pane, rect)) return;
-    draw_button(c, label, rect, std::move(action), style, text_style, true);
+    draw_button(c, label, rect, std::move(action), style, text_style, LabelAlign::Centre);
 }
 
 // A label whose box is kept inside the pane; nothing when no room is left.
@@ -45,8 +46,8 @@ void pane_label(DrawContext& c, Rect pane, std::string_view text, int32_t x, int
 
 const Document* pane_document(const App& app, const SplitPane& pane) {
     if (pane.active >= pane.tabs.size()) return nullptr;
-    auto it = app.documents.find(pane.tabs[pane.active]);
-    return it == app.documents.end() ? nullptr : &it->second;
+    auto it = app.tabs.documents.find(pane.tabs[pane.active]);
+    return it == app.tabs.documents.end() ? nullptr : &it->second;
 }
 
 void paint_tab_strip(const App& app, DrawContext& c, const SplitPane& pane, Rect P, uint32_t th) {
@@ -65,12 +66,12 @@ void paint_tab_strip(const App& app, DrawContext& c, const SplitPane& pane, Rect
         if (active) {
             fill_rect(c.canvas, shown, pal.bg);
             fill_within(c.canvas, Rect{T.x, T.y, tw, len(c, 2)}, shown,
-                        pane.pane_id == app.active_pane ? pal.accent : pal.border);
+                        pane.pane_id == app.tabs.active_pane ? pal.accent : pal.border);
         } else if (hover) {
             fill_rect(c.canvas, shown, mix(pal.bg, pal.panel, 0.5f, 0.5f));
         }
-        auto doc_it = app.documents.find(pane.tabs[i]);
-        const Document* doc = doc_it == app.documents.end() ? nullptr : &doc_it->second;
+        auto doc_it = app.tabs.documents.find(pane.tabs[i]);
+        const Document* doc = doc_it == app.tabs.documents.end() ? nullptr : &doc_it->second;
         std::string title = doc ? tab_title(*doc) : std::string();
         const int64_t room = std::max<int64_t>(int64_t{tw} - len(c, 52), 0);
         title = fit_text(c, title, static_cast<float>(room), 12.5f);
@@ -122,46 +123,30 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
     const std::string heading = fmt.heading_level
                                     ? "Heading " + std::to_string(fmt.heading_level) + " \u25BE"
                                     : std::string("Heading \u25BE");
-    struct Item {
-        std::string_view label;  // empty: a separator
-        HitAction action;
-        uint8_t style;
-        bool pressed;
-    };
-    auto cmd = [](CommandKind k) { return HitAction{hit::RunCommand{k, 0}}; };
-    const Item items[] = {
-        {heading, chrome::HeadingMenu{}, kRegular, fmt.heading_level != 0},
-        {{}, {}, 0, false},
-        {"B", cmd(CommandKind::Bold), kBold, fmt.bold},
-        {"I", cmd(CommandKind::Italic), kItalic, fmt.italic},
-        {"S", cmd(CommandKind::Strike), kRegular, fmt.strikethrough},
-        {{}, {}, 0, false},
-        {"\u2022 List", cmd(CommandKind::Bullet), kRegular, fmt.bullet},
-        {"1. List", cmd(CommandKind::Numbered), kRegular, fmt.numbered},
-        {{}, {}, 0, false},
-        {"</>", cmd(CommandKind::CodeBlock), kRegular, fmt.code},
-        {"Link", cmd(CommandKind::Link), kRegular, false},
-        {"Find", cmd(CommandKind::Find), kRegular, false},
-    };
     const int64_t limit = rect_right(P) - len(c, 8);
-    for (const Item& item : items) {
-        if (item.label.empty()) {
+    for (const ToolbarButton& b : toolbar_buttons()) {
+        if (b.kind == ToolbarKind::Separator) {
             Rect sep{at(x + len(c, 4)), at(y + int64_t{len(c, 5)}), 1,
                      extent(int64_t{ih} - len(c, 10))};
             if (lies_inside(P, sep)) fill_rect(c.canvas, sep, pal.border);
             x += len(c, 10);
             continue;
         }
+        const bool menu = b.kind == ToolbarKind::HeadingMenu;
+        const std::string_view label = menu ? std::string_view(heading) : b.label;
         const int64_t w = std::max<int64_t>(
-            int64_t{len(c, 18)} + extent_from_float(text_width(c, item.label, 13, item.style)),
+            int64_t{len(c, 18)} + extent_from_float(text_width(c, label, 13, b.text_style)),
             len(c, 30));
         if (x + w > limit) break;
         Rect r{at(x), y, extent(w), ih};
         if (!lies_inside(P, r)) break;
-        draw_button(c, item.label, r, item.action,
-                    item.pressed ? ButtonStyle::Pressed : ButtonStyle::Plain, item.style, true);
-        if (item.label == "S") {
-            const int64_t ws = extent_from_float(text_width(c, "S", 13));
+        const HitAction action =
+            menu ? HitAction{chrome::HeadingMenu{}} : HitAction{hit::RunCommand{b.command, 0}};
+        draw_button(c, label, r, action,
+                    toolbar_pressed(b.pressed, fmt) ? ButtonStyle::Pressed : ButtonStyle::Plain,
+                    b.text_style, LabelAlign::Centre);
+        if (!menu && b.command == CommandKind::Strike) {
+            const int64_t ws = extent_from_float(text_width(c, label, 13));
             fill_within(c.canvas,
                         Rect{at(x + (w - ws) / 2 - 1), at(y + int64_t{ih} / 2), extent(ws + 2), 1},
                         P, pal.muted);
@@ -263,7 +248,7 @@ std::string find_bar_status(const Overlay& find) {
 
 PaneStrips pane_strips(const App& app, PaneId pane_id, float scale, bool focus) {
     PaneStrips s;
-    const SplitPane* pane = find_pane(app.split_tree, pane_id);
+    const SplitPane* pane = find_pane(app.tabs.split_tree, pane_id);
     if (!pane) return s;
     if (!focus) {
         s.tabs = scaled_len(kStyle.tab_strip_height, scale);
@@ -272,7 +257,7 @@ PaneStrips pane_strips(const App& app, PaneId pane_id, float scale, bool focus) 
     const Document* doc = pane_document(app, *pane);
     if (doc && doc->disk_version && !focus) s.banner = scaled_len(38, scale);
     const auto& ov = app.modal.overlay;
-    if (ov && pane_id == app.active_pane) {
+    if (ov && pane_id == app.tabs.active_pane) {
         if (is_kind<ov::FindReplace>(ov->kind))
             s.find = scaled_len(92, scale);
         else if (is_kind<ov::FindInFile>(ov->kind))
@@ -286,10 +271,10 @@ PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool f
     l.pane_id = pane.pane_id;
     l.rect = pane.rect;
     l.strips = pane_strips(app, pane.pane_id, scale, focus);
-    const SplitPane* found = find_pane(app.split_tree, pane.pane_id);
+    const SplitPane* found = find_pane(app.tabs.split_tree, pane.pane_id);
     if (found && pane_document(app, *found)) {
         l.document = found->tabs[found->active];
-        l.column = text_column(scale, app.settings.max_width, pane.rect, l.strips.top());
+        l.column = text_column(scale, app.config.settings.max_width, pane.rect, l.strips.top());
     }
     return l;
 }
@@ -297,13 +282,14 @@ PaneLayout pane_layout(const App& app, const PaneRect& pane, float scale, bool f
 void paint_pane(const App& app, DrawContext& c, const PaneLayout& layout, bool focus) {
     const PaneId pane_id = layout.pane_id;
     const Rect P = layout.rect;
-    const SplitPane* found = find_pane(app.split_tree, pane_id);
+    const SplitPane* found = find_pane(app.tabs.split_tree, pane_id);
     if (!found) return;
     // A copy: painting must not hold a pointer into the tree.
     const SplitPane pane = *found;
     const PaneStrips& s = layout.strips;
-    auto doc_it = layout.document ? app.documents.find(*layout.document) : app.documents.end();
-    const Document* doc = doc_it == app.documents.end() ? nullptr : &doc_it->second;
+    auto doc_it =
+        layout.document ? app.tabs.documents.find(*layout.document) : app.tabs.documents.end();
+    const Document* doc = doc_it == app.tabs.documents.end() ? nullptr : &doc_it->second;
 
     if (!focus) {
         paint_tab_strip(app, c, pane, P, s.tabs);

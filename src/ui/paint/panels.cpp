@@ -8,11 +8,11 @@
 #include "base/name_text.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/rows.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 
@@ -64,7 +64,8 @@ void paint_no_workspace(const App& app, DrawContext& c, uint32_t width, int64_t 
     int64_t y = top + len(c, 60) + len(c, 36);
     for (size_t i = 0; i < shown; ++i) {
         draw_button(c, choices[i].label, Rect{at(x), at(y), w, len(c, 32)},
-                    hit::RunCommand{choices[i].kind}, choices[i].style, kRegular, true);
+                    hit::RunCommand{choices[i].kind}, choices[i].style, kRegular,
+                    LabelAlign::Centre);
         y += len(c, 40);
     }
 }
@@ -141,17 +142,19 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
     const Palette& p = c.palette;
     const int64_t tw = width;
     const int64_t button_y = top + len(c, 8) + len(c, 2);
-    draw_button(c, "+ Note",
-                Rect{at(tw - len(c, 84) - len(c, 60)), at(button_y), len(c, 56), len(c, 24)},
-                hit::RunCommand{CommandKind::CreateFile}, ButtonStyle::Plain, kRegular, true);
+    draw_button(
+        c, "+ Note", Rect{at(tw - len(c, 84) - len(c, 60)), at(button_y), len(c, 56), len(c, 24)},
+        hit::RunCommand{CommandKind::CreateFile}, ButtonStyle::Plain, kRegular, LabelAlign::Centre);
     draw_button(c, "+ Folder", Rect{at(tw - len(c, 84)), at(button_y), len(c, 74), len(c, 24)},
-                hit::RunCommand{CommandKind::CreateFolder}, ButtonStyle::Plain, kRegular, true);
+                hit::RunCommand{CommandKind::CreateFolder}, ButtonStyle::Plain, kRegular,
+                LabelAlign::Centre);
 
     const uint32_t bw = len_minus(width, len(c, 12));
     const std::string label = "\u25BE  " + folder_name(*app.workspace.workspace_root);
     draw_button(c, fit_text(c, label, float(int64_t{bw} - len(c, 24)), 13, kBold),
                 Rect{off(c, 6), at(top + len(c, 42)), bw, len(c, 28)},
-                hit::RunCommand{CommandKind::OpenFolder}, ButtonStyle::Plain, kBold, false);
+                hit::RunCommand{CommandKind::OpenFolder}, ButtonStyle::Plain, kBold,
+                LabelAlign::Left);
 
     const WorkspaceState& w = app.workspace;
     const uint32_t row_h = len(c, kStyle.list_row_height);
@@ -160,7 +163,7 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
     const uint64_t total = tree_row_count(w);
     const uint64_t fit = tree_rows_fit(c.scale, content_height, has_selection);
     // Kept within the rows that fit by prepare_panels.
-    const uint64_t scroll = app.panels.tree_scroll;
+    const uint64_t scroll = app.workspace.tree_scroll;
 
     if (total == 0) {
         draw_label_in_band(c, "No Markdown files yet", off(c, 16), at(r0 + len(c, 6)), len(c, 24),
@@ -180,10 +183,10 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
         fill_rect(c.canvas, Rect{0, at(y1 - len(c, 6)), width, 1}, p.border);
         draw_button(c, "Rename", Rect{off(c, 10), at(y1), len(c, 80), len(c, 28)},
                     hit::RunCommand{CommandKind::RenameFile}, ButtonStyle::Bordered, kRegular,
-                    true);
+                    LabelAlign::Centre);
         draw_button(c, "Delete", Rect{off(c, 98), at(y1), len(c, 80), len(c, 28)},
                     hit::RunCommand{CommandKind::DeleteFile}, ButtonStyle::Bordered, kRegular,
-                    true);
+                    LabelAlign::Centre);
     }
 }
 
@@ -199,14 +202,13 @@ std::optional<uint64_t> current_heading(const Document& d) {
 
 }  // namespace
 
-void prepare_panels(App& app, const FrameLayout& f) {
-    app.frame.tree_rect = f.tree_rect;
-    app.frame.outline_rect = f.outline_rect;
-    const WorkspaceState& w = app.workspace;
+void prepare_panels(FrameHits& frame, WorkspaceState& w, const FrameLayout& f) {
+    frame.tree_rect = f.tree_rect;
+    frame.outline_rect = f.outline_rect;
     if (!f.tree_rect || !w.workspace_root) return;
     const uint64_t total = tree_row_count(w);
     const uint64_t fit = tree_rows_fit(f.scale, f.tree_rect->h, w.selected_entry.has_value());
-    uint64_t& scroll = app.panels.tree_scroll;
+    uint64_t& scroll = w.tree_scroll;
     scroll = std::min(scroll, total > fit ? total - fit : 0);
 }
 
@@ -239,9 +241,9 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
     draw_label_in_band(c, "OUTLINE", at(x0 + len(c, 16)), at(top + len(c, 8)), len(c, 28),
                        int64_t{outline_width} - len(c, 30), 11, p.muted, kBold);
 
-    const SplitPane* pane = find_pane(app.split_tree, app.active_pane);
+    const SplitPane* pane = find_pane(app.tabs.split_tree, app.tabs.active_pane);
     if (!pane || pane->active >= pane->tabs.size()) return;
-    const Document* d = find_document(app, pane->tabs[pane->active]);
+    const Document* d = find_document(app.tabs, pane->tabs[pane->active]);
     TSRY_CHECK(d != nullptr, "the active pane shows a document that does not exist");
 
     if (d->markdown.headings.empty()) {
@@ -257,8 +259,8 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
     const uint32_t row_h = len(c, kStyle.list_row_height);
     const int64_t room = int64_t{content_height} - len(c, 50);
     const size_t fit = row_h == 0 || room <= 0 ? 0 : size_t(room / row_h);
-    const std::vector<OutlineRow> rows =
-        outline_rows(d->markdown, app.panels.outline_scroll, app.panels.collapsed_headings, fit);
+    const std::vector<OutlineRow> rows = outline_rows(d->markdown, app.workspace.outline_scroll,
+                                                      app.workspace.collapsed_headings, fit);
     const int64_t row_x = x0 + len(c, 7);
     const uint32_t row_w = len_minus(outline_width, len(c, 14));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -273,7 +275,7 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
         }
         const int64_t xl = row_x + int64_t(std::max<uint8_t>(row.level, 1) - 1) * len(c, 10);
         const Rect arrow{at(xl + len(c, 2)), rr.y, len(c, 18), rr.h};
-        const bool collapsed = app.panels.collapsed_headings.count(row.line) != 0;
+        const bool collapsed = app.workspace.collapsed_headings.count(row.line) != 0;
         draw_centred(c, collapsed ? "\u25B8" : "\u25BE", arrow.x, arrow.w, rr.y, rr.h, 11, p.muted);
         const int64_t text_x = xl + len(c, 22);
         int64_t space = row_x + row_w - text_x;

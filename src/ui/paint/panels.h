@@ -10,10 +10,12 @@
 namespace tsry {
 
 struct App;
+struct FrameHits;
+struct WorkspaceState;
 
 // Before painting: records where the panels lie this frame (input reads
 // it) and keeps the tree's scroll within the rows that fit.
-void prepare_panels(App& app, const FrameLayout& f);
+void prepare_panels(FrameHits& frame, WorkspaceState& workspace, const FrameLayout& f);
 
 // The panels in their rectangles of this frame.
 void paint_tree_panel(const App& app, DrawContext& c, Rect panel);

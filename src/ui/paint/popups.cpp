@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "base/overloaded.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
-#include "ui/input/window_events.h"
 #include "ui/paint/frame.h"
+#include "ui/state/app.h"
+#include "ui/state/ime_target.h"
 
 namespace tsry {
 namespace {
@@ -31,7 +31,7 @@ const LayoutLine* segment_holding(const EditorView& view, uint64_t p) {
 std::string command_tooltip(const App& app, CommandKind kind, uint8_t arg) {
     const CommandInfo* row = command_info(kind, arg);
     if (!row) return {};
-    std::string_view shortcut = effective_binding(*row, app.settings.keymap);
+    std::string_view shortcut = effective_binding(*row, app.config.settings.keymap);
     std::string text(row->label);
     if (!shortcut.empty()) text += "   \u00B7   " + std::string(shortcut);
     return text;
@@ -92,8 +92,8 @@ Rect preedit_box(CaretSpot caret, float text_width, float size, uint32_t window_
     return Rect{clamp_coord(x), clamp_coord(y), clamp_len(w), clamp_len(h)};
 }
 
-std::optional<CaretSpot> active_caret(const App& app) {
-    const Document* d = active_document(app);
+std::optional<CaretSpot> active_caret(const Tabs& tabs) {
+    const Document* d = active_document(tabs);
     if (!d || !d->view.laid_out) return std::nullopt;
     const EditorView& view = d->view;
     const uint64_t cursor = d->buffer.cursor;
@@ -107,12 +107,12 @@ std::optional<CaretSpot> active_caret(const App& app) {
 void paint_ime_preedit(const App& app, DrawContext& c) {
     const std::string& text = app.input.ime_preedit;
     // A field draws its own composition; a dialog hides the document.
-    if (text.empty() || ime_target(app) != ImeTarget::Document) return;
-    auto caret = active_caret(app);
+    if (text.empty() || ime_target(app.modal) != ImeTarget::Document) return;
+    auto caret = active_caret(app.tabs);
     if (!caret) return;
     // The box takes the composition's own size (a fixed one cut long texts
     // off at a large scale or font size), kept inside the window.
-    const float size = app.settings.font_size * c.scale;
+    const float size = app.config.settings.font_size * c.scale;
     const float width = measure_text(c.fonts, c.measure_cache, c.family, text, size, kRegular);
     draw_ui_text(c.canvas, c.fonts, c.text_cache, c.family, text,
                  preedit_box(*caret, width, size, c.canvas.width, c.canvas.height), size,
@@ -121,7 +121,7 @@ void paint_ime_preedit(const App& app, DrawContext& c) {
 
 void paint_tooltip(const App& app, DrawContext& c) {
     if (!app.timers.hover_start || app.input.drag) return;
-    const Duration rested = now(app) - *app.timers.hover_start;
+    const Duration rested = now(app.services) - *app.timers.hover_start;
     if (rested < kTooltipDelay) return;
     auto tip = hover_tooltip(app);
     if (!tip) return;
@@ -147,7 +147,7 @@ void paint_tab_drag(const App& app, DrawContext& c) {
     const double mx = app.input.mouse_x, my = app.input.mouse_y;
     if (std::abs(mx - mt->start_x) + std::abs(my - mt->start_y) <= kStyle.tab_drag_threshold)
         return;
-    const Document* doc = find_document(app, mt->document);
+    const Document* doc = find_document(app.tabs, mt->document);
     if (!doc) return;
     const Palette& pal = c.palette;
     const int64_t px = saturating_cast<int32_t>(mx), py = saturating_cast<int32_t>(my);
@@ -159,7 +159,7 @@ void paint_tab_drag(const App& app, DrawContext& c) {
         }
 
     if (under && py < under->rect.y + int64_t{len(c, kStyle.tab_drop_band)}) {
-        if (const SplitPane* pane = find_pane(app.split_tree, under->pane_id)) {
+        if (const SplitPane* pane = find_pane(app.tabs.split_tree, under->pane_id)) {
             const Rect R = under->rect;
             const TabLayout tl = tab_layout(c.scale, pane->tabs.size(), pane->active, R.w);
             const double tw = std::max<uint32_t>(tl.width, 1);

@@ -10,6 +10,7 @@
 namespace tsry {
 
 struct App;
+struct Tabs;
 
 // Where the caret of the active document was drawn in the last layout:
 // canvas pixels of its left and top edge.
@@ -17,7 +18,7 @@ struct CaretSpot {
     double x = 0;
     double y = 0;
 };
-std::optional<CaretSpot> active_caret(const App& app);
+std::optional<CaretSpot> active_caret(const Tabs& tabs);
 
 // The tooltip box for an element and a text of the given width (pixels):
 // below the element, above it when the window ends too soon, kept 4 pixels

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 
-#include "ui/app/app.h"
-#include "ui/documents/document_edited.h"
+#include "ui/state/effects.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/overlays.h"
 #include "ui/paint/panels.h"
 #include "ui/paint/text_area.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
@@ -17,9 +20,9 @@ namespace {
 // The canvas for this frame: the presenter's own pixels when it lets the
 // frame paint there (no second window-sized buffer, no copy), else pixels
 // of the canvas's own.
-void size_canvas(App& app, PhysicalSize size) {
-    Framebuffer& canvas = app.screen.canvas;
-    if (Presenter* p = app.screen.surface.get()) {
+void size_canvas(Screen& screen, PhysicalSize size) {
+    Framebuffer& canvas = screen.canvas;
+    if (Presenter* p = screen.surface.get()) {
         const PhysicalSize have = p->size();
         const bool sized = (have.width == size.width && have.height == size.height) ||
                            static_cast<bool>(p->resize(size.width, size.height));
@@ -37,15 +40,14 @@ void size_canvas(App& app, PhysicalSize size) {
 // The outline's scroll line and collapsed headings belong to the document
 // they were made in: a new active document starts its outline afresh. The
 // scroll line is kept on a heading that still exists.
-void follow_active_document(App& app) {
-    PanelState& p = app.panels;
-    const std::optional<DocumentId> active = active_document_id(app);
+void follow_active_document(WorkspaceState& p, const Tabs& tabs) {
+    const std::optional<DocumentId> active = active_document_id(tabs);
     if (active != p.outline_document) {
         p.outline_document = active;
         p.outline_scroll = 0;
         p.collapsed_headings.clear();
     }
-    const Document* d = active ? find_document(app, *active) : nullptr;
+    const Document* d = active ? find_document(tabs, *active) : nullptr;
     if (!d || p.outline_scroll == 0) return;
     const HeadingMap& headings = d->markdown.headings;
     const size_t pos = headings.lower_bound_pos(p.outline_scroll + 1);
@@ -54,15 +56,15 @@ void follow_active_document(App& app) {
 
 // The pane rectangles and splitters of the frame: in focus mode the active
 // pane alone over the whole pane area.
-void lay_out_split(App& app, const FrameLayout& f) {
-    app.frame.splitters.clear();
+void lay_out_split(FrameHits& frame, const Tabs& tabs, const FrameLayout& f) {
+    frame.splitters.clear();
     if (f.focus) {
-        app.frame.pane_rects.push_back(PaneRect{app.active_pane, f.content});
+        frame.pane_rects.push_back(PaneRect{tabs.active_pane, f.content});
         return;
     }
-    layout_splits(app.split_tree, f.content, app.frame.pane_rects);
+    layout_splits(tabs.split_tree, f.content, frame.pane_rects);
     std::vector<uint8_t> path;
-    paint_splitters(app.split_tree, f.content, path, app.frame.splitters);
+    paint_splitters(tabs.split_tree, f.content, path, frame.splitters);
 }
 
 // What painting reads of a text area's layout.
@@ -86,8 +88,9 @@ std::vector<PaneLayout> lay_out_panes(App& app, const FrameLayout& f, const Pale
         panes.push_back(pane_layout(app, r, f.scale, f.focus));
     for (auto it = panes.begin(); it != panes.end(); ++it) {
         if (!it->document) continue;
-        Document& doc = app.documents.at(*it->document);
-        lay_out_text_area(app, doc, it->column, it->strips.find > 0, palette, f.scale);
+        Document& doc = app.tabs.documents.at(*it->document);
+        lay_out_text_area(app.modal, app.config.settings, app.screen.font_system, doc, it->column,
+                          it->strips.find > 0, palette, f.scale);
         const bool shown_again = std::any_of(it + 1, panes.end(), [&](const PaneLayout& later) {
             return later.document == it->document;
         });
@@ -105,24 +108,27 @@ std::optional<PreparedFrame> prepare_frame(App& app) {
     Screen& screen = app.screen;
     screen.scale = screen.scale_override ? *screen.scale_override
                                          : static_cast<float>(screen.window->scale_factor());
-    size_canvas(app, size);
+    size_canvas(screen, size);
     begin_frame_hits(app.frame);
     // Keys typed since the last frame are laid out once, here.
     settle_typed_views(app);
 
     PreparedFrame frame;
-    frame.palette = palette_for(app.settings);
+    frame.palette = palette_for(app.config.settings);
     const bool focus = screen.window->is_fullscreen();
     frame.layout = frame_layout(app, size.width, size.height, screen.scale, focus);
     const FrameLayout& f = frame.layout;
-    prepare_panels(app, f);
-    follow_active_document(app);
+    prepare_panels(app.frame, app.workspace, f);
+    follow_active_document(app.workspace, app.tabs);
     // Find rows of another document or an older text are searched again
     // before any pane shows them.
-    refresh_find_if_stale(app);
-    lay_out_split(app, f);
+    Effects fx;
+    ShellContext shell{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
+    refresh_find_if_stale(shell);
+    apply_effects(app, fx);
+    lay_out_split(app.frame, app.tabs, f);
     frame.panes = lay_out_panes(app, f, frame.palette);
-    prepare_overlay(app, f.scale, Rect{0, 0, f.width, f.height}, f.menu_height);
+    prepare_overlay(app.modal, f.scale, Rect{0, 0, f.width, f.height}, f.menu_height);
     return frame;
 }
 

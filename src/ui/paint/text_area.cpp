@@ -8,20 +8,15 @@
 
 #include "core/styling/styled_text.h"
 #include "render/text/draw_text.h"
-#include "ui/app/app.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/editor/glyph_bits.h"
 #include "ui/gui/shell_style.h"
 #include "ui/gui/widgets.h"
 #include "ui/paint/clip.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 namespace {
-
-// Glyph metadata bits set by the editor view's span attributes.
-constexpr uint32_t kCodeBit = 1;
-constexpr uint32_t kStrikeBit = 2;
-constexpr uint32_t kLinkBit = 4;
-constexpr uint32_t kBorderBit = 8;
 
 constexpr uint8_t kDelimiterRowKind = 1;
 
@@ -69,7 +64,7 @@ void paint_segment(DrawContext& c, const EditorView& view, size_t index, Rect X,
         const uint64_t line_start = run.line < L.line_starts.size() ? L.line_starts[run.line] : 0;
         for (const LayoutGlyph& g : run.glyphs) {
             const uint32_t bits = g.metadata;
-            if (bits & kBorderBit) {
+            if (bits & kGlyphBorder) {
                 const float centre = g.x + g.w / 2;
                 fill_within(c.canvas,
                             Rect{clamp_coord(X.x + int64_t{px_from_float(centre)}),
@@ -79,7 +74,8 @@ void paint_segment(DrawContext& c, const EditorView& view, size_t index, Rect X,
                 max_border = std::max(max_border.value_or(centre), centre);
                 continue;
             }
-            if (delimiter || (!marks && (bits & (kCodeBit | kStrikeBit | kLinkBit)) == 0)) continue;
+            if (delimiter || (!marks && (bits & (kGlyphCode | kGlyphStrike | kGlyphLink)) == 0))
+                continue;
             const Rect box{clamp_coord(X.x + int64_t{px_from_float(g.x)}), clamp_coord(row_top),
                            extent_from_float(g.w) + 1, row_h};
             std::optional<uint32_t> fill;
@@ -90,14 +86,14 @@ void paint_segment(DrawContext& c, const EditorView& view, size_t index, Rect X,
                 else if (in_find_range(view.find_ranges, ch))
                     fill = col.find;
             }
-            if (!fill && (bits & kCodeBit)) fill = col.code;
+            if (!fill && (bits & kGlyphCode)) fill = col.code;
             if (fill) fill_within(c.canvas, box, X, *fill);
-            if (bits & kStrikeBit)
+            if (bits & kGlyphStrike)
                 fill_within(
                     c.canvas,
                     Rect{box.x, clamp_coord(row_top + px_from_float(0.5 * run.height)), box.w, 1},
                     X, col.line);
-            if (bits & kLinkBit)
+            if (bits & kGlyphLink)
                 fill_within(
                     c.canvas,
                     Rect{box.x, clamp_coord(row_top + px_from_float(0.85 * run.height)), box.w, 1},
@@ -169,7 +165,8 @@ void paint_empty_state(const App& app, DrawContext& c, const Document& doc, Rect
         const int64_t w = int64_t{len(c, 32)} + extent_from_float(text_width(c, b.label, 13));
         Rect r{clamp_coord(x), y, clamp_len(w), len(c, 34)};
         if (!lies_inside(P, r)) break;
-        draw_button(c, b.label, r, hit::RunCommand{b.command, 0}, b.style, kRegular, true);
+        draw_button(c, b.label, r, hit::RunCommand{b.command, 0}, b.style, kRegular,
+                    LabelAlign::Centre);
         x += w + len(c, 10);
     }
 }
@@ -202,12 +199,13 @@ ThumbPlace scroll_thumb(Rect track, float scale, float font_size, uint32_t colum
                       saturating_cast<uint32_t>(h)};
 }
 
-void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, const Palette& palette,
+void lay_out_text_area(const ModalState& modal, const Settings& settings, FontSystem& font_system,
+                       Document& doc, Rect column, bool find_bar, const Palette& palette,
                        float scale) {
     EditorView& view = doc.view;
     view.find_ranges.clear();
     if (find_bar) {
-        const Overlay& ov = *app.modal.overlay;
+        const Overlay& ov = *modal.overlay;
         if (!ov.query.empty())
             for (const OverlayEntry& e : ov.items)
                 if (auto* hit = std::get_if<act::SearchHit>(&e.action))
@@ -218,13 +216,13 @@ void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, cons
     // old text colours: shape them afresh.
     if (view.laid_out && !(view.palette == palette)) clear_layout_cache(view);
 
-    layout_visible_lines(view, doc.buffer, doc.markdown, editor_style(app.settings, scale),
-                         app.screen.font_system, column);
+    layout_visible_lines(view, doc.buffer, doc.markdown, editor_style(settings, scale), font_system,
+                         column);
 }
 
 void paint_text_area(const App& app, DrawContext& c, const Document& doc, const EditorView& view,
                      Rect P, Rect X, bool focus) {
-    const float fs = app.settings.font_size * c.scale;
+    const float fs = app.config.settings.font_size * c.scale;
 
     if (view.laid_out) {
         const Palette& vp = view.palette;

@@ -13,6 +13,9 @@
 namespace tsry {
 
 struct App;
+struct ModalState;
+struct Settings;
+struct FontSystem;
 struct Document;
 struct EditorView;
 struct Palette;
@@ -36,7 +39,8 @@ ThumbPlace scroll_thumb(Rect track, float scale, float font_size, uint32_t colum
 // text column, with the find matches to highlight when find_bar (this
 // pane shows the find bar) and none otherwise. Segments shaped in another
 // palette are shaped afresh.
-void lay_out_text_area(App& app, Document& doc, Rect column, bool find_bar, const Palette& palette,
+void lay_out_text_area(const ModalState& modal, const Settings& settings, FontSystem& font_system,
+                       Document& doc, Rect column, bool find_bar, const Palette& palette,
                        float scale);
 
 // Paints the document's text area from its layout in view: the segments,

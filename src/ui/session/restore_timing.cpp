@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ui/app/app.h"
-#include "ui/documents/documents.h"
+#include "ui/state/app.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 
@@ -20,18 +20,18 @@ std::string restore_timing_line(Duration first_frame, Duration restored_frame) {
     return buf;
 }
 
-void note_restore_timing(App& app, LoopControl& loop) {
-    if (std::find(app.args.begin(), app.args.end(), kMeasureRestore) == app.args.end()) return;
-    Timers& t = app.timers;
+void note_restore_timing(const std::vector<std::string>& args, const Tabs& tabs, Timers& t,
+                         const AppServices& services, LoopControl& loop) {
+    if (std::find(args.begin(), args.end(), kMeasureRestore) == args.end()) return;
     if (!t.first_frame_end) {
-        t.first_frame_end = now(app);
+        t.first_frame_end = now(services);
         return;
     }
     // The restored tab's first piece has been laid out and presented.
-    const Document* d = active_document(app);
+    const Document* d = active_document(tabs);
     if (!d || is_untitled(*d) || d->buffer.text.len_chars() == 0 || d->view.lines.empty()) return;
     std::string line =
-        restore_timing_line(*t.first_frame_end - t.start_instant, now(app) - t.start_instant);
+        restore_timing_line(*t.first_frame_end - t.start_instant, now(services) - t.start_instant);
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     loop.exit();

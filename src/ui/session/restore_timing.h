@@ -6,18 +6,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/window/clock.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Tabs;
+struct Timers;
 class LoopControl;
 
 inline constexpr const char* kMeasureRestore = "--measure-restore";
 
 // Called after every painted frame.
-void note_restore_timing(App& app, LoopControl& loop);
+void note_restore_timing(const std::vector<std::string>& args, const Tabs& tabs, Timers& timers,
+                         const AppServices& services, LoopControl& loop);
 
 // "first_frame_ms=F,restored_frame_ms=R\n", milliseconds with three decimals.
 std::string restore_timing_line(Duration first_frame, Duration restored_frame);

@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
-#include "ui/app/drop.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 #include "ui/gui/shell_style.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/drop.h"
+#include "ui/state/effects.h"
 #include "ui/tasks/document_tasks.h"
 #include "ui/workspace/workspace.h"
 #include "ui/workspace/workspace_tabs.h"
@@ -21,28 +22,36 @@ namespace tsry {
 namespace {
 
 // One stored tab as a loading document; none when its path is unusable.
-std::optional<DocumentId> restore_tab(App& app, SessionTab tab) {
+// What restoring tabs works on.
+struct Restore {
+    Tabs& tabs;
+    const WorkspaceState& workspace;
+    const AppServices& services;
+    Effects& fx;
+};
+
+std::optional<DocumentId> restore_tab(Restore& r, SessionTab tab) {
     if (holds_backslash(tab.path.string())) {
-        app.status = backslash_refused(tab.path.string());
+        set_status(r.fx, backslash_refused(tab.path.string()));
         return std::nullopt;
     }
     // A file whose folder now lies inside the workspace is a workspace file:
     // an own storage would let the tree open a second document on it.
-    adopt_workspace_root(app, tab);
+    adopt_workspace_root(r.workspace, tab);
     const std::string stored = tab.path.string();
     const RelativePath parsed = parse_relative_path(stored);
     // Only plain names: an absolute path or ".." would reach outside the root.
     if (!parsed.relative || parsed.names.empty()) return std::nullopt;
 
-    const WorkspaceState& ws = app.workspace;
-    const DocumentId id{app.next_id++};
+    const WorkspaceState& ws = r.workspace;
+    const DocumentId id{r.tabs.next_id++};
     Document d = init_document(id);
     d.path = clean_relative_path(parsed);
     d.root = tab.root ? std::optional<std::string>(tab.root->string()) : ws.workspace_root;
     if (same_root(d.root, ws.workspace_root)) {
         d.storage = ws.workspace_storage;
     } else {
-        d.storage = app.services.open_storage(*d.root);
+        d.storage = r.services.open_storage(*d.root);
     }
     d.pending_cursor = tab.cursor;
     d.view.layout_start = tab.top;
@@ -53,10 +62,10 @@ std::optional<DocumentId> restore_tab(App& app, SessionTab tab) {
         // A workspace tab without a workspace has nothing to load from; an
         // empty note in its place would look like an emptied file.
         d.file_state = FileState::LoadFailed;
-        app.status = "Cannot load " + tab_title(d) + ": no workspace folder is open";
+        set_status(r.fx, "Cannot load " + tab_title(d) + ": no workspace folder is open");
     }
-    app.documents.insert_or_assign(id, std::move(d));
-    watch_document_file(app, id);
+    r.tabs.documents.insert_or_assign(id, std::move(d));
+    watch_document_file(r.tabs, r.workspace, r.services, id);
     return id;
 }
 
@@ -82,37 +91,37 @@ struct WaitingLoads {
     }
 };
 
-void start_loads(App& app, const RestoreLoads& loads) {
+void start_loads(const Restore& r, const RestoreLoads& loads) {
     auto waiting = std::make_shared<WaitingLoads>();
     for (DocumentId id : loads.hidden) {
-        const Document& d = app.documents.at(id);
+        const Document& d = r.tabs.documents.at(id);
         if (!is_loading(d)) continue;
         waiting->files.emplace_back(d.storage, *d.path);
-        waiting->callbacks.push_back(load_result_callback(app.proxy, id));
+        waiting->callbacks.push_back(load_result_callback(r.services.proxy, id));
     }
     bool any_shown = false;
     for (DocumentId id : loads.shown) {
-        const Document& d = app.documents.at(id);
+        const Document& d = r.tabs.documents.at(id);
         if (!is_loading(d)) continue;
         any_shown = true;
-        d.storage->load(*d.path,
-                        [post = load_result_callback(app.proxy, id), waiting](LoadEvent event) {
-                            post(std::move(event));
-                            waiting->start();
-                        });
+        d.storage->load(
+            *d.path, [post = load_result_callback(r.services.proxy, id), waiting](LoadEvent event) {
+                post(std::move(event));
+                waiting->start();
+            });
     }
     if (!any_shown) waiting->start();
 }
 
-SplitTree restore_pane(App& app, SessionPane pane, RestoreLoads& loads) {
-    const PaneId pane_id{app.next_id++};
+SplitTree restore_pane(Restore& r, SessionPane pane, RestoreLoads& loads) {
+    const PaneId pane_id{r.tabs.next_id++};
     std::vector<DocumentId> tabs;
     for (SessionTab& tab : pane.tabs) {
-        if (auto id = restore_tab(app, std::move(tab))) tabs.push_back(*id);
+        if (auto id = restore_tab(r, std::move(tab))) tabs.push_back(*id);
     }
     if (tabs.empty()) {
-        const DocumentId id{app.next_id++};
-        app.documents.emplace(id, init_document(id));
+        const DocumentId id{r.tabs.next_id++};
+        r.tabs.documents.emplace(id, init_document(id));
         tabs.push_back(id);
     }
     const uint64_t active = std::min<uint64_t>(pane.active, tabs.size() - 1);
@@ -121,12 +130,12 @@ SplitTree restore_pane(App& app, SessionPane pane, RestoreLoads& loads) {
     return SplitTree{SplitPane{std::move(tabs), pane_id, active}};
 }
 
-SplitTree restore_node(App& app, SessionSplit split, RestoreLoads& loads) {
+SplitTree restore_node(Restore& r, SessionSplit split, RestoreLoads& loads) {
     if (auto* pane = std::get_if<SessionPane>(&split.node))
-        return restore_pane(app, std::move(*pane), loads);
+        return restore_pane(r, std::move(*pane), loads);
     auto& pair = std::get<SessionSplitPair>(split.node);
-    SplitTree first = restore_node(app, std::move(*pair.first), loads);
-    SplitTree second = restore_node(app, std::move(*pair.second), loads);
+    SplitTree first = restore_node(r, std::move(*pair.first), loads);
+    SplitTree second = restore_node(r, std::move(*pair.second), loads);
     const float ratio = std::isfinite(pair.ratio) ? std::clamp(pair.ratio, 0.15f, 0.85f) : 0.5f;
     return SplitTree{SplitPair(std::move(first), std::move(second), ratio, pair.down)};
 }
@@ -139,10 +148,12 @@ PaneId first_pane(const SplitTree& node) {
 
 }  // namespace
 
-SplitTree restore_split(App& app, SessionSplit split) {
+SplitTree restore_split(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                        Effects& fx, SessionSplit split) {
+    Restore r{tabs, workspace, services, fx};
     RestoreLoads loads;
-    SplitTree tree = restore_node(app, std::move(split), loads);
-    start_loads(app, loads);
+    SplitTree tree = restore_node(r, std::move(split), loads);
+    start_loads(r, loads);
     return tree;
 }
 
@@ -151,27 +162,24 @@ float stored_panel_width(float width, float fallback) {
     return width >= kStyle.panel_min_width && width <= kStyle.panel_max_width ? width : fallback;
 }
 
-void apply_session(App& app, Session session) {
-    if (session.workspace) open_workspace(app, session.workspace->string());
-    app.panels.tree_width = stored_panel_width(session.tree_width, kStyle.tree_width);
-    app.panels.outline_width = stored_panel_width(session.outline_width, kStyle.outline_width);
-    app.workspace.recent_folders.clear();
-    for (const auto& folder : session.recent)
-        app.workspace.recent_folders.push_back(folder.string());
-    app.panels.show_tree = session.show_tree;
-    app.panels.show_outline = session.show_outline;
+void apply_session(ShellContext& c, PanelState& panels, Session session) {
+    if (session.workspace)
+        open_workspace(c.workspace, c.modal, c.services, c.fx, session.workspace->string());
+    panels.tree_width = stored_panel_width(session.tree_width, kStyle.tree_width);
+    panels.outline_width = stored_panel_width(session.outline_width, kStyle.outline_width);
+    c.workspace.recent_folders.clear();
+    for (const auto& folder : session.recent) c.workspace.recent_folders.push_back(folder.string());
+    panels.show_tree = session.show_tree;
+    panels.show_outline = session.show_outline;
     if (!session.split) return;  // the pane layout and its untitled tab stay
 
-    for (const auto& [id, d] : app.documents) {
-        AnalysisRequest forget;
-        forget.doc_id = id;
-        app.markdown_requests.send(std::move(forget));
-    }
-    drop_later(app, std::exchange(app.documents, {}));
-    app.split_tree = restore_split(app, std::move(*session.split));
-    app.active_pane = first_pane(app.split_tree);
+    for (const auto& [id, d] : c.tabs.documents) forget_analysis(c.services, id);
+    drop_later(c.services, std::exchange(c.tabs.documents, {}));
+    c.tabs.split_tree =
+        restore_split(c.tabs, c.workspace, c.services, c.fx, std::move(*session.split));
+    c.tabs.active_pane = first_pane(c.tabs.split_tree);
     if (session.layout_simplified)
-        app.status = "The saved pane layout nested more than 64 splits and was simplified";
+        set_status(c.fx, "The saved pane layout nested more than 64 splits and was simplified");
 }
 
 }  // namespace tsry

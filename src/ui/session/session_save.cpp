@@ -6,9 +6,11 @@
 #include "base/utf8.h"
 #include "core/config_threads/config_threads.h"
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
 #include "ui/documents/documents.h"
 #include "ui/session/session_state.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/tabs.h"
 
 namespace tsry {
 namespace {
@@ -25,14 +27,14 @@ struct Omit {
     std::vector<std::string>* names;  // what was left out, for the user
 };
 
-Omit omit_for(const App& app, std::vector<std::string>* names) {
-    const auto& root = app.workspace.workspace_root;
+Omit omit_for(const WorkspaceState& w, std::vector<std::string>* names) {
+    const auto& root = w.workspace_root;
     return Omit{!root || writable(*root), names};
 }
 
-std::optional<SessionTab> stored_tab(const App& app, const Document& d, const Omit& omit) {
+std::optional<SessionTab> stored_tab(const WorkspaceState& w, const Document& d, const Omit& omit) {
     if (!d.path) return std::nullopt;  // untitled notes are never stored
-    const bool in_workspace = !d.root || same_root(d.root, app.workspace.workspace_root);
+    const bool in_workspace = !d.root || same_root(d.root, w.workspace_root);
     const bool ok =
         writable(*d.path) && (in_workspace ? omit.workspace_written : writable(*d.root));
     if (!ok) {
@@ -48,13 +50,14 @@ std::optional<SessionTab> stored_tab(const App& app, const Document& d, const Om
     return tab;
 }
 
-SessionSplit convert(const App& app, const SplitTree& node, const Omit& omit) {
+SessionSplit convert(const Tabs& tabs, const WorkspaceState& w, const SplitTree& node,
+                     const Omit& omit) {
     if (const auto* pair = std::get_if<SplitPair>(&node.node)) {
         SessionSplitPair out;
         out.down = pair->down;
         out.ratio = pair->ratio;
-        out.first = convert(app, *pair->first, omit);
-        out.second = convert(app, *pair->second, omit);
+        out.first = convert(tabs, w, *pair->first, omit);
+        out.second = convert(tabs, w, *pair->second, omit);
         return SessionSplit{std::move(out)};
     }
     const auto& pane = std::get<SplitPane>(node.node);
@@ -62,9 +65,9 @@ SessionSplit convert(const App& app, const SplitTree& node, const Omit& omit) {
     // The active index counts the stored tabs only, since only they come
     // back; an untitled active tab hands it to the nearest stored tab before.
     for (size_t i = 0; i < pane.tabs.size(); ++i) {
-        const Document* d = find_document(app, pane.tabs[i]);
+        const Document* d = find_document(tabs, pane.tabs[i]);
         if (!d) continue;
-        std::optional<SessionTab> tab = stored_tab(app, *d, omit);
+        std::optional<SessionTab> tab = stored_tab(w, *d, omit);
         if (!tab) continue;
         if (i <= pane.active) out.active = out.tabs.size();
         out.tabs.push_back(std::move(*tab));
@@ -73,12 +76,12 @@ SessionSplit convert(const App& app, const SplitTree& node, const Omit& omit) {
 }
 
 // The left-out paths are named once, not at every periodic save.
-void report_left_out(App& app, const std::vector<std::string>& names) {
+void report_left_out(SessionWrites& w, Effects& fx, const std::vector<std::string>& names) {
     std::string joined;
     for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
-    if (joined == app.session_writes.left_out) return;
-    app.session_writes.left_out = joined;
-    if (!joined.empty()) app.status = "Left out of the session (names not in UTF-8): " + joined;
+    if (joined == w.left_out) return;
+    w.left_out = joined;
+    if (!joined.empty()) set_status(fx, "Left out of the session (names not in UTF-8): " + joined);
 }
 
 ConfigSink post_to(const AppProxy& proxy) {
@@ -87,38 +90,37 @@ ConfigSink post_to(const AppProxy& proxy) {
     };
 }
 
-void remember_revisions(App& app) {
-    auto& r = app.session_writes.exit_revisions;
+void remember_revisions(SessionWrites& w, const Tabs& tabs) {
+    auto& r = w.exit_revisions;
     r.clear();
-    for (const auto& [id, d] : app.documents) r.emplace_back(id, d.buffer.revision);
+    for (const auto& [id, d] : tabs.documents) r.emplace_back(id, d.buffer.revision);
 }
 
 // Ends the program through the same message a finished exit write sends,
 // without writing: the session cannot be written and must not hold the
 // window open.
-void exit_without_writing(App& app) {
-    SessionWrites& w = app.session_writes;
-    app.exit_after_session = true;
-    remember_revisions(app);
+void exit_without_writing(SessionWrites& w, const Tabs& tabs, const AppServices& services) {
+    w.exit_after_session = true;
+    remember_revisions(w, tabs);
     w.exit_ticket = w.order->take_ticket();  // also stops a periodic write not yet begun
-    app.proxy.post(msg::SessionSaved{std::nullopt, w.exit_ticket});
+    services.proxy.post(msg::SessionSaved{std::nullopt, w.exit_ticket});
 }
 
 }  // namespace
 
-std::optional<WindowState> session_window(const App& app) {
-    const auto& w = app.screen.window;
+std::optional<WindowState> session_window(const Screen& screen) {
+    const auto& w = screen.window;
     if (!w) return std::nullopt;
     // A fullscreen or minimised size is not the size to come back with.
-    if (w->is_fullscreen() || w->is_minimized()) return app.screen.stored_window;
+    if (w->is_fullscreen() || w->is_minimized()) return screen.stored_window;
     WindowState s;
     if (auto pos = w->outer_position()) {
         s.x = pos->x;
         s.y = pos->y;
-    } else if (app.screen.stored_window) {
+    } else if (screen.stored_window) {
         // Some desktops do not tell a window where it is; keep where it started.
-        s.x = app.screen.stored_window->x;
-        s.y = app.screen.stored_window->y;
+        s.x = screen.stored_window->x;
+        s.y = screen.stored_window->y;
     }
     const PhysicalSize size = w->inner_size();
     s.width = size.width;
@@ -127,75 +129,80 @@ std::optional<WindowState> session_window(const App& app) {
     return s;
 }
 
-std::vector<SessionTab> session_tabs_of_pane(const App& app, std::span<const DocumentId> tabs) {
+std::vector<SessionTab> session_tabs_of_pane(const Tabs& tabs, const WorkspaceState& w,
+                                             std::span<const DocumentId> panes_tabs) {
     std::vector<std::string> ignored;
-    const Omit omit = omit_for(app, &ignored);
+    const Omit omit = omit_for(w, &ignored);
     std::vector<SessionTab> out;
-    for (DocumentId id : tabs) {
-        const Document* d = find_document(app, id);
+    for (DocumentId id : panes_tabs) {
+        const Document* d = find_document(tabs, id);
         if (!d) continue;
-        if (auto tab = stored_tab(app, *d, omit)) out.push_back(std::move(*tab));
+        if (auto tab = stored_tab(w, *d, omit)) out.push_back(std::move(*tab));
     }
     return out;
 }
 
-SessionSplit split_to_session(const App& app, const SplitTree& node) {
+SessionSplit split_to_session(const Tabs& tabs, const WorkspaceState& w, const SplitTree& node) {
     std::vector<std::string> ignored;
-    return convert(app, node, omit_for(app, &ignored));
+    return convert(tabs, w, node, omit_for(w, &ignored));
 }
 
-BuiltSession build_session(const App& app) {
+BuiltSession build_session(const Tabs& tabs, const WorkspaceState& w, const PanelState& panels,
+                           const Screen& screen) {
     BuiltSession out;
     Session& s = out.session;
-    const Omit omit = omit_for(app, &out.left_out);
-    if (const auto& root = app.workspace.workspace_root) {
+    const Omit omit = omit_for(w, &out.left_out);
+    if (const auto& root = w.workspace_root) {
         if (omit.workspace_written)
             s.workspace = std::filesystem::path(*root);
         else
             out.left_out.push_back(name_text(*root));
     }
-    s.split = convert(app, app.split_tree, omit);
-    s.tree_width = app.panels.tree_width;
-    s.outline_width = app.panels.outline_width;
-    s.show_tree = app.panels.show_tree;
-    s.show_outline = app.panels.show_outline;
-    for (const std::string& folder : app.workspace.recent_folders) {
+    s.split = convert(tabs, w, tabs.split_tree, omit);
+    s.tree_width = panels.tree_width;
+    s.outline_width = panels.outline_width;
+    s.show_tree = panels.show_tree;
+    s.show_outline = panels.show_outline;
+    for (const std::string& folder : w.recent_folders) {
         if (writable(folder))
             s.recent.emplace_back(folder);
         else
             out.left_out.push_back(name_text(folder));
     }
-    s.window = session_window(app);
+    s.window = session_window(screen);
     return out;
 }
 
 void save_session(App& app, SessionSave kind) {
-    if (app.exit_after_session) return;  // an exit is under way
-    const bool exit = kind == SessionSave::Exit;
     SessionWrites& w = app.session_writes;
+    if (w.exit_after_session) return;  // an exit is under way
+    const bool exit = kind == SessionSave::Exit;
     if (exit && w.failed_exit != 0) {
         // The exit write failed once (a read-only program folder, say); the
         // unsaved-changes check has run again, so this quit ends the program.
-        exit_without_writing(app);
+        exit_without_writing(w, app.tabs, app.services);
         return;
     }
-    BuiltSession built = build_session(app);
-    report_left_out(app, built.left_out);
+    Effects fx;
+    BuiltSession built = build_session(app.tabs, app.workspace, app.panels, app.screen);
+    report_left_out(w, fx, built.left_out);
     Result<std::string, std::string> text = session_to_toml(built.session);
     if (!text.ok()) {
-        app.status = text.error();
-        if (exit) exit_without_writing(app);
-        return;
+        set_status(fx, text.error());
+        if (exit) exit_without_writing(w, app.tabs, app.services);
+    } else {
+        w.exit_after_session = exit;
+        WriteTicket ticket = next_write(w.order);
+        if (exit) {
+            w.exit_ticket = ticket.number;
+            remember_revisions(w, app.tabs);
+        }
+        spawn(app.services, [storage = app.config.storage, ticket = std::move(ticket),
+                             text = std::move(text).value(), post = post_to(app.services.proxy)] {
+            save_session_thread(storage, ticket, text, post);
+        });
     }
-    app.exit_after_session = exit;
-    WriteTicket ticket = next_write(w.order);
-    if (exit) {
-        w.exit_ticket = ticket.number;
-        remember_revisions(app);
-    }
-    spawn(app,
-          [storage = app.config_storage, ticket = std::move(ticket), text = std::move(text).value(),
-           post = post_to(app.proxy)] { save_session_thread(storage, ticket, text, post); });
+    apply_effects(app, fx);
 }
 
 }  // namespace tsry

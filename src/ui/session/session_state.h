@@ -11,21 +11,30 @@
 #include "core/config/session.h"
 #include "ui/gui/ids.h"
 #include "ui/gui/split_tree.h"
+#include "ui/state/effects.h"
 
 namespace tsry {
 
 struct App;
+struct AppServices;
+struct Effects;
+struct PanelState;
+struct Screen;
+struct Tabs;
+struct ShellContext;
+struct WorkspaceState;
 
-// Periodic keeps the program running; after an Exit write the loop ends once
-// it succeeds.
-enum class SessionSave : uint8_t { Periodic, Exit };
-
-// Writes session.toml on a thread.
+// Writes session.toml on a thread. It records the whole state (documents,
+// panes, workspace, panels, window) and the write's own bookkeeping, so it
+// takes the App; handlers ask for it through Effects (write_session).
 void save_session(App& app, SessionSave kind);
-SessionSplit split_to_session(const App& app, const SplitTree& node);
-std::vector<SessionTab> session_tabs_of_pane(const App& app, std::span<const DocumentId> tabs);
+SessionSplit split_to_session(const Tabs& tabs, const WorkspaceState& workspace,
+                              const SplitTree& node);
+std::vector<SessionTab> session_tabs_of_pane(const Tabs& tabs, const WorkspaceState& workspace,
+                                             std::span<const DocumentId> panes_tabs);
 // The stored layout with its documents created and loading.
-SplitTree restore_split(App& app, SessionSplit split);
+SplitTree restore_split(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
+                        Effects& fx, SessionSplit split);
 
 // The session record of the running program. Paths that session.toml cannot
 // hold (not UTF-8) are left out (a tab of a left-out workspace with them) and
@@ -34,15 +43,16 @@ struct BuiltSession {
     Session session;
     std::vector<std::string> left_out;
 };
-BuiltSession build_session(const App& app);
+BuiltSession build_session(const Tabs& tabs, const WorkspaceState& workspace,
+                           const PanelState& panels, const Screen& screen);
 
 // The geometry to store: measured now, or the one read at start while the
 // window is fullscreen or minimised; none without a window.
-std::optional<WindowState> session_window(const App& app);
+std::optional<WindowState> session_window(const Screen& screen);
 
 // The start-up restore of a read session: workspace, panel widths and
 // flags, recent folders and, when stored, the pane layout with its tabs.
-void apply_session(App& app, Session session);
+void apply_session(ShellContext& c, PanelState& panels, Session session);
 
 // A stored panel width when lo <= width <= hi, else fallback (NaN too).
 float stored_panel_width(float width, float fallback);

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "ui/app/services.h"
 #include "ui/gui/ids.h"
-#include "ui/messages/app_message.h"
+#include "ui/state/app_message.h"
+#include "ui/state/services.h"
 
 namespace tsry {
 

@@ -7,7 +7,7 @@
 
 #include "core/buffer/rope.h"
 #include "ui/gui/ids.h"
-#include "ui/messages/app_message.h"
+#include "ui/state/app_message.h"
 
 namespace tsry {
 

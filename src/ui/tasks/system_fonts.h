@@ -2,7 +2,7 @@
 // the first frame and posts it to the UI thread.
 #pragma once
 
-#include "ui/messages/app_message.h"
+#include "ui/state/app_message.h"
 
 namespace tsry {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/storage/storage_backend.h"
-#include "ui/messages/app_message.h"
+#include "ui/state/app_message.h"
 
 namespace tsry {
 

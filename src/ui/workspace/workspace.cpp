@@ -7,20 +7,18 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
-#include "ui/app/app.h"
-#include "ui/app/window_services.h"
 #include "ui/documents/documents.h"
-#include "ui/overlay/overlay_state.h"
-#include "ui/session/session_deadline.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
+#include "ui/state/tabs.h"
 #include "ui/tasks/workspace_tasks.h"
 
 namespace tsry {
 
 namespace {
 
-WorkspaceJob job_of(const App& app) {
-    return WorkspaceJob{app.proxy, app.workspace.workspace_storage,
-                        app.workspace.workspace_generation};
+WorkspaceJob job_of(const WorkspaceState& w, const AppServices& services) {
+    return WorkspaceJob{services.proxy, w.workspace_storage, w.workspace_generation};
 }
 
 void add_recent_folder(std::vector<std::string>& recent, const std::string& folder) {
@@ -75,11 +73,11 @@ std::optional<std::string> removed_path(const FileOperation& operation) {
 
 // A document at or under the path whose save or load is under way: a rename
 // would let the save recreate the old name, a delete would lose it.
-bool busy_document_under(const App& app, std::string_view path) {
-    return std::any_of(app.documents.begin(), app.documents.end(), [&](const auto& entry) {
+bool busy_document_under(const Tabs& tabs, const WorkspaceState& w, std::string_view path) {
+    return std::any_of(tabs.documents.begin(), tabs.documents.end(), [&](const auto& entry) {
         const Document& d = entry.second;
-        return same_root(d.root, app.workspace.workspace_root) && d.path &&
-               path_at_or_under(*d.path, path) && (is_saving(d) || is_loading(d));
+        return same_root(d.root, w.workspace_root) && d.path && path_at_or_under(*d.path, path) &&
+               (is_saving(d) || is_loading(d));
     });
 }
 
@@ -108,21 +106,21 @@ std::string parent_folder(std::string_view path) {
     return parent.empty() ? "." : parent;
 }
 
-bool open_workspace(App& app, std::string folder) {
+bool open_workspace(WorkspaceState& w, ModalState& modal, const AppServices& services, Effects& fx,
+                    std::string folder) {
     auto canonical = canonical_folder(folder);
     if (!canonical) {
-        app.status = "Cannot open folder " + name_text(folder) + ": " + canonical.error();
-        request_redraw(app);
+        set_status(fx, "Cannot open folder " + name_text(folder) + ": " + canonical.error());
+        fx.redraw = true;
         return false;
     }
     folder = std::move(*canonical);
-    WorkspaceState& w = app.workspace;
     add_recent_folder(w.recent_folders, folder);
-    arm_session_deadline(app);
+    fx.session = true;
 
     w.workspace_generation += 1;
     w.workspace_root = folder;
-    w.workspace_storage = app.services.open_storage(folder);
+    w.workspace_storage = services.open_storage(folder);
     w.workspace_watch.reset();
     w.folder_listings.clear();
     w.workspace_files = std::make_shared<const std::vector<std::string>>();
@@ -130,54 +128,50 @@ bool open_workspace(App& app, std::string folder) {
     w.scan_running = w.scan_again = false;
     w.listings_running.clear();
     w.listings_again.clear();
-    app.panels.tree_scroll = 0;
+    w.tree_scroll = 0;
     // A selection of the old tree would make rename and delete act on the
     // same relative path here, a different file; the outline state belongs
     // to the old documents.
     w.selected_entry.reset();
-    app.panels.outline_scroll = 0;
-    app.panels.collapsed_headings.clear();
-    if (app.modal.overlay && names_workspace_path(app.modal.overlay->kind))
-        app.modal.overlay.reset();
+    w.outline_scroll = 0;
+    w.collapsed_headings.clear();
+    if (modal.overlay && names_workspace_path(modal.overlay->kind)) modal.overlay.reset();
 
-    list_folder_async(app, ".");
-    start_workspace_scan(app);
-    spawn(app, [job = job_of(app)] { watch_workspace_thread(job); });
-    request_redraw(app);
+    list_folder_async(w, services, ".");
+    start_workspace_scan(w, services);
+    spawn(services, [job = job_of(w, services)] { watch_workspace_thread(job); });
+    fx.redraw = true;
     return true;
 }
 
-void switch_workspace(App& app, std::string folder) {
-    const bool dirty = std::any_of(app.documents.begin(), app.documents.end(),
-                                   [](const auto& entry) { return document_dirty(entry.second); });
-    if (dirty) {
-        open_overlay(app, ov::UnsavedSwitch{std::move(folder)});
+void switch_workspace(ShellContext& c, std::string folder) {
+    if (any_dirty(c.tabs)) {
+        c.modal.overlay = fresh_overlay(ov::UnsavedSwitch{std::move(folder)});
+        c.fx.redraw = true;
         return;
     }
     // A folder that cannot be opened must not cost the open tabs.
     auto canonical = canonical_folder(folder);
     if (!canonical) {
-        app.status = "Cannot open folder " + name_text(folder) + ": " + canonical.error();
-        request_redraw(app);
+        set_status(c.fx, "Cannot open folder " + name_text(folder) + ": " + canonical.error());
+        c.fx.redraw = true;
         return;
     }
-    reset_documents(app);
-    open_workspace(app, std::move(*canonical));
+    reset_documents(c.tabs, c.services, c.fx);
+    open_workspace(c.workspace, c.modal, c.services, c.fx, std::move(*canonical));
 }
 
-void start_workspace_scan(App& app) {
-    WorkspaceState& w = app.workspace;
+void start_workspace_scan(WorkspaceState& w, const AppServices& services) {
     if (!w.workspace_storage) return;
     if (w.scan_running) {
         w.scan_again = true;
         return;
     }
     w.scan_running = true;
-    spawn(app, [job = job_of(app)] { scan_workspace_thread(job); });
+    spawn(services, [job = job_of(w, services)] { scan_workspace_thread(job); });
 }
 
-void list_folder_async(App& app, std::string folder) {
-    WorkspaceState& w = app.workspace;
+void list_folder_async(WorkspaceState& w, const AppServices& services, std::string folder) {
     if (!w.workspace_storage) return;
     std::string key = folder_key(folder);
     if (w.listings_running.count(key) != 0) {
@@ -185,37 +179,39 @@ void list_folder_async(App& app, std::string folder) {
         return;
     }
     w.listings_running.insert(key);
-    spawn(app, [job = job_of(app), key = std::move(key)] { list_folder_thread(job, key); });
+    spawn(services,
+          [job = job_of(w, services), key = std::move(key)] { list_folder_thread(job, key); });
 }
 
-void file_operation_async(App& app, FileOperation operation) {
-    if (!app.workspace.workspace_storage) {
-        app.status = "Open a workspace folder first.";
+void file_operation_async(const Tabs& tabs, const WorkspaceState& w, const AppServices& services,
+                          Effects& fx, FileOperation operation) {
+    if (!w.workspace_storage) {
+        set_status(fx, "Open a workspace folder first.");
         return;
     }
     // Later comparisons go by components; "./b.md" must not survive as typed.
     clean_paths(operation);
-    if (auto removed = removed_path(operation); removed && busy_document_under(app, *removed)) {
-        app.status = "A file there is being saved or loaded. Try again in a moment.";
+    if (auto removed = removed_path(operation); removed && busy_document_under(tabs, w, *removed)) {
+        set_status(fx, "A file there is being saved or loaded. Try again in a moment.");
         return;
     }
-    spawn(app, [job = job_of(app), operation = std::move(operation)] {
+    spawn(services, [job = job_of(w, services), operation = std::move(operation)] {
         file_operation_thread(job, operation);
     });
 }
 
-std::optional<std::string> current_document_path(const App& app) {
-    if (app.workspace.selected_entry) return *app.workspace.selected_entry;
-    const Document* d = active_document(app);
-    if (d && same_root(d->root, app.workspace.workspace_root)) return d->path;
+std::optional<std::string> current_document_path(const Tabs& tabs, const WorkspaceState& w) {
+    if (w.selected_entry) return *w.selected_entry;
+    const Document* d = active_document(tabs);
+    if (d && same_root(d->root, w.workspace_root)) return d->path;
     return std::nullopt;
 }
 
-std::string prefill_folder(const App& app) {
-    const auto& selected = app.workspace.selected_entry;
+std::string prefill_folder(const WorkspaceState& w) {
+    const auto& selected = w.selected_entry;
     if (!selected) return {};
     std::optional<std::string> folder = *selected;
-    for (const auto& [listed, entries] : app.workspace.folder_listings) {
+    for (const auto& [listed, entries] : w.folder_listings) {
         auto it = std::find_if(entries.begin(), entries.end(),
                                [&](const FolderEntry& e) { return same_path(e.path, *selected); });
         if (it == entries.end()) continue;
@@ -237,8 +233,8 @@ std::string shown_folder(std::string_view folder) {
     return text;
 }
 
-std::string display_path(const App& app) {
-    return shown_folder(prefill_folder(app));
+std::string display_path(const WorkspaceState& w) {
+    return shown_folder(prefill_folder(w));
 }
 
 }  // namespace tsry

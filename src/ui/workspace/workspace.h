@@ -7,11 +7,16 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "ui/messages/workspace_messages.h"
+#include "ui/state/shell_context.h"
+#include "ui/state/workspace_messages.h"
 
 namespace tsry {
 
-struct App;
+struct AppServices;
+struct Effects;
+struct ModalState;
+struct Tabs;
+struct WorkspaceState;
 
 // The recent-folder list holds at most this many folders.
 inline constexpr size_t kRecentFolders = 10;
@@ -22,29 +27,31 @@ inline constexpr size_t kRecentFolders = 10;
 // scan. Documents and the pane layout are left alone; the tree selection,
 // the outline state and any overlay that names a workspace path are dropped.
 // True when the folder is the workspace afterwards.
-bool open_workspace(App& app, std::string folder);
+bool open_workspace(WorkspaceState& workspace, ModalState& modal, const AppServices& services,
+                    Effects& fx, std::string folder);
 // Asks about unsaved changes first; otherwise resets the documents and
 // opens the folder.
-void switch_workspace(App& app, std::string folder);
+void switch_workspace(ShellContext& c, std::string folder);
 // Scans the workspace for its Markdown files; while a scan runs, one more
 // is queued behind it instead.
-void start_workspace_scan(App& app);
+void start_workspace_scan(WorkspaceState& workspace, const AppServices& services);
 // Lists one tree folder; while it is being listed, one more listing is
 // queued behind it instead.
-void list_folder_async(App& app, std::string folder);
+void list_folder_async(WorkspaceState& workspace, const AppServices& services, std::string folder);
 // Runs a create, rename, move or delete on a thread, its paths cleaned.
-void file_operation_async(App& app, FileOperation operation);
+void file_operation_async(const Tabs& tabs, const WorkspaceState& workspace,
+                          const AppServices& services, Effects& fx, FileOperation operation);
 // What rename and delete act on: the selected tree entry, else the active
 // document's path when it belongs to the workspace.
-std::optional<std::string> current_document_path(const App& app);
+std::optional<std::string> current_document_path(const Tabs& tabs, const WorkspaceState& workspace);
 // The folder the new-note and new-folder dialogs start in, as on disk: the
 // selected folder, or the selected file's folder, with a trailing "/";
 // empty without a selection or at the top level.
-std::string prefill_folder(const App& app);
+std::string prefill_folder(const WorkspaceState& workspace);
 // A folder path as the dialogs' field shows it: text, with "/" between names.
 std::string shown_folder(std::string_view folder);
 // The field's preset: the prefill folder as shown.
-std::string display_path(const App& app);
+std::string display_path(const WorkspaceState& workspace);
 
 // The folder as the workspace names it: links resolved, no "." components
 // or trailing separator; or why it cannot be a workspace.

@@ -1,14 +1,14 @@
 #include "ui/workspace/workspace_tabs.h"
 
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
 #include "ui/documents/open.h"
+#include "ui/state/app.h"
 
 namespace tsry {
 
-std::optional<std::string> workspace_path_of(const App& app, std::string_view root,
+std::optional<std::string> workspace_path_of(const WorkspaceState& w, std::string_view root,
                                              std::string_view path) {
-    const auto& workspace = app.workspace.workspace_root;
+    const auto& workspace = w.workspace_root;
     if (!workspace) return std::nullopt;
     RelativePath below = parse_relative_path(path);
     if (!below.relative || below.names.empty()) return std::nullopt;
@@ -20,22 +20,22 @@ std::optional<std::string> workspace_path_of(const App& app, std::string_view ro
     return *folder + "/" + clean;
 }
 
-void adopt_workspace_root(const App& app, SessionTab& tab) {
+void adopt_workspace_root(const WorkspaceState& w, SessionTab& tab) {
     if (!tab.root) return;
-    auto inside = workspace_path_of(app, tab.root->string(), tab.path.string());
+    auto inside = workspace_path_of(w, tab.root->string(), tab.path.string());
     if (!inside) return;
     tab.root.reset();  // a tab without a root is a workspace tab
     tab.path = *inside;
 }
 
-bool adopt_workspace_root(App& app, Document& document) {
+bool adopt_workspace_root(const WorkspaceState& w, Document& document) {
     if (!document.root || !document.path) return false;
-    if (document.storage == app.workspace.workspace_storage) return false;
-    auto inside = workspace_path_of(app, *document.root, *document.path);
+    if (document.storage == w.workspace_storage) return false;
+    auto inside = workspace_path_of(w, *document.root, *document.path);
     if (!inside) return false;
-    document.root = app.workspace.workspace_root;
+    document.root = w.workspace_root;
     document.path = std::move(*inside);
-    document.storage = app.workspace.workspace_storage;
+    document.storage = w.workspace_storage;
     document.file_watch.reset();
     return true;
 }

@@ -1,7 +1,7 @@
 #include "ui/workspace/workspace_tree.h"
 
 #include "core/storage/workspace_path.h"
-#include "ui/app/app.h"
+#include "ui/state/app.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/entry.h"
 #include "support/journey.h"
 #include "support/journey_layout.h"
 #include "ui/documents/documents.h"
@@ -101,7 +102,8 @@ TEST_F(BadInput, WorkspaceWithNamesThatAreNotText) {
     ASSERT_EQ(j.wait_title("note.md \u2014 Tessary"), "note.md \u2014 Tessary");
     HeadlessLayout layout;
     layout.open_folder(j.work());
-    open_document(layout.app(), "note.md", 0);
+    open_document(layout.app().tabs, layout.app().workspace, layout.app().services,
+                  enter(layout.app()).fx(), "note.md", 0);
     layout.frame();
     const auto rows = [&] {
         std::optional<Rect> all;
@@ -123,7 +125,7 @@ TEST_F(BadInput, WorkspaceWithNamesThatAreNotText) {
     layout.key("Enter");
     j.keys({"Return"});
     ASSERT_TRUE(layout.app().modal.overlay == std::nullopt);
-    const std::string opened = tab_title(*active_document(layout.app())) + " \u2014 Tessary";
+    const std::string opened = tab_title(*active_document(layout.app().tabs)) + " \u2014 Tessary";
     EXPECT_EQ(j.wait_title(opened), opened);
 
     // The workspace search finds the word in both notes; its first row opens

@@ -89,7 +89,7 @@ TEST_F(ClipboardAndExport, ExportAsHtmlFromTheFileMenu) {
     ASSERT_TRUE(file_title);
     const Spot title = centre(*file_title);
     j.click(title.x, title.y);
-    open_bar_menu(layout.app(), 0, std::nullopt);
+    open_bar_menu(layout.app().modal, layout.app().frame, 0, std::nullopt);
     layout.frame();
     const auto item = layout.chrome<chrome::MenuCommand>(
         [](const chrome::MenuCommand& m) { return m.kind == CommandKind::ExportHtml; });

@@ -250,7 +250,7 @@ TEST_F(InputMethod, CompositionInGoToFileIsDrawnInsideTheField) {
     EXPECT_EQ(composing.changed(empty, 0, 0, composing.width, composing.height),
               composing.changed(empty, f.x, f.y, f.w, f.h))
         << "the composition shows outside the field";
-    const uint32_t accent = accent_color(layout.app().settings);
+    const uint32_t accent = accent_color(layout.app().config.settings);
     EXPECT_GT(composing.count(accent, f.x, f.y, f.w, f.h), 5)
         << "the composition is not in the accent";
 }

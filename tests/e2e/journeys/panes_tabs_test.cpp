@@ -68,7 +68,7 @@ TEST_F(PanesAndTabs, DragATabCloseWithoutSavingAndReopen) {
     EXPECT_TRUE(layout.shown(j, tab_strip(right))) << "the right pane's tabs differ";
     j.screenshot("tab-moved");
     {
-        const SplitPane* r = find_pane(layout.app().split_tree, right.pane_id);
+        const SplitPane* r = find_pane(layout.app().tabs.split_tree, right.pane_id);
         ASSERT_TRUE(r != nullptr && r->tabs.size() == 2) << "the layout did not move the tab";
     }
 
@@ -104,7 +104,7 @@ TEST_F(PanesAndTabs, DragATabCloseWithoutSavingAndReopen) {
     j.keys({"Return"});
     layout.key("Enter");
     EXPECT_EQ(j.wait_title(titled("a.md")), titled("a.md"));
-    const auto id = active_document_id(layout.app());
+    const auto id = active_document_id(layout.app().tabs);
     ASSERT_TRUE(id);
     ASSERT_EQ(layout.doc(*id).buffer.text.to_string(), "alpha as saved\n");
     const Rect text = layout.text_column(*id);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "support/entry.h"
 #include "support/journey.h"
 #include "support/journey_layout.h"
 #include "ui/documents/documents.h"
@@ -81,7 +82,7 @@ class QuitAndRestore : public JourneyTest {
         EXPECT_TRUE(layout.shown(j, tab_strip(left))) << when << ": the left pane's tabs differ";
         EXPECT_TRUE(layout.shown(j, tab_strip(right))) << when << ": the right pane's tabs differ";
         for (const PaneRect& pane : {left, right}) {
-            const SplitPane* p = find_pane(layout.app().split_tree, pane.pane_id);
+            const SplitPane* p = find_pane(layout.app().tabs.split_tree, pane.pane_id);
             ASSERT_TRUE(p != nullptr && p->active < p->tabs.size());
             EXPECT_TRUE(layout.shown(j, layout.text_column(p->tabs[p->active])))
                 << when << ": the text of pane " << pane.pane_id << " differs";
@@ -114,7 +115,8 @@ TEST_F(QuitAndRestore, SaveOnQuitThenTheSameWindowComesBack) {
     layout.resize(1100, 700);
     layout.open_folder(j.work());
     // As from the command line: opened without a row of the tree chosen.
-    open_document(layout.app(), "one.md", 0);
+    open_document(layout.app().tabs, layout.app().workspace, layout.app().services,
+                  enter(layout.app()).fx(), "one.md", 0);
     layout.frame();
     ASSERT_TRUE(layout.shown(j, *layout.app().frame.tree_rect)) << "the tree differs";
 

@@ -142,7 +142,7 @@ TEST_F(Workspace, TreeGoToFileSearchAndTheTreeMenu) {
     j.keys({"Return"});
     EXPECT_EQ(j.wait_title(titled("gamma.md")), titled("gamma.md"));
     layout.key("Enter");
-    ASSERT_EQ(layout.doc(layout.app().documents.rbegin()->first).buffer.cursor,
+    ASSERT_EQ(layout.doc(layout.app().tabs.documents.rbegin()->first).buffer.cursor,
               std::string("# Gamma\n\nSome words, then ").size());
     // The caret's place as the status bar shows it (its right half).
     const Picture want = layout.picture();

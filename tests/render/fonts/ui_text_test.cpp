@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "../text/test_fonts.h"
 #include "base/utf8.h"
 #include "platform/system_fonts/system_fonts.h"
 #include "render/fonts/ui_fonts.h"
+#include "support/fixed_fonts.h"
 #include "support/wine.h"
 
 namespace tsry {

@@ -15,7 +15,7 @@
 #include "base/utf8.h"
 #include "render/text/bidi_line.h"
 #include "render/text/text_layout.h"
-#include "test_fonts.h"
+#include "support/fixed_fonts.h"
 
 namespace tsry {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "render/text/glyph_raster.h"
-#include "test_fonts.h"
+#include "support/fixed_fonts.h"
 
 namespace tsry {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "test_fonts.h"
+#include "support/fixed_fonts.h"
 
 namespace tsry {
 namespace {

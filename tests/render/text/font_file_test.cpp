@@ -19,8 +19,8 @@
 
 #include "render/text/glyph_raster.h"
 #include "render/text/text_layout.h"
+#include "support/fixed_fonts.h"
 #include "support/temp_folder.h"
-#include "test_fonts.h"
 
 namespace tsry {
 namespace {

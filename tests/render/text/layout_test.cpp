@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 
 #include "render/text/text_layout.h"
-#include "test_fonts.h"
+#include "support/fixed_fonts.h"
 
 namespace tsry {
 namespace {

@@ -11,9 +11,11 @@
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "support/shell_harness.h"
-#include "ui/app/window_services.h"
+#include "ui/app/window_creation.h"
 #include "ui/documents/documents.h"
+#include "ui/input/pointer_shape.h"
 #include "ui/paint/frame.h"
+#include "ui/state/window_services.h"
 
 namespace tsry {
 namespace {
@@ -21,19 +23,19 @@ namespace {
 struct Harness : ShellHarness {
     explicit Harness(std::vector<std::string> args = {"tessary"}) : ShellHarness(std::move(args)) {}
     void use_config_folder(const std::string& folder) {
-        app.config_folder = folder;
-        app.config_storage = std::make_shared<FolderStorage>(folder);
+        app.config.folder = folder;
+        app.config.storage = std::make_shared<FolderStorage>(folder);
     }
 };
 
 TEST(NewApp, InitialState) {
     Harness h;
-    ASSERT_EQ(h.app.documents.size(), 1u);
-    EXPECT_TRUE(h.app.documents.count(DocumentId{1}));
-    EXPECT_EQ(h.app.active_pane, PaneId{2});
-    EXPECT_EQ(h.app.next_id, 3u);
-    EXPECT_EQ(active_document_id(h.app), DocumentId{1});
-    EXPECT_EQ(window_title(h.app), "Untitled.md \u2014 Tessary");
+    ASSERT_EQ(h.app.tabs.documents.size(), 1u);
+    EXPECT_TRUE(h.app.tabs.documents.count(DocumentId{1}));
+    EXPECT_EQ(h.app.tabs.active_pane, PaneId{2});
+    EXPECT_EQ(h.app.tabs.next_id, 3u);
+    EXPECT_EQ(active_document_id(h.app.tabs), DocumentId{1});
+    EXPECT_EQ(window_title(h.app.tabs), "Untitled.md \u2014 Tessary");
     EXPECT_FALSE(h.app.measure_startup);
     EXPECT_EQ(h.app.panels.tree_width, 218.0f);
     EXPECT_EQ(h.app.panels.outline_width, 200.0f);
@@ -140,8 +142,8 @@ TEST(Shell, PresenterFailureGoesToTheStatusLine) {
 TEST(Shell, StatusMessagesArriveThroughTheProxy) {
     Harness h;
     h.loop.idle_timeout = std::chrono::milliseconds(50);
-    h.app.proxy.post(msg::Status{"first"});
-    h.app.proxy.post(msg::Status{"second"});
+    h.app.services.proxy.post(msg::Status{"first"});
+    h.app.services.proxy.post(msg::Status{"second"});
     h.run();
     EXPECT_EQ(h.app.status, "second");
 }
@@ -215,7 +217,7 @@ TEST(CursorIcon, FollowsTheHoveredRegion) {
     ShellHarness h;
     App& app = h.app;
     HeadlessEventLoop& loop = h.loop;
-    app.config_storage.reset();
+    app.config.storage.reset();
     resumed(app, loop);
     app.frame.splitters = {SplitterHandle{{}, Rect{0, 0, 10, 10}, Rect{}, true}};
     struct Case {
@@ -234,13 +236,13 @@ TEST(CursorIcon, FollowsTheHoveredRegion) {
     app.frame.hit_regions = {HitRegion{Rect{0, 0, 10, 10}, hit::SelectTab{}},
                              HitRegion{Rect{10, 0, 10, 10}, hit::CloseTab{}}};
     app.frame.hovered_region = 0;
-    update_cursor_icon(app, false);
+    update_cursor_icon(app.screen, app.frame, false);
     app.frame.hovered_region = 1;
-    update_cursor_icon(app, false);
+    update_cursor_icon(app.screen, app.frame, false);
     EXPECT_EQ(loop.window->cursor_icons, std::vector<CursorIcon>{CursorIcon::Pointer});
     // An index left over from an earlier frame counts as no region.
     app.frame.hovered_region = 5;
-    update_cursor_icon(app, true);
+    update_cursor_icon(app.screen, app.frame, true);
     EXPECT_EQ(loop.window->cursor_icons.back(), CursorIcon::Text);
 }
 
@@ -255,12 +257,12 @@ namespace {
 TEST(MarkdownWorker, AnalysisReachesTheDocumentWhileCurrent) {
     ShellHarness h;
     App& app = h.app;
-    Document& doc = app.documents.at(DocumentId{1});
+    Document& doc = app.tabs.documents.at(DocumentId{1});
     buffer_replace(doc.buffer, 0, 0, Rope::from_text("# Title\n\ntext\n"));
-    app.markdown_requests.send(
+    app.services.markdown_requests.send(
         AnalysisRequest{0, 0, DocumentId{1}, 0, doc.buffer.revision, doc.buffer.text});
     // An answer for an older revision must be dropped.
-    app.markdown_requests.send(
+    app.services.markdown_requests.send(
         AnalysisRequest{0, 0, DocumentId{1}, 0, doc.buffer.revision - 1, doc.buffer.text});
 
     class Until final : public LoopHandler {

@@ -128,7 +128,7 @@ class FrameWatcher final : public LoopHandler {
         const Framebuffer& fb = app_.screen.canvas;
         if (fb.width == 0) return;
         const uint32_t px = pixel_data(fb)[size_t(fb.height / 2) * fb.width + fb.width / 2];
-        frames.push_back({app_.settings.theme == "system", px});
+        frames.push_back({app_.config.settings.theme == "system", px});
     }
     void about_to_wait(LoopControl&) override {
         shell_.about_to_wait(loop_);

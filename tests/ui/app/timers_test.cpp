@@ -20,7 +20,7 @@ class TimersTest : public InputTest {
     Instant now() { return h.loop.clock().now(); }
     // A named, dirty document edited at `edited`.
     Document& edited_doc(DocumentId id, Instant edited) {
-        if (!h.app.documents.count(id)) h.app.documents.emplace(id, init_document(id));
+        if (!h.app.tabs.documents.count(id)) h.app.tabs.documents.emplace(id, init_document(id));
         Document& d = doc(id);
         d.path = "note" + std::to_string(static_cast<uint64_t>(id)) + ".md";
         d.buffer.content_id = 7;  // differs from the saved content id
@@ -66,14 +66,14 @@ TEST_F(TimersTest, DocumentsThatAreNeverAutosaved) {
             TimerPlan plan = plan_timers(app(), now());
             EXPECT_TRUE(plan.autosave.empty()) << c.name;
             EXPECT_FALSE(plan.wake) << c.name;
-            h.app.documents.erase(DocumentId{1});
-            h.app.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+            h.app.tabs.documents.erase(DocumentId{1});
+            h.app.tabs.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
         }
     }
 }
 
 TEST_F(TimersTest, AutosaveOffSavesNothingAndSetsNoWakeUp) {
-    app().settings.autosave = false;
+    app().config.settings.autosave = false;
     edited_doc(DocumentId{1}, now() - milliseconds(5000));
     edited_doc(DocumentId{3}, now() - milliseconds(100));
     TimerPlan plan = plan_timers(app(), now());

@@ -6,10 +6,11 @@
 
 #include <string_view>
 
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "ui/commands/commands.h"
-#include "ui/documents/document.h"
 #include "ui/documents/documents.h"
+#include "ui/state/document.h"
 
 namespace tsry::commands_test {
 
@@ -19,30 +20,23 @@ class CommandsTest : public ::testing::Test {
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
 
-    // Replaces the document's text (clean, as loaded) and sets the selection.
-    void set_text(Document& d, std::string_view text, uint64_t cursor = 0,
-                  std::optional<uint64_t> anchor = std::nullopt) {
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.buffer.cursor = cursor;
-        d.buffer.anchor = anchor.value_or(cursor);
-    }
     std::string text(DocumentId id = DocumentId{1}) { return doc(id).buffer.text.to_string(); }
 
     // The active pane without tabs: no active document.
     void no_document() {
-        h.app.documents.clear();
-        h.app.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
-        h.app.active_pane = PaneId{2};
+        h.app.tabs.documents.clear();
+        h.app.tabs.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
+        h.app.tabs.active_pane = PaneId{2};
     }
 
     // Documents 1 and 3 as tabs of the one pane, the given one active.
     void two_tabs(uint64_t active_index) {
-        h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-        h.app.split_tree =
+        h.app.tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        h.app.tabs.split_tree =
             SplitTree{SplitPane{{DocumentId{1}, DocumentId{3}}, PaneId{2}, active_index}};
-        h.app.next_id = 4;
+        h.app.tabs.next_id = 4;
     }
 
     void run(CommandKind kind, uint8_t level = 0) { run_command(h.app, kind, level); }

@@ -6,9 +6,10 @@
 #include <set>
 
 #include "commands_fixture.h"
-#include "ui/app/window_services.h"
+#include "support/entry.h"
 #include "ui/commands/menus.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/window_services.h"
 
 namespace tsry::commands_test {
 namespace {
@@ -34,10 +35,10 @@ TEST_F(EnabledTest, EveryKindInEveryState) {
     std::vector<Case> cases = {
         {"no document", [](CommandsTest& t) { t.no_document(); }, {}},
         {"document without selection",
-         [](CommandsTest& t) { t.set_text(t.doc(), "two words", 3); },
+         [](CommandsTest& t) { set_text(t.doc(), "two words", 3); },
          {K::GotoLine, K::WordCount, K::ExportHtml}},
         {"selection",
-         [](CommandsTest& t) { t.set_text(t.doc(), "two words", 0, 3); },
+         [](CommandsTest& t) { set_text(t.doc(), "two words", 0, 3); },
          {K::Copy, K::Cut, K::GotoLine, K::WordCount, K::ExportHtml}},
         {"disk version held",
          [](CommandsTest& t) { t.doc().disk_version = Rope::from_text("disk"); },
@@ -45,45 +46,46 @@ TEST_F(EnabledTest, EveryKindInEveryState) {
         {"closed tab on the stack",
          [](CommandsTest& t) {
              t.no_document();
-             t.app().closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 0, 0});
+             t.app().tabs.closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 0, 0});
          },
          {K::Reopen}},
         {"overlay open over a selection",
          [](CommandsTest& t) {
-             t.set_text(t.doc(), "two words", 0, 3);
-             open_overlay(t.app(), ov::CommandPalette{});
+             set_text(t.doc(), "two words", 0, 3);
+             open_overlay(enter(t.app()).shell(), ov::CommandPalette{});
          },
          {K::Copy, K::Cut, K::GotoLine, K::WordCount, K::ExportHtml}},
     };
     for (const Case& c : cases) {
         // Each case starts from one empty untitled document.
-        h.app.documents.clear();
-        h.app.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
-        h.app.split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
-        h.app.active_pane = PaneId{2};
-        h.app.closed_tabs.clear();
+        h.app.tabs.documents.clear();
+        h.app.tabs.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+        h.app.tabs.split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
+        h.app.tabs.active_pane = PaneId{2};
+        h.app.tabs.closed_tabs.clear();
         h.app.modal.overlay.reset();
         c.setup(*this);
         for (size_t k = 0; k < kKinds; ++k) {
             K kind = static_cast<K>(k);
             bool want = !kConditional.count(kind) || c.enabled.count(kind);
-            EXPECT_EQ(command_enabled(app(), kind), want) << c.name << ", kind " << k;
+            EXPECT_EQ(command_enabled(app().tabs, app().workspace, kind), want)
+                << c.name << ", kind " << k;
         }
     }
 }
 
 TEST_F(EnabledTest, KindsBeyondTheTableAreNeverEnabledAndRunNothing) {
-    EXPECT_FALSE(command_enabled(app(), static_cast<K>(51)));
-    EXPECT_FALSE(command_enabled(app(), static_cast<K>(255)));
+    EXPECT_FALSE(command_enabled(app().tabs, app().workspace, static_cast<K>(51)));
+    EXPECT_FALSE(command_enabled(app().tabs, app().workspace, static_cast<K>(255)));
     int titles = static_cast<int>(window().titles.size());
     run(static_cast<K>(200));
     EXPECT_EQ(static_cast<int>(window().titles.size()), titles + 1);  // the frame still runs
 }
 
 TEST_F(EnabledTest, FirstEnabledItemOfABarMenu) {
-    EXPECT_EQ(first_enabled_item(app(), 0), 0u);  // File: New file
-    EXPECT_EQ(first_enabled_item(app(), 4), 0u);  // Help: Command palette
-    EXPECT_EQ(first_enabled_item(app(), 5), std::nullopt);
+    EXPECT_EQ(first_enabled_item(app().tabs, app().workspace, 0), 0u);  // File: New file
+    EXPECT_EQ(first_enabled_item(app().tabs, app().workspace, 4), 0u);  // Help: Command palette
+    EXPECT_EQ(first_enabled_item(app().tabs, app().workspace, 5), std::nullopt);
 }
 
 class FrameOfCommandsTest : public CommandsTest {};
@@ -97,7 +99,7 @@ TEST_F(FrameOfCommandsTest, EveryKindUpdatesTheTitleAndRedrawsEvenWithoutADocume
         int redraws = window().redraw_requests;
         run(static_cast<K>(k), k == static_cast<size_t>(K::Heading) ? 1 : 0);
         EXPECT_GT(window().titles.size(), titles) << "kind " << k;
-        EXPECT_EQ(window().titles.back(), window_title(app())) << "kind " << k;
+        EXPECT_EQ(window().titles.back(), window_title(app().tabs)) << "kind " << k;
         EXPECT_GT(window().redraw_requests, redraws) << "kind " << k;
     }
 }

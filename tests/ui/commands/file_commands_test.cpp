@@ -6,6 +6,7 @@
 #include "core/storage/folder_storage.h"
 #include "support/temp_folder.h"
 #include "ui/overlay/overlay_state.h"
+#include "ui/state/persist_settings.h"
 
 namespace tsry::commands_test {
 namespace {
@@ -14,7 +15,7 @@ using K = CommandKind;
 
 class TabCommandsTest : public CommandsTest {
   protected:
-    const SplitPane& pane(PaneId id = PaneId{2}) { return *find_pane(app().split_tree, id); }
+    const SplitPane& pane(PaneId id = PaneId{2}) { return *find_pane(app().tabs.split_tree, id); }
 };
 
 TEST_F(TabCommandsTest, NextAndPreviousTabWrapAround) {
@@ -32,26 +33,26 @@ TEST_F(TabCommandsTest, NextAndPreviousTabWrapAround) {
 
 TEST_F(TabCommandsTest, SplitRightAndDownOpenANewUntitledPane) {
     run(K::SplitRight);
-    ASSERT_TRUE(std::holds_alternative<SplitPair>(app().split_tree.node));
-    EXPECT_FALSE(std::get<SplitPair>(app().split_tree.node).down);
-    PaneId right = app().active_pane;
+    ASSERT_TRUE(std::holds_alternative<SplitPair>(app().tabs.split_tree.node));
+    EXPECT_FALSE(std::get<SplitPair>(app().tabs.split_tree.node).down);
+    PaneId right = app().tabs.active_pane;
     EXPECT_NE(right, PaneId{2});
     ASSERT_EQ(pane(right).tabs.size(), 1u);
     EXPECT_TRUE(is_untitled(doc(pane(right).tabs[0])));
     run(K::SplitDown);
-    EXPECT_EQ(app().documents.size(), 3u);
-    EXPECT_NE(app().active_pane, right);
+    EXPECT_EQ(app().tabs.documents.size(), 3u);
+    EXPECT_NE(app().tabs.active_pane, right);
 }
 
 TEST_F(TabCommandsTest, CloseSplitMovesTheTabsBehindTheOtherPanesTabs) {
     run(K::SplitRight);
-    PaneId right = app().active_pane;
+    PaneId right = app().tabs.active_pane;
     DocumentId moved = pane(right).tabs[0];
     run(K::New);
     ASSERT_EQ(pane(right).tabs.size(), 2u);
     run(K::CloseSplit);
-    ASSERT_TRUE(std::holds_alternative<SplitPane>(app().split_tree.node));
-    EXPECT_EQ(app().active_pane, PaneId{2});
+    ASSERT_TRUE(std::holds_alternative<SplitPane>(app().tabs.split_tree.node));
+    EXPECT_EQ(app().tabs.active_pane, PaneId{2});
     ASSERT_EQ(pane().tabs.size(), 3u);
     EXPECT_EQ(pane().tabs[0], DocumentId{1});
     EXPECT_EQ(pane().tabs[1], moved);
@@ -92,14 +93,14 @@ TEST_F(FileCommandsTest, ReopenOfAFileThatIsOpenAgainActivatesItsTab) {
     doc(DocumentId{3}).path = "notes/a.md";
     doc(DocumentId{3}).root = "/work/notes-root";
     set_text(doc(DocumentId{3}), "0123456789", 0);
-    app().closed_tabs.push_back(
+    app().tabs.closed_tabs.push_back(
         SessionTab{std::filesystem::path("/work/notes-root"), "notes//a.md", 7, 0});
     run(K::Reopen);
-    EXPECT_EQ(app().documents.size(), 2u);
-    EXPECT_EQ(active_document_id(app()), DocumentId{3});
+    EXPECT_EQ(app().tabs.documents.size(), 2u);
+    EXPECT_EQ(active_document_id(app().tabs), DocumentId{3});
     EXPECT_EQ(doc(DocumentId{3}).buffer.cursor, 7u);
     EXPECT_EQ(doc(DocumentId{3}).buffer.anchor, 7u);
-    EXPECT_TRUE(app().closed_tabs.empty());
+    EXPECT_TRUE(app().tabs.closed_tabs.empty());
 }
 
 TEST_F(FileCommandsTest, ReopenOfAWorkspaceTabMatchesTheWorkspaceRoot) {
@@ -108,16 +109,16 @@ TEST_F(FileCommandsTest, ReopenOfAWorkspaceTabMatchesTheWorkspaceRoot) {
     doc(DocumentId{3}).path = "a.md";
     doc(DocumentId{3}).root = "/work/ws";
     doc(DocumentId{3}).file_state = FileState::Loading;
-    app().closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 4, 0});
+    app().tabs.closed_tabs.push_back(SessionTab{std::nullopt, "a.md", 4, 0});
     run(K::Reopen);
-    EXPECT_EQ(app().documents.size(), 2u);
-    EXPECT_EQ(active_document_id(app()), DocumentId{3});
+    EXPECT_EQ(app().tabs.documents.size(), 2u);
+    EXPECT_EQ(active_document_id(app().tabs), DocumentId{3});
     EXPECT_EQ(doc(DocumentId{3}).pending_cursor, 4u);  // applied once the load completes
 }
 
 TEST_F(FileCommandsTest, ReopenWithAnEmptyStackDoesNothing) {
     run(K::Reopen);
-    EXPECT_EQ(app().documents.size(), 1u);
+    EXPECT_EQ(app().tabs.documents.size(), 1u);
 }
 
 TEST_F(FileCommandsTest, ExportRefusals) {
@@ -200,8 +201,8 @@ TEST_F(FileCommandsTest, WorkspaceCommandsOpenTheirDialogs) {
     app().workspace.folder_listings["."] = {FolderEntry{"notes", true}};
     app().workspace.folder_listings["notes"] = {FolderEntry{"notes/a.md", false}};
     app().workspace.selected_entry = "notes\\a.md";
-    EXPECT_TRUE(command_enabled(app(), K::RenameFile));
-    EXPECT_TRUE(command_enabled(app(), K::DeleteFile));
+    EXPECT_TRUE(command_enabled(app().tabs, app().workspace, K::RenameFile));
+    EXPECT_TRUE(command_enabled(app().tabs, app().workspace, K::DeleteFile));
 
     run(K::RenameFile);
     ASSERT_TRUE(app().modal.overlay);
@@ -235,12 +236,12 @@ TEST_F(FileCommandsTest, DeleteIsRefusedWhileEditsUnderTheFolderAreUnsaved) {
 class ViewCommandsTest : public CommandsTest {};
 
 TEST_F(ViewCommandsTest, PanelsFlipWithoutTouchingTheSettings) {
-    Settings before = app().settings;
+    Settings before = app().config.settings;
     run(K::ToggleTree);
     run(K::ToggleOutline);
     EXPECT_FALSE(app().panels.show_tree);
     EXPECT_FALSE(app().panels.show_outline);
-    EXPECT_EQ(app().settings, before);
+    EXPECT_EQ(app().config.settings, before);
     EXPECT_TRUE(h.services.tasks.empty());
 }
 
@@ -253,10 +254,10 @@ TEST_F(ViewCommandsTest, FocusModeTogglesBorderlessFullscreen) {
 
 TEST_F(ViewCommandsTest, MarkersToggleIsWrittenToSettingsToml) {
     TempFolder dir;
-    app().config_storage = std::make_shared<FolderStorage>(dir.path);
+    app().config.storage = std::make_shared<FolderStorage>(dir.path);
     app().screen.ui_text_cache.emplace("key", TextLayout{});
     run(K::ToggleMarkers);
-    EXPECT_TRUE(app().settings.show_markers);
+    EXPECT_TRUE(app().config.settings.show_markers);
     EXPECT_TRUE(app().screen.ui_text_cache.empty());
     h.settle();
     EXPECT_NE(dir.read("settings.toml").find("show_markers = true"), std::string::npos);
@@ -267,16 +268,16 @@ TEST_F(ViewCommandsTest, WhileSettingsTomlIsInvalidAChangeStaysInMemory) {
     // what the program holds after failing to read it.
     TempFolder dir;
     dir.write("settings.toml", "theme = \"dark\"\nfont_size = \"huge\"\n[keymap]\nsave = \"F9\"\n");
-    app().config_storage = std::make_shared<FolderStorage>(dir.path);
-    app().settings_file_invalid = true;
+    app().config.storage = std::make_shared<FolderStorage>(dir.path);
+    app().config.settings_file_invalid = true;
     run(K::ToggleMarkers);
-    EXPECT_TRUE(app().settings.show_markers);
+    EXPECT_TRUE(app().config.settings.show_markers);
     EXPECT_EQ(app().status, kSettingsNotSaved);
     EXPECT_TRUE(h.services.tasks.empty());
     h.settle();
     EXPECT_NE(dir.read("settings.toml").find("save = \"F9\""), std::string::npos);
 
-    app().settings_file_invalid = false;  // a valid read since
+    app().config.settings_file_invalid = false;  // a valid read since
     run(K::ToggleMarkers);
     h.settle();
     EXPECT_NE(dir.read("settings.toml").find("show_markers = false"), std::string::npos);

@@ -40,7 +40,7 @@ TEST_F(LinkTest, OnlyPrintableWebAndMailLinksReachTheOpener) {
     };
     for (const Case& c : cases) {
         h.services.opened_urls.clear();
-        EXPECT_EQ(open_link(app(), c.url), c.opened) << c.url;
+        EXPECT_EQ(open_link(app().services, c.url), c.opened) << c.url;
         EXPECT_EQ(h.services.opened_urls.size(), c.opened ? 1u : 0u) << c.url;
         if (c.opened) {
             EXPECT_EQ(h.services.opened_urls[0], c.url);
@@ -50,7 +50,7 @@ TEST_F(LinkTest, OnlyPrintableWebAndMailLinksReachTheOpener) {
 
 TEST_F(LinkTest, AnOpenerThatDidNotStartIsReported) {
     app().services.open_url = [](const std::string&) { return false; };
-    EXPECT_FALSE(open_link(app(), "https://example.org"));
+    EXPECT_FALSE(open_link(app().services, "https://example.org"));
 }
 
 TEST_F(LinkTest, TheDesktopOpenerGetsTheUrlAsItsOnlyArgument) {
@@ -61,9 +61,9 @@ TEST_F(LinkTest, TheDesktopOpenerGetsTheUrlAsItsOnlyArgument) {
     ::setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
     app().services.open_url = open_url_with_desktop;
 
-    EXPECT_FALSE(open_link(app(), "file:///etc/passwd"));
-    EXPECT_FALSE(open_link(app(), "https://a\tb"));
-    EXPECT_TRUE(open_link(app(), "HTTPS://EXAMPLE.ORG/a b"));
+    EXPECT_FALSE(open_link(app().services, "file:///etc/passwd"));
+    EXPECT_FALSE(open_link(app().services, "https://a\tb"));
+    EXPECT_TRUE(open_link(app().services, "HTTPS://EXAMPLE.ORG/a b"));
     for (int i = 0; i < 200 && !dir.exists("xdg-open.args"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -124,7 +124,7 @@ class MenuTables : public CommandsTest {
             {Rule::ClosedTabs,
              [&] {
                  no_document();
-                 app().closed_tabs.push_back(SessionTab{});
+                 app().tabs.closed_tabs.push_back(SessionTab{});
              }},
             {Rule::Target,
              [&] {
@@ -141,14 +141,14 @@ class MenuTables : public CommandsTest {
         };
         for (const auto& [rule, make] : states) {
             // One untitled note, nothing else to act on.
-            app().documents.clear();
-            app().documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
-            app().split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
-            app().active_pane = PaneId{2};
-            app().closed_tabs.clear();
+            app().tabs.documents.clear();
+            app().tabs.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+            app().tabs.split_tree = SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}};
+            app().tabs.active_pane = PaneId{2};
+            app().tabs.closed_tabs.clear();
             app().workspace.selected_entry.reset();
             make();
-            if (command_enabled(app(), kind)) return rule;
+            if (command_enabled(app().tabs, app().workspace, kind)) return rule;
         }
         ADD_FAILURE() << "a row that is never enabled";
         return Rule::Always;
@@ -165,7 +165,7 @@ class MenuTables : public CommandsTest {
             EXPECT_NE(info, nullptr);
             if (!info) continue;
             out.push_back(Row{std::string(info->label),
-                              std::string(menu_shortcut_text(app(), item)),
+                              std::string(menu_shortcut_text(app().config.settings.keymap, item)),
                               observed_rule(item.command->kind)});
         }
         return out;

@@ -35,7 +35,7 @@ class MenuPopupTest : public CommandsTest {
         const Framebuffer& fb = app().screen.canvas;
         return fb.pixels.at(static_cast<size_t>(y) * fb.width + static_cast<size_t>(x));
     }
-    Palette palette() { return palette_for(app().settings); }
+    Palette palette() { return palette_for(app().config.settings); }
 };
 
 TEST_F(MenuPopupTest, EveryMenuHasARegionPerRowEnabledOrNot) {
@@ -52,7 +52,7 @@ TEST_F(MenuPopupTest, EveryMenuHasARegionPerRowEnabledOrNot) {
         for (const MenuItem& it : items) {
             if (!it.command) continue;
             const HitAction& action = regions[r++].action;
-            if (command_enabled(app(), it.command->kind))
+            if (command_enabled(app().tabs, app().workspace, it.command->kind))
                 EXPECT_EQ(action,
                           HitAction(chrome::MenuCommand{it.command->kind, it.command->level}));
             else
@@ -90,7 +90,7 @@ TEST_F(MenuPopupTest, APopupIsTwoHundredWideUnlessItsTextsNeedMore) {
     open(rows);
     EXPECT_EQ(popup().w, 400u);
     h.app.screen.scale_override.reset();
-    app().settings.keymap["word_count"] = "Ctrl+Shift+Alt+F12 Ctrl+Shift+Alt+F12";
+    app().config.settings.keymap["word_count"] = "Ctrl+Shift+Alt+F12 Ctrl+Shift+Alt+F12";
     open(rows);
     EXPECT_GT(popup().w, 200u);  // a long shortcut widens it
 }
@@ -111,13 +111,13 @@ TEST_F(MenuPopupTest, APopupStaysInsideTheWindow) {
 TEST_F(MenuPopupTest, ShortcutTexts) {
     MenuItem save{CommandRef{CommandKind::Save, 0}};
     MenuItem heading{CommandRef{CommandKind::Heading, 3}};
-    EXPECT_EQ(menu_shortcut_text(app(), save), "Ctrl+S");
-    EXPECT_EQ(menu_shortcut_text(app(), heading), "Ctrl+3");
-    app().settings.keymap["save"] = "F9";
-    EXPECT_EQ(menu_shortcut_text(app(), save), "F9");
-    app().settings.keymap["save"] = "";
-    EXPECT_EQ(menu_shortcut_text(app(), save), "");
-    EXPECT_EQ(menu_shortcut_text(app(), MenuItem{}), "");
+    EXPECT_EQ(menu_shortcut_text(app().config.settings.keymap, save), "Ctrl+S");
+    EXPECT_EQ(menu_shortcut_text(app().config.settings.keymap, heading), "Ctrl+3");
+    app().config.settings.keymap["save"] = "F9";
+    EXPECT_EQ(menu_shortcut_text(app().config.settings.keymap, save), "F9");
+    app().config.settings.keymap["save"] = "";
+    EXPECT_EQ(menu_shortcut_text(app().config.settings.keymap, save), "");
+    EXPECT_EQ(menu_shortcut_text(app().config.settings.keymap, MenuItem{}), "");
 }
 
 // Whether anything is drawn in the check-mark column of a row.
@@ -136,7 +136,7 @@ TEST_F(MenuPopupTest, ToggleRowsShowACheckMarkWhileOn) {
     EXPECT_FALSE(has_check_mark(*this, regions[3].rect));  // markers off
     EXPECT_FALSE(has_check_mark(*this, regions[4].rect));  // not in focus mode
     app().panels.show_tree = false;
-    app().settings.show_markers = true;
+    app().config.settings.show_markers = true;
     window().size = {500, 800};  // too narrow for the tree panel: the mark follows the flag
     app().panels.show_tree = true;
     open(menu_bar()[3].items);

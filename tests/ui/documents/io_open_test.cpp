@@ -11,12 +11,13 @@
 
 #include "core/config_threads/config_messages.h"
 #include "io_harness.h"
+#include "support/entry.h"
 #include "support/errno_error.h"
 #include "ui/commands/commands.h"
-#include "ui/documents/document_edited.h"
-#include "ui/messages/dialog_messages.h"
 #include "ui/messages/user_event.h"
 #include "ui/paint/frame.h"
+#include "ui/state/dialog_messages.h"
+#include "ui/state/effects.h"
 #include "ui/workspace/workspace.h"
 
 namespace tsry {
@@ -28,35 +29,39 @@ TEST(OpenDocument, RefusesPathsThatAreNotPlainWorkspacePaths) {
         IoHarness h;
         auto storage = h.use_double_workspace();
         storage->put_file("a.md", "x");
-        EXPECT_FALSE(open_document(h.app, path, 0)) << path;
+        EXPECT_FALSE(
+            open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), path, 0))
+            << path;
         EXPECT_EQ(h.app.status, "Invalid workspace-relative path") << path;
         EXPECT_EQ(storage->count(StorageOp::Load), 0u) << path;
-        EXPECT_EQ(h.app.documents.size(), 1u) << path;
+        EXPECT_EQ(h.app.tabs.documents.size(), 1u) << path;
     }
 }
 
 TEST(OpenDocument, WithoutWorkspaceOpensNothingAndSaysNothing) {
     IoHarness h;
-    EXPECT_FALSE(open_document(h.app, "a.md", 0));
+    EXPECT_FALSE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "a.md", 0));
     EXPECT_EQ(h.app.status, "");
-    EXPECT_EQ(h.app.documents.size(), 1u);
+    EXPECT_EQ(h.app.tabs.documents.size(), 1u);
 }
 
 TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
     IoHarness h;
     auto storage = h.use_double_workspace();
     storage->put_file("a.md", "alpha");
-    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    ASSERT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "a.md", 0));
     h.deliver_messages();
 
     // Same pane, same place; the note's record is gone and its id unused.
-    EXPECT_FALSE(h.app.documents.count(DocumentId{1}));
-    const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
+    EXPECT_FALSE(h.app.tabs.documents.count(DocumentId{1}));
+    const SplitPane* pane = find_pane(h.app.tabs.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 1u);
     DocumentId id = pane->tabs[0];
     EXPECT_NE(id, DocumentId{1});
-    EXPECT_EQ(active_document_id(h.app), id);
+    EXPECT_EQ(active_document_id(h.app.tabs), id);
     EXPECT_EQ(h.doc(id).path, "a.md");
     EXPECT_EQ(h.doc(id).buffer.text.to_string(), "alpha");
 
@@ -66,7 +71,7 @@ TEST(OpenDocument, FileTakesTheEmptyUntitledTabUnderAnIdOfItsOwn) {
     late.kind = FileDialogKind::SaveAs;
     late.document = DocumentId{1};
     late.path = "/elsewhere/other.md";
-    h.app.proxy.post(std::move(late));
+    h.app.services.proxy.post(std::move(late));
     h.settle();
     EXPECT_EQ(h.doc(id).path, "a.md");
     EXPECT_EQ(h.doc(id).root, "/ws");
@@ -79,14 +84,15 @@ TEST(OpenDocument, NoteWithTextKeepsItsTabAndTheFileGetsANewOne) {
     auto storage = h.use_double_workspace();
     storage->put_file("a.md", "alpha");
     h.type(DocumentId{1}, "draft");
-    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    ASSERT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "a.md", 0));
     h.settle();
-    const SplitPane* pane = find_pane(h.app.split_tree, PaneId{2});
+    const SplitPane* pane = find_pane(h.app.tabs.split_tree, PaneId{2});
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->tabs.size(), 2u);
     EXPECT_EQ(pane->tabs[0], DocumentId{1});
     EXPECT_EQ(h.doc(DocumentId{1}).buffer.text.to_string(), "draft");
-    EXPECT_EQ(active_document_id(h.app), pane->tabs[1]);
+    EXPECT_EQ(active_document_id(h.app.tabs), pane->tabs[1]);
     EXPECT_EQ(h.doc(pane->tabs[1]).buffer.text.to_string(), "alpha");
 }
 
@@ -94,29 +100,33 @@ TEST(OpenDocument, SecondOpenFocusesTheTabAndClampsTheCaret) {
     IoHarness h;
     auto storage = h.use_double_workspace();
     storage->put_file("notes/a.md", "abc");
-    ASSERT_TRUE(open_document(h.app, "notes/a.md", 0));
+    ASSERT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                              "notes/a.md", 0));
     h.deliver_messages();
-    DocumentId a = *active_document_id(h.app);
+    DocumentId a = *active_document_id(h.app.tabs);
 
     // A second pane shows another note and has the focus.
-    h.app.documents.emplace(DocumentId{7}, init_document(DocumentId{7}));
+    h.app.tabs.documents.emplace(DocumentId{7}, init_document(DocumentId{7}));
     h.type(DocumentId{7}, "other");
-    h.app.split_tree =
+    h.app.tabs.split_tree =
         SplitTree{SplitPair(SplitTree{SplitPane{{a}, PaneId{2}, 0}},
                             SplitTree{SplitPane{{DocumentId{7}}, PaneId{8}, 0}}, 0.5f, false)};
-    h.app.active_pane = PaneId{8};
+    h.app.tabs.active_pane = PaneId{8};
 
     for (const char* same : {"notes/a.md", "./notes/a.md", "notes//a.md", "notes\\a.md"}) {
-        h.app.active_pane = PaneId{8};
-        ASSERT_TRUE(open_document(h.app, same, 99)) << same;
-        EXPECT_EQ(h.app.active_pane, PaneId{2}) << same;
+        h.app.tabs.active_pane = PaneId{8};
+        ASSERT_TRUE(
+            open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), same, 99))
+            << same;
+        EXPECT_EQ(h.app.tabs.active_pane, PaneId{2}) << same;
         EXPECT_EQ(h.doc(a).buffer.cursor, 3u) << same;
         EXPECT_EQ(h.doc(a).buffer.anchor, 3u) << same;
     }
-    ASSERT_TRUE(open_document(h.app, "notes/a.md", 1));
+    ASSERT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                              "notes/a.md", 1));
     EXPECT_EQ(h.doc(a).buffer.cursor, 1u);
     EXPECT_EQ(storage->count(StorageOp::Load), 1u);
-    EXPECT_EQ(h.app.documents.size(), 2u);
+    EXPECT_EQ(h.app.tabs.documents.size(), 2u);
 }
 
 TEST(OpenDocument, SamePathOfAnotherStorageIsAnotherDocument) {
@@ -127,10 +137,11 @@ TEST(OpenDocument, SamePathOfAnotherStorageIsAnotherDocument) {
     old.path = "a.md";
     old.root = "/old";
     old.storage = std::make_shared<StorageDouble>();
-    h.app.documents.emplace(DocumentId{5}, std::move(old));
-    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    h.app.tabs.documents.emplace(DocumentId{5}, std::move(old));
+    ASSERT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "a.md", 0));
     EXPECT_EQ(storage->count(StorageOp::Load), 1u);
-    EXPECT_NE(active_document_id(h.app), DocumentId{5});
+    EXPECT_NE(active_document_id(h.app.tabs), DocumentId{5});
 }
 
 // The loaded pieces as separate messages, the storage holding the load until
@@ -144,8 +155,9 @@ struct PieceLoad {
         storage->put_file("a.md", text);
         storage->set_load_piece_bytes(piece);
         storage->hold(StorageOp::Load);
-        EXPECT_TRUE(open_document(h.app, "a.md", cursor));
-        id = *active_document_id(h.app);
+        EXPECT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                  "a.md", cursor));
+        id = *active_document_id(h.app.tabs);
         storage->release(StorageOp::Load);  // posts every event now
     }
     // Hands over the next posted message; false when none is left.
@@ -183,7 +195,7 @@ TEST(DocumentLoad, FirstPiecePaintsWhileTheRestStillLoads) {
     auto painted = [&] {
         redraw(l.h.app, l.h.loop);
         size_t bytes = 0;
-        for (const LayoutLine& line : l.h.app.documents.at(l.id).view.lines)
+        for (const LayoutLine& line : l.h.app.tabs.documents.at(l.id).view.lines)
             bytes += line.source.size();
         return bytes;
     };
@@ -249,14 +261,14 @@ TEST(DocumentLoad, EditWhileLoadingIsAnalysedOnceAtTheEnd) {
         SCOPED_TRACE(fails ? "failed" : "done");
         PieceLoad l(text, 8, 0);
         auto [to_worker, requests] = make_channel<AnalysisRequest>();
-        l.h.app.markdown_requests = std::move(to_worker);
+        l.h.app.services.markdown_requests = std::move(to_worker);
         Document& d = l.h.doc(l.id);
         ASSERT_TRUE(l.next());
         uint64_t at = d.buffer.text.len_chars();
         buffer_replace(d.buffer, 0, 0, Rope::from_text("#"));
-        document_edited(l.h.app, l.id);
+        document_edited(enter(l.h.app).fx(), l.id);
         buffer_replace(d.buffer, at + 1, at + 1, Rope::from_text("\n# "));
-        document_edited(l.h.app, l.id);
+        document_edited(enter(l.h.app).fx(), l.id);
         // The pieces, then Done, or a failure in its place.
         while (is_loading(d) && l.next()) {
             if (fails && l.queue.size() == 1) {
@@ -277,7 +289,7 @@ TEST(DocumentLoad, EditWhileLoadingIsAnalysedOnceAtTheEnd) {
     }
     PieceLoad untouched(text, 8, 0);
     auto [to_worker, requests] = make_channel<AnalysisRequest>();
-    untouched.h.app.markdown_requests = std::move(to_worker);
+    untouched.h.app.services.markdown_requests = std::move(to_worker);
     ASSERT_TRUE(untouched.next());
     untouched.queue.clear();
     user_event(untouched.h.app, untouched.h.loop,
@@ -289,14 +301,15 @@ TEST(DocumentLoad, FailedLoadKeepsWhatCameAndRefusesToSave) {
     IoHarness h;
     auto storage = h.use_double_workspace();
     storage->fail(StorageOp::Load, errno_error(ENOENT));
-    ASSERT_TRUE(open_document(h.app, "gone.md", 0));
-    DocumentId id = *active_document_id(h.app);
+    ASSERT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                              "gone.md", 0));
+    DocumentId id = *active_document_id(h.app.tabs);
     h.settle();
     const Document& d = h.doc(id);
     EXPECT_FALSE(is_loading(d));
     EXPECT_EQ(d.file_state, FileState::LoadFailed);
     EXPECT_EQ(h.app.status, "Cannot load gone.md: No such file or directory (os error 2)");
-    save_document(h.app, id, SaveMode::Save);
+    save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), id, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
     EXPECT_FALSE(is_saving(d));
     h.settle();
@@ -314,8 +327,9 @@ TEST(DocumentLoad, InvalidUtf8HalfwayLeavesAnUnsavableDocument) {
     dir.write("big.md", broken);
     IoHarness h;
     h.use_workspace(dir.path, std::make_shared<FolderStorage>(dir.path));
-    ASSERT_TRUE(open_document(h.app, "big.md", 0));
-    DocumentId id = *active_document_id(h.app);
+    ASSERT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "big.md", 0));
+    DocumentId id = *active_document_id(h.app.tabs);
     ASSERT_TRUE(h.wait_for([&] { return !is_loading(h.doc(id)); }));
     const Document& d = h.doc(id);
     EXPECT_EQ(d.file_state, FileState::LoadFailed);
@@ -325,7 +339,7 @@ TEST(DocumentLoad, InvalidUtf8HalfwayLeavesAnUnsavableDocument) {
 
     // Typing is allowed, saving is not, by hand or by autosave.
     h.type(id, "more");
-    save_document(h.app, id, SaveMode::Save);
+    save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), id, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
     EXPECT_FALSE(is_saving(h.doc(id)));
     EXPECT_EQ(dir.read("big.md"), broken);
@@ -335,14 +349,16 @@ TEST(OpenFilePath, InsideTheWorkspaceOpensTheRelativePath) {
     IoHarness h;
     auto storage = h.use_double_workspace("/home/u/ws");
     storage->put_file("notes/a.md", "a");
-    open_file_path(h.app, "/home/u/ws/notes/a.md");
+    open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                   "/home/u/ws/notes/a.md");
     h.settle();
     ASSERT_NE(h.doc_at("notes/a.md"), nullptr);
     EXPECT_EQ(h.doc_at("notes/a.md")->buffer.text.to_string(), "a");
 
     // Whole components: a sibling folder that shares the prefix is outside
     // and goes to the resolving thread.
-    open_file_path(h.app, "/home/u/ws2/b.md");
+    open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                   "/home/u/ws2/b.md");
     ASSERT_EQ(h.services.tasks.size(), 1u);
     h.services.run_tasks();
     EXPECT_EQ(h.take_posted<msg::OutsideFileResolved>().size(), 1u);
@@ -355,14 +371,16 @@ TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
     IoHarness h;
     h.use_double_workspace();
     h.type(DocumentId{1}, "unsaved");
-    open_file_path(h.app, dir.at("far/b.md"));
+    open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                   dir.at("far/b.md"));
     EXPECT_EQ(h.app.status, "Save your edits before changing workspace.");
     EXPECT_TRUE(h.services.tasks.empty());
 
     mark_saved(h.doc(DocumentId{1}).buffer, h.doc(DocumentId{1}).buffer.revision,
                h.doc(DocumentId{1}).buffer.text);
     h.app.status.clear();
-    open_file_path(h.app, dir.path + "/./far/b.md");
+    open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                   dir.path + "/./far/b.md");
     ASSERT_EQ(h.services.tasks.size(), 1u);
     h.services.run_tasks();
     auto resolved = h.take_posted<msg::OutsideFileResolved>();
@@ -427,19 +445,20 @@ TEST(BackslashNames, EveryWayInRefusesTheNameOrOpensItsRealFile) {
         SCOPED_TRACE(c.way);
         IoHarness h;
         if (c.workspace) {
-            ASSERT_TRUE(open_workspace(h.app, dir.at("ws")));
+            ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services,
+                                       enter(h.app).fx(), dir.at("ws")));
             h.settle();
         }
         h.app.status.clear();
         c.act(h);
         h.settle();
         ASSERT_TRUE(h.wait_for([&] {
-            return std::none_of(h.app.documents.begin(), h.app.documents.end(),
+            return std::none_of(h.app.tabs.documents.begin(), h.app.tabs.documents.end(),
                                 [](const auto& e) { return is_loading(e.second); });
         }));
         EXPECT_EQ(h.app.status, c.status);
         std::vector<std::string> open;
-        for (const auto& [id, d] : h.app.documents)
+        for (const auto& [id, d] : h.app.tabs.documents)
             if (d.path) open.push_back(d.root.value_or("") + " " + *d.path);
         EXPECT_EQ(open,
                   c.opened ? std::vector<std::string>{*c.opened} : std::vector<std::string>{});
@@ -489,10 +508,10 @@ TEST(WatchDocumentFile, OutsideFileWatchesItsOwnFolderAlone) {
     d.path = "n.md";
     d.root = dir.path;
     d.storage = std::make_shared<FolderStorage>(dir.path);
-    h.app.documents.emplace(DocumentId{5}, std::move(d));
+    h.app.tabs.documents.emplace(DocumentId{5}, std::move(d));
 
     size_t before = inotify_watches();
-    watch_document_file(h.app, DocumentId{5});
+    watch_document_file(h.app.tabs, h.app.workspace, h.app.services, DocumentId{5});
     ASSERT_EQ(h.services.tasks.size(), 1u);
     h.services.run_tasks();
     ASSERT_TRUE(h.wait_for([&] { return h.doc(DocumentId{5}).file_watch.has_value(); }));
@@ -507,12 +526,16 @@ TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
     IoHarness h;
     auto storage = h.use_double_workspace();
     storage->put_file("a.md", "a");
-    ASSERT_TRUE(open_document(h.app, "a.md", 0));
+    ASSERT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "a.md", 0));
     h.settle();
-    watch_document_file(h.app, *active_document_id(h.app));
-    watch_document_file(h.app, DocumentId{12345});  // no such document
-    h.app.documents.emplace(DocumentId{9}, init_document(DocumentId{9}));
-    watch_document_file(h.app, DocumentId{9});  // untitled: no file
+    watch_document_file(h.app.tabs, h.app.workspace, h.app.services,
+                        *active_document_id(h.app.tabs));
+    watch_document_file(h.app.tabs, h.app.workspace, h.app.services,
+                        DocumentId{12345});  // no such document
+    h.app.tabs.documents.emplace(DocumentId{9}, init_document(DocumentId{9}));
+    watch_document_file(h.app.tabs, h.app.workspace, h.app.services,
+                        DocumentId{9});  // untitled: no file
     EXPECT_TRUE(h.services.tasks.empty());
 }
 
@@ -582,13 +605,13 @@ TEST(OpenFilePaths, OneDropIsTakenInItsOrder) {
             EXPECT_GT(h.loop.window->redraw_requests, redraws);
         }
         ASSERT_TRUE(h.settle_until([&] {
-            for (const auto& [id, d] : h.app.documents)
+            for (const auto& [id, d] : h.app.tabs.documents)
                 if (is_loading(d)) return false;
             return h.services.tasks.empty();
         }));
         EXPECT_EQ(h.app.workspace.workspace_root, k.workspace);
         std::vector<std::string> open;
-        for (const auto& [id, d] : h.app.documents)
+        for (const auto& [id, d] : h.app.tabs.documents)
             if (d.path) open.push_back(*d.path);
         std::sort(open.begin(), open.end());
         EXPECT_EQ(open, k.open);

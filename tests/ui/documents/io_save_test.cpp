@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "io_harness.h"
+#include "support/entry.h"
 #include "support/errno_error.h"
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 #include "ui/tasks/document_tasks.h"
 
 namespace tsry {
@@ -20,8 +21,9 @@ struct Saving {
 
     explicit Saving(const std::string& text = "old") {
         storage->put_file("a.md", text);
-        EXPECT_TRUE(open_document(h.app, "a.md", 0));
-        id = *active_document_id(h.app);
+        EXPECT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                  "a.md", 0));
+        id = *active_document_id(h.app.tabs);
         h.settle();
     }
     Document& d() { return h.doc(id); }
@@ -30,7 +32,8 @@ struct Saving {
 TEST(SaveDocument, UntitledNoteAsksForAFileAndCancellingKeepsItUntitled) {
     IoHarness h;
     h.type(DocumentId{1}, "draft");
-    save_document(h.app, DocumentId{1}, SaveMode::Save);
+    save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), DocumentId{1},
+                  SaveMode::Save);
     EXPECT_FALSE(
         h.doc(DocumentId{1}).last_edit.has_value());  // no autosave while the dialog is open
     EXPECT_EQ(h.app.modal.file_dialogs, 1u);
@@ -48,7 +51,8 @@ TEST(SaveDocument, DialogThatCannotBeShownSaysWhy) {
     IoHarness h;
     h.type(DocumentId{1}, "draft");
     h.services.dialog_answers.push_back(Err{std::string("zenity is not installed")});
-    save_document(h.app, DocumentId{1}, SaveMode::Save);
+    save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), DocumentId{1},
+                  SaveMode::Save);
     h.settle();
     EXPECT_EQ(h.app.status, "Cannot show the file dialog: zenity is not installed");
     EXPECT_TRUE(is_untitled(h.doc(DocumentId{1})));
@@ -60,10 +64,11 @@ TEST(SaveDocument, RefusedWhileLoading) {
     auto storage = h.use_double_workspace();
     storage->put_file("b.md", "b");
     storage->hold(StorageOp::Load);
-    ASSERT_TRUE(open_document(h.app, "b.md", 0));
-    DocumentId b = *active_document_id(h.app);
+    ASSERT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "b.md", 0));
+    DocumentId b = *active_document_id(h.app.tabs);
     ASSERT_TRUE(is_loading(h.doc(b)));
-    save_document(h.app, b, SaveMode::Save);
+    save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), b, SaveMode::Save);
     EXPECT_EQ(h.app.status, "Saving is disabled until the complete UTF-8 file has loaded.");
     EXPECT_FALSE(is_saving(h.doc(b)));
     storage->release(StorageOp::Load);
@@ -72,9 +77,12 @@ TEST(SaveDocument, RefusedWhileLoading) {
 TEST(SaveDocument, SecondSaveWhileOneRunsIsIgnored) {
     Saving s;
     s.h.type(s.id, " new");
-    save_document(s.h.app, s.id, SaveMode::Save);
-    save_document(s.h.app, s.id, SaveMode::Save);
-    save_document(s.h.app, s.id, SaveMode::SaveAs);  // save as too: the dialog does not open
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::SaveAs);  // save as too: the dialog does not open
     EXPECT_TRUE(is_saving(s.d()));
     EXPECT_EQ(s.h.app.modal.file_dialogs, 0u);
     s.h.settle();
@@ -89,7 +97,8 @@ TEST(SaveDocument, SuccessRecordsTheWrittenSnapshot) {
     Saving s;
     uint64_t generation = s.d().load_generation;
     s.h.type(s.id, "!");
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     s.h.settle();
     EXPECT_FALSE(document_dirty(s.d()));
     EXPECT_EQ(s.d().buffer.saved_text.to_string(), "old!");
@@ -101,7 +110,8 @@ TEST(SaveDocument, SuccessRecordsTheWrittenSnapshot) {
 TEST(SaveDocument, TypingDuringTheSaveStaysDirtyAndAutosaveStartsAgain) {
     Saving s;
     s.h.type(s.id, " one");
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     EXPECT_FALSE(s.d().last_edit.has_value());
     s.h.type(s.id, " two");  // while the save thread has its snapshot
     s.h.settle();
@@ -116,7 +126,8 @@ TEST(SaveDocument, OutsideChangeFoundBySaveIsKeptAndTheNextSaveOverwrites) {
     Saving s;
     s.h.type(s.id, " mine");
     s.storage->put_file("a.md", "theirs");
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     s.h.services.run_tasks();
     // The disk text comes first, then the failed save.
     auto posted = s.h.messages.take_all();
@@ -135,7 +146,8 @@ TEST(SaveDocument, OutsideChangeFoundBySaveIsKeptAndTheNextSaveOverwrites) {
     EXPECT_FALSE(s.d().last_edit.has_value());
 
     // Ctrl+S keeps the edits: written without condition.
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     s.h.settle();
     EXPECT_EQ(s.storage->count(StorageOp::WriteAtomically), 1u);
     EXPECT_EQ(s.storage->file("a.md"), "old mine");
@@ -149,14 +161,15 @@ TEST(SaveDocument, FailedSaveKeepsTheEditsAndAbandonsThePendingStep) {
     s.h.type(s.id, "!");
     s.h.app.modal.after_save = ov::UnsavedClose{s.id};
     s.storage->fail(StorageOp::SaveIfUnchanged, errno_error(EACCES));
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     s.h.settle();
     EXPECT_EQ(s.h.app.status, "Save failed: Permission denied (os error 13)");
     EXPECT_TRUE(document_dirty(s.d()));
     EXPECT_FALSE(is_saving(s.d()));
     EXPECT_FALSE(s.d().last_edit.has_value());
     EXPECT_FALSE(s.h.app.modal.after_save.has_value());
-    EXPECT_TRUE(s.h.app.documents.count(s.id));
+    EXPECT_TRUE(s.h.app.tabs.documents.count(s.id));
 }
 
 // Two dirty documents saved for "Save all & exit".
@@ -168,15 +181,15 @@ struct SaveAll {
     SaveAll() {
         storage->put_file("a.md", "a");
         storage->put_file("b.md", "b");
-        open_document(h.app, "a.md", 0);
-        a = *active_document_id(h.app);
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "a.md", 0);
+        a = *active_document_id(h.app.tabs);
         Document d = init_document(DocumentId{50});
         d.path = "b.md";
         d.root = "/ws";
         d.storage = storage;
         d.disk_text_known = true;
         d.buffer = new_buffer(Rope::from_text("b"));
-        h.app.documents.emplace(DocumentId{50}, std::move(d));
+        h.app.tabs.documents.emplace(DocumentId{50}, std::move(d));
         b = DocumentId{50};
         h.settle();
         h.type(a, "1");
@@ -185,8 +198,10 @@ struct SaveAll {
         dialog.kind = ov::UnsavedExit{};
         h.app.modal.overlay = std::move(dialog);
         h.app.modal.after_save = ov::UnsavedExit{};
-        save_document(h.app, a, SaveMode::Save);
-        save_document(h.app, b, SaveMode::Save);
+        save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), a,
+                      SaveMode::Save);
+        save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), b,
+                      SaveMode::Save);
     }
 };
 
@@ -195,10 +210,11 @@ TEST(SaveThenClose, TabClosesOnceItsSaveSucceeded) {
     s.h.type(s.id, "!");
     s.h.app.modal.overlay = fresh_overlay(ov::UnsavedClose{s.id});
     s.h.app.modal.after_save = ov::UnsavedClose{s.id};
-    save_document(s.h.app, s.id, SaveMode::Save);
-    ASSERT_TRUE(s.h.app.documents.count(s.id));
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
+    ASSERT_TRUE(s.h.app.tabs.documents.count(s.id));
     s.h.settle();
-    EXPECT_FALSE(s.h.app.documents.count(s.id));
+    EXPECT_FALSE(s.h.app.tabs.documents.count(s.id));
     EXPECT_EQ(s.storage->file("a.md"), "old!");
     EXPECT_FALSE(s.h.app.modal.after_save.has_value());
 }
@@ -231,8 +247,9 @@ TEST(SaveAllAndExit, OneFailedSaveCancelsTheExitForGood) {
 // not declare that new text saved: the disk holds the old snapshot.
 TEST(SaveResult, NeverMarksSavedATextThatWasNotWritten) {
     Saving s("A");
-    s.d().disk_text_known = false;                 // as after a save as: written without condition
-    save_document(s.h.app, s.id, SaveMode::Save);  // a save of "A" at revision 0
+    s.d().disk_text_known = false;  // as after a save as: written without condition
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);  // a save of "A" at revision 0
     // The reload command replaces the buffer from disk (here as a plain new
     // buffer, whose revisions start again at 0) and raises the generation.
     s.storage->put_file("a.md", "B");
@@ -247,20 +264,22 @@ TEST(SaveResult, NeverMarksSavedATextThatWasNotWritten) {
 TEST(SaveResult, SilentReloadDuringTheSaveLeavesTheTextDirty) {
     Saving s("A");
     s.d().disk_text_known = false;  // the save writes without condition
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     msg::DiskVersion disk;
     disk.text = Rope::from_text("B");
     disk.document = s.id;
     disk.load_generation = s.d().load_generation;
     disk.revision = s.d().buffer.revision;
-    s.h.app.proxy.post(std::move(disk));
+    s.h.app.services.proxy.post(std::move(disk));
     s.h.deliver_messages();  // reloads silently: the document was clean
     ASSERT_EQ(s.d().buffer.text.to_string(), "B");
     s.h.settle();
     EXPECT_EQ(s.storage->file("a.md"), "A");
     EXPECT_TRUE(document_dirty(s.d()));
     // Saving it now writes B over A, conditionally: the disk text is known.
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     s.h.settle();
     EXPECT_EQ(s.storage->file("a.md"), "B");
     EXPECT_FALSE(document_dirty(s.d()));
@@ -280,7 +299,7 @@ TEST(SaveAs, IntoTheWorkspaceSharesItsStorage) {
     s.h.type(s.id, "+");
     // As the dialog thread posts it (the in-memory workspace has no folder
     // on disk to make canonical).
-    s.h.app.proxy.post(save_as_answer(s.id, "/ws/sub/copy.md"));
+    s.h.app.services.proxy.post(save_as_answer(s.id, "/ws/sub/copy.md"));
     s.h.settle();
     EXPECT_EQ(s.d().path, "sub/copy.md");
     EXPECT_EQ(s.d().root, "/ws");
@@ -295,7 +314,8 @@ TEST(SaveAs, OutsideTheWorkspaceGetsItsOwnStorageAndWatch) {
     Saving s;
     s.h.type(s.id, "+");
     s.h.services.dialog_answers.push_back(std::optional<std::string>(dir.path + "/./out"));
-    save_document(s.h.app, s.id, SaveMode::SaveAs);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::SaveAs);
     s.h.settle();
     EXPECT_EQ(s.h.app.workspace.workspace_root, "/ws");
     EXPECT_EQ(s.d().root, dir.path);
@@ -311,7 +331,8 @@ TEST(SaveAs, WithoutWorkspaceTheFileNameBecomesThePath) {
     IoHarness h;
     h.type(DocumentId{1}, "first note");
     h.services.dialog_answers.push_back(std::optional<std::string>(dir.at("first.md")));
-    save_document(h.app, DocumentId{1}, SaveMode::Save);
+    save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), DocumentId{1},
+                  SaveMode::Save);
     h.settle();
     EXPECT_EQ(h.doc(DocumentId{1}).path, "first.md");
     EXPECT_EQ(h.doc(DocumentId{1}).root, dir.path);
@@ -322,9 +343,10 @@ TEST(SaveAs, WithoutWorkspaceTheFileNameBecomesThePath) {
 TEST(SaveAs, RefusedWhileTheDocumentSaves) {
     Saving s;
     s.h.type(s.id, "+");
-    save_document(s.h.app, s.id, SaveMode::Save);
+    save_document(s.h.app.tabs, s.h.app.modal, s.h.app.services, enter(s.h.app).fx(), s.id,
+                  SaveMode::Save);
     s.h.app.modal.after_save = ov::UnsavedExit{};
-    s.h.app.proxy.post(save_as_answer(s.id, "/ws/other.md"));
+    s.h.app.services.proxy.post(save_as_answer(s.id, "/ws/other.md"));
     s.h.deliver_messages();
     EXPECT_EQ(s.h.app.status, "A save is in progress. Please retry Save as when it finishes.");
     EXPECT_EQ(s.d().path, "a.md");
@@ -335,9 +357,9 @@ TEST(SaveAs, RefusedWhileTheDocumentSaves) {
 
 TEST(SaveAs, OntoAFileOpenInAnotherTabIsRefused) {
     Saving s;  // a.md is open
-    s.h.app.documents.emplace(DocumentId{60}, init_document(DocumentId{60}));
+    s.h.app.tabs.documents.emplace(DocumentId{60}, init_document(DocumentId{60}));
     s.h.type(DocumentId{60}, "note");
-    s.h.app.proxy.post(save_as_answer(DocumentId{60}, "/ws/a.md"));
+    s.h.app.services.proxy.post(save_as_answer(DocumentId{60}, "/ws/a.md"));
     s.h.deliver_messages();
     EXPECT_EQ(s.h.app.status, "a.md is open in another tab. Close that tab to save over its file.");
     EXPECT_TRUE(is_untitled(s.h.doc(DocumentId{60})));
@@ -349,7 +371,7 @@ TEST(SaveAs, OntoAFileOpenInAnotherTabIsRefused) {
 
     // Its own file is fine.
     s.h.type(s.id, "+");
-    s.h.app.proxy.post(save_as_answer(s.id, "/ws/a.md"));
+    s.h.app.services.proxy.post(save_as_answer(s.id, "/ws/a.md"));
     s.h.settle();
     EXPECT_EQ(s.storage->file("a.md"), "old+");
 }
@@ -358,7 +380,7 @@ TEST(SaveAs, CancelledForAnotherKindStillAbandonsThePendingStep) {
     for (FileDialogKind kind : {FileDialogKind::ChooseFolder, FileDialogKind::OpenFile}) {
         IoHarness h;
         h.app.modal.after_save = ov::UnsavedExit{};
-        run_file_dialog(h.app, kind, DocumentId{0});
+        run_file_dialog(h.app.modal, h.app.services, kind, DocumentId{0});
         h.settle();
         EXPECT_FALSE(h.app.modal.after_save.has_value());
         EXPECT_EQ(h.app.modal.file_dialogs, 0u);
@@ -370,7 +392,7 @@ TEST(OpenFileDialog, ChosenFileOpensInTheWorkspace) {
     auto storage = h.use_double_workspace();
     storage->put_file("n.md", "n");
     h.services.dialog_answers.push_back(std::optional<std::string>("/ws/n.md"));
-    run_file_dialog(h.app, FileDialogKind::OpenFile, DocumentId{0});
+    run_file_dialog(h.app.modal, h.app.services, FileDialogKind::OpenFile, DocumentId{0});
     h.settle();
     ASSERT_NE(h.doc_at("n.md"), nullptr);
     EXPECT_EQ(h.doc_at("n.md")->buffer.text.to_string(), "n");

@@ -1,9 +1,8 @@
-// Shared setup of the editor view tests: fixed font files loaded by path,
+// Shared setup of the editor view tests: the fixed font files of tests/support,
 // a document (buffer + line index) and its view.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -11,38 +10,12 @@
 #include "core/buffer/text_buffer.h"
 #include "core/config/settings.h"
 #include "core/markdown/markdown_index.h"
-#include "render/text/font_database.h"
 #include "render/text/font_system.h"
+#include "support/fixed_fonts.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/editor_view.h"
 
 namespace tsry::editor_test {
-
-inline constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSans-Italic.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-};
-
-// Faces for CJK and emoji, which the fixed files do not cover.
-inline constexpr const char* kWideFontFiles[] = {
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-};
-
-inline FontSystem fixed_font_system(bool wide = false) {
-    FontDatabase db;
-    for (const char* path : kFontFiles) load_font_file(db, path);
-    if (wide)
-        for (const char* path : kWideFontFiles) load_font_file(db, path);
-    add_family_alias(db, "Segoe UI", "Noto Sans");
-    add_family_alias(db, "Consolas", "DejaVu Sans Mono");
-    set_sans_serif_family(db, "Segoe UI");
-    set_monospace_family(db, "Consolas");
-    return make_font_system("en-US", std::move(db));
-}
 
 struct Doc {
     TextBuffer buf;
@@ -63,10 +36,8 @@ inline void edit(Doc& d, uint64_t start, uint64_t end, std::string_view inserted
 class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* path : kFontFiles)
-            ASSERT_EQ(access(path, R_OK), 0)
-                << path << ": install fonts-noto-core and fonts-dejavu-core";
-        fonts = fixed_font_system();
+        TSRY_REQUIRE_TEST_FONTS();
+        fonts = fonts_for_tests::test_font_system();
         settings = default_settings();
     }
 

@@ -213,10 +213,10 @@ class WideTableTest : public LayoutTest {
   protected:
     void SetUp() override {
         LayoutTest::SetUp();
-        for (const char* path : editor_test::kWideFontFiles)
+        for (const char* path : {fonts_for_tests::noto_cjk, fonts_for_tests::noto_emoji})
             ASSERT_EQ(access(path, R_OK), 0)
                 << path << ": install fonts-noto-cjk and fonts-noto-color-emoji";
-        fonts = editor_test::fixed_font_system(true);
+        fonts = fonts_for_tests::test_font_system(fonts_for_tests::WideFaces::With);
     }
 
     // Width of one cell of the grid: the opening border of a grid row.

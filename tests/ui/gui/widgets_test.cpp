@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../../render/text/test_fonts.h"
 #include "base/utf8.h"
 #include "render/fonts/ui_fonts.h"
+#include "support/fixed_fonts.h"
 
 namespace tsry {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(Widgets, PlainButtonFillsOnHoverAndPushesItsRegion) {
         hits = {};
         DrawContext c = ctx(2, k.pointer);
         draw_button(c, "Hill", rect, hit::RunCommand{CommandKind::New, 0}, ButtonStyle::Plain,
-                    kRegular, true);
+                    kRegular, LabelAlign::Centre);
         SCOPED_TRACE(k.hot);
         // Above the label box (its top is 20 + (60 - 39) / 2).
         EXPECT_EQ(px(120, 22), k.hot ? palette.border : palette.bg);
@@ -133,7 +133,7 @@ TEST_F(Widgets, BorderedButtonShowsHoverOnlyWhereTheHoverRuleAllows) {
         c.overlay_open = k.overlay;
         c.find_bar = k.find_bar;
         draw_button(c, "Cancel", rect, chrome::DialogButton{DialogAction::Escape},
-                    ButtonStyle::Bordered, kRegular, true);
+                    ButtonStyle::Bordered, kRegular, LabelAlign::Centre);
         SCOPED_TRACE(k.what);
         EXPECT_EQ(px(120, 20), ring);
         EXPECT_EQ(px(120, 22), k.hot ? palette.border : palette.card);
@@ -159,7 +159,7 @@ TEST_F(Widgets, AccentButtonLabelFollowsTheRestingAccent) {
         hits = {};
         DrawContext c = ctx(2, k.hot ? Pointer{std::pair{30.0, 30.0}} : Pointer{});
         draw_button(c, "HHH", rect, chrome::DialogButton{DialogAction::Enter}, ButtonStyle::Accent,
-                    kBold, true);
+                    kBold, LabelAlign::Centre);
         SCOPED_TRACE(k.accent);
         EXPECT_EQ(px(120, 22), k.fill);
         EXPECT_GT(count(rect, k.label), 0u);

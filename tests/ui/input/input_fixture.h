@@ -11,11 +11,12 @@
 
 #include "base/utf8.h"
 #include "support/buffer_notation.h"
+#include "support/document_text.h"
 #include "support/shell_harness.h"
-#include "ui/documents/document.h"
 #include "ui/documents/documents.h"
 #include "ui/input/keys.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::input_test {
 
@@ -93,18 +94,10 @@ class InputTest : public ::testing::Test {
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
     std::string text(DocumentId id = DocumentId{1}) { return doc(id).buffer.text.to_string(); }
 
     void frame() { redraw(h.app, h.loop); }
-
-    void set_text(Document& d, std::string_view text, uint64_t cursor = 0,
-                  std::optional<uint64_t> anchor = std::nullopt) {
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.buffer.cursor = cursor;
-        d.buffer.anchor = anchor.value_or(cursor);
-        d.view = EditorView{};
-    }
 
     // Presses a key with the modifiers held, as the window layer reports them.
     void press(const KeyEvent& e, uint32_t modifiers = 0) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
+#include "support/entry.h"
 #include "ui/commands/menus.h"
 #include "ui/overlay/overlay_state.h"
 
@@ -167,7 +168,7 @@ TEST_F(EditorKeysTest, ShortcutsRunThroughTheKeyMap) {
                          {"|", "a b c ctrl+z ctrl+y", "abc|"},
                      });
     press(chr("|", "|", "Backslash"), kModCtrl | kModShift);  // Ctrl+Shift+\: split down
-    EXPECT_TRUE(std::holds_alternative<SplitPair>(app().split_tree.node));
+    EXPECT_TRUE(std::holds_alternative<SplitPair>(app().tabs.split_tree.node));
 }
 
 TEST_F(EditorKeysTest, KeyRepeatsArePressesAndReleasesAreNothing) {
@@ -279,7 +280,7 @@ class OverlayKeysTest : public InputTest {
 };
 
 TEST_F(OverlayKeysTest, TheFieldTakesTypingAndEditing) {
-    open_overlay(app(), ov::CommandPalette{});
+    open_overlay(enter(app()).shell(), ov::CommandPalette{});
     type("abc");
     EXPECT_EQ(overlay().query, "abc");
     press(named("ArrowLeft"));
@@ -302,7 +303,7 @@ TEST_F(OverlayKeysTest, TheFieldTakesTypingAndEditing) {
 }
 
 TEST_F(OverlayKeysTest, ArrowsMoveTheSelectedRowWithinTheList) {
-    open_overlay(app(), ov::CommandPalette{});
+    open_overlay(enter(app()).shell(), ov::CommandPalette{});
     overlay().items.clear();
     for (int i = 0; i < 4; ++i) overlay().items.push_back(OverlayEntry{"row", "", act::None{}});
     overlay().visible_rows = 2;
@@ -318,7 +319,7 @@ TEST_F(OverlayKeysTest, ArrowsMoveTheSelectedRowWithinTheList) {
 }
 
 TEST_F(OverlayKeysTest, FindBarWithoutFocusLetsKeysThroughButEscape) {
-    open_overlay(app(), ov::FindInFile{});
+    open_overlay(enter(app()).shell(), ov::FindInFile{});
     overlay().has_focus = false;
     type("x");
     EXPECT_EQ(text(), "x");
@@ -328,7 +329,7 @@ TEST_F(OverlayKeysTest, FindBarWithoutFocusLetsKeysThroughButEscape) {
 }
 
 TEST_F(OverlayKeysTest, FindReplaceTabSwitchesFields) {
-    open_overlay(app(), ov::FindReplace{});
+    open_overlay(enter(app()).shell(), ov::FindReplace{});
     type("a");
     press(named("Tab"));
     type("b");
@@ -356,8 +357,8 @@ class ShortcutCaptureTest : public InputTest {
         app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"word_count"});
     }
     std::string binding(const char* id) {
-        auto it = app().settings.keymap.find(id);
-        return it == app().settings.keymap.end() ? "(none)" : it->second;
+        auto it = app().config.settings.keymap.find(id);
+        return it == app().config.settings.keymap.end() ? "(none)" : it->second;
     }
 };
 
@@ -366,7 +367,7 @@ TEST_F(ShortcutCaptureTest, AFunctionKeyAloneIsBound) {
     EXPECT_EQ(binding("word_count"), "F5");
     ASSERT_TRUE(app().modal.overlay);
     EXPECT_TRUE(is_kind<ov::KeyboardShortcuts>(app().modal.overlay->kind));
-    EXPECT_EQ(command_for_key("f5", false, false, false, app().key_map),
+    EXPECT_EQ(command_for_key("f5", false, false, false, app().config.key_map),
               (CommandRef{CommandKind::WordCount, 0}));
 }
 

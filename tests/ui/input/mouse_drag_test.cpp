@@ -5,6 +5,7 @@
 // switch bar menus. The mend: a tab whose document or source pane went
 // away during the drag is not dropped.
 #include "mouse_fixture.h"
+#include "support/entry.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/widgets.h"
@@ -60,7 +61,7 @@ TEST_F(MouseTest, SplitterDragSetsTheRatioWithinItsLimits) {
         {true, 0.7, 0.7f},  {true, -0.5, 0.15f},
     };
     for (const Case& k : cases) {
-        app().documents.erase(DocumentId{3});
+        app().tabs.documents.erase(DocumentId{3});
         two_panes(k.down);
         ASSERT_EQ(app().frame.splitters.size(), 1u);
         const Rect b = app().frame.splitters[0].bounds;
@@ -70,7 +71,7 @@ TEST_F(MouseTest, SplitterDragSetsTheRatioWithinItsLimits) {
             k.down ? Point{b.x + 10.0, b.y + k.at * b.h} : Point{b.x + k.at * b.w, b.y + 10.0};
         move(to);
         release();
-        const auto& split = std::get<SplitPair>(app().split_tree.node);
+        const auto& split = std::get<SplitPair>(app().tabs.split_tree.node);
         EXPECT_NEAR(split.ratio, k.ratio, 1e-4) << k.down << " " << k.at;
     }
 }
@@ -112,11 +113,11 @@ class TabDrag : public MouseTest {
 
     void arrange() {
         for (DocumentId id : {DocumentId{5}, DocumentId{6}}) add_document(id);
-        app().documents.erase(DocumentId{3});
+        app().tabs.documents.erase(DocumentId{3});
         two_panes();
-        find_pane(app().split_tree, PaneId{2})->tabs = {DocumentId{1}, DocumentId{5},
-                                                        DocumentId{6}};
-        app().active_pane = PaneId{2};
+        find_pane(app().tabs.split_tree, PaneId{2})->tabs = {DocumentId{1}, DocumentId{5},
+                                                             DocumentId{6}};
+        app().tabs.active_pane = PaneId{2};
         frame();
     }
 
@@ -146,7 +147,7 @@ class TabDrag : public MouseTest {
     // the tables below stay short.
     std::vector<std::vector<uint64_t>> tabs() {
         std::vector<PaneRect> panes;
-        layout_splits(app().split_tree, Rect{0, 0, 1000, 1000}, panes);
+        layout_splits(app().tabs.split_tree, Rect{0, 0, 1000, 1000}, panes);
         std::vector<std::vector<uint64_t>> out;
         for (const PaneRect& p : panes) {
             out.emplace_back();
@@ -186,7 +187,7 @@ TEST_F(TabDrag, DropIntoAStripAtTheNearestSlot) {
         const Rect R = pane_rect(k.target);
         drag(tab_centre(k.pane, k.index), {slot_x(k.target, k.slot), R.y + 10.0});
         EXPECT_EQ(tabs(), k.after) << k.what;
-        EXPECT_EQ(app().active_pane, k.target) << k.what;
+        EXPECT_EQ(app().tabs.active_pane, k.target) << k.what;
         EXPECT_EQ(pane(k.target).active, k.active) << k.what;
     }
 }
@@ -210,7 +211,7 @@ TEST_F(TabDrag, DropOnAPaneEdgeSplitsThatPane) {
         arrange();
         const Rect P = pane_rect(PaneId{4});
         const double y = k.fy < 0 ? P.y - k.fy : P.y + k.fy * P.h;
-        const uint64_t ids = app().next_id;
+        const uint64_t ids = app().tabs.next_id;
         drag(tab_centre(PaneId{2}, 1), {P.x + k.fx * P.w, y});
         if (!k.split) {
             EXPECT_EQ(tabs(), (Tabs{{1, 5, 6}, {3}})) << k.what;
@@ -218,11 +219,11 @@ TEST_F(TabDrag, DropOnAPaneEdgeSplitsThatPane) {
         }
         // Pane 4 became a split of itself and the new pane holding 5.
         const PaneId fresh{ids};
-        EXPECT_EQ(app().active_pane, fresh) << k.what;
+        EXPECT_EQ(app().tabs.active_pane, fresh) << k.what;
         EXPECT_EQ(pane(fresh).tabs, std::vector<DocumentId>{DocumentId{5}}) << k.what;
         EXPECT_EQ(pane(PaneId{2}).tabs, (std::vector<DocumentId>{DocumentId{1}, DocumentId{6}}))
             << k.what;
-        const auto& root = std::get<SplitPair>(app().split_tree.node);
+        const auto& root = std::get<SplitPair>(app().tabs.split_tree.node);
         const auto& right = std::get<SplitPair>(root.second->node);
         EXPECT_EQ(right.down, k.down) << k.what;
         const auto& first = std::get<SplitPane>(right.first->node);
@@ -249,7 +250,8 @@ TEST_F(TabDrag, ATabClosedOrMovedAwayDuringTheDragIsNotDropped) {
     // The dragged document closes meanwhile (an outside delete, a key).
     press(tab_centre(PaneId{2}, 1));
     move({slot_x(PaneId{4}, 1), R.y + 10.0});
-    close_document(app(), DocumentId{5}, CloseMode::Discard);
+    close_document(app().tabs, app().modal, app().services, enter(app()).fx(), DocumentId{5},
+                   CloseMode::Discard);
     release();
     EXPECT_EQ(tabs(), (Tabs{{1, 6}, {3}}));
 
@@ -257,7 +259,7 @@ TEST_F(TabDrag, ATabClosedOrMovedAwayDuringTheDragIsNotDropped) {
     arrange();
     press(tab_centre(PaneId{2}, 1));
     move({slot_x(PaneId{4}, 0), R.y + 10.0});
-    app().active_pane = PaneId{2};
+    app().tabs.active_pane = PaneId{2};
     run_command(app(), CommandKind::CloseSplit, 0);
     frame();
     release();

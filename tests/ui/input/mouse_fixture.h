@@ -12,11 +12,12 @@
 
 #include "core/markdown/markdown_index.h"
 #include "render/text/text_layout.h"
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "support/split_trees.h"
-#include "ui/documents/document.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::mouse_test {
 
@@ -37,32 +38,24 @@ class MouseTest : public ::testing::Test {
 
     App& app() { return h.app; }
     HeadlessWindow& window() { return *h.loop.window; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
 
     void frame() { redraw(h.app, h.loop); }
-
-    // Replaces the document's text (as one loaded, clean) and its analysis.
-    void set_text(Document& d, std::string_view text) {
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-        d.view = EditorView{};
-    }
 
     // Documents 1 and 3 side by side in panes 2 and 4, with the given text,
     // and a frame painted.
     void two_panes(bool down = false, float ratio = 0.5f) {
-        h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-        h.app.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
-                                      pane_node({DocumentId{3}}, PaneId{4}), ratio, down);
-        h.app.next_id = std::max<uint64_t>(h.app.next_id, 5);
+        h.app.tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        h.app.tabs.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
+                                           pane_node({DocumentId{3}}, PaneId{4}), ratio, down);
+        h.app.tabs.next_id = std::max<uint64_t>(h.app.tabs.next_id, 5);
         frame();
     }
 
     // A clean document with this id and text (made when missing).
     void add_document(DocumentId id, std::string_view text = "") {
-        h.app.documents.emplace(id, init_document(id));
-        h.app.next_id = std::max(h.app.next_id, static_cast<uint64_t>(id) + 1);
+        h.app.tabs.documents.emplace(id, init_document(id));
+        h.app.tabs.next_id = std::max(h.app.tabs.next_id, static_cast<uint64_t>(id) + 1);
         set_text(doc(id), text);
     }
 
@@ -134,7 +127,7 @@ class MouseTest : public ::testing::Test {
     }
 
     const SplitPane& pane(PaneId id) {
-        const SplitPane* p = find_pane(h.app.split_tree, id);
+        const SplitPane* p = find_pane(h.app.tabs.split_tree, id);
         EXPECT_NE(p, nullptr) << "pane " << id;
         return *p;
     }

@@ -12,6 +12,7 @@
 #include "core/editing/text_edits.h"
 #include "core/storage/folder_storage.h"
 #include "mouse_fixture.h"
+#include "support/entry.h"
 #include "support/temp_folder.h"
 #include "ui/commands/menus.h"
 #include "ui/documents/documents.h"
@@ -38,10 +39,10 @@ class Press : public MouseTest {
         app().input.drag.reset();
         add_document(DocumentId{5}, "five\n");
         add_document(DocumentId{1}, "hello world\n");
-        app().documents.erase(DocumentId{3});
+        app().tabs.documents.erase(DocumentId{3});
         two_panes();
-        find_pane(app().split_tree, PaneId{2})->tabs = {DocumentId{1}, DocumentId{5}};
-        app().active_pane = PaneId{4};
+        find_pane(app().tabs.split_tree, PaneId{2})->tabs = {DocumentId{1}, DocumentId{5}};
+        app().tabs.active_pane = PaneId{4};
         frame();
     }
 
@@ -70,14 +71,14 @@ TEST_F(Press, PaneRegionsByButton) {
          [](Press& t) { return t.tab(PaneId{2}, 1); }, MouseButton::Left,
          [](Press& t) {
              EXPECT_EQ(t.pane(PaneId{2}).active, 1u);
-             EXPECT_EQ(t.app().active_pane, PaneId{2});
+             EXPECT_EQ(t.app().tabs.active_pane, PaneId{2});
              ASSERT_TRUE(t.app().input.drag);
              EXPECT_EQ(std::get<drag::MoveTab>(*t.app().input.drag).document, DocumentId{5});
          }},
         {"middle on a tab closes its document", [](Press& t) { return t.tab(PaneId{2}, 1); },
          MouseButton::Middle,
          [](Press& t) {
-             EXPECT_FALSE(t.app().documents.contains(DocumentId{5}));
+             EXPECT_FALSE(t.app().tabs.documents.contains(DocumentId{5}));
              EXPECT_EQ(t.pane(PaneId{2}).tabs, std::vector<DocumentId>{DocumentId{1}});
              EXPECT_FALSE(t.app().input.drag);
          }},
@@ -96,14 +97,14 @@ TEST_F(Press, PaneRegionsByButton) {
                  [](const hit::CloseTab& c) { return c.document == DocumentId{1}; });
          },
          MouseButton::Left,
-         [](Press& t) { EXPECT_FALSE(t.app().documents.contains(DocumentId{1})); }},
+         [](Press& t) { EXPECT_FALSE(t.app().tabs.documents.contains(DocumentId{1})); }},
         {"middle on a close box closes it too",
          [](Press& t) {
              return *t.centre_of<hit::CloseTab>(
                  [](const hit::CloseTab& c) { return c.document == DocumentId{3}; });
          },
          MouseButton::Middle,
-         [](Press& t) { EXPECT_FALSE(t.app().documents.contains(DocumentId{3})); }},
+         [](Press& t) { EXPECT_FALSE(t.app().tabs.documents.contains(DocumentId{3})); }},
         {"right on a close box does nothing",
          [](Press& t) {
              return *t.centre_of<hit::CloseTab>(
@@ -111,7 +112,7 @@ TEST_F(Press, PaneRegionsByButton) {
          },
          MouseButton::Right,
          [](Press& t) {
-             EXPECT_TRUE(t.app().documents.contains(DocumentId{3}));
+             EXPECT_TRUE(t.app().tabs.documents.contains(DocumentId{3}));
              EXPECT_FALSE(t.app().modal.menu);
          }},
         {"a dirty document's close box asks first",
@@ -122,7 +123,7 @@ TEST_F(Press, PaneRegionsByButton) {
          },
          MouseButton::Left,
          [](Press& t) {
-             EXPECT_TRUE(t.app().documents.contains(DocumentId{3}));
+             EXPECT_TRUE(t.app().tabs.documents.contains(DocumentId{3}));
              ASSERT_TRUE(t.app().modal.overlay);
              EXPECT_TRUE(is_kind<ov::UnsavedClose>(t.app().modal.overlay->kind));
          }},
@@ -134,7 +135,7 @@ TEST_F(Press, PaneRegionsByButton) {
          },
          MouseButton::Left,
          [](Press& t) {
-             EXPECT_EQ(t.app().active_pane, PaneId{2});
+             EXPECT_EQ(t.app().tabs.active_pane, PaneId{2});
              EXPECT_NE(t.doc(DocumentId{1}).buffer.text.to_string(), "hello world\n");
              EXPECT_EQ(t.doc(DocumentId{3}).buffer.text.to_string(), "");
          }},
@@ -184,7 +185,7 @@ TEST_F(Press, PaneRegionsByButton) {
 
 TEST_F(Press, BannerButtonsActOnTheDocumentOfTheirPane) {
     doc(DocumentId{3}).disk_version = Rope::from_text("from disk\n");
-    app().active_pane = PaneId{2};
+    app().tabs.active_pane = PaneId{2};
     frame();
     const auto load = centre_of<hit::RunCommand>([](const hit::RunCommand& r) {
         return r.kind == CommandKind::Reload && r.pane == std::optional<PaneId>(PaneId{4});
@@ -194,7 +195,7 @@ TEST_F(Press, BannerButtonsActOnTheDocumentOfTheirPane) {
     EXPECT_EQ(doc(DocumentId{3}).buffer.text.to_string(), "from disk\n");
     EXPECT_FALSE(doc(DocumentId{3}).disk_version);
     EXPECT_EQ(doc(DocumentId{1}).buffer.text.to_string(), "hello world\n");
-    EXPECT_EQ(app().active_pane, PaneId{4});
+    EXPECT_EQ(app().tabs.active_pane, PaneId{4});
 }
 
 TEST_F(Press, MenusOpenRunAndClose) {
@@ -221,10 +222,10 @@ TEST_F(Press, MenusOpenRunAndClose) {
     const auto row = chrome_centre<chrome::MenuCommand>(
         [](const chrome::MenuCommand& m) { return m.kind == CommandKind::New; });
     ASSERT_TRUE(row);
-    const size_t documents = app().documents.size();
+    const size_t documents = app().tabs.documents.size();
     click(*row);
     EXPECT_FALSE(app().modal.menu);
-    EXPECT_EQ(app().documents.size(), documents + 1);
+    EXPECT_EQ(app().tabs.documents.size(), documents + 1);
 
     // Outside the popup: the catcher closes the menu, also over a title.
     frame();
@@ -257,7 +258,8 @@ TEST_F(Press, RightPressOutsideRegionsOpensTheContextMenu) {
     std::optional<Point> empty;
     for (double x = width - 5.0; x > 0 && !empty; x -= 5) {
         const Point p{x, 10};
-        if (!region_at(app().frame.hit_regions, p.x, p.y) && !over_text_area(app(), p.x, p.y))
+        if (!region_at(app().frame.hit_regions, p.x, p.y) &&
+            !over_text_area(app().tabs, app().frame, app().screen.scale, p.x, p.y))
             empty = p;
     }
     ASSERT_TRUE(empty);
@@ -272,19 +274,19 @@ TEST_F(Press, RightPressOutsideRegionsOpensTheContextMenu) {
     EXPECT_FALSE(app().modal.menu);
     // Nor does a left press in another pane's text move the focus there.
     click(point_of(doc(DocumentId{1}), 2));
-    EXPECT_EQ(app().active_pane, PaneId{4});
+    EXPECT_EQ(app().tabs.active_pane, PaneId{4});
     EXPECT_EQ(doc(DocumentId{1}).buffer.cursor, 0u);
 }
 
 TEST_F(Press, FindBarControls) {
-    app().active_pane = PaneId{2};
+    app().tabs.active_pane = PaneId{2};
     // The three matches of "o" in "hello wor ok\n", as the search lists them.
     set_text(doc(DocumentId{1}), "hello wor ok\n");
     app().modal.overlay = fresh_overlay(ov::FindReplace{}, "o");
     for (uint64_t at : {4, 7, 10})
         app().modal.overlay->items.push_back(
             OverlayEntry{"", "", act::SearchHit{"", "", at, at + 1, 0}});
-    app().modal.overlay->searched = searched_text_now(app());
+    app().modal.overlay->searched = searched_text_now(app().tabs);
     frame();
     auto ov = [&]() -> Overlay& { return *app().modal.overlay; };
 
@@ -328,7 +330,7 @@ TEST_F(Press, FindBarControls) {
     // The bar is not modal: a press in the other pane moves the focus there.
     frame();
     click(tab(PaneId{4}, 0));
-    EXPECT_EQ(app().active_pane, PaneId{4});
+    EXPECT_EQ(app().tabs.active_pane, PaneId{4});
     frame();
     click(*chrome_centre<chrome::Dismiss>());
     EXPECT_FALSE(app().modal.overlay);
@@ -339,7 +341,7 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
     mkdir(root.at("notes").c_str(), 0755);
     root.write("notes/n.md", "# N\n");
     root.write("a.md", "# A\n");
-    open_workspace(app(), root.path);
+    open_workspace(app().workspace, app().modal, app().services, enter(app()).fx(), root.path);
     h.settle();
     frame();
     auto entry = [&](const char* path) {
@@ -368,7 +370,7 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
     frame();
     click(*entry("a.md"));
     h.settle();
-    const SplitPane& active = pane(app().active_pane);
+    const SplitPane& active = pane(app().tabs.active_pane);
     const DocumentId opened = active.tabs[active.active];
     EXPECT_EQ(doc(opened).path, "a.md");
 
@@ -381,10 +383,10 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
     };
     ASSERT_TRUE(heading(2, 1));
     click(*heading(2, 1));
-    EXPECT_TRUE(app().panels.collapsed_headings.contains(2));
+    EXPECT_TRUE(app().workspace.collapsed_headings.contains(2));
     frame();
     click(*heading(2, 1));
-    EXPECT_FALSE(app().panels.collapsed_headings.contains(2));
+    EXPECT_FALSE(app().workspace.collapsed_headings.contains(2));
     frame();
     click(*heading(2, 0));
     EXPECT_EQ(doc(opened).buffer.cursor, 11u);
@@ -392,7 +394,7 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
     EXPECT_EQ(doc(opened).view.layout_start, 11u);
 
     // A palette row is selected by a press (and accepted).
-    open_overlay(app(), ov::CommandPalette{});
+    open_overlay(enter(app()).shell(), ov::CommandPalette{});
     frame();
     const auto third =
         centre_of<hit::OverlayItem>([](const hit::OverlayItem& i) { return i.row == 2; });
@@ -403,7 +405,7 @@ TEST_F(Press, TreeOutlineAndOverlayRows) {
         EXPECT_EQ(app().modal.overlay->selected, 2u);
     }
     // A row index past the list only selects.
-    open_overlay(app(), ov::CommandPalette{});
+    open_overlay(enter(app()).shell(), ov::CommandPalette{});
     frame();
     click(push_on_top(Rect{400, 300, 300, 30}, hit::OverlayItem{900}));
     ASSERT_TRUE(app().modal.overlay);
@@ -416,7 +418,7 @@ class SettingsPress : public Press {
   protected:
     void SetUp() override {
         Press::SetUp();
-        app().config_storage = std::make_shared<FolderStorage>(config.path);
+        app().config.storage = std::make_shared<FolderStorage>(config.path);
         app().modal.overlay = fresh_overlay(ov::SettingsPage{});
         frame();
     }
@@ -488,12 +490,12 @@ TEST_F(SettingsPress, ControlsChangeOneSettingEachWithinItsLimits) {
         SCOPED_TRACE(k.what);
         Settings s = default_settings();
         if (k.before) k.before(s);
-        install_settings(app(), s);
-        app().settings.system_light = true;
+        install_settings(app().config, s);
+        app().config.settings.system_light = true;
         press_control(k.control);
-        k.after(app().settings);
-        EXPECT_TRUE(app().settings.system_light) << "the runtime flag stays";
-        EXPECT_EQ(file(), settings_to_toml(app().settings));
+        k.after(app().config.settings);
+        EXPECT_TRUE(app().config.settings.system_light) << "the runtime flag stays";
+        EXPECT_EQ(file(), settings_to_toml(app().config.settings));
         EXPECT_TRUE(app().modal.overlay) << "the page stays open";
     }
 }
@@ -501,10 +503,10 @@ TEST_F(SettingsPress, ControlsChangeOneSettingEachWithinItsLimits) {
 TEST_F(SettingsPress, AChangeThatWouldNotReadBackIsRefused) {
     Settings s = default_settings();
     s.keymap["bold"] = "Ctrl+";
-    install_settings(app(), s);
+    install_settings(app().config, s);
     const std::string message = parse_settings(settings_to_toml(s)).error();
     press_control(chrome::SettingsToggle{SettingKey::ShowMarkers});
-    EXPECT_FALSE(app().settings.show_markers);
+    EXPECT_FALSE(app().config.settings.show_markers);
     EXPECT_EQ(app().modal.overlay->message, message);
     EXPECT_EQ(file(), "");
 }
@@ -520,10 +522,10 @@ TEST_F(SettingsPress, FontChooserAndShortcutButtons) {
 
     app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"bold"});
     press_control(chrome::ClearShortcut{});
-    EXPECT_EQ(app().settings.keymap.at("bold"), "");
+    EXPECT_EQ(app().config.settings.keymap.at("bold"), "");
     app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"bold"});
     press_control(chrome::ResetShortcut{});
-    EXPECT_EQ(app().settings.keymap.at("bold"), command_by_id("bold")->default_shortcut);
+    EXPECT_EQ(app().config.settings.keymap.at("bold"), command_by_id("bold")->default_shortcut);
 
     // Cancel closes the dialog.
     app().modal.overlay = fresh_overlay(ov::ChangeShortcut{"bold"});
@@ -531,11 +533,11 @@ TEST_F(SettingsPress, FontChooserAndShortcutButtons) {
     EXPECT_FALSE(app().modal.overlay);
 
     // Without the capture dialog the buttons do nothing.
-    app().settings.keymap.clear();
+    app().config.settings.keymap.clear();
     app().modal.overlay = fresh_overlay(ov::KeyboardShortcuts{});
     frame();
     click(push_on_top(Rect{500, 300, 40, 30}, chrome::ClearShortcut{}));
-    EXPECT_TRUE(app().settings.keymap.empty());
+    EXPECT_TRUE(app().config.settings.keymap.empty());
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(TextClick, TaskBoxTogglesByALeftClickWithinOneCharacter) {
         {"right button", 3, false, 0, MouseButton::Right, start},
     };
     for (const Case& k : cases) {
-        app().settings.show_markers = k.markers;
+        app().config.settings.show_markers = k.markers;
         // The caret on the last line, away from the boxes.
         set_text(doc(), start);
         doc().buffer.cursor = doc().buffer.anchor = doc().buffer.text.len_chars();
@@ -237,7 +237,7 @@ class LinkClick : public TextClick {
         h.settle();
         // An opened file loads on a thread of its storage.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::any_of(app().documents.begin(), app().documents.end(),
+        while (std::any_of(app().tabs.documents.begin(), app().tabs.documents.end(),
                            [](const auto& e) { return is_loading(e.second); }) &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -247,7 +247,7 @@ class LinkClick : public TextClick {
 
     // The path of the active document.
     std::optional<std::string> active_path() {
-        const SplitPane& p = pane(app().active_pane);
+        const SplitPane& p = pane(app().tabs.active_pane);
         return doc(p.tabs[p.active]).path;
     }
 
@@ -282,10 +282,10 @@ TEST_F(LinkClick, LinksOpenByKind) {
         h.services.opened_urls.clear();
         app().status.clear();
         // Back to a.md alone in its pane.
-        for (auto it = app().documents.begin(); it != app().documents.end();)
-            it = it->first == DocumentId{1} ? std::next(it) : app().documents.erase(it);
-        app().split_tree = pane_node({DocumentId{1}}, PaneId{2});
-        app().active_pane = PaneId{2};
+        for (auto it = app().tabs.documents.begin(); it != app().tabs.documents.end();)
+            it = it->first == DocumentId{1} ? std::next(it) : app().tabs.documents.erase(it);
+        app().tabs.split_tree = pane_node({DocumentId{1}}, PaneId{2});
+        app().tabs.active_pane = PaneId{2};
         ctrl_click(k.line, k.at);
         if (*k.url)
             EXPECT_EQ(h.services.opened_urls, std::vector<std::string>{k.url});
@@ -301,7 +301,7 @@ TEST_F(LinkClick, ParentLinkOpensTheFileOneFolderUp) {
     // "../b.md" from notes/a.md is b.md of the root, not notes/b.md.
     ctrl_click("[up](../b.md)", 2);
     EXPECT_EQ(active_path(), "b.md");
-    const SplitPane& p = pane(app().active_pane);
+    const SplitPane& p = pane(app().tabs.active_pane);
     EXPECT_EQ(doc(p.tabs[p.active]).buffer.text.to_string(), "file /b.md\n");
 }
 

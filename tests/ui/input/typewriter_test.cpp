@@ -21,7 +21,7 @@ class TypewriterTest : public InputTest {
   public:
     void SetUp() override {
         InputTest::SetUp();
-        app().settings.typewriter = true;
+        app().config.settings.typewriter = true;
         std::string text;
         for (int i = 0; i < kNoteLines; ++i) text += "Line " + std::to_string(i) + " of the note\n";
         set_text(doc(), text);
@@ -29,7 +29,7 @@ class TypewriterTest : public InputTest {
     }
 
     const EditorView& view() { return doc().view; }
-    float lh() { return 1.65f * app().settings.font_size * app().screen.scale; }
+    float lh() { return 1.65f * app().config.settings.font_size * app().screen.scale; }
 
     // The caret's top relative to the text area.
     float caret_top() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
+#include "support/entry.h"
 #include "ui/overlay/overlay_state.h"
 
 namespace tsry::input_test {
@@ -79,7 +80,7 @@ TEST_F(WindowEventsTest, ASystemThemeChangeRepaintsWithNewTexts) {
     doc().view.lines.emplace_back();
     app().screen.ui_text_cache.emplace("x", TextLayout{});
     h.event(wev::ThemeChanged{true});
-    EXPECT_TRUE(app().settings.system_light);
+    EXPECT_TRUE(app().config.settings.system_light);
     EXPECT_TRUE(app().screen.ui_text_cache.empty());
     EXPECT_TRUE(doc().view.lines.empty());
     EXPECT_TRUE(window().redraw_pending);
@@ -103,22 +104,22 @@ TEST_F(WheelTest, FractionsAddUpAcrossEvents) {
     std::vector<uint64_t> scroll;
     for (int i = 0; i < 5; ++i) {
         wheel_rows(0.4);
-        scroll.push_back(app().panels.tree_scroll);
+        scroll.push_back(app().workspace.tree_scroll);
     }
     EXPECT_EQ(scroll, (std::vector<uint64_t>{0, 0, 1, 1, 2}));
     for (int i = 0; i < 6; ++i) wheel_rows(i % 2 ? 0.4 : -0.4);  // alternating cancels out
-    EXPECT_EQ(app().panels.tree_scroll, 2u);
+    EXPECT_EQ(app().workspace.tree_scroll, 2u);
     h.event(wev::MouseWheel{false, 0, -1});  // a line delta: three rows per notch
-    EXPECT_EQ(app().panels.tree_scroll, 5u);
+    EXPECT_EQ(app().workspace.tree_scroll, 5u);
     h.event(wev::MouseWheel{false, 0, 5});
-    EXPECT_EQ(app().panels.tree_scroll, 0u);  // never above the first row
+    EXPECT_EQ(app().workspace.tree_scroll, 0u);  // never above the first row
 }
 
 TEST_F(WheelTest, OneEventMovesAtMostTenThousandSteps) {
     // Saturated to 32 bits, one event would loop and overflow wherever it
     // scrolls.
     h.event(wev::MouseWheel{false, 0, -1e12});
-    EXPECT_EQ(app().panels.tree_scroll, 10'000u);
+    EXPECT_EQ(app().workspace.tree_scroll, 10'000u);
     float remainder = 0;
     EXPECT_EQ(wheel_steps(remainder, 1e300), 10'000);
     EXPECT_EQ(wheel_steps(remainder, -1e300), -10'000);
@@ -130,36 +131,36 @@ TEST_F(WheelTest, OneEventMovesAtMostTenThousandSteps) {
 }
 
 TEST_F(WheelTest, OverAnInactivePanesTabSwitchesThatPanesTab) {
-    h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-    h.app.documents.emplace(DocumentId{4}, init_document(DocumentId{4}));
-    h.app.split_tree = SplitTree{
+    h.app.tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+    h.app.tabs.documents.emplace(DocumentId{4}, init_document(DocumentId{4}));
+    h.app.tabs.split_tree = SplitTree{
         SplitPair(SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}},
                   SplitTree{SplitPane{{DocumentId{3}, DocumentId{4}}, PaneId{5}, 0}}, 0.5f, false)};
-    h.app.next_id = 6;
+    h.app.tabs.next_id = 6;
     app().frame.hit_regions.push_back(
         HitRegion{Rect{40, 40, 30, 30}, hit::SelectTab{PaneId{5}, 0}});
     h.event(wev::MouseWheel{false, 0, -1});  // three rows: still one tab
-    EXPECT_EQ(app().active_pane, PaneId{5});
-    EXPECT_EQ(find_pane(app().split_tree, PaneId{5})->active, 1u);
+    EXPECT_EQ(app().tabs.active_pane, PaneId{5});
+    EXPECT_EQ(find_pane(app().tabs.split_tree, PaneId{5})->active, 1u);
 
-    open_overlay(app(), ov::CommandPalette{});
+    open_overlay(enter(app()).shell(), ov::CommandPalette{});
     app().modal.overlay->items.clear();
     for (int i = 0; i < 30; ++i) app().modal.overlay->items.push_back({"row", "", act::None{}});
     app().modal.overlay->visible_rows = 10;
     h.event(wev::MouseWheel{false, 0, -1});  // the palette scrolls instead
     EXPECT_EQ(app().modal.overlay->top, 3u);
-    EXPECT_EQ(find_pane(app().split_tree, PaneId{5})->active, 1u);
+    EXPECT_EQ(find_pane(app().tabs.split_tree, PaneId{5})->active, 1u);
     h.event(wev::MouseWheel{false, 0, -100});
     EXPECT_EQ(app().modal.overlay->top, 20u);
 }
 
 TEST_F(WheelTest, TheSettingsPageDoesNotScrollButRepaints) {
-    open_overlay(app(), ov::SettingsPage{});
+    open_overlay(enter(app()).shell(), ov::SettingsPage{});
     app().modal.overlay->top = 0;
     window().redraw_pending = false;
     h.event(wev::MouseWheel{false, 0, -1});
     EXPECT_EQ(app().modal.overlay->top, 0u);
-    EXPECT_EQ(app().panels.tree_scroll, 0u);
+    EXPECT_EQ(app().workspace.tree_scroll, 0u);
     EXPECT_TRUE(window().redraw_pending);
 }
 
@@ -193,12 +194,12 @@ TEST_F(ImeTest, PreeditThenCommitIntoTheDocumentWithoutPairing) {
 }
 
 TEST_F(ImeTest, CommitGoesToAFocusedFieldOrThroughAnUnfocusedFindBar) {
-    open_overlay(app(), ov::CommandPalette{});
+    open_overlay(enter(app()).shell(), ov::CommandPalette{});
     h.event(wev::ImeCommit{"\u65e5"});
     EXPECT_EQ(app().modal.overlay->query, "\u65e5");
     EXPECT_EQ(text(), "");
 
-    open_overlay(app(), ov::FindInFile{});
+    open_overlay(enter(app()).shell(), ov::FindInFile{});
     app().modal.overlay->has_focus = false;
     h.event(wev::ImeCommit{"\u672c"});
     EXPECT_EQ(text(), "\u672c");

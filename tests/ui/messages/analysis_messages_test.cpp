@@ -5,6 +5,7 @@
 
 #include "../documents/io_harness.h"
 #include "core/markdown/markdown_index.h"
+#include "support/entry.h"
 
 namespace tsry {
 namespace {
@@ -38,7 +39,7 @@ TEST(MarkdownAnalyzed, KeptOnlyForTheTextItWasMadeFrom) {
                                            {"reloaded since", 0, -1, false},
                                            {"from the future", 1, 1, false}}) {
         IoHarness h;
-        const DocumentId id = new_document(h.app, h.app.active_pane);
+        const DocumentId id = new_document(h.app.tabs, enter(h.app).fx(), h.app.tabs.active_pane);
         Document& d = h.doc(id);
         d.markdown = index_of("# Kept\n");
         const uint64_t revision = d.buffer.revision + c.revision_shift;
@@ -51,10 +52,10 @@ TEST(MarkdownAnalyzed, KeptOnlyForTheTextItWasMadeFrom) {
 
 TEST(MarkdownAnalyzed, ForAClosedDocumentIsDropped) {
     IoHarness h;
-    const size_t open = h.app.documents.size();
+    const size_t open = h.app.tabs.documents.size();
     user_event(h.app, h.loop, MarkdownAnalyzed{index_of("# Gone\n"), DocumentId{999}, 0, 0});
-    EXPECT_EQ(h.app.documents.size(), open);
-    EXPECT_FALSE(h.app.documents.contains(DocumentId{999}));
+    EXPECT_EQ(h.app.tabs.documents.size(), open);
+    EXPECT_FALSE(h.app.tabs.documents.contains(DocumentId{999}));
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 // The dialog, search-results and status messages on the UI thread: a file
 // dialog's answer of each kind, rows that are applied or dropped (and what
 // they may do to the document's selection).
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "../documents/io_harness.h"
+#include "support/entry.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/search_results.h"
@@ -28,8 +29,8 @@ struct Dialogs : IoHarness {
         dir.write("ws/a.md", "alpha");
         dir.write("ws/sub/b.md", "beta");
         use_workspace(root, std::make_shared<FolderStorage>(root));
-        open_document(app, "a.md", 0);
-        a = *active_document_id(app);
+        open_document(app.tabs, app.workspace, app.services, enter(app).fx(), "a.md", 0);
+        a = *active_document_id(app.tabs);
         settle_until([&] { return !is_loading(doc(a)); });
     }
     // The dialog's answer as its thread posts it.
@@ -55,7 +56,7 @@ TEST(FileDialogClosed, EachKindWithAPathAndCancelled) {
          [](Dialogs& d) { d.closed(FileDialogKind::ChooseFolder, d.dir.at("elsewhere")); },
          [](Dialogs& d) {
              EXPECT_EQ(d.app.workspace.workspace_root, d.dir.at("elsewhere"));
-             EXPECT_FALSE(d.app.documents.count(d.a));
+             EXPECT_FALSE(d.app.tabs.documents.count(d.a));
          }},
         {"folder chosen with unsaved edits: asks first",
          [](Dialogs& d) {
@@ -81,11 +82,11 @@ TEST(FileDialogClosed, EachKindWithAPathAndCancelled) {
              Document* b = d.doc_at("sub/b.md");
              ASSERT_NE(b, nullptr);
              EXPECT_EQ(b->buffer.text.to_string(), "beta");
-             EXPECT_EQ(active_document_id(d.app), b->id);
+             EXPECT_EQ(active_document_id(d.app.tabs), b->id);
          }},
         {"open dialog cancelled",
          [](Dialogs& d) { d.closed(FileDialogKind::OpenFile, std::nullopt); },
-         [](Dialogs& d) { EXPECT_EQ(d.app.documents.size(), 1u); }},
+         [](Dialogs& d) { EXPECT_EQ(d.app.tabs.documents.size(), 1u); }},
         {"save as into the workspace",
          [](Dialogs& d) {
              d.type(d.a, "+");
@@ -131,7 +132,7 @@ TEST(FileDialogClosed, EachKindWithAPathAndCancelled) {
              d.closed(FileDialogKind::SaveAs, std::nullopt, d.a);
          },
          [](Dialogs& d) {
-             EXPECT_EQ(d.doc(d.a).last_edit, now(d.app));
+             EXPECT_EQ(d.doc(d.a).last_edit, now(d.app.services));
              EXPECT_EQ(d.doc(d.a).path, "a.md");
          }},
     };
@@ -166,9 +167,9 @@ TEST(FileDialogClosed, ADialogThatCouldNotBeShownSaysWhy) {
 struct FindBar : Dialogs {
     FindBar() {
         doc(a).buffer = new_buffer(Rope::from_text("alpha beta alpha"));
-        open_overlay(app, ov::FindInFile{});
+        open_overlay(enter(app).shell(), ov::FindInFile{});
         app.modal.overlay->query = "alpha";
-        refresh_overlay(app);
+        refresh_overlay(enter(app).shell());
         settle();
     }
     Overlay& o() { return *app.modal.overlay; }
@@ -191,16 +192,16 @@ TEST(SearchResults, DroppedRowsLeaveTheDocumentsSelectionAlone) {
     EXPECT_EQ(f.buf().cursor, 3u);
     EXPECT_EQ(f.buf().anchor, 3u);
 
-    close_overlay(f.app);
+    close_overlay(f.app.modal, enter(f.app).fx());
     user_event(f.app, f.loop, f.rows(0));
     EXPECT_EQ(f.buf().cursor, 3u);
 }
 
 TEST(SearchResults, RowsOfAnotherDocumentAreShownButNotPreviewedThere) {
     FindBar f;
-    refresh_overlay(f.app);  // a search of a.md is under way
+    refresh_overlay(enter(f.app).shell());  // a search of a.md is under way
     const uint64_t generation = f.o().search_generation;
-    const DocumentId note = new_document(f.app, f.app.active_pane);
+    const DocumentId note = new_document(f.app.tabs, enter(f.app).fx(), f.app.tabs.active_pane);
     f.type(note, "alpha alpha alpha");
     f.doc(note).buffer.cursor = f.doc(note).buffer.anchor = 1;
     user_event(f.app, f.loop, f.rows(generation));
@@ -211,9 +212,9 @@ TEST(SearchResults, RowsOfAnotherDocumentAreShownButNotPreviewedThere) {
 
 TEST(SearchResults, AReopenedOverlayTakesOnlyItsOwnSearchsRows) {
     FindBar f;
-    refresh_overlay(f.app);
+    refresh_overlay(enter(f.app).shell());
     const uint64_t old_generation = f.o().search_generation;
-    open_overlay(f.app, ov::FindReplace{});
+    open_overlay(enter(f.app).shell(), ov::FindReplace{});
     const uint64_t generation = f.o().search_generation;
     ASSERT_NE(generation, old_generation);
     user_event(f.app, f.loop, f.rows(old_generation));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../documents/io_harness.h"
+#include "support/entry.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/disk_check.h"
 
@@ -20,8 +21,9 @@ struct OnDisk {
     explicit OnDisk(const std::string& text) {
         dir.write("a.md", text);
         h.use_workspace(dir.path, std::make_shared<FolderStorage>(dir.path));
-        EXPECT_TRUE(open_document(h.app, "a.md", 0));
-        id = *active_document_id(h.app);
+        EXPECT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                  "a.md", 0));
+        id = *active_document_id(h.app.tabs);
         EXPECT_TRUE(h.settle_until([&] { return !is_loading(d()); }));
     }
     Document& d() { return h.doc(id); }
@@ -115,7 +117,8 @@ TEST(DiskCheck, EditedDocumentKeepsItsTextAndHoldsTheDiskVersion) {
     EXPECT_FALSE(f.d().last_edit.has_value());  // autosave stops
 
     // Ctrl+S keeps the edits and overwrites.
-    save_document(f.h.app, f.id, SaveMode::Save);
+    save_document(f.h.app.tabs, f.h.app.modal, f.h.app.services, enter(f.h.app).fx(), f.id,
+                  SaveMode::Save);
     ASSERT_TRUE(f.h.settle_until([&] { return !is_saving(f.d()); }));
     EXPECT_EQ(f.dir.read("a.md"), "abcdef");
     EXPECT_FALSE(f.d().disk_version.has_value());
@@ -162,7 +165,7 @@ TEST(DiskCheck, NoCheckWhileLoadingOrSaving) {
     f.d().file_state = FileState::Ready;
     EXPECT_TRUE(f.h.services.tasks.empty());
     EXPECT_EQ(f.d().disk_checks.newest, 0u);
-    request_disk_check(f.h.app, DocumentId{999});  // gone: nothing
+    request_disk_check(f.h.app.tabs, f.h.app.services, DocumentId{999});  // gone: nothing
     EXPECT_TRUE(f.h.services.tasks.empty());
 }
 
@@ -192,7 +195,7 @@ TEST(DocumentMessages, MessagesForAClosedDocumentAreDropped) {
     messages.emplace_back(std::move(dv));
     for (AppMessage& m : messages) user_event(h.app, h.loop, std::move(m));
     EXPECT_EQ(h.app.status, "");
-    EXPECT_EQ(h.app.documents.size(), 1u);
+    EXPECT_EQ(h.app.tabs.documents.size(), 1u);
     EXPECT_TRUE(h.services.tasks.empty());
 }
 

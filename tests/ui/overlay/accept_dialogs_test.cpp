@@ -3,6 +3,7 @@
 // a captured shortcut.
 #include "accept_fixture.h"
 #include "core/config/command_table.h"
+#include "support/entry.h"
 
 namespace tsry::accept_test {
 namespace {
@@ -75,7 +76,7 @@ TEST(CheckEntryName, NamesRulesAndMessages) {
         h.storage->put_folder("bad\xff");
         h.storage->put_folder("x/bad\xff");
         h.show(clone_overlay_kind(c.kind), {}, 0, c.typed);
-        dialog_button(h.app, DialogAction::Enter);
+        dialog_button(enter(h.app).shell(), DialogAction::Enter);
         if (c.refused) {
             ASSERT_TRUE(h.overlay_is(c.kind));
             EXPECT_EQ(h.overlay().message, c.result);
@@ -102,7 +103,7 @@ TEST(DialogButtons, DeleteCancelAndEscape) {
     AcceptHarness h;
     h.storage->put_file("old.md", "x");
     h.show(ov::DeleteEntry{"old.md"});
-    dialog_button(h.app, DialogAction::Enter);
+    dialog_button(enter(h.app).shell(), DialogAction::Enter);
     EXPECT_FALSE(h.app.modal.overlay);
     std::vector<StorageCall> done = changes(h);
     ASSERT_EQ(done.size(), 1u);
@@ -115,7 +116,7 @@ TEST(DialogButtons, DeleteCancelAndEscape) {
                              OverlayKind{ov::ChangeShortcut{"bold"}}}) {
         h.show(clone_overlay_kind(kind), {}, 0, "name");
         h.app.status = "before";
-        dialog_button(h.app, DialogAction::Escape);
+        dialog_button(enter(h.app).shell(), DialogAction::Escape);
         EXPECT_FALSE(h.app.modal.overlay) << overlay_kind_value(kind);
         EXPECT_EQ(h.app.status, "");
     }
@@ -123,25 +124,25 @@ TEST(DialogButtons, DeleteCancelAndEscape) {
 
     // Save and Discard mean nothing outside the unsaved-changes dialogs.
     h.show(ov::DeleteEntry{"old.md"});
-    dialog_button(h.app, DialogAction::Discard);
-    dialog_button(h.app, DialogAction::Save);
+    dialog_button(enter(h.app).shell(), DialogAction::Discard);
+    dialog_button(enter(h.app).shell(), DialogAction::Save);
     EXPECT_TRUE(h.overlay_is(ov::DeleteEntry{"old.md"}));
 }
 
 TEST(DialogButtons, WithoutAWorkspaceTheOperationSaysSo) {
     IoHarness h;
     h.app.modal.overlay = fresh_overlay(ov::NewNote{}, "idea");
-    dialog_button(h.app, DialogAction::Enter);
+    dialog_button(enter(h.app).shell(), DialogAction::Enter);
     EXPECT_FALSE(h.app.modal.overlay);
     EXPECT_EQ(h.app.status, "Open a workspace folder first.");
 }
 
 struct Shortcuts : AcceptHarness {
     std::string binding(std::string_view id) {
-        return std::string(effective_binding(*command_by_id(id), app.settings.keymap));
+        return std::string(effective_binding(*command_by_id(id), app.config.settings.keymap));
     }
     std::optional<CommandRef> key(std::string_view name, bool ctrl, bool shift = false) {
-        return command_for_key(name, ctrl, shift, false, app.key_map);
+        return command_for_key(name, ctrl, shift, false, app.config.key_map);
     }
 };
 
@@ -150,10 +151,10 @@ TEST(AssignShortcut, ConflictClearAndResetToDefault) {
     s.show(ov::ChangeShortcut{"bold"});
 
     // Ctrl+K belongs to Link: it moves to Bold and Link is left unbound.
-    assign_shortcut(s.app, "bold", "Ctrl+K");
+    assign_shortcut(enter(s.app).shell(), "bold", "Ctrl+K");
     EXPECT_EQ(s.binding("bold"), "Ctrl+K");
     EXPECT_EQ(s.binding("link"), "");
-    EXPECT_EQ(s.app.settings.keymap.at("link"), "");
+    EXPECT_EQ(s.app.config.settings.keymap.at("link"), "");
     EXPECT_EQ(s.app.status, "Shortcut taken from: Link");
     EXPECT_TRUE(s.overlay_is(ov::KeyboardShortcuts{}));
     EXPECT_FALSE(s.overlay().items.empty());
@@ -162,13 +163,14 @@ TEST(AssignShortcut, ConflictClearAndResetToDefault) {
 
     // "Clear": unbound, taking nothing from anyone.
     s.app.status.clear();
-    assign_shortcut(s.app, "bold", "");
+    assign_shortcut(enter(s.app).shell(), "bold", "");
     EXPECT_EQ(s.binding("bold"), "");
     EXPECT_EQ(s.app.status, "");
     EXPECT_EQ(s.key("k", true), std::nullopt);
 
     // "Reset to default" binds the table's shortcut again.
-    assign_shortcut(s.app, "bold", std::string(command_by_id("bold")->default_shortcut));
+    assign_shortcut(enter(s.app).shell(), "bold",
+                    std::string(command_by_id("bold")->default_shortcut));
     EXPECT_EQ(s.binding("bold"), "Ctrl+B");
     EXPECT_EQ(s.key("b", true), (CommandRef{CommandKind::Bold, 0}));
     EXPECT_EQ(s.app.status, "");
@@ -176,7 +178,7 @@ TEST(AssignShortcut, ConflictClearAndResetToDefault) {
 
 TEST(AssignShortcut, TextThatDoesNotParseIsKeptButMatchesNothing) {
     Shortcuts s;
-    assign_shortcut(s.app, "italic", "Ctrl+Nonsense+Key");
+    assign_shortcut(enter(s.app).shell(), "italic", "Ctrl+Nonsense+Key");
     EXPECT_EQ(s.binding("italic"), "Ctrl+Nonsense+Key");
     EXPECT_EQ(s.binding("bold"), "Ctrl+B");
     EXPECT_EQ(s.app.status, "");
@@ -184,10 +186,10 @@ TEST(AssignShortcut, TextThatDoesNotParseIsKeptButMatchesNothing) {
 
 TEST(AssignShortcut, OneKeyTakenFromSeveralCommandsNamesThemAll) {
     Shortcuts s;
-    Settings settings = s.app.settings;
+    Settings settings = s.app.config.settings;
     settings.keymap["italic"] = "Ctrl+B";  // two commands on one key, as a hand edit may leave
-    install_settings(s.app, settings);
-    assign_shortcut(s.app, "word_count", "ctrl+b");
+    install_settings(s.app.config, settings);
+    assign_shortcut(enter(s.app).shell(), "word_count", "ctrl+b");
     EXPECT_EQ(s.app.status, "Shortcut taken from: Bold, Italic");
     EXPECT_EQ(s.binding("bold"), "");
     EXPECT_EQ(s.binding("italic"), "");

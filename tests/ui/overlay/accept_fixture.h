@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../documents/io_harness.h"
+#include "support/entry.h"
 #include "ui/overlay/dialogs.h"
 #include "ui/overlay/overlay_accept.h"
 #include "ui/overlay/overlay_lists.h"
@@ -24,15 +25,15 @@ struct AcceptHarness : IoHarness {
     // Opens a workspace file holding text and waits for its load.
     DocumentId open_file(const std::string& path, const std::string& text) {
         storage->put_file(path, text);
-        EXPECT_TRUE(open_document(app, path, 0));
-        const DocumentId id = *active_document_id(app);
+        EXPECT_TRUE(open_document(app.tabs, app.workspace, app.services, enter(app).fx(), path, 0));
+        const DocumentId id = *active_document_id(app.tabs);
         settle();
         return id;
     }
 
     // The untitled note of a new App with text typed into it.
     DocumentId untitled(const std::string& text) {
-        const DocumentId id = new_document(app, app.active_pane);
+        const DocumentId id = new_document(app.tabs, enter(app).fx(), app.tabs.active_pane);
         type(id, text);
         return id;
     }

@@ -2,8 +2,9 @@
 // Find and replace: the current match, every match on its thread, and what
 // the results do to the document when they come back.
 #include "accept_fixture.h"
+#include "support/entry.h"
 #include "ui/input/window_events.h"
-#include "ui/messages/dialog_messages.h"
+#include "ui/state/dialog_messages.h"
 
 namespace tsry::accept_test {
 namespace {
@@ -16,11 +17,11 @@ struct Replace : AcceptHarness {
     // The find-and-replace bar with its rows found, row `selected` chosen.
     void find(std::string query, std::string replacement, bool match_case = false,
               uint64_t selected = 0) {
-        open_overlay(app, ov::FindReplace{});
+        open_overlay(enter(app).shell(), ov::FindReplace{});
         overlay().query = std::move(query);
         overlay().replacement = std::move(replacement);
         overlay().match_case = match_case;
-        refresh_overlay(app);
+        refresh_overlay(enter(app).shell());
         settle();
         overlay().selected = selected;
     }
@@ -32,9 +33,9 @@ struct Replace : AcceptHarness {
     }
     std::string text() { return AcceptHarness::text(id); }
     TextBuffer& buf() { return doc(id).buffer; }
-    // Replace (all false) or Replace all, and the results that follow.
-    void replace(bool all) {
-        replace_action(app, all);
+    // Replace (Selected) or Replace all (All), and the results that follow.
+    void replace(ReplaceScope all) {
+        replace_action(enter(app).shell(), all);
         settle();
     }
 };
@@ -42,7 +43,7 @@ struct Replace : AcceptHarness {
 TEST(ReplaceCurrent, EmptyReplacementDeletesAndTheSameRowIsTheNextMatch) {
     Replace r("cat dog cat dog cat");
     r.find("cat", "", false, 1);
-    r.replace(false);
+    r.replace(ReplaceScope::Selected);
     EXPECT_EQ(r.text(), "cat dog  dog cat");
     EXPECT_EQ(r.starts(), (std::vector<uint64_t>{0, 13}));
     EXPECT_EQ(r.overlay().selected, 1u);
@@ -58,11 +59,11 @@ TEST(ReplaceCurrent, EmptyReplacementDeletesAndTheSameRowIsTheNextMatch) {
 TEST(ReplaceCurrent, TheNextMatchStartsAfterTheInsertedText) {
     Replace r("a b a");
     r.find("a", "aa");
-    r.replace(false);
+    r.replace(ReplaceScope::Selected);
     EXPECT_EQ(r.text(), "aa b a");
     EXPECT_EQ(r.overlay().selected, 2u);
     EXPECT_EQ(r.buf().anchor, 5u);
-    r.replace(false);
+    r.replace(ReplaceScope::Selected);
     EXPECT_EQ(r.text(), "aa b aa");
     // No match after the last one: the selection stays on the last row.
     EXPECT_EQ(r.starts(), (std::vector<uint64_t>{0, 1, 5, 6}));
@@ -73,21 +74,21 @@ TEST(ReplaceCurrent, TheNextMatchStartsAfterTheInsertedText) {
 TEST(ReplaceCurrent, TheLastMatchAndTheLastOneLeft) {
     Replace r("x a y a");
     r.find("a", "b", false, 1);
-    r.replace(false);
+    r.replace(ReplaceScope::Selected);
     EXPECT_EQ(r.text(), "x a y b");
     EXPECT_EQ(r.overlay().selected, 0u);
-    r.replace(false);
+    r.replace(ReplaceScope::Selected);
     EXPECT_EQ(r.text(), "x b y b");
     EXPECT_TRUE(r.overlay().items.empty());
     EXPECT_EQ(r.overlay().selected, 0u);
-    r.replace(false);
+    r.replace(ReplaceScope::Selected);
     EXPECT_EQ(r.overlay().message, "Pick a match from the list first.");
 
     // With more than one match left, replacing the last selects the new
     // last row rather than going back to the first.
     Replace three("a x a y a");
     three.find("a", "b", false, 2);
-    three.replace(false);
+    three.replace(ReplaceScope::Selected);
     EXPECT_EQ(three.text(), "a x a y b");
     EXPECT_EQ(three.starts(), (std::vector<uint64_t>{0, 4}));
     EXPECT_EQ(three.overlay().selected, 1u);
@@ -97,7 +98,7 @@ TEST(ReplaceCurrent, MatchCaseDecidesWhatStillMatches) {
     for (bool match_case : {false, true}) {
         Replace r("Cat cat");
         r.find("cat", "dog", match_case);
-        r.replace(false);
+        r.replace(ReplaceScope::Selected);
         EXPECT_EQ(r.text(), match_case ? "Cat dog" : "dog cat");
     }
 }
@@ -108,7 +109,7 @@ TEST(ReplaceCurrent, AMatchEditedMeanwhileIsSearchedAgain) {
     // The text changes under the rows (the user typed in the document).
     buffer_replace(r.buf(), 8, 9, Rope::from_text("O"));
     const uint64_t generation = r.overlay().search_generation;
-    replace_action(r.app, false);
+    replace_action(enter(r.app).shell(), ReplaceScope::Selected);
     EXPECT_EQ(r.text(), "one two One");
     EXPECT_EQ(r.overlay().message, "The match changed. Search refreshed; try again.");
     EXPECT_GT(r.overlay().search_generation, generation);
@@ -118,30 +119,30 @@ TEST(ReplaceCurrent, AMatchEditedMeanwhileIsSearchedAgain) {
 
 TEST(Replace, RefusedWithoutFindTextOrRowOrDocument) {
     Replace r("abc");
-    for (bool all : {false, true}) {
+    for (ReplaceScope all : {ReplaceScope::Selected, ReplaceScope::All}) {
         r.find("", "x");
-        replace_action(r.app, all);
+        replace_action(enter(r.app).shell(), all);
         EXPECT_EQ(r.overlay().message, "Enter text to find before replacing.");
         EXPECT_TRUE(r.services.tasks.empty());
     }
     r.find("zzz", "x");
-    r.replace(false);
+    r.replace(ReplaceScope::Selected);
     EXPECT_EQ(r.overlay().message, "Pick a match from the list first.");
     EXPECT_EQ(r.text(), "abc");
 
     // Only the find-and-replace bar replaces.
     r.show(ov::FindInFile{}, {}, 0, "abc");
-    r.replace(true);
+    r.replace(ReplaceScope::All);
     EXPECT_EQ(r.text(), "abc");
 }
 
 TEST(Replace, RefusedWhileTheDocumentLoadsOrFailedToLoad) {
     for (bool failed : {false, true}) {
-        for (bool all : {false, true}) {
+        for (ReplaceScope all : {ReplaceScope::Selected, ReplaceScope::All}) {
             Replace r("abc abc");
             r.find("abc", "x");
             r.doc(r.id).file_state = failed ? FileState::LoadFailed : FileState::Loading;
-            replace_action(r.app, all);
+            replace_action(enter(r.app).shell(), all);
             EXPECT_TRUE(r.services.tasks.empty()) << "no replace-all of a partial text";
             EXPECT_EQ(r.app.status,
                       "Replacing is disabled until the complete UTF-8 file has loaded.");
@@ -157,7 +158,7 @@ TEST(ReplaceAll, MatchCaseOffAndOnAndOneUndoStep) {
         r.buf().cursor = r.buf().anchor = 9;
         r.find("cat", "cats", match_case);
         const size_t undo_steps = r.buf().undo_stack.size();
-        replace_action(r.app, true);
+        replace_action(enter(r.app).shell(), ReplaceScope::All);
         EXPECT_EQ(r.app.status, "Replacing all matches…");
         r.settle();
         EXPECT_EQ(r.text(), match_case ? "Cat cats CAT and more" : "cats cats cats and more");
@@ -177,8 +178,8 @@ TEST(ReplaceAll, TheCaretGoesToTheEndOfTheNewText) {
     Replace r("one two three four");
     r.find("o", "0");
     r.buf().cursor = r.buf().anchor = 9;
-    replace_action(r.app, true);
-    close_overlay(r.app);  // no find rows to preview afterwards
+    replace_action(enter(r.app).shell(), ReplaceScope::All);
+    close_overlay(r.app.modal, enter(r.app).fx());  // no find rows to preview afterwards
     r.settle();
     EXPECT_EQ(r.text(), "0ne tw0 three f0ur");
     EXPECT_EQ(r.buf().cursor, 18u);
@@ -191,13 +192,13 @@ TEST(ReplaceAll, TheCaretGoesToTheEndOfTheNewText) {
 TEST(ReplaceAll, TypingMeanwhileDiscardsTheResult) {
     Replace r("a a a");
     r.find("a", "b");
-    replace_action(r.app, true);
+    replace_action(enter(r.app).shell(), ReplaceScope::All);
     r.type(r.id, "!");
     r.settle();
     EXPECT_EQ(r.text(), "a a a!");
     EXPECT_EQ(r.app.status, "The document changed during replace-all. Please run it again.");
     // The request is over: another may start.
-    replace_action(r.app, true);
+    replace_action(enter(r.app).shell(), ReplaceScope::All);
     r.settle();
     EXPECT_EQ(r.text(), "b b b!");
 }
@@ -206,7 +207,7 @@ TEST(ReplaceAll, NoMatchChangesNothingAndSaysSo) {
     Replace r("nothing here");
     r.find("zebra", "x");
     const uint64_t revision = r.buf().revision;
-    replace_action(r.app, true);
+    replace_action(enter(r.app).shell(), ReplaceScope::All);
     r.settle();
     EXPECT_EQ(r.buf().revision, revision);
     EXPECT_TRUE(r.buf().undo_stack.empty());
@@ -220,7 +221,7 @@ TEST(ReplaceAll, NoMatchChangesNothingAndSaysSo) {
 TEST(ReplaceAll, ARequestWhileOneRunsIsIgnored) {
     Replace r("a a");
     r.find("a", "bb");
-    for (int i = 0; i < 5; ++i) replace_action(r.app, true);
+    for (int i = 0; i < 5; ++i) replace_action(enter(r.app).shell(), ReplaceScope::All);
     EXPECT_EQ(r.services.tasks.size(), 1u);
     r.settle();
     EXPECT_EQ(r.text(), "bb bb");
@@ -228,9 +229,9 @@ TEST(ReplaceAll, ARequestWhileOneRunsIsIgnored) {
 
     // Another document may run its own meanwhile.
     r.find("b", "c");
-    replace_action(r.app, true);
+    replace_action(enter(r.app).shell(), ReplaceScope::All);
     const DocumentId other = r.untitled("b");
-    replace_action(r.app, true);
+    replace_action(enter(r.app).shell(), ReplaceScope::All);
     r.settle();
     EXPECT_EQ(r.text(), "cc cc");
     EXPECT_EQ(r.AcceptHarness::text(other), "c");
@@ -239,10 +240,11 @@ TEST(ReplaceAll, ARequestWhileOneRunsIsIgnored) {
 TEST(ReplaceAll, AResultForAClosedDocumentIsDropped) {
     Replace r("a");
     r.find("a", "b");
-    replace_action(r.app, true);
-    close_document(r.app, r.id, CloseMode::Discard);
+    replace_action(enter(r.app).shell(), ReplaceScope::All);
+    close_document(r.app.tabs, r.app.modal, r.app.services, enter(r.app).fx(), r.id,
+                   CloseMode::Discard);
     r.settle();
-    EXPECT_FALSE(r.app.documents.count(r.id));
+    EXPECT_FALSE(r.app.tabs.documents.count(r.id));
 }
 
 TEST(ReplaceKeys, CtrlEnterReplacesAllFromEitherFieldEnterInReplaceFieldOne) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "accept_fixture.h"
+#include "support/entry.h"
 #include "support/temp_folder.h"
 #include "ui/overlay/search_results.h"
 
@@ -43,7 +44,7 @@ TEST(OverlayAccept, EveryRowActionOfEveryListKind) {
              r.settle();
              Document* b = r.doc_at("b.md");
              ASSERT_NE(b, nullptr);
-             EXPECT_EQ(active_document_id(r.app), b->id);
+             EXPECT_EQ(active_document_id(r.app.tabs), b->id);
              EXPECT_EQ(b->buffer.cursor, 4u);
          }},
         {"heading row jumps to its line", ov::JumpToHeading{}, act::JumpTo{2},
@@ -96,25 +97,25 @@ TEST(OverlayAccept, EveryRowActionOfEveryListKind) {
         {"font row sets the family and returns to settings", ov::ChooseFont{SettingKey::CodeFont},
          act::SetFont{SettingKey::CodeFont, "Fira Mono"},
          [](Rows& r) {
-             EXPECT_EQ(r.app.settings.code_font, "Fira Mono");
+             EXPECT_EQ(r.app.config.settings.code_font, "Fira Mono");
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));
          }},
         {"a family named with colons is chosen whole", ov::ChooseFont{SettingKey::EditorFont},
          act::SetFont{SettingKey::EditorFont, "Odd:Name:"},
          [](Rows& r) {
-             EXPECT_EQ(r.app.settings.editor_font, "Odd:Name:");
+             EXPECT_EQ(r.app.config.settings.editor_font, "Odd:Name:");
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));
          }},
         {"font for a key that is no font changes nothing", ov::ChooseFont{SettingKey::EditorFont},
          act::SetFont{SettingKey::FontSize, "12"},
          [](Rows& r) {
-             EXPECT_EQ(r.app.settings, default_settings());
+             EXPECT_EQ(r.app.config.settings, default_settings());
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));
          }},
         {"font name that settings.toml cannot hold", ov::ChooseFont{SettingKey::EditorFont},
          act::SetFont{SettingKey::EditorFont, "bad\xff"},
          [](Rows& r) {
-             EXPECT_EQ(r.app.settings.editor_font, default_settings().editor_font);
+             EXPECT_EQ(r.app.config.settings.editor_font, default_settings().editor_font);
              EXPECT_TRUE(r.overlay_is(ov::SettingsPage{}));
          }},
         {"shortcut row opens the capture with the current shortcut", ov::KeyboardShortcuts{},
@@ -132,21 +133,21 @@ TEST(OverlayAccept, EveryRowActionOfEveryListKind) {
         Rows r;
         r.show(clone_overlay_kind(c.kind), {row(act::None{}), row(clone_overlay_action(c.action))},
                1);
-        r.overlay().searched = searched_text_now(r.app);
-        overlay_accept(r.app);
+        r.overlay().searched = searched_text_now(r.app.tabs);
+        overlay_accept(enter(r.app).shell());
         c.check(r);
     }
 }
 
 TEST(OverlayAccept, EditShortcutShowsTheKeyMapsEntryEvenWhenEmpty) {
     Rows r;
-    Settings s = r.app.settings;
+    Settings s = r.app.config.settings;
     s.keymap["bold"] = "";
     s.keymap["italic"] = "Alt+I";
-    install_settings(r.app, s);
+    install_settings(r.app.config, s);
     for (auto [id, shown] : {std::pair{"bold", ""}, {"italic", "Alt+I"}, {"word_count", ""}}) {
         r.show(ov::KeyboardShortcuts{}, {row(act::EditShortcut{id})});
-        overlay_accept(r.app);
+        overlay_accept(enter(r.app).shell());
         EXPECT_EQ(r.overlay().query, shown) << id;
     }
 }
@@ -154,18 +155,18 @@ TEST(OverlayAccept, EditShortcutShowsTheKeyMapsEntryEvenWhenEmpty) {
 TEST(OverlayAccept, FindRowsOfAnotherTextAreSearchedAgainNotApplied) {
     Rows r;
     r.show(ov::FindReplace{}, {}, 0, "two");
-    refresh_overlay(r.app);
+    refresh_overlay(enter(r.app).shell());
     r.settle();
     ASSERT_EQ(r.overlay().items.size(), 1u);  // "two" at 12
     // Typed before the match: the row's offsets point two characters early.
     buffer_replace(r.doc_a().buffer, 0, 0, Rope::from_text("!!"));
     r.doc_a().buffer.cursor = r.doc_a().buffer.anchor = 0;
-    overlay_accept(r.app);
+    overlay_accept(enter(r.app).shell());
     EXPECT_EQ(r.doc_a().buffer.cursor, 0u);
     EXPECT_EQ(r.doc_a().buffer.anchor, 0u);
     r.settle();
     ASSERT_EQ(r.overlay().items.size(), 1u);
-    overlay_accept(r.app);
+    overlay_accept(enter(r.app).shell());
     EXPECT_EQ(r.doc_a().buffer.anchor, 14u);
     EXPECT_EQ(r.doc_a().buffer.cursor, 17u);
 }
@@ -173,7 +174,7 @@ TEST(OverlayAccept, FindRowsOfAnotherTextAreSearchedAgainNotApplied) {
 TEST(OverlayAccept, NoSelectedRowDoesNothing) {
     Rows r;
     r.show(ov::GoToFile{}, {}, 0);
-    overlay_accept(r.app);
+    overlay_accept(enter(r.app).shell());
     EXPECT_TRUE(r.overlay_is(ov::GoToFile{}));
 }
 
@@ -195,7 +196,7 @@ TEST(GoToLine, NumbersSpacesSignsAndRange) {
         Rows r;
         r.doc_a().buffer.cursor = r.doc_a().buffer.anchor = 5;
         r.show(ov::GoToLine{}, {}, 0, c.typed);
-        dialog_button(r.app, DialogAction::Enter);
+        dialog_button(enter(r.app).shell(), DialogAction::Enter);
         if (c.caret) {
             EXPECT_FALSE(r.app.modal.overlay);
             EXPECT_EQ(r.doc_a().buffer.cursor, *c.caret);
@@ -212,10 +213,10 @@ TEST(GoToLine, NumbersSpacesSignsAndRange) {
 
 TEST(GoToLine, WithoutADocumentTheDialogStillCloses) {
     AcceptHarness h;
-    h.app.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
-    h.app.active_pane = PaneId{2};
+    h.app.tabs.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
+    h.app.tabs.active_pane = PaneId{2};
     h.show(ov::GoToLine{}, {}, 0, "3");
-    dialog_button(h.app, DialogAction::Enter);
+    dialog_button(enter(h.app).shell(), DialogAction::Enter);
     EXPECT_FALSE(h.app.modal.overlay);
 }
 

@@ -3,6 +3,7 @@
 // documents and with a failing save; the pending step belongs to its
 // dialog; "Save all" names untitled notes one dialog at a time.
 #include "accept_fixture.h"
+#include "support/entry.h"
 #include "support/errno_error.h"
 #include "support/temp_folder.h"
 #include "ui/commands/commands.h"
@@ -31,13 +32,13 @@ struct Unsaved : IoHarness {
         b = open("b.md");
     }
     DocumentId open(const std::string& path) {
-        EXPECT_TRUE(open_document(app, path, 0));
-        const DocumentId id = *active_document_id(app);
+        EXPECT_TRUE(open_document(app.tabs, app.workspace, app.services, enter(app).fx(), path, 0));
+        const DocumentId id = *active_document_id(app.tabs);
         EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
     std::string disk(const std::string& name) { return dir.read("ws/" + name); }
-    bool open_doc(DocumentId id) const { return app.documents.count(id) > 0; }
+    bool open_doc(DocumentId id) const { return app.tabs.documents.count(id) > 0; }
     bool overlay_is(const OverlayKind& k) const {
         return app.modal.overlay && overlay_kind_eq(app.modal.overlay->kind, k);
     }
@@ -49,13 +50,14 @@ enum class Answer { Save, DontSave, Cancel };
 void open_dialog(Unsaved& u, Dialog dialog) {
     switch (dialog) {
         case Dialog::Close:
-            close_document(u.app, u.a, CloseMode::Ask);
+            close_document(u.app.tabs, u.app.modal, u.app.services, enter(u.app).fx(), u.a,
+                           CloseMode::Ask);
             break;
         case Dialog::Exit:
             run_command(u.app, CommandKind::Quit, 0);
             break;
         case Dialog::Switch:
-            switch_workspace(u.app, u.other);
+            switch_workspace(enter(u.app).shell(), u.other);
             break;
     }
 }
@@ -75,13 +77,13 @@ OverlayKind kind_of(const Unsaved& u, Dialog dialog) {
 void answer(Unsaved& u, Answer a) {
     switch (a) {
         case Answer::Save:
-            dialog_button(u.app, DialogAction::Save);
+            dialog_button(enter(u.app).shell(), DialogAction::Save);
             break;
         case Answer::DontSave:
-            dialog_button(u.app, DialogAction::Discard);
+            dialog_button(enter(u.app).shell(), DialogAction::Discard);
             break;
         case Answer::Cancel:
-            dialog_button(u.app, DialogAction::Escape);
+            dialog_button(enter(u.app).shell(), DialogAction::Escape);
             break;
     }
 }
@@ -147,7 +149,7 @@ TEST(UnsavedDialogs, EveryAnswerWithOneAndTwoDirtyDocumentsAndAFailingSave) {
                 EXPECT_EQ(u.app.workspace.workspace_root, step_runs ? u.other : u.root);
                 EXPECT_EQ(u.open_doc(u.a) || u.open_doc(u.b), !step_runs);
                 if (step_runs) {
-                    EXPECT_EQ(u.app.documents.size(), 1u);
+                    EXPECT_EQ(u.app.tabs.documents.size(), 1u);
                 }
                 break;
         }
@@ -162,9 +164,9 @@ TEST(UnsavedDialogs, DontSaveAfterSaveLeavesNothingPending) {
         Unsaved u;
         u.type(u.a, "1");
         open_dialog(u, dialog);
-        dialog_button(u.app, DialogAction::Save);  // a's save is held
+        dialog_button(enter(u.app).shell(), DialogAction::Save);  // a's save is held
         ASSERT_TRUE(u.app.modal.after_save);
-        dialog_button(u.app, DialogAction::Discard);
+        dialog_button(enter(u.app).shell(), DialogAction::Discard);
         EXPECT_FALSE(u.app.modal.after_save);
     }
 }
@@ -173,12 +175,12 @@ TEST(UnsavedDialogs, AStepAnsweredOtherwiseDoesNotCloseALaterOverlay) {
     Unsaved u;
     u.type(u.a, "1");
     u.type(u.b, "2");
-    close_document(u.app, u.a, CloseMode::Ask);
-    dialog_button(u.app, DialogAction::Save);     // a's save is held
-    dialog_button(u.app, DialogAction::Discard);  // a closes unsaved
+    close_document(u.app.tabs, u.app.modal, u.app.services, enter(u.app).fx(), u.a, CloseMode::Ask);
+    dialog_button(enter(u.app).shell(), DialogAction::Save);     // a's save is held
+    dialog_button(enter(u.app).shell(), DialogAction::Discard);  // a closes unsaved
     EXPECT_FALSE(u.open_doc(u.a));
-    open_overlay(u.app, ov::CommandPalette{});
-    save_document(u.app, u.b, SaveMode::Save);
+    open_overlay(enter(u.app).shell(), ov::CommandPalette{});
+    save_document(u.app.tabs, u.app.modal, u.app.services, enter(u.app).fx(), u.b, SaveMode::Save);
     u.settle();  // both saves finish
     EXPECT_EQ(u.disk("b.md"), "b2");
     EXPECT_TRUE(u.overlay_is(ov::CommandPalette{}));
@@ -187,14 +189,14 @@ TEST(UnsavedDialogs, AStepAnsweredOtherwiseDoesNotCloseALaterOverlay) {
 TEST(UnsavedDialogs, ASwitchAnsweredOtherwiseDoesNotHappenOnALaterSave) {
     Unsaved u;
     u.type(u.a, "1");
-    switch_workspace(u.app, u.other);
-    dialog_button(u.app, DialogAction::Save);
-    dialog_button(u.app, DialogAction::Discard);  // switched, a's save still held
+    switch_workspace(enter(u.app).shell(), u.other);
+    dialog_button(enter(u.app).shell(), DialogAction::Save);
+    dialog_button(enter(u.app).shell(), DialogAction::Discard);  // switched, a's save still held
     ASSERT_EQ(u.app.workspace.workspace_root, u.other);
-    const DocumentId note = active_document_id(u.app).value();
+    const DocumentId note = active_document_id(u.app.tabs).value();
     u.type(note, "new note");
     u.services.dialog_answers.push_back(std::optional<std::string>(u.dir.at("other/n.md")));
-    save_document(u.app, note, SaveMode::Save);
+    save_document(u.app.tabs, u.app.modal, u.app.services, enter(u.app).fx(), note, SaveMode::Save);
     u.settle();
     EXPECT_EQ(u.dir.read("other/n.md"), "new note");
     EXPECT_TRUE(u.open_doc(note)) << "a second switch reset the documents";
@@ -204,8 +206,8 @@ TEST(UnsavedDialogs, AStepWhoseDialogWasReplacedIsAbandoned) {
     Unsaved u;
     u.type(u.a, "1");
     run_command(u.app, CommandKind::Quit, 0);
-    dialog_button(u.app, DialogAction::Save);
-    open_overlay(u.app, ov::CommandPalette{});
+    dialog_button(enter(u.app).shell(), DialogAction::Save);
+    open_overlay(enter(u.app).shell(), ov::CommandPalette{});
     u.settle();
     EXPECT_EQ(u.disk("a.md"), "a1");
     EXPECT_FALSE(u.app.modal.after_save);
@@ -215,10 +217,11 @@ TEST(UnsavedDialogs, AStepWhoseDialogWasReplacedIsAbandoned) {
 TEST(UnsavedDialogs, ASaveAlreadyRunningIsFollowedByOneOfTheNewText) {
     Unsaved u;
     u.type(u.a, "1");
-    save_document(u.app, u.a, SaveMode::Save);  // an autosave, say, writes "a1"
+    save_document(u.app.tabs, u.app.modal, u.app.services, enter(u.app).fx(), u.a,
+                  SaveMode::Save);  // an autosave, say, writes "a1"
     u.type(u.a, "2");
-    close_document(u.app, u.a, CloseMode::Ask);
-    dialog_button(u.app, DialogAction::Save);  // ignored while the first runs
+    close_document(u.app.tabs, u.app.modal, u.app.services, enter(u.app).fx(), u.a, CloseMode::Ask);
+    dialog_button(enter(u.app).shell(), DialogAction::Save);  // ignored while the first runs
     u.settle();
     EXPECT_EQ(u.disk("a.md"), "a12");
     EXPECT_FALSE(u.open_doc(u.a));
@@ -229,12 +232,13 @@ TEST(UnsavedDialogs, ASaveAlreadyRunningIsFollowedByOneOfTheNewText) {
 struct Untitled : Unsaved {
     DocumentId n1{}, n2{};
     Untitled() {
-        n1 = new_document(app, app.active_pane);
+        n1 = new_document(app.tabs, enter(app).fx(), app.tabs.active_pane);
         type(n1, "first");
-        n2 = new_document(app, app.active_pane);
+        n2 = new_document(app.tabs, enter(app).fx(), app.tabs.active_pane);
         type(n2, "second");
         type(a, "1");
-        open_document(app, "a.md", 0);  // a's tab is the one shown
+        open_document(app.tabs, app.workspace, app.services, enter(app).fx(), "a.md",
+                      0);  // a's tab is the one shown
     }
 };
 
@@ -245,15 +249,15 @@ TEST(SaveAll, UntitledNotesAskOneAtATimeWithTheirTabShown) {
         u.services.dialog_answers.push_back(std::optional<std::string>(u.dir.at("ws/one.md")));
         u.services.dialog_answers.push_back(std::optional<std::string>(u.dir.at("ws/two.md")));
         open_dialog(u, dialog);
-        dialog_button(u.app, DialogAction::Save);
+        dialog_button(enter(u.app).shell(), DialogAction::Save);
         EXPECT_EQ(u.app.modal.file_dialogs, 1u);
-        EXPECT_EQ(active_document_id(u.app), u.n1);
+        EXPECT_EQ(active_document_id(u.app.tabs), u.n1);
 
         // a's save and n1's dialog; the dialog's answer opens n2's.
         u.services.run_tasks();
         u.deliver_messages();
         EXPECT_EQ(u.app.modal.file_dialogs, 1u);
-        EXPECT_EQ(active_document_id(u.app), u.n2);
+        EXPECT_EQ(active_document_id(u.app.tabs), u.n2);
         EXPECT_TRUE(u.app.modal.after_save);
 
         u.settle();
@@ -269,7 +273,7 @@ TEST(SaveAll, UntitledNotesAskOneAtATimeWithTheirTabShown) {
 TEST(SaveAll, CancellingOneSaveDialogAsksNoMoreAndKeepsTheDialog) {
     Untitled u;
     run_command(u.app, CommandKind::Quit, 0);
-    dialog_button(u.app, DialogAction::Save);  // no answer queued: cancelled
+    dialog_button(enter(u.app).shell(), DialogAction::Save);  // no answer queued: cancelled
     u.settle();
     EXPECT_EQ(u.app.modal.file_dialogs, 0u);
     EXPECT_FALSE(u.app.modal.after_save);

@@ -12,10 +12,11 @@
 
 #include "core/buffer/text_buffer.h"
 #include "core/markdown/markdown_index.h"
+#include "support/entry.h"
 #include "support/shell_harness.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/overlay/search_results.h"
-#include "ui/overlay/search_threads.h"
+#include "ui/tasks/search_threads.h"
 
 namespace tsry::lists_test {
 
@@ -30,12 +31,12 @@ inline Overlay overlay_of(OverlayKind kind, std::string query = {}) {
 // Opens kind with query and fills its rows.
 inline void open(App& app, OverlayKind kind, std::string query = {}) {
     app.modal.overlay = overlay_of(std::move(kind), std::move(query));
-    refresh_overlay(app);
+    refresh_overlay(enter(app).shell());
 }
 
 // Gives document id the text (a clean buffer) and its Markdown index.
 inline Document& set_text(App& app, DocumentId id, const std::string& text) {
-    Document& d = app.documents.try_emplace(id, init_document(id)).first->second;
+    Document& d = app.tabs.documents.try_emplace(id, init_document(id)).first->second;
     d.buffer = new_buffer(Rope::from_text(text));
     d.markdown = MarkdownIndex{};
     d.markdown.by_level = new_index_maps();
@@ -45,11 +46,11 @@ inline Document& set_text(App& app, DocumentId id, const std::string& text) {
 
 // Two panes side by side: pane 2 with document 1, pane 6 with document 5.
 inline void two_panes(App& app) {
-    app.documents.try_emplace(DocumentId{5}, init_document(DocumentId{5}));
-    app.split_tree =
+    app.tabs.documents.try_emplace(DocumentId{5}, init_document(DocumentId{5}));
+    app.tabs.split_tree =
         SplitTree{SplitPair(SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}},
                             SplitTree{SplitPane{{DocumentId{5}}, PaneId{6}, 0}}, 0.5f, false)};
-    app.next_id = 7;
+    app.tabs.next_id = 7;
 }
 
 // The search rows posted so far, oldest first, with their generations; other
@@ -72,7 +73,9 @@ inline std::vector<Posted> run_searches(ShellHarness& h) {
 
 // Runs the held searches and applies what they posted, in order.
 inline void settle_searches(ShellHarness& h) {
-    for (Posted& p : run_searches(h)) apply_search_results(h.app, std::move(p.items), p.generation);
+    for (Posted& p : run_searches(h))
+        apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(), std::move(p.items),
+                             p.generation);
 }
 
 inline std::vector<std::string> labels(const std::vector<OverlayEntry>& rows) {

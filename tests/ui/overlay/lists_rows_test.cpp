@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lists_fixture.h"
+#include "support/entry.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -67,11 +68,11 @@ TEST(CommandRows, KeyboardShortcutsEditTheCommandById) {
 
 TEST(CommandRows, RefreshFillsTheOpenPaletteAtOnceAndResetsTheSelection) {
     ShellHarness h;
-    h.app.settings.keymap = {{"save", "F5"}};
+    h.app.config.settings.keymap = {{"save", "F5"}};
     h.app.modal.overlay = overlay_of(ov::CommandPalette{}, "save");
     h.app.modal.overlay->selected = 7;
     h.app.modal.overlay->top = 3;
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     const Overlay& o = *h.app.modal.overlay;
     EXPECT_EQ(labels(o.items), (std::vector<std::string>{"Save", "Save as…"}));
     EXPECT_EQ(o.items[0].detail, "F5");
@@ -83,7 +84,7 @@ TEST(CommandRows, RefreshFillsTheOpenPaletteAtOnceAndResetsTheSelection) {
 
 TEST(RefreshOverlay, KindsWithoutRowsStayEmptyAndNoOverlayIsANoOp) {
     ShellHarness h;
-    refresh_overlay(h.app);  // nothing open
+    refresh_overlay(enter(h.app).shell());  // nothing open
     EXPECT_FALSE(h.app.modal.overlay);
     for (OverlayKind k : {OverlayKind(ov::GoToLine{}), OverlayKind(ov::SettingsPage{}),
                           OverlayKind(ov::NewNote{}), OverlayKind(ov::UnsavedExit{})}) {

@@ -9,6 +9,7 @@
 
 #include "core/storage/folder_storage.h"
 #include "lists_fixture.h"
+#include "support/entry.h"
 #include "support/temp_folder.h"
 #include "ui/documents/documents.h"
 #include "ui/paint/frame.h"
@@ -50,7 +51,7 @@ TEST(GoToFile, RowsAreFileNamesOrderedByScoreCappedAt200) {
     EXPECT_EQ(o.items[1].action, OverlayAction(act::OpenFile{"sub/b.md", 0}));
 
     h.app.modal.overlay->query = "lnfaf";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     settle_searches(h);
     EXPECT_EQ(labels(h.app.modal.overlay->items),
               (std::vector<std::string>{"long-name-for-a-file.md"}));
@@ -62,7 +63,7 @@ TEST(SearchGeneration, OnlyTheLastKeystrokesRowsAreShown) {
     open(h.app, ov::GoToFile{}, "a");
     const uint64_t first = h.app.modal.overlay->search_generation;
     h.app.modal.overlay->query = "be";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     const uint64_t second = h.app.modal.overlay->search_generation;
     EXPECT_GT(second, first);
 
@@ -72,16 +73,18 @@ TEST(SearchGeneration, OnlyTheLastKeystrokesRowsAreShown) {
     EXPECT_EQ(posted[0].generation, second);
 
     // Rows of an older generation arriving late change nothing.
-    EXPECT_FALSE(apply_search_results(h.app, {OverlayEntry{"old", "", act::None{}}}, first));
+    EXPECT_FALSE(apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(),
+                                      {OverlayEntry{"old", "", act::None{}}}, first));
     EXPECT_TRUE(h.app.modal.overlay->searching);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
-    EXPECT_TRUE(apply_search_results(h.app, std::move(posted[0].items), second));
+    EXPECT_TRUE(apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(),
+                                     std::move(posted[0].items), second));
     EXPECT_EQ(labels(h.app.modal.overlay->items), (std::vector<std::string>{"beta.md"}));
     EXPECT_FALSE(h.app.modal.overlay->searching);
 
     // Closed overlay: dropped.
     h.app.modal.overlay.reset();
-    EXPECT_FALSE(apply_search_results(h.app, {}, second));
+    EXPECT_FALSE(apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(), {}, second));
 }
 
 TEST(SearchResults, TheMessageLoopAppliesOnlyTheLatestRows) {
@@ -89,7 +92,7 @@ TEST(SearchResults, TheMessageLoopAppliesOnlyTheLatestRows) {
     set_files(h.app, {"alpha.md", "beta.md"});
     open(h.app, ov::GoToFile{}, "a");
     h.app.modal.overlay->query = "be";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     h.settle();  // through the SearchResults handler
     EXPECT_EQ(labels(h.app.modal.overlay->items), (std::vector<std::string>{"beta.md"}));
     EXPECT_FALSE(h.app.modal.overlay->searching);
@@ -104,7 +107,7 @@ TEST(SearchResults, SelectionIsClampedWhenFewerRowsArrive) {
     EXPECT_EQ(h.app.modal.overlay->selected, 2u);
 
     h.app.modal.overlay->query = "nothing";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     h.app.modal.overlay->selected = 5;
     settle_searches(h);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
@@ -121,7 +124,7 @@ TEST(GoToFile, AScanKeepsTheSelectionOnTheSamePath) {
 
     // The scan brings files that sort before the highlighted one.
     set_files(h.app, {"a.md", "aa.md", "b.md", "c.md", "d.md"});
-    refresh_overlay_keeping_selection(h.app);
+    refresh_overlay_keeping_selection(enter(h.app).shell());
     // Until the new rows arrive, the old ones stay with their selection.
     EXPECT_EQ(h.app.modal.overlay->items.size(), 3u);
     EXPECT_EQ(h.app.modal.overlay->selected, 1u);
@@ -134,7 +137,7 @@ TEST(GoToFile, AScanKeepsTheSelectionOnTheSamePath) {
     h.app.modal.overlay->selected = 4;  // "d.md"... now removed
     const std::string kept = h.app.modal.overlay->items[4].detail;
     set_files(h.app, {"a.md"});
-    refresh_overlay_keeping_selection(h.app);
+    refresh_overlay_keeping_selection(enter(h.app).shell());
     settle_searches(h);
     EXPECT_NE(kept, "a.md");
     EXPECT_EQ(h.app.modal.overlay->selected, 0u);
@@ -170,14 +173,14 @@ TEST(JumpToHeading, HeadingsByScoreWithLevelAndLine) {
     EXPECT_EQ(rows[2].action, OverlayAction(act::JumpTo{2}));
 
     h.app.modal.overlay->query = "gui";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     settle_searches(h);
     EXPECT_EQ(labels(h.app.modal.overlay->items), (std::vector<std::string>{"Setup guide"}));
 }
 
 TEST(JumpToHeading, WithoutAnActiveTabNothingStarts) {
     ShellHarness h;
-    h.app.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
+    h.app.tabs.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};
     open(h.app, ov::JumpToHeading{});
     EXPECT_FALSE(h.app.modal.overlay->searching);
     EXPECT_TRUE(h.services.tasks.empty());
@@ -201,12 +204,12 @@ TEST(FindInFile, MatchesInTextOrderCappedAt500WithLineDetails) {
 
     // Match case.
     h.app.modal.overlay->match_case = true;
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     settle_searches(h);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
 
     h.app.modal.overlay->query = "";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     settle_searches(h);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
     EXPECT_FALSE(h.app.modal.overlay->searching);
@@ -231,31 +234,31 @@ TEST(FindBar, RowsAreSearchedAgainForAnotherDocumentOrRevision) {
     open(h.app, ov::FindInFile{}, "cat");
     settle_searches(h);
     ASSERT_EQ(h.app.modal.overlay->items.size(), 2u);
-    EXPECT_TRUE(find_rows_current(h.app));
-    EXPECT_FALSE(refresh_find_if_stale(h.app));
+    EXPECT_TRUE(find_rows_current(h.app.modal, h.app.tabs));
+    EXPECT_FALSE(refresh_find_if_stale(enter(h.app).shell()));
     EXPECT_TRUE(h.services.tasks.empty());
 
     // The other pane becomes active: A's rows do not belong to B.
-    h.app.active_pane = PaneId{6};
-    EXPECT_FALSE(find_rows_current(h.app));
-    EXPECT_TRUE(refresh_find_if_stale(h.app));
+    h.app.tabs.active_pane = PaneId{6};
+    EXPECT_FALSE(find_rows_current(h.app.modal, h.app.tabs));
+    EXPECT_TRUE(refresh_find_if_stale(enter(h.app).shell()));
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
     settle_searches(h);
     ASSERT_EQ(h.app.modal.overlay->items.size(), 1u);
     EXPECT_EQ(std::get<act::SearchHit>(h.app.modal.overlay->items[0].action).start, 12u);
-    EXPECT_TRUE(find_rows_current(h.app));
+    EXPECT_TRUE(find_rows_current(h.app.modal, h.app.tabs));
 
     // An edit gives a new revision: searched again.
-    Document& b = *find_document(h.app, DocumentId{5});
+    Document& b = *find_document(h.app.tabs, DocumentId{5});
     buffer_replace(b.buffer, 0, 0, Rope::from_text("cat "));
-    EXPECT_FALSE(find_rows_current(h.app));
-    EXPECT_TRUE(refresh_find_if_stale(h.app));
+    EXPECT_FALSE(find_rows_current(h.app.modal, h.app.tabs));
+    EXPECT_TRUE(refresh_find_if_stale(enter(h.app).shell()));
     settle_searches(h);
     EXPECT_EQ(h.app.modal.overlay->items.size(), 2u);
 
     // Other kinds are never stale.
     open(h.app, ov::CommandPalette{});
-    EXPECT_FALSE(refresh_find_if_stale(h.app));
+    EXPECT_FALSE(refresh_find_if_stale(enter(h.app).shell()));
 }
 
 TEST(FindBar, AFrameSearchesTheNewActiveDocumentBeforeItsPaneShowsMatches) {
@@ -269,15 +272,15 @@ TEST(FindBar, AFrameSearchesTheNewActiveDocumentBeforeItsPaneShowsMatches) {
     settle_searches(h);
     ASSERT_EQ(h.app.modal.overlay->items.size(), 3u);
 
-    h.app.active_pane = PaneId{6};
+    h.app.tabs.active_pane = PaneId{6};
     redraw(h.app, h.loop);
     // A's offsets were never laid over B.
-    EXPECT_TRUE(find_document(h.app, DocumentId{5})->view.find_ranges.empty());
+    EXPECT_TRUE(find_document(h.app.tabs, DocumentId{5})->view.find_ranges.empty());
     EXPECT_TRUE(h.app.modal.overlay->searching);
     settle_searches(h);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
     EXPECT_FALSE(h.app.modal.overlay->searching);
-    EXPECT_TRUE(find_rows_current(h.app));
+    EXPECT_TRUE(find_rows_current(h.app.modal, h.app.tabs));
 }
 
 TEST(FindBar, AppliedRowsPreviewTheSelectedMatchAndStaleOnesDoNot) {
@@ -288,7 +291,8 @@ TEST(FindBar, AppliedRowsPreviewTheSelectedMatchAndStaleOnesDoNot) {
     auto posted = run_searches(h);
     ASSERT_EQ(posted.size(), 1u);
     std::vector<OverlayEntry> old_rows = posted[0].items;
-    EXPECT_TRUE(apply_search_results(h.app, std::move(posted[0].items), first));
+    EXPECT_TRUE(apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(),
+                                     std::move(posted[0].items), first));
     EXPECT_EQ(d.buffer.anchor, 4u);
     EXPECT_EQ(d.buffer.cursor, 7u);
 
@@ -296,8 +300,9 @@ TEST(FindBar, AppliedRowsPreviewTheSelectedMatchAndStaleOnesDoNot) {
     // old search's rows must not take the selection again.
     d.buffer.anchor = d.buffer.cursor = 0;
     h.app.modal.overlay->query = "two";
-    refresh_overlay(h.app);
-    EXPECT_FALSE(apply_search_results(h.app, std::move(old_rows), first));
+    refresh_overlay(enter(h.app).shell());
+    EXPECT_FALSE(apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(),
+                                      std::move(old_rows), first));
     EXPECT_EQ(d.buffer.anchor, 0u);
     EXPECT_EQ(d.buffer.cursor, 0u);
     settle_searches(h);
@@ -315,8 +320,9 @@ TEST(FindBar, ResultsOfAnotherTextArriveWithoutPreviewing) {
     auto posted = run_searches(h);
     ASSERT_EQ(posted.size(), 1u);
     // Before the rows land, the user clicks into the other pane.
-    h.app.active_pane = PaneId{6};
-    EXPECT_TRUE(apply_search_results(h.app, std::move(posted[0].items), posted[0].generation));
+    h.app.tabs.active_pane = PaneId{6};
+    EXPECT_TRUE(apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(),
+                                     std::move(posted[0].items), posted[0].generation));
     EXPECT_EQ(b.buffer.cursor, 1u);
     EXPECT_EQ(b.buffer.anchor, 1u);
 }
@@ -342,14 +348,14 @@ TEST(SearchWorkspace, MatchesInFileOrderWithPathAndLineSkippingNonUtf8) {
     EXPECT_EQ(std::get<act::SearchHit>(rows[2].action).start, 7u);
 
     h.app.modal.overlay->query = "";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     settle_searches(h);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
 
     // No workspace storage: no rows.
     h.app.workspace.workspace_storage = nullptr;
     h.app.modal.overlay->query = "needle";
-    refresh_overlay(h.app);
+    refresh_overlay(enter(h.app).shell());
     settle_searches(h);
     EXPECT_TRUE(h.app.modal.overlay->items.empty());
 }

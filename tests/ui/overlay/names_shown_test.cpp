@@ -19,6 +19,7 @@
 
 #include "base/name_text.h"
 #include "base/utf8.h"
+#include "support/entry.h"
 #include "support/shell_harness.h"
 #include "support/temp_folder.h"
 #include "support/trash_home.h"
@@ -68,7 +69,8 @@ struct NamedWorkspace {
         dir.write("ws/" + name, "# Heading\n\nthe needle is here\n");
         dir.write("ws/.raw/" + name, "not \xff UTF-8\n");
         h.open_window();
-        EXPECT_TRUE(open_workspace(h.app, dir.at("ws")));
+        EXPECT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                                   dir.at("ws")));
         h.settle();
     }
 
@@ -85,8 +87,9 @@ struct NamedWorkspace {
     void settle_loads() {
         for (int i = 0; i < 5000; ++i) {
             h.settle();
-            const bool loading = std::any_of(h.app.documents.begin(), h.app.documents.end(),
-                                             [](const auto& e) { return is_loading(e.second); });
+            const bool loading =
+                std::any_of(h.app.tabs.documents.begin(), h.app.tabs.documents.end(),
+                            [](const auto& e) { return is_loading(e.second); });
             if (!loading) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -194,7 +197,7 @@ TEST(NamesShown, EveryPlaceShowsTheNameAsText) {
         for (NamedWorkspace* w : {&hostile, &twin}) {
             run_command(w->h.app, CommandKind::FolderSearch, 0);
             w->h.app.modal.overlay->query = "needle";
-            refresh_overlay(w->h.app);
+            refresh_overlay(enter(w->h.app).shell());
             w->h.settle();
         }
         {
@@ -207,13 +210,13 @@ TEST(NamesShown, EveryPlaceShowsTheNameAsText) {
 
         // The tab and the title, once the search hit opened the note.
         for (NamedWorkspace* w : {&hostile, &twin}) {
-            overlay_accept(w->h.app);
+            overlay_accept(enter(w->h.app).shell());
             w->settle_loads();
             // Painted once styled, in both.
             ASSERT_TRUE(wait_for(
-                *w, [&] { return !active_document(w->h.app)->markdown.headings.empty(); }));
+                *w, [&] { return !active_document(w->h.app.tabs)->markdown.headings.empty(); }));
         }
-        const Document* d = active_document(hostile.h.app);
+        const Document* d = active_document(hostile.h.app.tabs);
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->path, n.bytes) << n.what;
         EXPECT_EQ(d->buffer.text.to_string(), "# Heading\n\nthe needle is here\n") << n.what;
@@ -227,7 +230,8 @@ TEST(NamesShown, EveryPlaceShowsTheNameAsText) {
 
         // The status line: the load error of the note that is not UTF-8.
         for (NamedWorkspace* w : {&hostile, &twin}) {
-            EXPECT_TRUE(open_document(w->h.app, ".raw/" + w->name, 0));
+            EXPECT_TRUE(open_document(w->h.app.tabs, w->h.app.workspace, w->h.app.services,
+                                      enter(w->h.app).fx(), ".raw/" + w->name, 0));
             w->settle_loads();
         }
         EXPECT_EQ(hostile.h.app.status, "Cannot load " + shown + ": This file is not UTF-8")
@@ -257,7 +261,8 @@ TEST(NamesShown, ANewNoteGoesIntoTheSelectedFolder) {
         dir.make_folder("ws/" + n.bytes);
         ShellHarness h;
         h.open_window();
-        ASSERT_TRUE(open_workspace(h.app, dir.at("ws")));
+        ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                                   dir.at("ws")));
         h.settle();
         h.app.workspace.selected_entry = n.bytes;
         run_command(h.app, CommandKind::CreateFile, 0);
@@ -265,7 +270,7 @@ TEST(NamesShown, ANewNoteGoesIntoTheSelectedFolder) {
             << n.what;
         const std::string shown = h.app.modal.overlay->query;
         EXPECT_EQ(shown, name_text(n.bytes) + "/") << n.what;
-        check_entry_name(h.app, h.app.modal.overlay->kind, shown + "idea");
+        check_entry_name(enter(h.app).shell(), h.app.modal.overlay->kind, shown + "idea");
         h.settle();
         EXPECT_TRUE(dir.exists("ws/" + n.bytes + "/idea.md")) << n.what << ": " << h.app.status;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.at("ws")),
@@ -290,22 +295,23 @@ TEST(NamesShown, GoToFileOutlineRenameAndDeleteWorkOnSuchAFile) {
         });
         ASSERT_NE(row, items.end()) << n.what;
         app.modal.overlay->selected = static_cast<uint64_t>(row - items.begin());
-        overlay_accept(app);
+        overlay_accept(enter(app).shell());
         w.settle_loads();
-        Document* d = active_document(app);
+        Document* d = active_document(app.tabs);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->path, n.bytes) << n.what;
-        EXPECT_TRUE(wait_for(w, [&] { return !active_document(app)->markdown.headings.empty(); }))
+        EXPECT_TRUE(
+            wait_for(w, [&] { return !active_document(app.tabs)->markdown.headings.empty(); }))
             << n.what << ": the outline lists no heading";
 
         // Renamed by the dialog: the tab follows to the new name.
         app.workspace.selected_entry = n.bytes;
         run_command(app, CommandKind::RenameFile, 0);
-        check_entry_name(app, app.modal.overlay->kind, "renamed.md");
+        check_entry_name(enter(app).shell(), app.modal.overlay->kind, "renamed.md");
         w.h.settle();
         EXPECT_FALSE(w.dir.exists("ws/" + n.bytes)) << n.what;
         EXPECT_EQ(w.dir.read("ws/renamed.md"), "# Heading\n\nthe needle is here\n") << n.what;
-        EXPECT_EQ(active_document(app)->path, "renamed.md") << n.what;
+        EXPECT_EQ(active_document(app.tabs)->path, "renamed.md") << n.what;
 
         // Deleted: the other note of that name goes to the Trash.
         const std::string other = ".raw/" + n.bytes;
@@ -313,7 +319,7 @@ TEST(NamesShown, GoToFileOutlineRenameAndDeleteWorkOnSuchAFile) {
         run_command(app, CommandKind::DeleteFile, 0);
         ASSERT_TRUE(app.modal.overlay && is_kind<ov::DeleteEntry>(app.modal.overlay->kind))
             << n.what << ": " << app.status;
-        dialog_button(app, DialogAction::Enter);
+        dialog_button(enter(app).shell(), DialogAction::Enter);
         w.h.settle();
         EXPECT_FALSE(w.dir.exists("ws/" + other)) << n.what << ": " << app.status;
         std::vector<std::string> trashed;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/entry.h"
 #include "support/shell_harness.h"
 #include "ui/documents/documents.h"
 
@@ -78,7 +79,7 @@ TEST(OverlayKinds, DialogsWithoutAFieldTakeNoText) {
 struct Harness : ShellHarness {
     // The start-up document with this text and selection (chars).
     Document& text(std::string_view t, uint64_t anchor = 0, uint64_t cursor = 0) {
-        Document& d = *active_document(app);
+        Document& d = *active_document(app.tabs);
         d.buffer = new_buffer(Rope::from_text(t));
         d.buffer.anchor = anchor;
         d.buffer.cursor = cursor;
@@ -114,7 +115,7 @@ TEST(OpenOverlay, FindIsSeededFromAShortOneLineSelection) {
     for (const Case& c : cases) {
         Harness h;
         h.text(c.text, c.anchor, c.cursor);
-        open_overlay(h.app, ov::FindInFile{});
+        open_overlay(enter(h.app).shell(), ov::FindInFile{});
         ASSERT_TRUE(h.app.modal.overlay) << c.name;
         EXPECT_EQ(h.overlay().query, c.seed) << c.name;
         EXPECT_EQ(h.overlay().select_all, !c.seed.empty()) << c.name;
@@ -126,7 +127,7 @@ TEST(OpenOverlay, FindIsSeededFromAShortOneLineSelection) {
     // Only the find kinds are seeded.
     Harness h;
     h.text("find me", 0, 4);
-    open_overlay(h.app, ov::GoToFile{});
+    open_overlay(enter(h.app).shell(), ov::GoToFile{});
     EXPECT_EQ(h.overlay().query, "");
     EXPECT_FALSE(h.overlay().select_all);
 }
@@ -134,7 +135,7 @@ TEST(OpenOverlay, FindIsSeededFromAShortOneLineSelection) {
 TEST(OpenOverlay, FindKindsCarryTheirTextsAcross) {
     Harness h;
     h.text("alpha beta", 0, 5);
-    open_overlay(h.app, ov::FindInFile{});
+    open_overlay(enter(h.app).shell(), ov::FindInFile{});
     Overlay& find = h.overlay();
     find.query = "beta";
     find.replacement = "gamma";
@@ -143,7 +144,7 @@ TEST(OpenOverlay, FindKindsCarryTheirTextsAcross) {
     find.items.push_back({"stale row", "", act::None{}});
     find.selected = 3;
     find.search_generation = 9;
-    open_overlay(h.app, ov::FindReplace{});
+    open_overlay(enter(h.app).shell(), ov::FindReplace{});
     Overlay& replace = h.overlay();
     EXPECT_TRUE(is_kind<ov::FindReplace>(replace.kind));
     EXPECT_EQ(replace.query, "beta");
@@ -155,22 +156,22 @@ TEST(OpenOverlay, FindKindsCarryTheirTextsAcross) {
     EXPECT_TRUE(replace.select_all);
 
     // Any other kind starts from nothing.
-    open_overlay(h.app, ov::CommandPalette{});
+    open_overlay(enter(h.app).shell(), ov::CommandPalette{});
     EXPECT_EQ(h.overlay().query, "");
     EXPECT_EQ(h.overlay().replacement, "");
     EXPECT_FALSE(h.overlay().match_case);
     // And find after a palette is seeded afresh rather than carried.
     h.overlay().query = "typed";
-    open_overlay(h.app, ov::FindInFile{});
+    open_overlay(enter(h.app).shell(), ov::FindInFile{});
     EXPECT_EQ(h.overlay().query, "alpha");
 }
 
 TEST(CloseOverlay, AbandonsThePendingStepAndClearsTheStatus) {
     Harness h;
-    open_overlay(h.app, ov::UnsavedExit{});
+    open_overlay(enter(h.app).shell(), ov::UnsavedExit{});
     h.app.modal.after_save = ov::UnsavedExit{};
     h.app.status = "Saving…";
-    close_overlay(h.app);
+    close_overlay(h.app.modal, enter(h.app).fx());
     EXPECT_FALSE(h.app.modal.overlay);
     EXPECT_FALSE(h.app.modal.after_save);
     EXPECT_TRUE(h.app.status.empty());
@@ -196,23 +197,23 @@ TEST(OverlayMoveSelection, WrapsAndKeepsTheRowInView) {
         {-1, 14, 5}, {1, 0, 0}, {9, 9, 0}, {1, 10, 1}, {-3, 7, 1}, {-31, 6, 1}, {INT32_MAX, 13, 4},
     };
     for (const Step& s : steps) {
-        overlay_move_selection(h.app, s.delta);
+        overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), s.delta);
         EXPECT_EQ(o.selected, s.selected) << s.delta;
         EXPECT_EQ(o.top, s.top) << s.delta;
     }
 
     // A stale selection beyond the rows still lands on a row.
     o.selected = 40;
-    overlay_move_selection(h.app, 1);
+    overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), 1);
     EXPECT_EQ(o.selected, 11u);
 
     // An empty list leaves the selection alone; no overlay, nothing at all.
     o.items.clear();
     o.selected = 3;
-    overlay_move_selection(h.app, 1);
+    overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), 1);
     EXPECT_EQ(o.selected, 3u);
     h.app.modal.overlay.reset();
-    overlay_move_selection(h.app, 1);
+    overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), 1);
     EXPECT_FALSE(h.app.modal.overlay);
 }
 
@@ -233,7 +234,7 @@ TEST(OverlayPreview, SelectsTheMatchInTheActiveDocument) {
                          hit(len - 2, len + 50, 399),
                          {"not a match", "", act::JumpTo{2}}};
 
-    overlay_move_selection(h.app, 1);
+    overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), 1);
     EXPECT_EQ(d.buffer.anchor, line300);
     EXPECT_EQ(d.buffer.cursor, line300 + 4);
     // Scrolled so that the caret is in view.
@@ -241,18 +242,18 @@ TEST(OverlayPreview, SelectsTheMatchInTheActiveDocument) {
     EXPECT_FALSE(document_dirty(d));
 
     // A range past the end of a shrunk document stops at its end.
-    overlay_move_selection(h.app, 1);
+    overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), 1);
     EXPECT_EQ(d.buffer.anchor, len - 2);
     EXPECT_EQ(d.buffer.cursor, len);
 
     // A row that is no match leaves the selection.
-    overlay_move_selection(h.app, 1);
+    overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), 1);
     EXPECT_EQ(d.buffer.cursor, len);
 
     // Outside the find kinds nothing is previewed.
     h.overlay().kind = ov::SearchWorkspace{};
     h.overlay().selected = 0;
-    overlay_preview(h.app);
+    overlay_preview(h.app.modal, h.app.tabs, enter(h.app).fx());
     EXPECT_EQ(d.buffer.cursor, len);
 }
 

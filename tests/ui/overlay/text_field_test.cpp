@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/entry.h"
 #include "support/shell_harness.h"
 
 namespace tsry {
@@ -97,7 +98,7 @@ TEST(TextField, EditsCaretAndClipboardKeys) {
                                               : c.op == Op::Copy    ? FieldClipboardKey::Copy
                                               : c.op == Op::Cut     ? FieldClipboardKey::Cut
                                                                     : FieldClipboardKey::Paste;
-                changed = text_field_clipboard(h.app, key);
+                changed = text_field_clipboard(h.app.modal, h.app.services, enter(h.app).fx(), key);
                 edits = (c.op == Op::Cut || c.op == Op::Paste) && !c.failure;
                 EXPECT_EQ(changed, c.want != c.text) << c.name;
                 break;
@@ -120,7 +121,8 @@ TEST(TextField, PastingAnEmptyClipboardKeepsTheSeededField) {
     Overlay& o = *h.app.modal.overlay;
     o.select_all = true;
     o.message = "old message";
-    EXPECT_FALSE(text_field_clipboard(h.app, FieldClipboardKey::Paste));
+    EXPECT_FALSE(text_field_clipboard(h.app.modal, h.app.services, enter(h.app).fx(),
+                                      FieldClipboardKey::Paste));
     EXPECT_EQ(o.query, "seed");
     EXPECT_TRUE(o.select_all);
     EXPECT_EQ(o.message, "old message");
@@ -142,8 +144,10 @@ TEST(TextField, TheReplaceFieldTakesTheEditsWhileFocused) {
 TEST(TextField, NoOverlayNoClipboardCall) {
     ShellHarness h;
     h.services.clipboard->text = "keep";
-    EXPECT_FALSE(text_field_clipboard(h.app, FieldClipboardKey::Cut));
-    EXPECT_FALSE(text_field_clipboard(h.app, FieldClipboardKey::Paste));
+    EXPECT_FALSE(text_field_clipboard(h.app.modal, h.app.services, enter(h.app).fx(),
+                                      FieldClipboardKey::Cut));
+    EXPECT_FALSE(text_field_clipboard(h.app.modal, h.app.services, enter(h.app).fx(),
+                                      FieldClipboardKey::Paste));
     EXPECT_EQ(h.services.clipboard->text, "keep");
     EXPECT_FALSE(h.app.modal.overlay);
 }

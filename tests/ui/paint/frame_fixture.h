@@ -7,10 +7,11 @@
 
 #include <string_view>
 
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "support/split_trees.h"
-#include "ui/documents/document.h"
 #include "ui/paint/frame.h"
+#include "ui/state/document.h"
 
 namespace tsry::frame_test {
 
@@ -20,7 +21,7 @@ class FrameTest : public ::testing::Test {
 
     HeadlessWindow& window() { return *h.loop.window; }
     App& app() { return h.app; }
-    Document& doc(DocumentId id = DocumentId{1}) { return h.app.documents.at(id); }
+    Document& doc(DocumentId id = DocumentId{1}) { return h.app.tabs.documents.at(id); }
 
     void frame() { redraw(h.app, h.loop); }
 
@@ -29,21 +30,13 @@ class FrameTest : public ::testing::Test {
         return fb.pixels.at(static_cast<size_t>(y) * fb.width + static_cast<size_t>(x));
     }
 
-    // Replaces the document's text (as one loaded, clean) and its analysis.
-    void set_text(Document& d, std::string_view text) {
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-        d.view = EditorView{};
-    }
-
     // A second document in a second pane beside the first: panes 2 (left)
     // and 4 (right), documents 1 and 3.
     void split_side_by_side(float ratio = 0.5f) {
-        h.app.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-        h.app.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
-                                      pane_node({DocumentId{3}}, PaneId{4}), ratio, false);
-        h.app.next_id = 5;
+        h.app.tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        h.app.tabs.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
+                                           pane_node({DocumentId{3}}, PaneId{4}), ratio, false);
+        h.app.tabs.next_id = 5;
     }
 
     Rect pane_rect(PaneId pane_id) const {

@@ -38,7 +38,8 @@ TEST_F(FrameTest, PaintingConventions) {
         {1.25f, 36, 45, 45}, {1.0f, -0.5, 0, -1}, {2.0f, 1e12, UINT32_MAX, INT32_MAX},
     };
     for (const Case& k : lengths) {
-        DrawContext c = draw_context(app(), dark_palette(kAccent));
+        DrawContext c = draw_context(app().screen, app().frame, app().modal, app().config.settings,
+                                     app().input, dark_palette(kAccent));
         c.scale = k.scale;
         EXPECT_EQ(len(c, k.n), k.length) << k.n << " at " << k.scale;
         EXPECT_EQ(off(c, k.n), k.offset) << k.n << " at " << k.scale;
@@ -61,7 +62,8 @@ TEST_F(FrameTest, PaintingConventions) {
         {2.0f, 11.5f, 50, 52, 35, 10, 56, 20},
     };
     for (const Box& b : boxes) {
-        DrawContext c = draw_context(app(), dark_palette(kAccent));
+        DrawContext c = draw_context(app().screen, app().frame, app().modal, app().config.settings,
+                                     app().input, dark_palette(kAccent));
         c.scale = b.scale;
         c.canvas.damage.clear();
         draw_label_in_band(c, "Label", 40, b.band_top, b.band_height, b.usable, b.size, 0xFFFFFF);
@@ -108,7 +110,7 @@ TEST_F(FrameTest, LayoutShowsPanelsThatFit) {
 
 TEST_F(FrameTest, FocusModeShowsOnlyTheActivePane) {
     split_side_by_side();
-    app().active_pane = PaneId{4};
+    app().tabs.active_pane = PaneId{4};
     window().fullscreen = true;
     frame();
     ASSERT_EQ(app().frame.pane_rects.size(), 1u);
@@ -152,7 +154,7 @@ TEST_F(FrameTest, ChromePixels) {
 }
 
 TEST_F(FrameTest, ChromePixelsOfTheLightTheme) {
-    app().settings.theme = "light";
+    app().config.settings.theme = "light";
     frame();
     EXPECT_EQ(px(600, 10), 0xF1EDE6u);
     EXPECT_EQ(px(600, 800 - 28), 0xE3DCD2u);
@@ -188,7 +190,8 @@ TEST_F(FrameTest, AltUnderlinesTheMenuAccessKeys) {
 
     app().input.modifiers = kModAlt;
     frame();
-    DrawContext c = draw_context(app(), dark_palette(kAccent));
+    DrawContext c = draw_context(app().screen, app().frame, app().modal, app().config.settings,
+                                 app().input, dark_palette(kAccent));
     auto expect_under = [&](Rect item, std::string_view title, size_t at) {
         const float tw = text_width(c, title, 13);
         const int64_t x = int64_t(text_width(c, title.substr(0, at), 13) + (item.w - tw) / 2);
@@ -235,7 +238,7 @@ TEST_F(FrameTest, HoverTooltipTexts) {
     app().frame.hit_regions.clear();
     push_region(app().frame.hit_regions, Rect{10, 10, 20, 20},
                 hit::RunCommand{CommandKind::WordCount, 0});
-    app().settings.keymap["word_count"] = "Ctrl+Shift+W";
+    app().config.settings.keymap["word_count"] = "Ctrl+Shift+W";
     EXPECT_EQ(hover_tooltip(app())->second, "Word count   \u00B7   Ctrl+Shift+W");
     app().input.mouse_x = 30;  // the right edge is outside
     EXPECT_FALSE(hover_tooltip(app()));
@@ -290,7 +293,7 @@ TEST_F(FrameTest, TooltipBoxFollows450MillisecondsAfterTheHover) {
         for (int64_t x = 0; x < 1280; ++x) n += px(x, row) == kDarkCard;
         return n;
     };
-    const Instant t = now(app());
+    const Instant t = now(app().services);
     app().timers.hover_start = t - milliseconds(449);
     frame();
     EXPECT_EQ(card_pixels(), 0);
@@ -467,7 +470,7 @@ TEST_F(FrameTest, FirstFrameStartsTheFontAndConfigurationThreads) {
 TEST_F(FrameTest, OutlineStartsAfreshWhenTheActiveDocumentChanges) {
     set_text(doc(DocumentId{1}), "# a\n\n\n\n## b\n\n\n\n\n## c\ntext\n");
     frame();
-    PanelState& p = app().panels;
+    WorkspaceState& p = app().workspace;
     p.outline_scroll = 4;
     p.collapsed_headings = {0};
     frame();
@@ -484,7 +487,7 @@ TEST_F(FrameTest, OutlineStartsAfreshWhenTheActiveDocumentChanges) {
 
     split_side_by_side();
     set_text(doc(DocumentId{3}), "# other\n");
-    app().active_pane = PaneId{4};
+    app().tabs.active_pane = PaneId{4};
     frame();
     EXPECT_EQ(p.outline_scroll, 0u);
     EXPECT_TRUE(p.collapsed_headings.empty());
@@ -521,15 +524,15 @@ TEST_F(FrameTest, PaneControlsStayInsideTheirPane) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        app().documents.clear();
-        app().documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
-        app().documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
-        app().split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
-                                      pane_node({DocumentId{3}}, PaneId{4}), k.ratio, k.down);
+        app().tabs.documents.clear();
+        app().tabs.documents.emplace(DocumentId{1}, init_document(DocumentId{1}));
+        app().tabs.documents.emplace(DocumentId{3}, init_document(DocumentId{3}));
+        app().tabs.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
+                                           pane_node({DocumentId{3}}, PaneId{4}), k.ratio, k.down);
         for (DocumentId id : {DocumentId{1}, DocumentId{3}})
             doc(id).disk_version = Rope::from_text("on disk");
         for (PaneId pane : {PaneId{2}, PaneId{4}}) {
-            app().active_pane = pane;
+            app().tabs.active_pane = pane;
             Overlay ov = fresh_overlay(ov::FindReplace{}, "word");
             ov.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", 0, 4, 0}});
             app().modal.overlay = std::move(ov);
@@ -542,7 +545,7 @@ TEST_F(FrameTest, PaneControlsStayInsideTheirPane) {
 TEST_F(FrameTest, BannerAndFindBarActionsCarryTheirPane) {
     split_side_by_side(0.15f);
     doc(DocumentId{3}).disk_version = Rope::from_text("on disk");
-    app().active_pane = PaneId{4};
+    app().tabs.active_pane = PaneId{4};
     app().modal.overlay = fresh_overlay(ov::FindReplace{}, "x");
     frame();
     std::set<CommandKind> banner;

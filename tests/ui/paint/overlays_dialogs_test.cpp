@@ -13,7 +13,7 @@ namespace {
 using overlays_test::OverlayPaint;
 
 void make_dirty(App& app, DocumentId id) {
-    Document& d = app.documents.try_emplace(id, init_document(id)).first->second;
+    Document& d = app.tabs.documents.try_emplace(id, init_document(id)).first->second;
     buffer_replace(d.buffer, 0, 0, Rope::from_text("x"));
 }
 
@@ -32,7 +32,8 @@ TEST(DialogTexts, UnsavedCountsTakeTheirPluralForms) {
               "1 open file has unsaved changes.\nSave before switching folders?");
     make_dirty(h.app, DocumentId{7});
     make_dirty(h.app, DocumentId{8});
-    h.app.documents.try_emplace(DocumentId{9}, init_document(DocumentId{9}));  // clean: not counted
+    h.app.tabs.documents.try_emplace(DocumentId{9},
+                                     init_document(DocumentId{9}));  // clean: not counted
     EXPECT_EQ(dialog_texts(h.app, ov::UnsavedExit{}).description,
               "3 files have unsaved changes.\nSave before exiting?");
     EXPECT_EQ(dialog_texts(h.app, ov::UnsavedSwitch{"/x"}).description,
@@ -43,7 +44,7 @@ TEST(DialogTexts, UnsavedCountsTakeTheirPluralForms) {
 
 TEST(DialogTexts, NamesComeFromTheDocumentTheEntryAndTheCommand) {
     ShellHarness h;
-    h.app.documents.at(DocumentId{1}).path = "notes/plan.md";
+    h.app.tabs.documents.at(DocumentId{1}).path = "notes/plan.md";
     EXPECT_EQ(dialog_texts(h.app, ov::UnsavedClose{DocumentId{1}}).description,
               "Do you want to save the changes you made to plan.md?\nYour changes will be lost "
               "if you don't save them.");
@@ -111,7 +112,7 @@ TEST_F(OverlayPaint, DialogCatcherAbsorbsAndTheCardGrowsForAMessage) {
 }
 
 TEST_F(OverlayPaint, DialogButtonsAreRightAlignedWithGaps) {
-    h.app.documents.at(DocumentId{1}).path = "a.md";
+    h.app.tabs.documents.at(DocumentId{1}).path = "a.md";
     open(ov::UnsavedClose{DocumentId{1}});
     paint(1000, 700);
     const Rect card = card_of(*this);

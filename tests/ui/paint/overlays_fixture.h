@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "../../render/text/test_fonts.h"
 #include "render/fonts/ui_fonts.h"
+#include "support/fixed_fonts.h"
 #include "support/shell_harness.h"
 #include "ui/gui/palette.h"
 #include "ui/paint/overlays.h"
@@ -48,7 +48,7 @@ class OverlayPaint : public ::testing::Test {
         hits = FrameHits{};
         DrawContext c{fb,    *fonts,  texts, measures, hits,  "Segoe UI",
                       scale, palette, false, true,     false, pointer};
-        prepare_overlay(h.app, scale, Rect{0, 0, w, hgt}, menu_bar);
+        prepare_overlay(h.app.modal, scale, Rect{0, 0, w, hgt}, menu_bar);
         paint_overlays(h.app, c, Rect{0, 0, w, hgt}, menu_bar);
     }
 

@@ -153,7 +153,7 @@ TEST_F(OverlayPaint, ACoveredShadowLeavesTheSamePixels) {
             DrawContext c{fb,    *fonts,  texts, measures, hits,  "Segoe UI",
                           scale, palette, false, true,     false, std::nullopt};
             const Rect card{60, 50, 380, 260};
-            draw_shadow(c, card, covered);
+            draw_shadow(c, card, covered ? ShadowCover::OpaqueCard : ShadowCover::Nothing);
             const uint32_t r = len(c, 9);
             fill_rounded_rect(fb, card, r, mix(palette.text, palette.border, 0.15f, 0.85f));
             fill_rounded_rect(fb, inset(card, 1), len_minus(r, 1), palette.card);

@@ -91,8 +91,8 @@ TEST_F(OverlayPaint, SettingsPageThemeSegmentFollowsTheSettingText) {
         int selected;  // -1: none
     };
     for (const Case& k : {Case{"dark", 1}, Case{"system", 2}, Case{"light", 0}, Case{"Dark", -1}}) {
-        h.app.settings.theme = k.theme;
-        h.app.settings.system_light = true;  // the system's theme does not matter
+        h.app.config.settings.theme = k.theme;
+        h.app.config.settings.system_light = true;  // the system's theme does not matter
         open(ov::SettingsPage{});
         paint(1200, 800);
         auto themes = chrome<chrome::SetTheme>();
@@ -105,7 +105,7 @@ TEST_F(OverlayPaint, SettingsPageThemeSegmentFollowsTheSettingText) {
 
 TEST_F(OverlayPaint, SettingsPageRingsTheCurrentAccentOnly) {
     for (std::string accent : {"#d9aa72", "#5b9bd5", "#123456"}) {
-        h.app.settings.accent = accent;
+        h.app.config.settings.accent = accent;
         open(ov::SettingsPage{});
         paint(1200, 800);
         for (auto& [r, a] : chrome<chrome::AccentSwatch>()) {
@@ -113,16 +113,17 @@ TEST_F(OverlayPaint, SettingsPageRingsTheCurrentAccentOnly) {
             const uint32_t ring = px(r.x - 3, r.y + r.h / 2);
             const uint32_t centre = px(r.x + r.w / 2, r.y + r.h / 2);
             EXPECT_EQ(centre, a.colour);
-            EXPECT_EQ(ring, a.colour == accent_color(h.app.settings) ? a.colour : palette.card)
+            EXPECT_EQ(ring,
+                      a.colour == accent_color(h.app.config.settings) ? a.colour : palette.card)
                 << accent << " swatch " << std::hex << a.colour;
         }
     }
 }
 
 TEST_F(OverlayPaint, SettingsPageSwitchesShowTheirSettings) {
-    h.app.settings.show_markers = true;
-    h.app.settings.typewriter = false;
-    h.app.settings.autosave = true;
+    h.app.config.settings.show_markers = true;
+    h.app.config.settings.typewriter = false;
+    h.app.config.settings.autosave = true;
     open(ov::SettingsPage{});
     paint(1200, 800);
     auto rows = chrome<chrome::SettingsToggle>();

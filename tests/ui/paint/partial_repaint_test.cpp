@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frame_fixture.h"
-#include "ui/app/window_services.h"
 #include "ui/commands/commands.h"
+#include "ui/state/window_services.h"
 
 namespace tsry::frame_test {
 namespace {
@@ -26,7 +26,7 @@ class PartialRepaintTest : public FrameTest {
     }
     // A frame as a requested redraw paints it.
     void asked_frame() {
-        request_redraw(app());
+        request_redraw(app().screen);
         frame();
     }
     std::vector<uint32_t> canvas() const { return h.app.screen.canvas.pixels; }
@@ -68,7 +68,7 @@ TEST_F(PartialRepaintTest, EveryStepLeavesWhatAWholeRepaintPaints) {
              h.event(wev::CursorMoved{60, 50});
          },
          false},
-        {"the light theme", [&] { app().settings.theme = "light"; }, false},
+        {"the light theme", [&] { app().config.settings.theme = "light"; }, false},
         {"a character typed in the light theme", [&] { type("z"); }, true},
         {"everything selected", [&] { run_command(app(), CommandKind::SelectAll, 0); }, false},
         {"the selection replaced by a key", [&] { type("w"); }, false},

@@ -81,21 +81,21 @@ uint32_t png_pixel(const std::string& png, int x, int y) {
 // The note from its quoted line on in the left pane; a second note beside
 // it, changed on disk, with the find-and-replace bar open on a match.
 void show_lower_part(App& app) {
-    Document& d = app.documents.at(DocumentId{1});
+    Document& d = app.tabs.documents.at(DocumentId{1});
     d.view.layout_start = d.buffer.text.line_to_char(14);
-    if (app.documents.count(DocumentId{3}) == 0) {
+    if (app.tabs.documents.count(DocumentId{3}) == 0) {
         Document other = init_document(DocumentId{3});
         other.path = "ideas.md";
         other.buffer = new_buffer(Rope::from_text("Find the word here, and the word there.\n"));
         update_line_index(other.markdown, other.buffer.text, 0, other.buffer.text.len_lines());
         other.disk_version = Rope::from_text("older text");
-        app.documents.emplace(DocumentId{3}, std::move(other));
-        app.split_tree =
+        app.tabs.documents.emplace(DocumentId{3}, std::move(other));
+        app.tabs.split_tree =
             SplitTree{SplitPair(SplitTree{SplitPane{{DocumentId{1}}, PaneId{2}, 0}},
                                 SplitTree{SplitPane{{DocumentId{3}}, PaneId{4}, 0}}, 0.5f, false)};
-        app.next_id = 5;
+        app.tabs.next_id = 5;
     }
-    app.active_pane = PaneId{4};
+    app.tabs.active_pane = PaneId{4};
     Overlay ov = fresh_overlay(ov::FindReplace{}, "word");
     ov.replacement = "term";
     ov.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", 9, 13, 0}});
@@ -115,7 +115,7 @@ TEST(FrameScreenshot, StyledNoteInBothThemesAndScales) {
     resumed(app, **loop);
     ASSERT_TRUE(app.screen.window && app.screen.surface);
 
-    Document& d = app.documents.at(DocumentId{1});
+    Document& d = app.tabs.documents.at(DocumentId{1});
     d.buffer = new_buffer(Rope::from_text(kNote));
     update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
     d.buffer.cursor = d.buffer.text.len_chars() - 10;
@@ -139,7 +139,7 @@ TEST(FrameScreenshot, StyledNoteInBothThemesAndScales) {
                           {"dark", 1, "dark-lower", true},
                           {"light", 1, "light-lower", true}};
     for (const Shot& s : shots) {
-        app.settings.theme = s.theme;
+        app.config.settings.theme = s.theme;
         app.screen.scale_override = s.scale;
         clear_layout_cache(d.view);
         if (s.lower) show_lower_part(app);

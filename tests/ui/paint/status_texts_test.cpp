@@ -64,7 +64,7 @@ TEST_F(FrameTest, StateWordsFirstMatchWins) {
         Settings s = default_settings();
         ASSERT_TRUE(s.autosave);
         c.make(d, s);
-        app().settings = s;
+        app().config.settings = s;
         EXPECT_EQ(state_word(app(), d), c.word) << c.what;
     }
 }

@@ -190,7 +190,7 @@ TEST_F(TextAreaTest, SegmentsFollowTheThemeOfTheFrame) {
         return false;
     };
     EXPECT_TRUE(uses(0xFFE9E2D6));
-    app().settings.theme = "light";
+    app().config.settings.theme = "light";
     frame();
     EXPECT_TRUE(uses(0xFF302B26));
     EXPECT_FALSE(uses(0xFFE9E2D6));
@@ -204,16 +204,16 @@ TEST_F(TextAreaTest, ADocumentInTwoPanesPaintsEachFromItsOwnLayout) {
     std::string text = "the find";
     for (int i = 0; i < 60; ++i) text += " word";
     set_text(doc(), text + "\n");
-    app().split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
-                                  pane_node({DocumentId{1}}, PaneId{4}), 0.35f, false);
-    app().next_id = 5;
-    app().active_pane = PaneId{2};
+    app().tabs.split_tree = split_node(pane_node({DocumentId{1}}, PaneId{2}),
+                                       pane_node({DocumentId{1}}, PaneId{4}), 0.35f, false);
+    app().tabs.next_id = 5;
+    app().tabs.active_pane = PaneId{2};
     Overlay find = fresh_overlay(ov::FindInFile{}, "find");
     find.items.push_back(OverlayEntry{"", "", act::SearchHit{"", "", 4, 8, 0}});
     app().modal.overlay = std::move(find);
     frame();
 
-    const Palette pal = palette_for(app().settings);
+    const Palette pal = palette_for(app().config.settings);
     const uint32_t match = mix(pal.accent, pal.bg, 0.38f, 0.62f);
     struct Ink {
         int64_t lowest = -1;  // last row with anything but the background
@@ -247,7 +247,7 @@ TEST_F(TextAreaTest, CompositionBoxFitsItsText) {
     set_text(doc(), "x");
     doc().buffer.cursor = doc().buffer.anchor = 1;
     frame();
-    auto caret = active_caret(app());
+    auto caret = active_caret(app().tabs);
     ASSERT_TRUE(caret);
     app().input.ime_preedit = "composition under way in the editor";
     frame();

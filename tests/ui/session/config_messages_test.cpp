@@ -28,12 +28,12 @@ struct Reloads : SessionHarness {
 TEST(SettingsReload, ChangeNoticeRereadsTheFileAndInstallsIt) {
     Reloads r;
     r.cfg.write("settings.toml", settings_text(24.0f));
-    DocumentId id = *active_document_id(r.app);
+    DocumentId id = *active_document_id(r.app.tabs);
     r.doc(id).view.recycled.emplace_back();
     r.notice();
     ASSERT_EQ(r.services.tasks.size(), 1u);
     r.settle();
-    EXPECT_EQ(r.app.settings.font_size, 24.0f);
+    EXPECT_EQ(r.app.config.settings.font_size, 24.0f);
     EXPECT_TRUE(r.doc(id).view.recycled.empty()) << "laid out with the old size";
 }
 
@@ -50,15 +50,15 @@ TEST(SettingsReload, OneStartedEarlierButFinishedLaterIsNotInstalled) {
     r.run_one_task();
     r.deliver_messages();
     for (AppMessage& m : first) user_event(r.app, r.loop, std::move(m));
-    EXPECT_EQ(r.app.settings.font_size, 22.0f);
+    EXPECT_EQ(r.app.config.settings.font_size, 22.0f);
 }
 
 TEST(SettingsReload, SettingsAlreadyInForceAreNotInstalledAgain) {
     // The program's own write comes back through the watch: layouts stay.
     Reloads r;
-    install_settings(r.app, first_start_settings());
-    r.cfg.write("settings.toml", settings_to_toml(r.app.settings));
-    DocumentId id = *active_document_id(r.app);
+    install_settings(r.app.config, first_start_settings());
+    r.cfg.write("settings.toml", settings_to_toml(r.app.config.settings));
+    DocumentId id = *active_document_id(r.app.tabs);
     r.doc(id).view.recycled.emplace_back();
     r.app.screen.ui_text_cache["kept"] = TextLayout{};
     r.notice();
@@ -69,19 +69,19 @@ TEST(SettingsReload, SettingsAlreadyInForceAreNotInstalledAgain) {
 
 TEST(SettingsReload, ErrorKeepsTheSettingsAndMarksTheFileUntilAValidRead) {
     Reloads r;
-    r.app.settings.font_size = 30.0f;
+    r.app.config.settings.font_size = 30.0f;
     r.cfg.write("settings.toml", "theme = \"purple\"\n");
     r.notice();
     r.settle();
     EXPECT_EQ(r.app.status.rfind("Settings error: ", 0), 0u) << r.app.status;
-    EXPECT_EQ(r.app.settings.font_size, 30.0f);
-    EXPECT_TRUE(r.app.settings_file_invalid);
+    EXPECT_EQ(r.app.config.settings.font_size, 30.0f);
+    EXPECT_TRUE(r.app.config.settings_file_invalid);
 
     r.cfg.write("settings.toml", settings_text(16.0f));
     r.notice();
     r.settle();
-    EXPECT_EQ(r.app.settings.font_size, 16.0f);
-    EXPECT_FALSE(r.app.settings_file_invalid);
+    EXPECT_EQ(r.app.config.settings.font_size, 16.0f);
+    EXPECT_FALSE(r.app.config.settings_file_invalid);
 
     // A deleted file is reported, not created again.
     std::filesystem::remove(r.cfg.at("settings.toml"));
@@ -89,7 +89,8 @@ TEST(SettingsReload, ErrorKeepsTheSettingsAndMarksTheFileUntilAValidRead) {
     r.settle();
     EXPECT_EQ(r.app.status.rfind("Settings error: ", 0), 0u);
     EXPECT_FALSE(r.cfg.exists("settings.toml"));
-    EXPECT_FALSE(r.app.settings_file_invalid) << "nothing on disk to protect: changes are saved";
+    EXPECT_FALSE(r.app.config.settings_file_invalid)
+        << "nothing on disk to protect: changes are saved";
 }
 
 TEST(SettingsAtStart, FileThatCouldNotBeCreatedDoesNotHoldChangesInMemory) {
@@ -97,11 +98,12 @@ TEST(SettingsAtStart, FileThatCouldNotBeCreatedDoesNotHoldChangesInMemory) {
     SessionHarness h;
     h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
     load_config_thread(h.config, [&](ConfigMessage m) {
-        std::visit([&](auto&& x) { h.app.proxy.post(AppMessage{std::move(x)}); }, std::move(m));
+        std::visit([&](auto&& x) { h.app.services.proxy.post(AppMessage{std::move(x)}); },
+                   std::move(m));
     });
     h.deliver_messages();
     EXPECT_EQ(h.app.status.rfind("Settings error: ", 0), 0u) << h.app.status;
-    EXPECT_FALSE(h.app.settings_file_invalid);
+    EXPECT_FALSE(h.app.config.settings_file_invalid);
 }
 
 TEST(SystemFonts, FamiliesOnceEachInByteOrderAndEverythingMadeWithTheOldFontsDropped) {
@@ -117,7 +119,7 @@ TEST(SystemFonts, FamiliesOnceEachInByteOrderAndEverythingMadeWithTheOldFontsDro
     h.app.screen.canvas.width = 10;
     h.app.screen.ui_text_cache["a"] = TextLayout{};
     h.app.screen.measure_cache["a"] = 1.0f;
-    DocumentId id = *active_document_id(h.app);
+    DocumentId id = *active_document_id(h.app.tabs);
     h.doc(id).view.recycled.emplace_back();
 
     user_event(h.app, h.loop, msg::SystemFontsLoaded{db});
@@ -150,19 +152,19 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
         h.app.workspace.recent_folders = {ws.path, other.path};
         h.app.panels.tree_width = 260.0f;
         h.app.panels.show_outline = false;
-        h.app.documents.clear();
-        h.app.split_tree =
+        h.app.tabs.documents.clear();
+        h.app.tabs.split_tree =
             SplitTree{SplitPair(SplitTree{SplitPane{{}, PaneId{10}, 0}},
                                 SplitTree{SplitPane{{}, PaneId{11}, 0}}, 0.3f, false)};
-        h.app.next_id = 12;
-        h.app.active_pane = PaneId{11};
+        h.app.tabs.next_id = 12;
+        h.app.tabs.active_pane = PaneId{11};
         DocumentId a = h.add_tab(PaneId{10}, "a.md");
         h.add_tab(PaneId{10}, "notes/b.md");
         h.untitled(PaneId{10});
         h.add_tab(PaneId{11}, "c.md");
         DocumentId d = h.add_tab(PaneId{11}, "d.md", other.path);
-        find_pane(h.app.split_tree, PaneId{10})->active = 0;
-        find_pane(h.app.split_tree, PaneId{11})->active = 1;
+        find_pane(h.app.tabs.split_tree, PaneId{10})->active = 0;
+        find_pane(h.app.tabs.split_tree, PaneId{11})->active = 1;
         h.doc(a).buffer.cursor = h.doc(a).buffer.anchor = 700;
         h.doc(a).view.layout_start = 560;
         h.doc(d).buffer.cursor = h.doc(d).buffer.anchor = 5;
@@ -174,13 +176,14 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
 
     SessionHarness h;
     h.use_config_folder(cfg.path);
-    load_config_thread(h.app.config_storage, [&](ConfigMessage m) {
-        std::visit([&](auto&& x) { h.app.proxy.post(AppMessage{std::move(x)}); }, std::move(m));
+    load_config_thread(h.app.config.storage, [&](ConfigMessage m) {
+        std::visit([&](auto&& x) { h.app.services.proxy.post(AppMessage{std::move(x)}); },
+                   std::move(m));
     });
     h.deliver_messages();
     EXPECT_EQ(cfg.read("settings.toml"), settings_to_toml(first_start_settings()));
     ASSERT_TRUE(h.settle_until([&] {
-        for (const auto& [id, d] : h.app.documents)
+        for (const auto& [id, d] : h.app.tabs.documents)
             if (is_loading(d)) return false;
         return true;
     }));
@@ -191,10 +194,10 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
     EXPECT_FALSE(h.app.panels.show_outline);
     using Panes = std::vector<std::pair<std::vector<std::string>, uint64_t>>;
     EXPECT_EQ(h.panes(), (Panes{{{"a.md", "notes/b.md"}, 0}, {{"c.md", "d.md"}, 1}}));
-    const auto& pair = std::get<SplitPair>(h.app.split_tree.node);
+    const auto& pair = std::get<SplitPair>(h.app.tabs.split_tree.node);
     EXPECT_EQ(pair.ratio, 0.3f);
     EXPECT_FALSE(pair.down);
-    EXPECT_EQ(h.app.active_pane, std::get<SplitPane>(pair.first->node).pane_id);
+    EXPECT_EQ(h.app.tabs.active_pane, std::get<SplitPane>(pair.first->node).pane_id);
 
     const auto& first = std::get<SplitPane>(pair.first->node);
     const Document& a = h.doc(first.tabs[0]);
@@ -208,7 +211,7 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
     EXPECT_EQ(d.buffer.cursor, 5u);
 
     // The window comes back where and as large as it was.
-    auto text = read_config_file(h.app, "session.toml");
+    auto text = read_config_file(h.app.config, "session.toml");
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(parse_session(*text).value().window, (WindowState{33, 44, 1000, 640, false}));
 }

@@ -7,6 +7,7 @@
 
 #include "../documents/io_harness.h"
 #include "core/config_threads/config_threads.h"
+#include "support/entry.h"
 #include "ui/messages/config_handlers.h"
 #include "ui/session/session_state.h"
 
@@ -17,13 +18,13 @@ struct SessionHarness : IoHarness {
 
     explicit SessionHarness(std::vector<std::string> args = {"tessary"}) {
         app.args = std::move(args);
-        app.config_storage = config;
+        app.config.storage = config;
     }
 
     // The configuration folder is a real one.
     void use_config_folder(const std::string& folder) {
-        app.config_folder = folder;
-        app.config_storage = std::make_shared<FolderStorage>(folder);
+        app.config.folder = folder;
+        app.config.storage = std::make_shared<FolderStorage>(folder);
     }
 
     HeadlessWindow& window() {
@@ -37,21 +38,22 @@ struct SessionHarness : IoHarness {
         SessionTab tab;
         if (root) tab.root = *root;
         tab.path = path;
-        SplitTree built = restore_split(app, SessionSplit{SessionPane{{tab}, 0}});
+        SplitTree built = restore_split(app.tabs, app.workspace, app.services, enter(app).fx(),
+                                        SessionSplit{SessionPane{{tab}, 0}});
         const auto& one = std::get<SplitPane>(built.node);
         DocumentId id = one.tabs.at(0);
-        find_pane(app.split_tree, pane_id)->tabs.push_back(id);
+        find_pane(app.tabs.split_tree, pane_id)->tabs.push_back(id);
         EXPECT_TRUE(settle_until([&] { return !is_loading(doc(id)); }));
         return id;
     }
 
-    DocumentId untitled(PaneId pane_id) { return new_document(app, pane_id); }
+    DocumentId untitled(PaneId pane_id) { return new_document(app.tabs, enter(app).fx(), pane_id); }
 
     // The pane layout of the App as plain data: each pane's tab paths
     // ("" for an untitled tab) and its active index, depth first.
     std::vector<std::pair<std::vector<std::string>, uint64_t>> panes() const {
         std::vector<std::pair<std::vector<std::string>, uint64_t>> out;
-        collect(app.split_tree, out);
+        collect(app.tabs.split_tree, out);
         return out;
     }
 
@@ -82,7 +84,8 @@ struct SessionHarness : IoHarness {
         }
         const auto& pane = std::get<SplitPane>(node.node);
         std::vector<std::string> paths;
-        for (DocumentId id : pane.tabs) paths.push_back(app.documents.at(id).path.value_or(""));
+        for (DocumentId id : pane.tabs)
+            paths.push_back(app.tabs.documents.at(id).path.value_or(""));
         out.emplace_back(std::move(paths), pane.active);
     }
 };

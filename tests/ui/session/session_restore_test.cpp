@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "session_fixture.h"
+#include "support/entry.h"
 #include "ui/paint/frame.h"
 #include "ui/session/restore_timing.h"
 
@@ -43,8 +44,8 @@ TEST(RestoreSplit, RatioIsClampedAndNonFiniteBecomesAHalf) {
                                            {inf, 0.5f},
                                            {-inf, 0.5f}}) {
         SessionHarness h;
-        SplitTree t =
-            restore_split(h.app, stored_split(stored_pane({}), stored_pane({}), c.stored, true));
+        SplitTree t = restore_split(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                    stored_split(stored_pane({}), stored_pane({}), c.stored, true));
         const auto& pair = std::get<SplitPair>(t.node);
         EXPECT_EQ(pair.ratio, c.want) << c.stored;
         EXPECT_TRUE(pair.down);
@@ -62,7 +63,8 @@ TEST(RestoreSplit, UnusablePathsAreSkippedAndAnEmptyPaneGetsAnUntitledNote) {
     // A stored name with "\\" would be read as notes/a.md, another file.
     for (const char* p : {"", "/etc/passwd", "../up.md", "notes/../a.md", ".", "notes\\a.md"})
         tabs.push_back(stored_tab(p));
-    SplitTree empty = restore_split(h.app, stored_pane(tabs, 3));
+    SplitTree empty = restore_split(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                    stored_pane(tabs, 3));
     EXPECT_EQ(h.app.status, "Cannot open notes\\a.md: the name contains a backslash");
     const auto& pane = std::get<SplitPane>(empty.node);
     ASSERT_EQ(pane.tabs.size(), 1u);
@@ -71,7 +73,8 @@ TEST(RestoreSplit, UnusablePathsAreSkippedAndAnEmptyPaneGetsAnUntitledNote) {
     EXPECT_EQ(ws->count(StorageOp::Load), 0u);
 
     // "." components are dropped, so the path matches the tree's.
-    SplitTree one = restore_split(h.app, stored_pane({stored_tab("./notes/./a.md", 2, 1)}, 7));
+    SplitTree one = restore_split(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                  stored_pane({stored_tab("./notes/./a.md", 2, 1)}, 7));
     const auto& p1 = std::get<SplitPane>(one.node);
     ASSERT_EQ(p1.tabs.size(), 1u);
     EXPECT_EQ(p1.active, 0u) << "active clamped to the last tab";
@@ -93,10 +96,11 @@ TEST(RestoreSplit, WorkspaceTabsShareItsStorageOthersGetTheirOwnAndAWatch) {
     other.write("b.md", "out");
     auto storage = std::make_shared<FolderStorage>(ws.path);
     h.use_workspace(ws.path, storage);
-    SplitTree t = restore_split(
-        h.app, stored_pane({stored_tab("a.md"), stored_tab("a.md", 0, 0, ws.path + "/"),
-                            stored_tab("b.md", 0, 0, other.path),
-                            stored_tab("c.md", 0, 0, ws.at("notes"))}));
+    SplitTree t =
+        restore_split(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                      stored_pane({stored_tab("a.md"), stored_tab("a.md", 0, 0, ws.path + "/"),
+                                   stored_tab("b.md", 0, 0, other.path),
+                                   stored_tab("c.md", 0, 0, ws.at("notes"))}));
     const auto& pane = std::get<SplitPane>(t.node);
     ASSERT_EQ(pane.tabs.size(), 4u);
     EXPECT_EQ(h.doc(pane.tabs[0]).storage, storage);
@@ -130,16 +134,16 @@ TEST(RestoreSplit, OtherTabsStartLoadingOnceTheShownTabsFirstPieceCame) {
             if (c.op == StorageOp::Load) out.push_back(c.path);
         return out;
     };
-    restore_split(h.app,
+    restore_split(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
                   stored_split(stored_pane({stored_tab("a.md"), stored_tab("c.md")}, 1),
                                stored_pane({stored_tab("d.md"), stored_tab("b.md")}, 0), 0.5f));
     EXPECT_EQ(loads(), (std::vector<std::string>{"c.md", "d.md"}));
-    for (const auto& [id, d] : h.app.documents)
+    for (const auto& [id, d] : h.app.tabs.documents)
         EXPECT_TRUE(is_loading(d) || !d.path) << d.path.value_or("");
     ws->release(StorageOp::Load);
     EXPECT_EQ(loads(), (std::vector<std::string>{"c.md", "d.md", "a.md", "b.md"}));
     EXPECT_TRUE(h.settle_until([&] {
-        return std::none_of(h.app.documents.begin(), h.app.documents.end(),
+        return std::none_of(h.app.tabs.documents.begin(), h.app.tabs.documents.end(),
                             [](const auto& e) { return is_loading(e.second); });
     }));
 }
@@ -148,7 +152,8 @@ TEST(RestoreSplit, WorkspaceTabWithoutAWorkspaceIsMarkedAsNotLoaded) {
     // It has nothing to load from; an empty note in its place would look like
     // the file had been emptied (and could be saved over it).
     SessionHarness h;
-    SplitTree t = restore_split(h.app, stored_pane({stored_tab("notes/a.md")}));
+    SplitTree t = restore_split(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                stored_pane({stored_tab("notes/a.md")}));
     const Document& d = h.doc(std::get<SplitPane>(t.node).tabs[0]);
     EXPECT_FALSE(is_loading(d));
     EXPECT_EQ(d.file_state, FileState::LoadFailed);
@@ -170,9 +175,10 @@ TEST(ConfigLoaded, SessionRestoresPanelsRecentFoldersAndPanes) {
     EXPECT_EQ(h.app.workspace.recent_folders, (std::vector<std::string>{"/a", "/b"}));
     using Panes = std::vector<std::pair<std::vector<std::string>, uint64_t>>;
     EXPECT_EQ(h.panes(), (Panes{{{"a.md"}, 0}, {{"a.md", "b.md"}, 1}}));
-    EXPECT_EQ(h.app.documents.count(DocumentId{1}), 0u) << "the start-up untitled note is gone";
-    const auto& pair = std::get<SplitPair>(h.app.split_tree.node);
-    EXPECT_EQ(h.app.active_pane, std::get<SplitPane>(pair.first->node).pane_id);
+    EXPECT_EQ(h.app.tabs.documents.count(DocumentId{1}), 0u)
+        << "the start-up untitled note is gone";
+    const auto& pair = std::get<SplitPair>(h.app.tabs.split_tree.node);
+    EXPECT_EQ(h.app.tabs.active_pane, std::get<SplitPane>(pair.first->node).pane_id);
 }
 
 // A layout the reader had to fold still restores its panes and tabs, and the
@@ -213,10 +219,10 @@ TEST(ConfigLoaded, SessionWithoutSplitKeepsTheUntitledTab) {
     SessionHarness h;
     Session s = sample_session();
     s.split.reset();
-    const SplitTree before = clone_split_tree(h.app.split_tree);
+    const SplitTree before = clone_split_tree(h.app.tabs.split_tree);
     user_event(h.app, h.loop, loaded(s));
-    EXPECT_EQ(h.app.split_tree, before);
-    EXPECT_EQ(h.app.documents.size(), 1u);
+    EXPECT_EQ(h.app.tabs.split_tree, before);
+    EXPECT_EQ(h.app.tabs.documents.size(), 1u);
     EXPECT_EQ(h.app.panels.tree_width, 300.0f);
     EXPECT_FALSE(h.app.panels.show_outline);
     EXPECT_EQ(h.app.workspace.recent_folders, (std::vector<std::string>{"/a", "/b"}));
@@ -238,14 +244,14 @@ TEST(ConfigLoaded, SessionNotAppliedKeepsItsRecentFoldersOnly) {
              {"settings error", {"tessary"}, false, true},
          }) {
         SessionHarness h(c.args);
-        DocumentId untitled = *active_document_id(h.app);
+        DocumentId untitled = *active_document_id(h.app.tabs);
         if (c.typed) h.type(untitled, "first thoughts");
-        const SplitTree before = clone_split_tree(h.app.split_tree);
+        const SplitTree before = clone_split_tree(h.app.tabs.split_tree);
         SettingsResult settings = c.settings_error ? SettingsResult(Err{std::string("bad theme")})
                                                    : SettingsResult(default_settings());
         user_event(h.app, h.loop, loaded(sample_session(), std::move(settings)));
 
-        EXPECT_EQ(h.app.split_tree, before) << c.name;
+        EXPECT_EQ(h.app.tabs.split_tree, before) << c.name;
         EXPECT_EQ(h.app.panels.tree_width, 218.0f) << c.name;
         EXPECT_EQ(h.app.workspace.recent_folders, (std::vector<std::string>{"/a", "/b"})) << c.name;
         if (c.typed) {
@@ -254,7 +260,7 @@ TEST(ConfigLoaded, SessionNotAppliedKeepsItsRecentFoldersOnly) {
         }
         if (c.settings_error) {
             EXPECT_EQ(h.app.status, "Settings error: bad theme");
-            EXPECT_TRUE(h.app.settings_file_invalid);
+            EXPECT_TRUE(h.app.config.settings_file_invalid);
         }
     }
 }
@@ -285,23 +291,23 @@ TEST(ConfigLoaded, OnlyOptionsRestoreTheSession) {
 TEST(ConfigLoaded, SettingsAreInstalledWithTheSystemThemeAndTheWindowTheme) {
     SessionHarness h;
     h.window();
-    h.app.settings.system_light = true;
-    h.app.settings_file_invalid = true;
+    h.app.config.settings.system_light = true;
+    h.app.config.settings_file_invalid = true;
     h.app.screen.ui_text_cache["stale"] = TextLayout{};
-    DocumentId id = *active_document_id(h.app);
+    DocumentId id = *active_document_id(h.app.tabs);
     h.doc(id).view.recycled.emplace_back();
     Settings s = default_settings();
     s.theme = "light";
     s.system_light = false;
     s.keymap["save"] = "Ctrl+Alt+S";
     user_event(h.app, h.loop, loaded(std::nullopt, s));
-    EXPECT_EQ(h.app.settings.theme, "light");
-    EXPECT_TRUE(h.app.settings.system_light) << "the flag is the system's, not the file's";
-    EXPECT_FALSE(h.app.settings_file_invalid);
+    EXPECT_EQ(h.app.config.settings.theme, "light");
+    EXPECT_TRUE(h.app.config.settings.system_light) << "the flag is the system's, not the file's";
+    EXPECT_FALSE(h.app.config.settings_file_invalid);
     EXPECT_EQ(h.loop.window->theme, ThemePreference::Light);
     EXPECT_TRUE(h.app.screen.ui_text_cache.empty());
     EXPECT_TRUE(h.doc(id).view.recycled.empty());
-    auto save = command_for_key("s", true, false, true, h.app.key_map);
+    auto save = command_for_key("s", true, false, true, h.app.config.key_map);
     ASSERT_TRUE(save.has_value()) << "the key map is compiled from the new settings";
     EXPECT_EQ(save->kind, CommandKind::Save);
 }

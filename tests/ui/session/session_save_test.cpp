@@ -7,8 +7,9 @@
 #include <cmath>
 
 #include "session_fixture.h"
+#include "support/entry.h"
 #include "support/errno_error.h"
-#include "ui/overlay/overlay.h"
+#include "ui/state/overlay.h"
 
 namespace tsry {
 namespace {
@@ -39,10 +40,10 @@ TEST(SessionWindow, FullscreenOrMinimisedStoresTheStartGeometry) {
         w.maximized = c.maximized;
         if (c.minimized) w.size = {0, 0};
         h.app.screen.stored_window = c.stored;
-        EXPECT_EQ(session_window(h.app), c.want) << c.name;
+        EXPECT_EQ(session_window(h.app.screen), c.want) << c.name;
     }
     SessionHarness none;
-    EXPECT_EQ(session_window(none.app), std::nullopt) << "no window";
+    EXPECT_EQ(session_window(none.app.screen), std::nullopt) << "no window";
 }
 
 TEST(SessionTabs, UntitledNotesAreNeverStoredAndTheActiveIndexCountsStoredTabs) {
@@ -67,10 +68,10 @@ TEST(SessionTabs, UntitledNotesAreNeverStoredAndTheActiveIndexCountsStoredTabs) 
         auto ws = h.use_double_workspace();
         ws->put_file("a.md", "alpha");
         ws->put_file("b.md", "beta");
-        SplitPane& pane = std::get<SplitPane>(h.app.split_tree.node);
+        SplitPane& pane = std::get<SplitPane>(h.app.tabs.split_tree.node);
         PaneId pane_id = pane.pane_id;
         pane.tabs.clear();
-        h.app.documents.clear();
+        h.app.tabs.documents.clear();
         for (const char* p : c.tabs) {
             if (*p) {
                 h.add_tab(pane_id, p);
@@ -78,9 +79,9 @@ TEST(SessionTabs, UntitledNotesAreNeverStoredAndTheActiveIndexCountsStoredTabs) 
                 h.untitled(pane_id);
             }
         }
-        find_pane(h.app.split_tree, pane_id)->active = c.active;
+        find_pane(h.app.tabs.split_tree, pane_id)->active = c.active;
 
-        SessionSplit s = split_to_session(h.app, h.app.split_tree);
+        SessionSplit s = split_to_session(h.app.tabs, h.app.workspace, h.app.tabs.split_tree);
         const auto& stored = std::get<SessionPane>(s.node);
         std::vector<std::string> paths;
         for (const SessionTab& t : stored.tabs) paths.push_back(t.path.string());
@@ -88,7 +89,8 @@ TEST(SessionTabs, UntitledNotesAreNeverStoredAndTheActiveIndexCountsStoredTabs) 
         EXPECT_EQ(stored.active, c.stored_active) << c.tabs.size() << " tabs, active " << c.active;
 
         // And it comes back on the same tab.
-        SplitTree back = restore_split(h.app, s);
+        SplitTree back =
+            restore_split(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), s);
         const auto& pane_back = std::get<SplitPane>(back.node);
         if (!c.stored.empty()) {
             const std::string want =
@@ -107,14 +109,14 @@ TEST(SessionTabs, RootIsStoredOnlyForTabsOutsideTheWorkspace) {
     ws.write("a.md", "in");
     other.write("b.md", "out");
     h.use_workspace(ws.path, std::make_shared<FolderStorage>(ws.path));
-    PaneId pane = h.app.active_pane;
+    PaneId pane = h.app.tabs.active_pane;
     DocumentId a = h.add_tab(pane, "a.md");
     DocumentId b = h.add_tab(pane, "b.md", other.path);
     h.doc(a).buffer.cursor = 2;
     h.doc(a).view.layout_start = 1;
 
     std::vector<DocumentId> ids{a, b, DocumentId{999}};  // 999 names no document
-    std::vector<SessionTab> tabs = session_tabs_of_pane(h.app, ids);
+    std::vector<SessionTab> tabs = session_tabs_of_pane(h.app.tabs, h.app.workspace, ids);
     ASSERT_EQ(tabs.size(), 2u);
     EXPECT_EQ(tabs[0], stored_tab("a.md", 2, 1));
     EXPECT_EQ(tabs[1], stored_tab("b.md", 0, 0, other.path));
@@ -129,7 +131,7 @@ TEST(SessionBuild, FieldsComeFromTheRunningProgram) {
     h.app.panels.show_outline = false;
     h.app.workspace.recent_folders = {"/w", "/old"};
     h.window();
-    Session s = build_session(h.app).session;
+    Session s = build_session(h.app.tabs, h.app.workspace, h.app.panels, h.app.screen).session;
     EXPECT_EQ(s.workspace, std::filesystem::path("/w"));
     EXPECT_EQ(s.tree_width, 250.5f);
     EXPECT_EQ(s.outline_width, 140.0f);
@@ -149,7 +151,7 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
     TempFolder other;
     other.write("ok.md", "x");
     other.write("bad-\xfe.md", "y");
-    PaneId pane = h.app.active_pane;
+    PaneId pane = h.app.tabs.active_pane;
     h.add_tab(pane, "ok.md", other.path);
     h.add_tab(pane, "bad-\xfe.md", other.path);
     h.add_tab(pane, "in-ws.md");  // lives in the workspace that cannot be written
@@ -183,7 +185,7 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
 TEST(SessionExit, NoSecondWriteWhileTheExitWriteRuns) {
     SessionHarness h;
     save_session(h.app, SessionSave::Exit);
-    EXPECT_TRUE(h.app.exit_after_session);
+    EXPECT_TRUE(h.app.session_writes.exit_after_session);
     EXPECT_EQ(h.services.tasks.size(), 1u);
     save_session(h.app, SessionSave::Periodic);  // the session deadline fires meanwhile
     save_session(h.app, SessionSave::Exit);      // and the user quits again
@@ -208,7 +210,7 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
         if (!periodic_fails) h.run_one_task();  // the periodic write, now superseded
         h.deliver_messages();
         EXPECT_FALSE(h.loop.exited()) << "ended before the exit write";
-        EXPECT_TRUE(h.app.exit_after_session) << periodic_fails;
+        EXPECT_TRUE(h.app.session_writes.exit_after_session) << periodic_fails;
         h.settle();
         EXPECT_TRUE(h.loop.exited()) << periodic_fails;
         EXPECT_TRUE(h.config->file("session.toml").has_value());
@@ -221,7 +223,7 @@ TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
     save_session(h.app, SessionSave::Exit);
     h.settle();
     EXPECT_FALSE(h.loop.exited());
-    EXPECT_FALSE(h.app.exit_after_session);
+    EXPECT_FALSE(h.app.session_writes.exit_after_session);
     EXPECT_EQ(h.app.status.rfind("Cannot save session: ", 0), 0u) << h.app.status;
     EXPECT_NE(h.app.status.find("quit again"), std::string::npos) << h.app.status;
 
@@ -251,14 +253,14 @@ TEST(SessionExit, EditsMadeWhileTheExitWriteRunsStopTheExit) {
     // Dirty during the write: those edits were never asked about.
     for (bool edited_during : {false, true}) {
         SessionHarness h;
-        DocumentId id = *active_document_id(h.app);
+        DocumentId id = *active_document_id(h.app.tabs);
         if (!edited_during) h.type(id, "discarded");
         save_session(h.app, SessionSave::Exit);
         if (edited_during) h.type(id, "typed while writing");
         h.settle();
         EXPECT_EQ(h.loop.exited(), !edited_during);
         if (edited_during) {
-            EXPECT_FALSE(h.app.exit_after_session);
+            EXPECT_FALSE(h.app.session_writes.exit_after_session);
             ASSERT_TRUE(h.app.modal.overlay.has_value());
             EXPECT_TRUE(std::holds_alternative<ov::UnsavedExit>(h.app.modal.overlay->kind));
         }

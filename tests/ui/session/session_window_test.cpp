@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "core/config/session.h"
+#include "support/entry.h"
 #include "support/journey.h"
 #include "support/shell_harness.h"
 #include "ui/overlay/overlay_state.h"
@@ -35,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 std::pair<int, int> theme_button(ThemeChoice theme) {
     ShellHarness h;
     h.open_window();
-    open_overlay(h.app, ov::SettingsPage{});
+    open_overlay(enter(h.app).shell(), ov::SettingsPage{});
     redraw(h.app, h.loop);
     const HitAction wanted = chrome::SetTheme{theme};
     std::pair<int, int> at{-1, -1};

@@ -2,12 +2,13 @@
 // The background task bodies and callbacks: what each posts for its inputs.
 #include <gtest/gtest.h>
 
+#include "support/entry.h"
 #include "support/errno_error.h"
 #include "support/storage_double.h"
 #include "support/temp_folder.h"
-#include "ui/app/app.h"
-#include "ui/documents/analysis.h"
 #include "ui/documents/save.h"
+#include "ui/state/app.h"
+#include "ui/state/effects.h"
 #include "ui/tasks/dialog_tasks.h"
 #include "ui/tasks/document_tasks.h"
 #include "ui/tasks/replace_tasks.h"
@@ -251,17 +252,18 @@ TEST(ReplaceAllThread, WholeNewTextOrNoneWithoutMatches) {
 TEST(RequestAnalysis, WholeTextOrTheLastEditedLines) {
     App app;
     auto [sender, receiver] = make_channel<AnalysisRequest>();
-    app.markdown_requests = std::move(sender);
+    app.services.markdown_requests = std::move(sender);
     Document d = init_document(DocumentId{4});
     d.buffer = new_buffer(Rope::from_text("one\ntwo\nthree"));
     d.load_generation = 6;
-    app.documents.emplace(DocumentId{4}, std::move(d));
+    app.tabs.documents.emplace(DocumentId{4}, std::move(d));
 
-    request_analysis(app, DocumentId{4}, AnalysisRange::WholeText);
-    TextBuffer& b = app.documents.at(DocumentId{4}).buffer;
+    request_analysis(enter(app).fx(), DocumentId{4}, AnalysisRange::WholeText);
+    TextBuffer& b = app.tabs.documents.at(DocumentId{4}).buffer;
     buffer_replace(b, 4, 4, Rope::from_text("2\n"));
-    request_analysis(app, DocumentId{4}, AnalysisRange::LastEdit);
-    request_analysis(app, DocumentId{99}, AnalysisRange::WholeText);  // no such document
+    request_analysis(enter(app).fx(), DocumentId{4}, AnalysisRange::LastEdit);
+    request_analysis(enter(app).fx(), DocumentId{99},
+                     AnalysisRange::WholeText);  // no such document
     auto sent = receiver.take_all();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].from_line, 0u);

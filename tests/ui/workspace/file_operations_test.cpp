@@ -6,11 +6,12 @@
 // is saved or loaded.
 #include <gtest/gtest.h>
 
+#include "support/entry.h"
 #include "support/trash_home.h"
 #include "ui/commands/commands.h"
-#include "ui/messages/workspace_messages.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/session/session_state.h"
+#include "ui/state/workspace_messages.h"
 #include "ui/workspace/workspace_tabs.h"
 #include "workspace_harness.h"
 
@@ -23,11 +24,12 @@ struct FileOps : ::testing::Test {
 
     void expand(const std::string& folder) {
         h.app.workspace.expanded_folders.insert(folder);
-        list_folder_async(h.app, folder);
+        list_folder_async(h.app.workspace, h.app.services, folder);
         h.settle();
     }
     void run(FileOperation op) {
-        file_operation_async(h.app, std::move(op));
+        file_operation_async(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                             std::move(op));
         h.settle();
     }
 };
@@ -54,8 +56,9 @@ TEST_F(FileOps, MovingAFolderRepathsItsDocumentsByWholeComponents) {
     EXPECT_EQ(h.dir.read("archive/notes/sub/b.md"), "b");
     EXPECT_FALSE(h.dir.exists("notes"));
     // The tree item of the moved file opens the re-pathed document.
-    EXPECT_TRUE(open_document(h.app, "archive/notes/a.md", 0));
-    EXPECT_EQ(active_document_id(h.app), a);
+    EXPECT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                              "archive/notes/a.md", 0));
+    EXPECT_EQ(active_document_id(h.app.tabs), a);
 }
 
 // Left behind, the old folder's entries would be relisted after the move
@@ -84,10 +87,11 @@ TEST_F(FileOps, RenameTargetIsBuiltFromCleanedComponents) {
     EXPECT_EQ(h.doc(a).path, "b.md");
     EXPECT_EQ(h.app.workspace.selected_entry, "b.md");
     // The tree's row for b.md opens the same document, not a second one.
-    const size_t count = h.app.documents.size();
-    EXPECT_TRUE(open_document(h.app, "b.md", 0));
-    EXPECT_EQ(h.app.documents.size(), count);
-    EXPECT_EQ(active_document_id(h.app), a);
+    const size_t count = h.app.tabs.documents.size();
+    EXPECT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "b.md", 0));
+    EXPECT_EQ(h.app.tabs.documents.size(), count);
+    EXPECT_EQ(active_document_id(h.app.tabs), a);
 }
 
 TEST_F(FileOps, FailedOperationShowsTheErrorAndChangesNothing) {
@@ -121,7 +125,7 @@ TEST_F(FileOps, RenameOrDeleteIsRefusedWhileADocumentThereSavesOrLoads) {
         SCOPED_TRACE(c.what);
         h.app.status.clear();
         h.doc(a).file_state = c.state;
-        file_operation_async(h.app, c.op);
+        file_operation_async(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), c.op);
         EXPECT_TRUE(h.services.tasks.empty());
         EXPECT_EQ(h.app.status, "A file there is being saved or loaded. Try again in a moment.");
     }
@@ -147,9 +151,9 @@ TEST_F(FileOps, DeletingAFolderMovesItToTheTrashAndClosesItsCleanDocuments) {
 
     run(fileop::Delete{"old"});
     EXPECT_EQ(h.app.status, "");
-    EXPECT_FALSE(h.app.documents.count(a));
-    EXPECT_FALSE(h.app.documents.count(b));
-    EXPECT_TRUE(h.app.documents.count(k));
+    EXPECT_FALSE(h.app.tabs.documents.count(a));
+    EXPECT_FALSE(h.app.tabs.documents.count(b));
+    EXPECT_TRUE(h.app.tabs.documents.count(k));
     EXPECT_FALSE(h.app.workspace.selected_entry);
     EXPECT_FALSE(h.dir.exists("old"));
     // The tree forgets the folder instead of relisting what is gone.
@@ -174,10 +178,11 @@ TEST_F(FileOps, EditsTypedWhileADeleteRanStayOpen) {
     h.app.workspace.selected_entry = "gone.md";
     run_command(h.app, CommandKind::DeleteFile, 0);
     ASSERT_TRUE(h.app.modal.overlay);
-    file_operation_async(h.app, fileop::Delete{"gone.md"});
+    file_operation_async(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                         fileop::Delete{"gone.md"});
     h.type(id, " typed meanwhile");
     h.settle();
-    ASSERT_TRUE(h.app.documents.count(id));
+    ASSERT_TRUE(h.app.tabs.documents.count(id));
     EXPECT_EQ(h.doc(id).buffer.text.to_string(), "before typed meanwhile");
     EXPECT_TRUE(document_dirty(h.doc(id)));
     EXPECT_FALSE(h.dir.exists("gone.md"));
@@ -194,7 +199,7 @@ TEST_F(FileOps, CreatedNoteOpensAtOnceAndFolderIsSelected) {
     run(fileop::CreateNote{"./ideas.md"});
     Document* d = h.doc_at("ideas.md");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(active_document_id(h.app), d->id);
+    EXPECT_EQ(active_document_id(h.app.tabs), d->id);
     EXPECT_TRUE(h.dir.exists("ideas.md"));
     EXPECT_EQ(h.tree(), (std::vector<std::string>{"ideas.md"}));
 
@@ -212,22 +217,22 @@ TEST_F(FileOps, ReopenedTabInsideTheWorkspaceBecomesAWorkspaceTab) {
     SessionTab tab;
     tab.root = h.dir.at("notes");
     tab.path = "a.md";
-    adopt_workspace_root(h.app, tab);
+    adopt_workspace_root(h.app.workspace, tab);
     EXPECT_FALSE(tab.root);
     EXPECT_EQ(tab.path, "notes/a.md");
     SessionTab outside;
     outside.root = "/elsewhere";
     outside.path = "a.md";
-    adopt_workspace_root(h.app, outside);
+    adopt_workspace_root(h.app.workspace, outside);
     EXPECT_EQ(outside.root, std::filesystem::path("/elsewhere"));
 
     // Through "Reopen closed tab": the document the tree opened is focused.
     const DocumentId a = h.open_file("notes/a.md");
     run_command(h.app, CommandKind::New, 0);
-    ASSERT_NE(active_document_id(h.app), a);
-    h.app.closed_tabs.push_back(SessionTab{h.dir.at("notes"), "a.md", 0, 0});
+    ASSERT_NE(active_document_id(h.app.tabs), a);
+    h.app.tabs.closed_tabs.push_back(SessionTab{h.dir.at("notes"), "a.md", 0, 0});
     run_command(h.app, CommandKind::Reopen, 0);
-    EXPECT_EQ(active_document_id(h.app), a);
+    EXPECT_EQ(active_document_id(h.app.tabs), a);
 
     // A document built from such a tab takes the workspace's root, storage
     // and path, and drops a watch of its own.
@@ -235,11 +240,11 @@ TEST_F(FileOps, ReopenedTabInsideTheWorkspaceBecomesAWorkspaceTab) {
     d.root = h.dir.at("notes");
     d.path = "a.md";
     d.storage = h.app.services.open_storage(h.dir.at("notes"));
-    EXPECT_TRUE(adopt_workspace_root(h.app, d));
+    EXPECT_TRUE(adopt_workspace_root(h.app.workspace, d));
     EXPECT_EQ(d.root, h.dir.path);
     EXPECT_EQ(d.path, "notes/a.md");
     EXPECT_EQ(d.storage, h.app.workspace.workspace_storage);
-    EXPECT_FALSE(adopt_workspace_root(h.app, d));
+    EXPECT_FALSE(adopt_workspace_root(h.app.workspace, d));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "support/storage_double.h"
 #include "support/watch_reports.h"
 #include "ui/commands/commands.h"
-#include "ui/messages/document_messages.h"
-#include "ui/messages/workspace_messages.h"
+#include "ui/messages/document_handlers.h"
+#include "ui/messages/workspace_handlers.h"
 #include "workspace_harness.h"
 
 namespace tsry {
@@ -94,7 +94,7 @@ TEST(WatchOverflow, TreeNotesAndOpenNoteCatchUpWithWhatTheWatchLost) {
     h.file("a.md", "old");
     h.file("sub/c.md");
     h.open();
-    list_folder_async(h.app, "sub");
+    list_folder_async(h.app.workspace, h.app.services, "sub");
     h.app.workspace.expanded_folders.insert("sub");
     h.settle();
     const DocumentId id = h.open_file("a.md");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/document_text.h"
 #include "support/shell_harness.h"
 #include "ui/documents/documents.h"
 #include "ui/paint/frame.h"
@@ -36,21 +37,23 @@ struct Panels : ::testing::Test {
     FrameLayout prepare(uint32_t content_height) {
         const FrameLayout f = frame_layout(app(), app().screen.canvas.width, content_height + 58,
                                            app().screen.scale, false);
-        prepare_panels(app(), f);
+        prepare_panels(app().frame, app().workspace, f);
         return f;
     }
     void paint_tree(uint32_t content_height) {
         begin_frame_hits(app().frame);
         const FrameLayout f = prepare(content_height);
         ASSERT_TRUE(f.tree_rect);
-        DrawContext c = draw_context(app(), palette_for(app().settings));
+        DrawContext c = draw_context(app().screen, app().frame, app().modal, app().config.settings,
+                                     app().input, palette_for(app().config.settings));
         paint_tree_panel(app(), c, *f.tree_rect);
     }
     void paint_outline(uint32_t content_height) {
         begin_frame_hits(app().frame);
         const FrameLayout f = prepare(content_height);
         ASSERT_TRUE(f.outline_rect);
-        DrawContext c = draw_context(app(), palette_for(app().settings));
+        DrawContext c = draw_context(app().screen, app().frame, app().modal, app().config.settings,
+                                     app().input, palette_for(app().config.settings));
         paint_outline_panel(app(), c, *f.outline_rect);
     }
 
@@ -68,12 +71,7 @@ struct Panels : ::testing::Test {
     }
     const App& app_const() const { return h.app; }
 
-    void set_text(std::string_view text) {
-        Document& d = *active_document(app());
-        d.buffer = new_buffer(Rope::from_text(text));
-        d.markdown = MarkdownIndex{};
-        update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
-    }
+    void set_text(std::string_view text) { tsry::set_text(*active_document(app().tabs), text); }
 };
 
 // Room for exactly n rows of 28 pixels below the tree's header.
@@ -99,9 +97,9 @@ TEST_F(Panels, TreeListsTheRowsThatFitFromItsClampedScroll) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         workspace(k.files);
-        app().panels.tree_scroll = k.scroll;
+        app().workspace.tree_scroll = k.scroll;
         paint_tree(k.content_height);
-        EXPECT_EQ(app().panels.tree_scroll, k.clamped);
+        EXPECT_EQ(app().workspace.tree_scroll, k.clamped);
         const auto rows = regions<hit::TreeEntry>();
         ASSERT_EQ(rows.size(), k.rows);
         EXPECT_EQ(rows.front().path, "f" + std::to_string(k.clamped) + ".md");
@@ -162,7 +160,7 @@ TEST_F(Panels, OutlineListsHeadingsAndSkipsCollapsedSections) {
     EXPECT_EQ(lines, (std::vector<uint64_t>{0, 0, 2, 2, 3, 3, 4, 4}));
     EXPECT_EQ(regions<hit::ResizeOutline>().size(), 1u);
 
-    app().panels.collapsed_headings = {0};
+    app().workspace.collapsed_headings = {0};
     paint_outline(600);
     lines.clear();
     for (const auto& e : regions<hit::OutlineEntry>())
@@ -177,14 +175,14 @@ TEST_F(Panels, OutlineListsHeadingsAndSkipsCollapsedSections) {
 
 TEST_F(Panels, CurrentHeadingIsTheLastOneAtOrAboveTheCaret) {
     set_text("intro\n# One\n## Two\nbody\n");
-    const Palette pal = palette_for(app().settings);
+    const Palette pal = palette_for(app().config.settings);
     const uint32_t current = selected_fill(pal, pal.panel);
     const int64_t x0 = int64_t{app().screen.canvas.width} - 200;
     auto row_pixel = [&](int row) {  // inside the row, left of its text
         const Framebuffer& fb = app().screen.canvas;
         return fb.pixels.at(size_t(30 + 42 + row * 28 + 14) * fb.width + size_t(x0 + 12));
     };
-    Document& d = *active_document(app());
+    Document& d = *active_document(app().tabs);
     for (auto [caret, lit] : std::vector<std::pair<uint64_t, int>>{{0, -1}, {7, 0}, {22, 1}}) {
         d.buffer.cursor = d.buffer.anchor = caret;
         paint_outline(600);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "support/entry.h"
 #include "support/shell_harness.h"
 #include "support/temp_folder.h"
 #include "ui/documents/documents.h"
@@ -30,7 +31,8 @@ struct WorkspaceHarness : ShellHarness {
 
     // Opens the folder as the workspace and lets its listing and scan land.
     void open(const std::string& folder = {}) {
-        ASSERT_TRUE(open_workspace(app, folder.empty() ? dir.path : folder));
+        ASSERT_TRUE(open_workspace(app.workspace, app.modal, app.services, enter(app).fx(),
+                                   folder.empty() ? dir.path : folder));
         settle();
     }
 
@@ -47,12 +49,12 @@ struct WorkspaceHarness : ShellHarness {
 
     // Opens a workspace file and waits for its load.
     DocumentId open_file(const std::string& path) {
-        EXPECT_TRUE(open_document(app, path, 0));
+        EXPECT_TRUE(open_document(app.tabs, app.workspace, app.services, enter(app).fx(), path, 0));
         Document* d = doc_at(path);
         EXPECT_NE(d, nullptr);
         if (!d) return DocumentId{};
         DocumentId id = d->id;
-        EXPECT_TRUE(settle_until([&] { return !is_loading(app.documents.at(id)); }));
+        EXPECT_TRUE(settle_until([&] { return !is_loading(app.tabs.documents.at(id)); }));
         return id;
     }
 

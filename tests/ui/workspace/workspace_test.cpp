@@ -5,12 +5,13 @@
 // watcher, and bursts of changes coalescing into few scans and listings.
 #include <gtest/gtest.h>
 
+#include "support/entry.h"
 #include "ui/commands/commands.h"
 #include "ui/documents/documents.h"
-#include "ui/messages/dialog_messages.h"
-#include "ui/messages/workspace_messages.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/overlay/search_results.h"
+#include "ui/state/dialog_messages.h"
+#include "ui/state/workspace_messages.h"
 #include "workspace_harness.h"
 
 namespace tsry {
@@ -24,18 +25,24 @@ TEST(RecentFolders, FrontDuplicatesAndTheTenFolderLimit) {
         folders.push_back(h.dir.at("f" + std::to_string(i)));
     }
     auto& recent = h.app.workspace.recent_folders;
-    for (int i : {0, 1, 2}) ASSERT_TRUE(open_workspace(h.app, folders[i]));
+    for (int i : {0, 1, 2})
+        ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                                   folders[i]));
     EXPECT_EQ(recent, (std::vector<std::string>{folders[2], folders[1], folders[0]}));
 
     // Already first: unchanged; spelt differently, still the same folder.
-    ASSERT_TRUE(open_workspace(h.app, folders[2] + "/."));
+    ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                               folders[2] + "/."));
     EXPECT_EQ(recent, (std::vector<std::string>{folders[2], folders[1], folders[0]}));
     // Third: moves to the front.
-    ASSERT_TRUE(open_workspace(h.app, folders[0]));
+    ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                               folders[0]));
     EXPECT_EQ(recent, (std::vector<std::string>{folders[0], folders[2], folders[1]}));
 
     // The eleventh distinct folder pushes the oldest out.
-    for (int i = 3; i < 11; ++i) ASSERT_TRUE(open_workspace(h.app, folders[i]));
+    for (int i = 3; i < 11; ++i)
+        ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                                   folders[i]));
     ASSERT_EQ(recent.size(), 10u);
     EXPECT_EQ(recent.front(), folders[10]);
     EXPECT_EQ(recent.back(), folders[2]);
@@ -50,7 +57,8 @@ TEST(OpenWorkspace, TreeShowsTheRootAndFillsAsItsListingArrives) {
     h.file("notes.txt");
     h.folder("zeta");
     h.folder(".git");
-    ASSERT_TRUE(open_workspace(h.app, h.dir.path));
+    ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                               h.dir.path));
     EXPECT_EQ(h.app.workspace.expanded_folders, (std::set<std::string>{"."}));
     EXPECT_TRUE(h.tree().empty());
     EXPECT_EQ(h.app.workspace.workspace_root, h.dir.path);
@@ -64,15 +72,18 @@ TEST(OpenWorkspace, ResultsOfThePreviousWorkspaceAreDropped) {
     WorkspaceHarness h;
     h.file("old/x.md");
     h.file("new/y.md");
-    ASSERT_TRUE(open_workspace(h.app, h.dir.at("old")));
+    ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                               h.dir.at("old")));
     const uint64_t old_generation = h.app.workspace.workspace_generation;
-    ASSERT_TRUE(open_workspace(h.app, h.dir.at("new")));
+    ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                               h.dir.at("new")));
     h.settle();  // the old workspace's listing, scan and watch land late
     EXPECT_EQ(h.tree(), (std::vector<std::string>{"y.md"}));
     EXPECT_EQ(*h.app.workspace.workspace_files, (std::vector<std::string>{"y.md"}));
 
-    h.app.proxy.post(msg::FolderListed{".", {{"x.md", false}}, old_generation, std::nullopt});
-    h.app.proxy.post(msg::WorkspaceScanned{
+    h.app.services.proxy.post(
+        msg::FolderListed{".", {{"x.md", false}}, old_generation, std::nullopt});
+    h.app.services.proxy.post(msg::WorkspaceScanned{
         std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"x.md"}),
         old_generation});
     h.settle();
@@ -91,12 +102,14 @@ TEST(OpenWorkspace, FolderIsMadeCanonicalOnce) {
     for (const std::string& given :
          {h.dir.at("link"), real + "/", real + "/./", h.dir.path + "/./real"}) {
         SCOPED_TRACE(given);
-        ASSERT_TRUE(open_workspace(h.app, given));
+        ASSERT_TRUE(
+            open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(), given));
         EXPECT_EQ(h.app.workspace.workspace_root, real);
         EXPECT_EQ(h.app.workspace.recent_folders.front(), real);
     }
     h.settle();
-    open_file_path(h.app, real + "/a.md");  // at once, no outside resolution
+    open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                   real + "/a.md");  // at once, no outside resolution
     Document* d = h.doc_at("a.md");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->root, real);
@@ -110,15 +123,16 @@ TEST(OpenWorkspace, FolderThatCannotBeOpenedIsRefused) {
     const uint64_t generation = h.app.workspace.workspace_generation;
     for (const std::string& bad : {h.dir.at("missing"), h.dir.at("a.md")}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(open_workspace(h.app, bad));
+        EXPECT_FALSE(
+            open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(), bad));
         EXPECT_TRUE(h.app.status.starts_with("Cannot open folder " + bad + ": ")) << h.app.status;
         EXPECT_EQ(h.app.workspace.workspace_root, h.dir.path);
         EXPECT_EQ(h.app.workspace.workspace_generation, generation);
     }
     // Switching to it keeps the tabs.
     const DocumentId id = h.open_file("a.md");
-    switch_workspace(h.app, h.dir.at("missing"));
-    EXPECT_TRUE(h.app.documents.count(id));
+    switch_workspace(enter(h.app).shell(), h.dir.at("missing"));
+    EXPECT_TRUE(h.app.tabs.documents.count(id));
 }
 
 // After a switch, a selection of the old tree would make Rename or Delete
@@ -130,15 +144,15 @@ TEST(OpenWorkspace, ClearsTheSelectionAndTheOutlineState) {
     h.file("two/a.md");
     h.open(h.dir.at("one"));
     h.app.workspace.selected_entry = "a.md";
-    h.app.panels.outline_scroll = 12;
-    h.app.panels.collapsed_headings = {3, 12};
-    switch_workspace(h.app, h.dir.at("two"));
+    h.app.workspace.outline_scroll = 12;
+    h.app.workspace.collapsed_headings = {3, 12};
+    switch_workspace(enter(h.app).shell(), h.dir.at("two"));
     h.settle();
     EXPECT_EQ(h.app.workspace.workspace_root, h.dir.at("two"));
     EXPECT_FALSE(h.app.workspace.selected_entry);
-    EXPECT_FALSE(current_document_path(h.app));
-    EXPECT_EQ(h.app.panels.outline_scroll, 0u);
-    EXPECT_TRUE(h.app.panels.collapsed_headings.empty());
+    EXPECT_FALSE(current_document_path(h.app.tabs, h.app.workspace));
+    EXPECT_EQ(h.app.workspace.outline_scroll, 0u);
+    EXPECT_TRUE(h.app.workspace.collapsed_headings.empty());
 }
 
 // A dialog or list carrying a path of the old workspace would act on that
@@ -154,7 +168,8 @@ TEST(OpenWorkspace, ClosesOverlaysThatNameWorkspacePaths) {
     for (const OverlayKind& kind : closed) {
         SCOPED_TRACE(overlay_kind_value(kind));
         h.app.modal.overlay = fresh_overlay(clone_overlay_kind(kind));
-        ASSERT_TRUE(open_workspace(h.app, h.dir.at("two")));
+        ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                                   h.dir.at("two")));
         EXPECT_FALSE(h.app.modal.overlay);
     }
     const OverlayKind kept[] = {ov::UnsavedSwitch{h.dir.at("two")}, ov::UnsavedExit{},
@@ -163,7 +178,8 @@ TEST(OpenWorkspace, ClosesOverlaysThatNameWorkspacePaths) {
         SCOPED_TRACE(overlay_kind_value(kind));
         h.app.modal.overlay = fresh_overlay(clone_overlay_kind(kind));
         h.app.modal.after_save = clone_overlay_kind(kind);
-        ASSERT_TRUE(open_workspace(h.app, h.dir.at("one")));
+        ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                                   h.dir.at("one")));
         ASSERT_TRUE(h.app.modal.overlay);
         EXPECT_TRUE(overlay_kind_eq(h.app.modal.overlay->kind, kind));
         ASSERT_TRUE(h.app.modal.after_save);
@@ -178,11 +194,11 @@ TEST(SwitchWorkspace, AsksFirstWhenAnyDocumentIsDirty) {
     h.open(h.dir.at("one"));
     const DocumentId id = h.open_file("a.md");
     h.type(id, "edit");
-    switch_workspace(h.app, h.dir.at("two"));
+    switch_workspace(enter(h.app).shell(), h.dir.at("two"));
     ASSERT_TRUE(h.app.modal.overlay);
     EXPECT_TRUE(overlay_kind_eq(h.app.modal.overlay->kind, ov::UnsavedSwitch{h.dir.at("two")}));
     EXPECT_EQ(h.app.workspace.workspace_root, h.dir.at("one"));
-    EXPECT_TRUE(h.app.documents.count(id));
+    EXPECT_TRUE(h.app.tabs.documents.count(id));
 }
 
 TEST(DisplayPath, FolderPrefixOfTheSelection) {
@@ -191,7 +207,7 @@ TEST(DisplayPath, FolderPrefixOfTheSelection) {
     h.file("notes/daily/b.md");
     h.file("top.md");
     h.open();
-    list_folder_async(h.app, "notes");
+    list_folder_async(h.app.workspace, h.app.services, "notes");
     h.settle();
     struct Case {
         std::optional<std::string> selected;
@@ -203,7 +219,7 @@ TEST(DisplayPath, FolderPrefixOfTheSelection) {
     };
     for (const Case& c : cases) {
         h.app.workspace.selected_entry = c.selected;
-        EXPECT_EQ(display_path(h.app), c.expected) << c.selected.value_or("(none)");
+        EXPECT_EQ(display_path(h.app.workspace), c.expected) << c.selected.value_or("(none)");
     }
 }
 
@@ -212,7 +228,7 @@ TEST(CurrentDocumentPath, SelectionThenTheActiveWorkspaceDocument) {
     h.file("a.md");
     h.open();
     // An untitled active document and no selection: no target.
-    EXPECT_FALSE(current_document_path(h.app));
+    EXPECT_FALSE(current_document_path(h.app.tabs, h.app.workspace));
     run_command(h.app, CommandKind::RenameFile, 0);
     EXPECT_EQ(h.app.status, "Click a file or folder in the tree first.");
     EXPECT_FALSE(h.app.modal.overlay);
@@ -221,9 +237,9 @@ TEST(CurrentDocumentPath, SelectionThenTheActiveWorkspaceDocument) {
     EXPECT_EQ(h.app.status, "Click a file or folder in the tree first.");
 
     h.open_file("a.md");
-    EXPECT_EQ(current_document_path(h.app), "a.md");
+    EXPECT_EQ(current_document_path(h.app.tabs, h.app.workspace), "a.md");
     h.app.workspace.selected_entry = "sub";
-    EXPECT_EQ(current_document_path(h.app), "sub");
+    EXPECT_EQ(current_document_path(h.app.tabs, h.app.workspace), "sub");
 }
 
 TEST(NewEntry, WithoutWorkspaceAsksForAFolderFirst) {
@@ -232,7 +248,8 @@ TEST(NewEntry, WithoutWorkspaceAsksForAFolderFirst) {
     EXPECT_EQ(h.app.status, "Choose a folder to keep your notes in first.");
     EXPECT_FALSE(h.app.modal.overlay);
     EXPECT_EQ(h.app.modal.file_dialogs, 1u);  // the folder picker runs
-    file_operation_async(h.app, fileop::CreateNote{"a.md"});
+    file_operation_async(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                         fileop::CreateNote{"a.md"});
     EXPECT_EQ(h.app.status, "Open a workspace folder first.");
 }
 
@@ -241,7 +258,7 @@ TEST(WorkspaceChanged, ChangeAtTheRootRelistsTheRoot) {
     h.file("a.md");
     h.open();
     h.file("b.md");  // before any watch event is handled
-    h.app.proxy.post(msg::WorkspaceChanged{"b.md", h.app.workspace.workspace_generation});
+    h.app.services.proxy.post(msg::WorkspaceChanged{"b.md", h.app.workspace.workspace_generation});
     h.settle();
     EXPECT_EQ(h.tree(), (std::vector<std::string>{"a.md", "b.md"}));
     EXPECT_EQ(*h.app.workspace.workspace_files, (std::vector<std::string>{"a.md", "b.md"}));
@@ -252,7 +269,7 @@ TEST(WorkspaceChanged, TreeFollowsFilesMadeAndRemovedOutside) {
     h.file("a.md");
     h.file("sub/c.md");
     h.open();
-    list_folder_async(h.app, "sub");
+    list_folder_async(h.app.workspace, h.app.services, "sub");
     h.app.workspace.expanded_folders.insert("sub");
     h.settle();
     ASSERT_EQ(h.tree(), (std::vector<std::string>{"sub", "sub/c.md", "a.md"}));
@@ -292,7 +309,7 @@ TEST(WorkspaceChanged, NoDiskCheckForADocumentBeingSaved) {
     h.app.workspace.workspace_watch.reset();  // only the message below
     h.doc(id).file_state = FileState::Saving;
     h.file("a.md", "changed outside");
-    h.app.proxy.post(msg::WorkspaceChanged{"a.md", h.app.workspace.workspace_generation});
+    h.app.services.proxy.post(msg::WorkspaceChanged{"a.md", h.app.workspace.workspace_generation});
     h.settle();
     EXPECT_EQ(h.doc(id).disk_checks.newest, 0u);
     EXPECT_EQ(h.doc(id).buffer.text.to_string(), "text");
@@ -306,7 +323,7 @@ TEST(WorkspaceChanged, BurstCoalescesIntoOneScanAndListingMore) {
     WorkspaceHarness h;
     h.file("sub/keep.md");
     h.open();
-    list_folder_async(h.app, "sub");
+    list_folder_async(h.app.workspace, h.app.services, "sub");
     h.app.workspace.expanded_folders.insert("sub");
     h.settle();
     h.app.workspace.workspace_watch.reset();  // only the messages below
@@ -315,8 +332,8 @@ TEST(WorkspaceChanged, BurstCoalescesIntoOneScanAndListingMore) {
         const std::string name = "n" + std::to_string(i) + ".md";
         h.file(name);
         h.file("sub/" + name);
-        h.app.proxy.post(msg::WorkspaceChanged{name, g});
-        h.app.proxy.post(msg::WorkspaceChanged{"sub/" + name, g});
+        h.app.services.proxy.post(msg::WorkspaceChanged{name, g});
+        h.app.services.proxy.post(msg::WorkspaceChanged{"sub/" + name, g});
     }
     h.deliver_messages();
     EXPECT_EQ(h.services.tasks.size(), 3u);  // one scan, one listing of "." and one of "sub"
@@ -341,30 +358,31 @@ TEST(WorkspaceScanned, RefreshesGoToFileKeepingTheSelectedPath) {
         for (int i = 0; i < 100; ++i) {
             h.services.run_tasks();
             for (auto& m : h.take_posted<msg::SearchResults>())
-                apply_search_results(h.app, std::move(m.items), m.generation);
+                apply_search_results(h.app.modal, h.app.tabs, enter(h.app).fx(), std::move(m.items),
+                                     m.generation);
             if (h.services.tasks.empty()) return;
         }
     };
-    open_overlay(h.app, ov::GoToFile{});
+    open_overlay(enter(h.app).shell(), ov::GoToFile{});
     settle();
     auto path_at = [&](uint64_t row) {
         return std::get<act::OpenFile>(h.app.modal.overlay->items.at(row).action).path;
     };
     ASSERT_EQ(h.app.modal.overlay->items.size(), 3u);
-    overlay_move_selection(h.app, 1);
+    overlay_move_selection(h.app.modal, h.app.tabs, enter(h.app).fx(), 1);
     ASSERT_EQ(path_at(h.app.modal.overlay->selected), "b.md");
 
     h.file("aa.md");
-    h.app.proxy.post(msg::WorkspaceChanged{"aa.md", h.app.workspace.workspace_generation});
+    h.app.services.proxy.post(msg::WorkspaceChanged{"aa.md", h.app.workspace.workspace_generation});
     settle();
     ASSERT_EQ(h.app.modal.overlay->items.size(), 4u);
     EXPECT_EQ(path_at(h.app.modal.overlay->selected), "b.md");
 
     // Any other overlay keeps its rows.
-    open_overlay(h.app, ov::CommandPalette{});
+    open_overlay(enter(h.app).shell(), ov::CommandPalette{});
     const auto rows = h.app.modal.overlay->items;
     h.file("ab.md");
-    h.app.proxy.post(msg::WorkspaceChanged{"ab.md", h.app.workspace.workspace_generation});
+    h.app.services.proxy.post(msg::WorkspaceChanged{"ab.md", h.app.workspace.workspace_generation});
     h.settle();
     EXPECT_EQ(h.app.modal.overlay->items, rows);
     EXPECT_EQ(h.app.workspace.workspace_files->size(), 5u);
@@ -374,7 +392,7 @@ TEST(FolderListed, FailedListingShowsItsErrorAndEndsTheListing) {
     WorkspaceHarness h;
     h.file("a.md");
     h.open();
-    list_folder_async(h.app, "a.md");  // not a folder
+    list_folder_async(h.app.workspace, h.app.services, "a.md");  // not a folder
     h.settle();
     EXPECT_EQ(h.app.status, "Not a directory (os error 20)");
     EXPECT_TRUE(h.app.workspace.listings_running.empty());

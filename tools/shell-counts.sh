@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Counts what makes the shell (src/ui) hard to change, for comparing two
+# trees (e.g. a branch and main):
+#   - function definitions (lambdas too) taking `App&` (not const), and `const App&`
+#   - includes between the shell's folders: the folder pairs ("arrows") and
+#     those that run against the README's layer table (see check-layers.sh)
+#   - call sites passing a bare `true` or `false` as an argument
+#   - direct writes of `app.status`
+# Comments and string literals are left out of every count.
+#
+#   tools/shell-counts.sh [root] [--list]   (--list: print what is counted)
+set -euo pipefail
+root=.
+list=0
+for a in "$@"; do
+    case $a in
+        --list) list=1 ;;
+        *) root=$a ;;
+    esac
+done
+cd "$root"
+
+perl -e '
+    use strict;
+    use warnings;
+    my $list = shift;
+    my (%rank, %allowed);
+    if (open(my $r, "<", "README.md")) {
+        my ($inside, $row) = (0, 0);
+        while (<$r>) {
+            if (/^<!-- \/layers/) { $inside = 0; next }
+            if (/^<!-- layers/) { $inside = 1; next }
+            next unless $inside;
+            my @t = split;
+            next unless @t;
+            if ($t[0] eq "except" && @t > 3 && $t[2] eq "->") { $allowed{"$t[1] $t[3]"} = 1; next }
+            next unless $t[0] =~ m{/$};
+            ++$row;
+            for my $f (@t) { last unless $f =~ m{^([a-z_]+)/$}; $rank{$1} = $row }
+        }
+    }
+    my @files = sort split /\n/, `find src/ui -name "*.h" -o -name "*.cpp"`;
+    my ($app, $const_app, $bools, $status) = (0, 0, 0, 0);
+    my (%arrows, %up, %named);
+    for my $file (@files) {
+        open(my $fh, "<", $file) or die "$file: $!";
+        local $/;
+        my $src = <$fh>;
+        my ($from) = $file =~ m{^src/ui/([^/]+)/};
+        while ($src =~ /^\s*#\s*include\s+"ui\/([a-z_]+)\/([^"]+)"/mg) {
+            my ($to, $hdr) = ($1, $2);
+            next if $to eq $from;
+            $arrows{"$from -> $to"} = 1;
+            next unless exists $rank{$from} && exists $rank{$to};
+            next if $rank{$to} > $rank{$from};
+            my $rel = substr($file, length("src/ui/"));
+            if ($allowed{"$rel $to/$hdr"}) { $named{"$from -> $to"} = 1 } else { $up{"$from -> $to"} = 1 }
+        }
+        # Comments, string and character literals out; preprocessor lines out.
+        $src =~ s{/\*.*?\*/}{ }gs;
+        $src =~ s{//[^\n]*}{}g;
+        $src =~ s{R"([^(]*)\((.*?)\)\1"}{""}gs;
+        $src =~ s{"(?:\\.|[^"\\\n])*"}{""}g;
+        $src =~ s{\x27(?:\\.|[^\x27\\\n])*\x27}{\x27\x27}g;
+        $src =~ s{^\s*#[^\n]*}{}mg;
+        # A definition: a name (or a lambda'"'"'s ]) and its parameter list,
+        # then the body, perhaps after const, noexcept, a return type or an
+        # initializer list.
+        while ($src =~ /(\b[A-Za-z_]\w*|\])\s*(\((?:[^()]|\((?:[^()]|\([^()]*\))*\))*\))\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>,\s*&]+?\s*)?(?::[^;{}]*?)?\{/gs) {
+            my ($name, $params) = ($1, $2);
+            next if $name =~ /^(if|for|while|switch|catch|return|sizeof|decltype)$/;
+            my $shown = $name eq "]" ? "lambda" : $name;
+            if ($params =~ /(?<!const )(?<![\w:])App\s*&(?!&)/) {
+                ++$app;
+                print "App&: $file: $shown\n" if $list;
+            } elsif ($params =~ /const\s+App\s*&/) {
+                ++$const_app;
+            }
+        }
+        while ($src =~ /[(,{]\s*(true|false)\s*(?=[,)}])/g) {
+            ++$bools;
+            if ($list) {
+                my $line = () = substr($src, 0, pos($src)) =~ /\n/g;
+                printf "bool: %s:%d\n", $file, $line + 1;
+            }
+        }
+        while ($src =~ /\b\w+(?:\.|->)status\s*(?:=(?!=)|\+=|\.(?:clear|assign|append)\s*\()/g) {
+            ++$status;
+            print "status: $file\n" if $list;
+        }
+    }
+    my $n = keys %arrows;
+    printf "functions taking App&:           %d (const App&: %d)\n", $app, $const_app;
+    printf "arrows between shell folders:    %d, against the layer table: %d unnamed, %d named\n",
+        $n, scalar(keys %up), scalar(keys %named);
+    print "  up: $_\n" for sort keys %up;
+    print "  named: $_\n" for sort keys %named;
+    printf "bare true/false arguments:       %d\n", $bools;
+    printf "direct writes of the status:     %d\n", $status;
+' "$list"
