@@ -92,6 +92,30 @@ inline double resident_bytes() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
+// A benchmark's App on a headless loop: the real folder storage and fonts,
+// settings.toml and session.toml in config_folder, no clipboard, dialogs or
+// links; its messages arrive in messages.
+inline App make_bench_app(HeadlessEventLoop& loop, Receiver<AppMessage>& messages,
+                          std::string config_folder) {
+    AppServices s;
+    s.clock = &loop.clock();
+    s.spawn = spawn_detached;
+    s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
+        return std::make_shared<FolderStorage>(root);
+    };
+    s.load_fonts = load_ui_fonts;
+    s.config_folder = std::move(config_folder);
+    s.make_clipboard = [] { return std::unique_ptr<Clipboard>(); };
+    s.file_dialog = [](FileDialogKind) -> Result<std::optional<std::string>, std::string> {
+        return std::optional<std::string>();
+    };
+    s.open_url = [](const std::string&) { return false; };
+    auto [sender, receiver] = make_channel<AppMessage>();
+    messages = std::move(receiver);
+    return new_app(AppProxy(std::move(sender), loop.waker()), loop.clock().now(), {"tessary"},
+                   std::move(s));
+}
+
 // The App with real threads and fonts, a headless window, and no
 // configuration folder.
 struct BenchShell {
@@ -123,25 +147,7 @@ struct BenchShell {
         }
     }
 
-    App make() {
-        AppServices s;
-        s.clock = &loop.clock();
-        s.spawn = spawn_detached;
-        s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
-            return std::make_shared<FolderStorage>(root);
-        };
-        s.load_fonts = load_ui_fonts;
-        s.config_folder = "/nonexistent-tessary-bench";
-        s.make_clipboard = [] { return std::unique_ptr<Clipboard>(); };
-        s.file_dialog = [](FileDialogKind) -> Result<std::optional<std::string>, std::string> {
-            return std::optional<std::string>();
-        };
-        s.open_url = [](const std::string&) { return false; };
-        auto [sender, receiver] = make_channel<AppMessage>();
-        messages = std::move(receiver);
-        return new_app(AppProxy(std::move(sender), loop.waker()), loop.clock().now(), {"tessary"},
-                       std::move(s));
-    }
+    App make() { return make_bench_app(loop, messages, "/nonexistent-tessary-bench"); }
 
     void use_workspace(const std::string& root) {
         app.workspace.workspace_root = root;

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_note_file.h"
 #include "core/storage/folder_storage.h"
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
@@ -86,23 +87,7 @@ struct ReloadShell {
 
   private:
     App make(const std::string& config_folder) {
-        AppServices s;
-        s.clock = &loop.clock();
-        s.spawn = spawn_detached;
-        s.open_storage = [](const std::string& root) -> std::shared_ptr<const StorageBackend> {
-            return std::make_shared<FolderStorage>(root);
-        };
-        s.load_fonts = load_ui_fonts;
-        s.config_folder = config_folder;
-        s.make_clipboard = [] { return std::unique_ptr<Clipboard>(); };
-        s.file_dialog = [](FileDialogKind) -> Result<std::optional<std::string>, std::string> {
-            return std::optional<std::string>();
-        };
-        s.open_url = [](const std::string&) { return false; };
-        auto [sender, receiver] = make_channel<AppMessage>();
-        messages = std::move(receiver);
-        return new_app(AppProxy(std::move(sender), loop.waker()), loop.clock().now(), {"tessary"},
-                       std::move(s));
+        return bench::make_bench_app(loop, messages, config_folder);
     }
 };
 

@@ -20,14 +20,6 @@
 
 namespace tsry {
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.release();
-    }
-    return *this;
-}
-
 void FileHandle::close() {
     if (native_ != kNone) {
         // The descriptor is gone whatever close reports; EINTR must not be retried on Linux.

@@ -121,14 +121,6 @@ using win32::handle_of;
 using win32::system_path;
 using win32::wide;
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.release();
-    }
-    return *this;
-}
-
 void FileHandle::close() {
     if (native_ != kNone) {
         CloseHandle(reinterpret_cast<HANDLE>(native_));
