@@ -8,15 +8,17 @@
 // removed relative to a folder's handle (NtCreateFile with a root
 // directory; FILE_CREATE is CreateFileW's CREATE_NEW); every open shares
 // reading, writing and deleting, so other programs may write or rename a
-// file while it is read; enumeration with FindFirstFileExW/FindNextFileW, a
+// file while it is read; enumeration through the folder's handle
+// (GetFileInformationByHandleEx, FileIdBothDirectoryInfo), a
 // name-surrogate reparse point (a symbolic link or junction) to a folder
 // listed as a file; errors as the system's English message for the Win32
 // code (FormatMessageW) and the code.
 //
+// Renames are made on the item's handle (FileRenameInfo with the target
+// folder's handle as its root), never by path.
+//
 // Does not: flush a folder (Windows orders its own metadata); take short
-// (8.3) names as the same as long ones in comparisons; rename relative to a
-// handle (MoveFileExW takes paths: they are built from the folders' final
-// paths at the moment of the call).
+// (8.3) names as the same as long ones in comparisons.
 //
 // Under wine (the tests' Windows): a Linux symbolic link is not a reparse
 // point (its target's attributes show), so a link to a folder is listed as a
@@ -229,13 +231,6 @@ std::wstring name_of(const std::string& name) {
     return wide(name);
 }
 
-// The folder's final path joined with name, for the calls that take paths.
-Result<std::wstring> path_in(const FileHandle& folder, const std::string& name) {
-    auto at = win32::final_path(handle_of(folder));
-    if (!at) return Err{std::move(at).error()};
-    return system_path(join_path(*at, name));
-}
-
 }  // namespace
 
 Result<std::string> canonical_path(const std::string& path) {
@@ -391,13 +386,30 @@ Status<> create_folder_at(const FileHandle& folder, const std::string& name) {
 
 namespace {
 
+// The item is opened relative to its folder's handle and renamed by its own
+// handle into the other folder's handle: no path is looked up again, so a
+// folder swapped meanwhile redirects neither end.
 Status<> move(const FileHandle& from_folder, const std::string& from, const FileHandle& to_folder,
-              const std::string& to, DWORD flags) {
-    auto source = path_in(from_folder, from);
-    if (!source) return Err{std::move(source).error()};
-    auto target = path_in(to_folder, to);
-    if (!target) return Err{std::move(target).error()};
-    if (!MoveFileExW(source->c_str(), target->c_str(), flags)) return Err{last_os_error()};
+              const std::string& to, bool replace) {
+    auto h = win32::open_relative(handle_of(from_folder), name_of(from), DELETE, 0, FILE_OPEN,
+                                  FILE_OPEN_REPARSE_POINT);
+    if (!h) return Err{std::move(h).error()};
+    const FileHandle held = adopt(*h);
+    const std::wstring name = name_of(to);
+    if (name.size() * sizeof(wchar_t) > 0xFFF0) return Err{os_error(ERROR_FILENAME_EXCED_RANGE)};
+    // The record ends in the name, which runs past its declared one unit.
+    // (FILE_RENAME_INFO is FILE_RENAME_INFORMATION's layout.) Given to
+    // ntdll itself: kernel32 would take the name for a path of its own.
+    std::vector<unsigned char> record(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = handle_of(to_folder);
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->FileName);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtSetInformationFile(*h, &io, info, static_cast<ULONG>(record.size()),
+                                                 FileRenameInformation);
+    if (status < 0) return Err{os_error(static_cast<int>(RtlNtStatusToDosError(status)))};
     return ok_unit();
 }
 
@@ -405,13 +417,13 @@ Status<> move(const FileHandle& from_folder, const std::string& from, const File
 
 Status<> rename_replacing_at(const FileHandle& from_folder, const std::string& from,
                              const FileHandle& to_folder, const std::string& to) {
-    return move(from_folder, from, to_folder, to, MOVEFILE_REPLACE_EXISTING);
+    return move(from_folder, from, to_folder, to, true);
 }
 
 Status<> rename_no_replace_at(const FileHandle& from_folder, const std::string& from,
                               const FileHandle& to_folder, const std::string& to) {
-    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
-    return move(from_folder, from, to_folder, to, 0);
+    // Without ReplaceIfExists the rename fails when the name is taken.
+    return move(from_folder, from, to_folder, to, false);
 }
 
 Status<> remove_file_at(const FileHandle& folder, const std::string& name) {
@@ -436,39 +448,42 @@ bool is_name_surrogate(DWORD tag) {
 }  // namespace
 
 Result<std::vector<RawDirEntry>> read_folder(FileHandle folder) {
-    auto at = win32::final_path(handle_of(folder));
-    if (!at) return Err{std::move(at).error()};
     auto info = info_of(handle_of(folder));
     if (!info) return Err{std::move(info).error()};
     if (!info->is_dir) return Err{os_error(ERROR_DIRECTORY)};
-    const std::wstring pattern = system_path(join_path(*at, "*"));
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    // Read through the folder's own handle, not by its path: a folder
+    // swapped for a junction after it was opened is not the one listed.
+    std::vector<DWORD> buffer(64 * 1024 / sizeof(DWORD));  // aligned as the records need
     std::vector<RawDirEntry> entries;
-    if (search == INVALID_HANDLE_VALUE) {
-        // A folder with nothing in it, not even "." (a drive's root).
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
-        return Err{last_os_error()};
-    }
+    FILE_INFO_BY_HANDLE_CLASS what = FileIdBothDirectoryRestartInfo;
     for (;;) {
-        const std::wstring_view name(found.cFileName);
-        if (name != L"." && name != L"..") {
-            // A name with a lone surrogate could not be reached by its UTF-8
-            // form again: it is left out, as unreachable names are on Linux.
-            if (auto utf8 = win32::narrow_exact(name)) {
-                const DWORD a = found.dwFileAttributes;
-                const bool surrogate =
-                    (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && is_name_surrogate(found.dwReserved0);
-                entries.push_back(RawDirEntry{std::move(*utf8),
-                                              (a & FILE_ATTRIBUTE_DIRECTORY) != 0 && !surrogate});
-            }
-        }
-        if (!FindNextFileW(search, &found)) {
+        if (!GetFileInformationByHandleEx(handle_of(folder), what, buffer.data(),
+                                          static_cast<DWORD>(buffer.size() * sizeof(DWORD)))) {
             const DWORD err = GetLastError();
-            FindClose(search);
-            if (err == ERROR_NO_MORE_FILES) return entries;
+            // ERROR_FILE_NOT_FOUND: nothing in it, not even "." (a drive's root).
+            if (err == ERROR_NO_MORE_FILES || err == ERROR_FILE_NOT_FOUND) return entries;
             return Err{os_error(static_cast<int>(err))};
+        }
+        what = FileIdBothDirectoryInfo;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+        for (size_t at = 0;;) {
+            const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);
+            const std::wstring_view name(e->FileName, e->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") {
+                // A name with a lone surrogate could not be reached by its
+                // UTF-8 form again: it is left out, as unreachable names are
+                // on Linux.
+                if (auto utf8 = win32::narrow_exact(name)) {
+                    const DWORD a = e->FileAttributes;
+                    // With the reparse attribute, EaSize holds the tag.
+                    const bool surrogate =
+                        (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && is_name_surrogate(e->EaSize);
+                    entries.push_back(RawDirEntry{
+                        std::move(*utf8), (a & FILE_ATTRIBUTE_DIRECTORY) != 0 && !surrogate});
+                }
+            }
+            if (e->NextEntryOffset == 0) break;
+            at += e->NextEntryOffset;
         }
     }
 }
