@@ -1,0 +1,156 @@
+// label: storage
+// links: tsry_files
+// timeout: 1800
+// A Windows writer killed with SIGKILL (the wine process ended by the Linux
+// kernel, with no chance to finish or clean up) at a random moment of
+// write_atomically over an existing 50 MB file leaves that file holding the
+// whole old or the whole new text. A killed writer cannot remove its own
+// temporary file: each round counts what it left and removes it.
+//
+// TSRY_CRASH_ROUNDS sets the rounds (default 5: CI's two cores; 50 or more
+// by hand, some 2 s a round).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "core/storage/folder_storage.h"
+#include "support/temp_folder.h"
+#include "support/unix_program.h"
+#include "support/wine.h"
+
+namespace tsry {
+namespace {
+
+constexpr size_t kBytes = 50u << 20;
+
+int rounds() {
+    const char* set = std::getenv("TSRY_CRASH_ROUNDS");
+    const int n = set ? std::atoi(set) : 0;
+    return n > 0 ? n : 5;
+}
+
+// Two texts of about 50 MB, of different lengths and fills.
+std::string text_of(char fill, size_t bytes) {
+    std::string out;
+    out.reserve(bytes + 64);
+    for (size_t i = 0; out.size() < bytes; ++i) {
+        out += "line " + std::to_string(i) + " ";
+        out.append(40, fill);
+        out += '\n';
+    }
+    return out;
+}
+const std::string& old_text() {
+    static const std::string text = text_of('a', kBytes);
+    return text;
+}
+const std::string& new_text() {
+    static const std::string text = text_of('b', kBytes + kBytes / 7);
+    return text;
+}
+
+// The writer's side: this program started again with TSRY_CRASH_WRITER
+// naming the folder. It says its Linux process id (the wine process the
+// test kills) once its texts are ready, then rewrites doc.md, alternating
+// the texts, until it is killed.
+[[noreturn]] void write_until_killed(const std::string& folder) {
+    const std::filesystem::path at = utf8_path(folder);
+    std::string stat;
+    {
+        std::ifstream in("Z:\\proc\\self\\stat", std::ios::binary);
+        std::getline(in, stat, ' ');
+    }
+    if (stat.empty() || std::atoi(stat.c_str()) <= 0) ExitProcess(3);
+    auto canonical = canonical_path(folder);
+    if (!canonical) ExitProcess(4);
+    FolderStorage storage(*canonical);
+    const Rope texts[2] = {Rope::from_text(new_text()), Rope::from_text(old_text())};
+    {
+        std::ofstream out(at / "pid.part", std::ios::binary);
+        out << stat;
+    }
+    std::filesystem::rename(at / "pid.part", at / "pid");
+    for (unsigned i = 0;; ++i) {
+        if (!storage.write_atomically("doc.md", texts[i % 2]).ok()) ExitProcess(5);
+    }
+}
+
+const bool is_writer = [] {
+    const char* folder = std::getenv("TSRY_CRASH_WRITER");
+    if (folder && *folder) write_until_killed(folder);
+    return false;
+}();
+
+HANDLE start_writer(const TempFolder& dir) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    SetEnvironmentVariableW(L"TSRY_CRASH_WRITER", utf8_path(dir.path).c_str());
+    std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_list_tests";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &si, &pi);
+    SetEnvironmentVariableW(L"TSRY_CRASH_WRITER", nullptr);
+    if (!started) return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+TEST(AtomicWriteCrash, KilledWineWriterLeavesTheWholeOldOrTheWholeNewText_WineOnly) {
+    if (!running_under_wine()) GTEST_SKIP() << "the writer is killed as a Linux process";
+    (void)is_writer;
+    TempFolder dir;
+    FolderStorage storage(dir.path);
+    // One write's duration scales the kill points to this machine: spread
+    // over about two writes after the writer is ready.
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(storage.write_atomically("doc.md", Rope::from_text(old_text())).ok());
+    const auto one_write = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - before)
+                               .count();
+    const unsigned seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<long> delay_ms(0, std::max<long>(2 * one_write, 50));
+
+    int saw_old = 0, saw_new = 0, left = 0;
+    const int n = rounds();
+    for (int round = 0; round < n; ++round) {
+        dir.remove("pid");
+        const HANDLE writer = start_writer(dir);
+        ASSERT_NE(writer, nullptr);
+        for (int i = 0; i < 12000 && !dir.exists("pid"); ++i) {
+            if (WaitForSingleObject(writer, 10) == WAIT_OBJECT_0) break;
+        }
+        ASSERT_TRUE(dir.exists("pid")) << "the writer did not start";
+        const std::string pid = dir.read("pid");
+        Sleep(static_cast<DWORD>(delay_ms(rng)));
+        ASSERT_EQ(testing::run_unix("kill -KILL " + pid), 0);
+        ASSERT_EQ(WaitForSingleObject(writer, 60000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeProcess(writer, &code);
+        CloseHandle(writer);
+        ASSERT_NE(code, 5u) << "the writer's save failed";
+
+        const std::string now = dir.read("doc.md");
+        ASSERT_TRUE(now == old_text() || now == new_text())
+            << "round " << round << " (seed " << seed << "): " << now.size() << " bytes";
+        ++(now == old_text() ? saw_old : saw_new);
+        for (const auto& e : std::filesystem::directory_iterator(dir.plain_at(""))) {
+            if (utf8_text(e.path().filename()).rfind(".tmp", 0) != 0) continue;
+            ++left;
+            std::error_code ec;
+            std::filesystem::remove(e.path(), ec);
+        }
+    }
+    std::printf("%d rounds (one write %lld ms): %d old, %d new, %d temporaries left\n", n,
+                static_cast<long long>(one_write), saw_old, saw_new, left);
+}
+
+}  // namespace
+}  // namespace tsry
