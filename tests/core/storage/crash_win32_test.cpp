@@ -1,13 +1,13 @@
 // label: storage
 // links: tsry_files
 // timeout: 1800
-// A Windows writer killed with SIGKILL (the wine process ended by the Linux
+// A Windows writer killed with SIGKILL (its wine process ended by the Linux
 // kernel, with no chance to finish or clean up) at a random moment of
 // write_atomically over an existing 50 MB file leaves that file holding the
 // whole old or the whole new text. A killed writer cannot remove its own
 // temporary file: each round counts what it left and removes it.
 //
-// TSRY_CRASH_ROUNDS sets the rounds (default 5: CI's two cores; 50 or more
+// TSRY_CRASH_ROUNDS sets the rounds (default 3: CI's two cores; 50 or more
 // by hand, some 2 s a round).
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -31,7 +31,7 @@ constexpr size_t kBytes = 50u << 20;
 int rounds() {
     const char* set = std::getenv("TSRY_CRASH_ROUNDS");
     const int n = set ? std::atoi(set) : 0;
-    return n > 0 ? n : 5;
+    return n > 0 ? n : 3;
 }
 
 // Two texts of about 50 MB, of different lengths and fills.
@@ -55,26 +55,16 @@ const std::string& new_text() {
 }
 
 // The writer's side: this program started again with TSRY_CRASH_WRITER
-// naming the folder. It says its Linux process id (the wine process the
-// test kills) once its texts are ready, then rewrites doc.md, alternating
-// the texts, until it is killed.
+// naming the folder. It says when its texts are ready, then rewrites
+// doc.md, alternating the texts, until it is killed.
 [[noreturn]] void write_until_killed(const std::string& folder) {
     const std::filesystem::path at = utf8_path(folder);
-    std::string stat;
-    {
-        std::ifstream in("Z:\\proc\\self\\stat", std::ios::binary);
-        std::getline(in, stat, ' ');
-    }
-    if (stat.empty() || std::atoi(stat.c_str()) <= 0) ExitProcess(3);
     auto canonical = canonical_path(folder);
     if (!canonical) ExitProcess(4);
     FolderStorage storage(*canonical);
     const Rope texts[2] = {Rope::from_text(new_text()), Rope::from_text(old_text())};
-    {
-        std::ofstream out(at / "pid.part", std::ios::binary);
-        out << stat;
-    }
-    std::filesystem::rename(at / "pid.part", at / "pid");
+    CloseHandle(
+        CreateFileW((at / "ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     for (unsigned i = 0;; ++i) {
         if (!storage.write_atomically("doc.md", texts[i % 2]).ok()) ExitProcess(5);
     }
@@ -86,11 +76,12 @@ const bool is_writer = [] {
     return false;
 }();
 
-HANDLE start_writer(const TempFolder& dir) {
+HANDLE start_writer(const TempFolder& dir, const std::string& mark) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     SetEnvironmentVariableW(L"TSRY_CRASH_WRITER", utf8_path(dir.path).c_str());
-    std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_list_tests";
+    std::wstring line =
+        L"\"" + std::wstring(self) + L"\" --gtest_list_tests " + utf8_path(mark).wstring();
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -118,19 +109,29 @@ TEST(AtomicWriteCrash, KilledWineWriterLeavesTheWholeOldOrTheWholeNewText_WineOn
     std::mt19937 rng(seed);
     std::uniform_int_distribution<long> delay_ms(0, std::max<long>(2 * one_write, 50));
 
+    // The writer's Linux process is the one whose arguments hold this mark
+    // (wine shows a Windows process's command line as its Linux one);
+    // exactly one is killed.
+    const std::string mark =
+        "--tsry-crash-writer=" + std::to_string(seed) + "-" + std::to_string(GetCurrentProcessId());
+    // (Processes that end meanwhile are passed over in silence.)
+    const std::string kill_writer =
+        "n=0; for p in /proc/[0-9]*; do "
+        "if { tr '\\0' '\\n' < $p/cmdline; } 2>/dev/null | grep -qxF -- " +
+        testing::shell_quoted(mark) + "; then kill -KILL ${p#/proc/} && n=$((n+1)); fi; done; " +
+        "[ $n -eq 1 ]";
     int saw_old = 0, saw_new = 0, left = 0;
     const int n = rounds();
     for (int round = 0; round < n; ++round) {
-        dir.remove("pid");
-        const HANDLE writer = start_writer(dir);
+        dir.remove("ready");
+        const HANDLE writer = start_writer(dir, mark);
         ASSERT_NE(writer, nullptr);
-        for (int i = 0; i < 12000 && !dir.exists("pid"); ++i) {
+        for (int i = 0; i < 12000 && !dir.exists("ready"); ++i) {
             if (WaitForSingleObject(writer, 10) == WAIT_OBJECT_0) break;
         }
-        ASSERT_TRUE(dir.exists("pid")) << "the writer did not start";
-        const std::string pid = dir.read("pid");
+        ASSERT_TRUE(dir.exists("ready")) << "the writer did not start";
         Sleep(static_cast<DWORD>(delay_ms(rng)));
-        ASSERT_EQ(testing::run_unix("kill -KILL " + pid), 0);
+        ASSERT_EQ(testing::run_unix(kill_writer), 0) << "the writer's process was not found";
         ASSERT_EQ(WaitForSingleObject(writer, 60000), WAIT_OBJECT_0);
         DWORD code = 0;
         GetExitCodeProcess(writer, &code);

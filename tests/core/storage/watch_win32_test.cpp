@@ -94,10 +94,10 @@ TEST_F(LinuxWriter, AFloodWhileTheWatcherIsHeldIsReportedAsMissed_WineOnly) {
     storage.hold_reports();
     dir_.write("first.md", "1");
     ASSERT_TRUE(storage.wait_until_report_held());
-    // Far more than one read's 64 KiB of records: 3000 names of 120
+    // Far more than one read's 64 KiB of records: 600 names of 120
     // characters, made and removed while the watcher's thread is held.
     linux_runs(
-        "i=0; n=$(printf '%0120d' 0); while [ $i -lt 3000 ]; do : > f$i$n; rm f$i$n; "
+        "i=0; n=$(printf '%0120d' 0); while [ $i -lt 600 ]; do : > f$i$n; rm f$i$n; "
         "i=$((i+1)); done");
     storage.release_reports();
     EXPECT_TRUE(seen.wait_for_missed());

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/clipboard/clipboard.h"
 #include "support/temp_folder.h"
@@ -94,12 +95,19 @@ TEST_F(WineClipboard, WhatTheClientWritesXclipReads_WineOnly) {
         std::string x;        // as xclip reads it
     };
     const std::string line = "Tessary \u2014 na\u00efve caf\u00e9 \u4f60\u597d \U0001F600\n";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"ten bytes", "0123456789", "0123456789"},
         {"emoji and CR LF", "caf\u00e9 \U0001F600\r\nnext", "caf\u00e9 \U0001F600\nnext"},
         {"1 MB", with_crlf(repeated(line, 1u << 20)), repeated(line, 1u << 20)},
-        {"4 MB", with_crlf(repeated(line, 4u << 20)), repeated(line, 4u << 20)},
+        {"20 MB", with_crlf(repeated(line, 20u << 20)), repeated(line, 20u << 20)},
     };
+    // The largest wine carries: it hands X the whole text in one property,
+    // and Xvfb refuses to read back one of 128 MiB (BadImplementation), so
+    // 127 MiB of ASCII is the most. Some 1 GB of memory: by hand only.
+    if (std::getenv("TSRY_CLIPBOARD_LARGEST")) {
+        const std::string ascii = repeated("0123456789 abcdefghijklmnopqrstuvwxyz\n", 127u << 20);
+        cases.push_back({"127 MB", with_crlf(ascii), ascii});
+    }
     for (const Case& c : cases) {
         auto st = clipboard_->set_text(c.windows);
         ASSERT_TRUE(st.ok()) << c.what << ": " << st.error();
