@@ -73,18 +73,20 @@ bool plain_entry_of(HANDLE folder, std::wstring_view name, HANDLE opened) {
     if (!query) return false;
     const FileHandle held = win32::adopt(*query);
     // One entry: its fixed part and a name of at most 255 units.
-    alignas(
-        LARGE_INTEGER) unsigned char buffer[sizeof(FILE_ID_BOTH_DIR_INFO) + 256 * sizeof(wchar_t)];
+    struct {
+        FILE_ID_BOTH_DIR_INFO fixed;
+        wchar_t rest[256];
+    } buffer;
     UNICODE_STRING mask;
     mask.Buffer = const_cast<wchar_t*>(name.data());
     mask.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
     mask.MaximumLength = mask.Length;
     IO_STATUS_BLOCK io{};
     const NTSTATUS status = NtQueryDirectoryFile(
-        *query, nullptr, nullptr, nullptr, &io, buffer, sizeof buffer,
+        *query, nullptr, nullptr, nullptr, &io, &buffer, sizeof buffer,
         static_cast<FILE_INFORMATION_CLASS>(FileIdBothDirectoryInformation), TRUE, &mask, TRUE);
     if (status < 0) return false;
-    const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer);
+    const FILE_ID_BOTH_DIR_INFO* entry = &buffer.fixed;
     const std::wstring_view found(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
     if (!win32::same_name(found, name)) return false;
     if (entry->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
@@ -105,7 +107,13 @@ Result<FileHandle> open_walking(HANDLE dir, const std::vector<std::wstring>& nam
                  : win32::open_relative(at, names[i],
                                         FILE_TRAVERSE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                         0, FILE_OPEN, FILE_DIRECTORY_FILE);
-        if (!opened) return Err{std::move(opened).error()};
+        if (!opened) {
+            // A folder missing on the way, as one open of the whole path names it.
+            if (!last && opened.error().os_code == ERROR_FILE_NOT_FOUND) {
+                return Err{os_error(ERROR_PATH_NOT_FOUND)};
+            }
+            return Err{std::move(opened).error()};
+        }
         FileHandle next = win32::adopt(*opened);
         if (!plain_entry_of(at, names[i], *opened)) return Err{os_error(kRefused)};
         if (last) return next;
