@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, whose types it uses.
+#include <shlobj.h>
 #include <shobjidl.h>
 
 #include <algorithm>
@@ -150,6 +151,21 @@ std::string x_window_of(HWND window) {
     return id ? std::to_string(id) : "";
 }
 
+// The file types a file dialog offers, as its type list shows them.
+std::vector<std::string> file_types(HWND dialog) {
+    constexpr int kTypeList = 0x470;  // the common dialogs' "cmb1"
+    const HWND list = GetDlgItem(dialog, kTypeList);
+    std::vector<std::string> out;
+    const auto n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; list && i < n; ++i) {
+        std::wstring item(size_t(SendMessageW(list, CB_GETLBTEXTLEN, WPARAM(i), 0)) + 1, L'\0');
+        SendMessageW(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item.data()));
+        item.resize(wcslen(item.c_str()));
+        out.push_back(narrow(item));
+    }
+    return out;
+}
+
 class WineDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -258,9 +274,41 @@ TEST_F(WineDialogs, EachDialogReturnsThePathTypedIntoIt_WineOnly) {
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner_);
         EXPECT_FALSE(IsWindowEnabled(owner_)) << "the owner takes input beside its dialog";
         EXPECT_EQ(narrow(text_of(run.focused_field())), narrow(c.field));
+        if (c.title != L"Choose your Markdown workspace") {
+            const std::vector<std::string> types = {"Markdown (*.md;*.markdown)", "All files"};
+            EXPECT_EQ(file_types(dialog), types);
+        }
         EXPECT_EQ(answer_with(run, dialog, c.typed), c.answer);
         EXPECT_TRUE(IsWindowEnabled(owner_));
     }
+}
+
+TEST_F(WineDialogs, AnExistingFileIsReplacedOnlyAfterTheSaveDialogsQuestion_WineOnly) {
+    dir_.write("old.md", "old\n");
+    const std::string path = typed_form(dir_.at("old.md"));
+    DialogRun run([&] { return win32::file_dialog(true, owner_); });
+    const HWND dialog = wait_dialog(run, L"Save As");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(
+        keys_to(dialog, "key --clearmodifiers ctrl+a type --delay 10 -- " + shell_quoted(path)));
+    ASSERT_TRUE(pump_until([&] { return text_of(run.focused_field()) == wide(path); }, 20000));
+    ASSERT_TRUE(keys_to(dialog, "key --clearmodifiers Return"));
+    HWND question = nullptr;
+    ASSERT_TRUE(pump_until(
+        [&] {
+            question = run.question();
+            return run.done() || (question && !x_window_of(question).empty());
+        },
+        30000));
+    ASSERT_FALSE(run.done()) << "saved over the file without asking";
+    // Its default answer is Yes.
+    for (int attempt = 0; attempt < 3 && !run.done(); ++attempt) {
+        EXPECT_TRUE(keys_to(question, "key --clearmodifiers Return"));
+        pump_until([&] { return run.done(); }, 30000);
+    }
+    ASSERT_TRUE(run.done());
+    EXPECT_EQ(run.answer(), path);
+    EXPECT_EQ(dir_.read("old.md"), "old\n");  // the dialog only chooses
 }
 
 TEST_F(WineDialogs, EachDialogCancelledReturnsNothing_WineOnly) {
@@ -281,6 +329,64 @@ TEST_F(WineDialogs, EachDialogCancelledReturnsNothing_WineOnly) {
         const HWND dialog = wait_dialog(run, c.title);
         ASSERT_NE(dialog, nullptr) << "no dialog titled " << narrow(c.title);
         EXPECT_EQ(cancel(run, dialog), std::nullopt);
+        EXPECT_TRUE(IsWindowEnabled(owner_));
+    }
+}
+
+// The children of a window whose text is the given one.
+bool has_child_text(HWND window, const std::wstring& text) {
+    struct Look {
+        const std::wstring* text;
+        bool found = false;
+    } look{&text};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM to) {
+            auto* l = reinterpret_cast<Look*>(to);
+            if (text_of(child) == *l->text) l->found = true;
+            return l->found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&look));
+    return look.found;
+}
+
+// Forced by a class that cannot be created. The browser's own caption is
+// wine's "Browse for Folder"; the title is the text above its tree. It
+// opens on the Desktop, which OK chooses.
+TEST_F(WineDialogs, WithoutThePickerTheFolderBrowserIsShown_WineOnly) {
+    wchar_t desktop[MAX_PATH] = {};
+    ASSERT_EQ(
+        SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop),
+        S_OK);
+    struct Case {
+        const char* what;
+        const char* key;
+        std::optional<std::string> answer;
+    };
+    const Case cases[] = {{"OK", "Return", narrow(desktop)}, {"cancel", "Escape", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRun run([&] { return win32::folder_dialog(owner_, kNoSuchDialog); });
+        HWND dialog = nullptr;
+        pump_until(
+            [&] {
+                dialog = run.dialog();
+                return run.done() ||
+                       (dialog && has_child_text(dialog, L"Choose your Markdown workspace") &&
+                        !x_window_of(dialog).empty());
+            },
+            120000);
+        ASSERT_FALSE(run.done()) << "no folder browser; it answered "
+                                 << run.answer().value_or("none");
+        EXPECT_EQ(narrow(text_of(dialog)), "Browse for Folder");
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner_);
+        EXPECT_FALSE(IsWindowEnabled(owner_));
+        for (int attempt = 0; attempt < 3 && !run.done(); ++attempt) {
+            EXPECT_TRUE(keys_to(dialog, std::string("key --clearmodifiers ") + c.key));
+            pump_until([&] { return run.done(); }, 30000);
+        }
+        ASSERT_TRUE(run.done()) << c.key << " left the browser open";
+        EXPECT_EQ(run.answer(), c.answer);
         EXPECT_TRUE(IsWindowEnabled(owner_));
     }
 }
