@@ -41,9 +41,11 @@ class WindowsDialogs : public WineJourneyTest {
         keep_picture(png, "windows-" + name + ".png");
     }
     // What the dialog's focused field holds: selected and copied with the
-    // keys, read from the clipboard by xclip.
+    // keys once the X focus is the dialog's, read from the clipboard by xclip.
     std::string field_text(const std::string& dialog) {
         xdotool({"windowactivate", "--sync", dialog});
+        if (!wait_until([&] { return first_line(xdotool({"getwindowfocus"})) == dialog; }, 30s))
+            return "(the dialog never had the focus)";
         std::string got;
         wait_until(
             [&] {
