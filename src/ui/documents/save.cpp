@@ -45,8 +45,20 @@ void run_file_dialog(ModalState& modal, const AppServices& services, FileDialogK
     spawn(services, [job = std::move(job)] { file_dialog_thread(job); });
 }
 
+PathSplit split_chosen_path(std::string_view path) {
+    const std::string folder = parent_folder(std::string(path));
+    if (folder.empty() || folder.size() >= path.size() || !path.starts_with(folder))
+        return {{}, path};
+    std::string_view name = path.substr(folder.size());
+    // One separator between the two, unless the folder ends with its own
+    // ("/", "C:\"); a Linux name may begin with "\".
+    const bool own_separator = folder.back() == '/' || folder.back() == '\\';
+    if (name.front() == '/' || (name.front() == '\\' && !own_separator)) name.remove_prefix(1);
+    return {path.substr(0, folder.size()), name};
+}
+
 std::optional<std::string> canonical_save_path(std::string_view path) {
-    const PathSplit split = split_at_last_slash(path);
+    const PathSplit split = split_chosen_path(path);
     if (split.folder.empty() || split.name.empty()) return std::nullopt;
     auto canonical = canonical_path(std::string(split.folder));
     if (!canonical) return std::nullopt;

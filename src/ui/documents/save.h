@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/storage/workspace_path.h"
 #include "ui/gui/ids.h"
 #include "ui/state/dialog_messages.h"
 
@@ -28,6 +29,11 @@ void save_document(Tabs& tabs, ModalState& modal, const AppServices& services, E
 // Until it does, the window ignores the user's input.
 void run_file_dialog(ModalState& modal, const AppServices& services, FileDialogKind kind,
                      DocumentId document);
+
+// An absolute path a dialog answered, cut into its folder and its last name
+// by the system's separators ("/" on Linux; "\" or "/" on Windows, whose
+// dialogs answer "C:\notes\a.md"). The folder is "" when there is none.
+PathSplit split_chosen_path(std::string_view path);
 
 // The path a save dialog answer names, with its folder made canonical; none
 // when it has no folder or name, or the folder cannot be resolved.

@@ -24,7 +24,7 @@ const Document* document_on_file(const Tabs& tabs, DocumentId self, const std::s
         // A root written differently (through a link, with "./") names the
         // same file when the canonical forms agree; only worth asking the
         // file system when the names match.
-        if (split_at_last_slash(file).name != split_at_last_slash(path).name) continue;
+        if (split_chosen_path(file).name != split_chosen_path(path).name) continue;
         auto canonical = canonical_path(file);
         if (canonical && *canonical == path) return &d;
     }
@@ -52,12 +52,13 @@ void save_as_chosen(ShellContext& c, DocumentId id, const std::string& path) {
     std::string root;
     std::string relative;
     const auto& workspace = c.workspace.workspace_root;
-    if (workspace && path_is_within(path, *workspace) && path.size() > workspace->size()) {
+    const auto below =
+        workspace ? relative_path_below(path, *workspace) : std::optional<std::string>();
+    if (below && !below->empty()) {
         root = *workspace;
-        relative =
-            path.substr(workspace->ends_with('/') ? workspace->size() : workspace->size() + 1);
+        relative = *below;
     } else {
-        const PathSplit split = split_at_last_slash(path);
+        const PathSplit split = split_chosen_path(path);
         root = split.folder.empty() ? "." : std::string(split.folder);
         relative = split.name;
     }

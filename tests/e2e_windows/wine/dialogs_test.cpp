@@ -1,0 +1,146 @@
+// label: windows_e2e
+// links: tsry_shell tsry_journey
+// timeout: 300
+// The Windows program's own dialogs under wine, answered through X as a
+// user answers them: an untitled note written with Markdown's help and
+// saved through the real save dialog (prefilled with "Untitled.md") to a
+// typed path; a workspace chosen in the real folder picker, its notes
+// listed in the tree and one opened by the quick open.
+#include <gtest/gtest.h>
+
+#include "support/journey_layout.h"
+#include "support/wine_journey.h"
+
+namespace tsry::journey {
+namespace {
+
+std::string titled(const std::string& name) {
+    return name + " \u2014 Tessary";
+}
+
+class WindowsDialogs : public WineJourneyTest {
+  protected:
+    // The dialog's window, once shown with a title matching the pattern;
+    // empty when none came in time. Searched again when a search ends
+    // early: xdotool gives up on the X error a window gone while it looks
+    // causes, and wine makes and drops windows of its own as a dialog opens.
+    std::string dialog_named(const std::string& pattern) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDialogSeconds);
+        std::string id;
+        while (id.empty() && j->running() && std::chrono::steady_clock::now() < until) {
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+                until - std::chrono::steady_clock::now());
+            id = window_named(pattern, int(std::max<int64_t>(1, left.count())));
+        }
+        return id;
+    }
+    // A screenshot of the dialog's window, kept in the build folder too.
+    void look_at(const std::string& dialog, const std::string& name) {
+        const std::string png = j->log(name + ".png");
+        tool({"/usr/bin/import", "-window", dialog, png});
+        keep_picture(png, "windows-" + name + ".png");
+    }
+    // What the dialog's focused field holds: selected and copied with the
+    // keys once the X focus is the dialog's, read from the clipboard by xclip.
+    std::string field_text(const std::string& dialog) {
+        xdotool({"windowactivate", "--sync", dialog});
+        if (!wait_until([&] { return first_line(xdotool({"getwindowfocus"})) == dialog; }, 30s))
+            return "(the dialog never had the focus)";
+        std::string got;
+        wait_until(
+            [&] {
+                xdotool({"key", "--delay", "30", "ctrl+a", "ctrl+c"});
+                got = j->clipboard();
+                return !got.empty();
+            },
+            30s);
+        return got;
+    }
+};
+
+TEST_F(WindowsDialogs, AnUntitledNoteIsSavedThroughTheSaveDialog) {
+    ASSERT_TRUE(j->start()) << j->problem();
+    ASSERT_EQ(j->wait_title(titled("Untitled.md"), 30s), titled("Untitled.md"));
+    // A heading, a list that Enter continues, and bold by Ctrl+B.
+    j->type("# Plan\n- one\ntwo\n");
+    j->keys({"ctrl+b"});
+    j->type("bold");
+    ASSERT_EQ(j->wait_title("\u25cf " + titled("Untitled.md")), "\u25cf " + titled("Untitled.md"));
+    // The Linux build's editor, given the same keys, holds the same text.
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    layout.type("# Plan");
+    layout.key("Enter");
+    layout.type("- one");
+    layout.key("Enter");
+    layout.type("two");
+    layout.key("Enter");
+    layout.key("b", kModCtrl);
+    layout.type("bold");
+    const std::string want = layout.doc().buffer.text.to_string();
+    ASSERT_EQ(shown(want), "# Plan\\n- one\\n- two\\n- **bold**");
+
+    j->keys({"ctrl+s"});
+    const std::string dialog = dialog_named("^Save As$");
+    ASSERT_FALSE(dialog.empty()) << "no save dialog";
+    j->screenshot("typed");
+    look_at(dialog, "save-dialog");
+    EXPECT_EQ(field_text(dialog), "Untitled.md");
+    const std::string path = j->work("plan.md");
+    ASSERT_EQ(answer_file_dialog(display, dialog, windows_path(path)), "");
+    EXPECT_EQ(shown(wait_for_text(path, want)), shown(want));
+    EXPECT_EQ(j->wait_title(titled("plan.md")), titled("plan.md"));
+    j->screenshot("saved");
+}
+
+TEST_F(WindowsDialogs, AWorkspaceIsChosenInTheFolderPicker) {
+    const std::string notes = j->work("notes");
+    for (const char* f : {"notes", "notes/journal"}) j->dir.make_folder("work/" + std::string(f));
+    write_file(notes + "/alpha.md", "# Alpha\n");
+    write_file(notes + "/beta.md", "# Beta\n\nthe second note\n");
+    write_file(notes + "/journal/monday.md", "# Monday\n");
+    ASSERT_TRUE(j->start()) << j->problem();
+    ASSERT_EQ(j->wait_title(titled("Untitled.md"), 30s), titled("Untitled.md"));
+
+    j->keys({"ctrl+o"});
+    const std::string dialog = dialog_named("^Choose your Markdown workspace$");
+    ASSERT_FALSE(dialog.empty()) << "no folder picker";
+    look_at(dialog, "folder-picker");
+    ASSERT_EQ(answer_file_dialog(display, dialog, windows_path(notes)), "");
+
+    // The tree lists the folder's entries as the program's own layout does:
+    // each row from its icon on. The disclosure arrows ("\u25b8", "\u25be")
+    // are left out, and with them the workspace's own row, whose name the
+    // arrow before it moves: Segoe UI lacks them, and once the list of
+    // installed fonts has replaced the five interface fonts (a thread the
+    // first frame starts) they fall back to Consolas (DejaVu Sans Mono
+    // here) instead of Segoe UI Symbol, as the first frame's Heading menu.
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    layout.open_folder(notes);
+    const Picture want = layout.picture();
+    for (const char* entry : {"journal", "alpha.md", "beta.md"}) {
+        SCOPED_TRACE(entry);
+        const auto row =
+            layout.region<hit::TreeEntry>([&](const hit::TreeEntry& e) { return e.path == entry; });
+        ASSERT_TRUE(row) << "the layout lists no " << entry;
+        constexpr int kPastArrow = 26;
+        const int x = row->x + kPastArrow, w = int(row->w) - kPastArrow;
+        EXPECT_TRUE(j->wait_picture([&](const Picture& p) {
+                         return p.same(want, x, row->y, w, int(row->h));
+                     }).same(want, x, row->y, w, int(row->h)))
+            << "the tree's row differs from the layout's";
+    }
+    j->screenshot("workspace");
+
+    // Quick open finds a note of it by name.
+    j->keys({"ctrl+p"});
+    j->type("beta");
+    j->settled();
+    j->keys({"Return"});
+    EXPECT_EQ(j->wait_title(titled("beta.md"), 30s), titled("beta.md"));
+    j->screenshot("opened");
+}
+
+}  // namespace
+}  // namespace tsry::journey
