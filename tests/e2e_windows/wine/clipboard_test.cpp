@@ -14,15 +14,30 @@
 namespace tsry::journey {
 namespace {
 
+// A few megabytes: wine carried 96 both ways here, in some 11 s each.
+constexpr size_t kBigBytes = 4u << 20;
+
 std::string titled(const std::string& name) {
     return name + " \u2014 Tessary";
 }
 
-// Lines of the given text up to about that many bytes.
-std::string lines_of(const std::string& line, size_t bytes) {
+// The line that many times.
+std::string repeated(const std::string& line, size_t times) {
     std::string out;
-    out.reserve(bytes + line.size());
-    while (out.size() < bytes) out += line;
+    out.reserve(line.size() * times);
+    for (size_t i = 0; i < times; ++i) out += line;
+    return out;
+}
+
+// The text with each "\n" made the line ending.
+std::string with_ending(const std::string& text, const std::string& ending) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += ending;
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -64,9 +79,13 @@ TEST_F(WindowsClipboard, ASelectionCopiedIsWhatXclipReads) {
     j->screenshot("copied");
 }
 
-TEST_F(WindowsClipboard, TextFromXPastesWithTheNotesLineEnding) {
+// The note's line ending, LF or CR LF.
+class WindowsPaste : public WineJourneyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowsPaste, TextFromXPastesWithTheNotesLineEnding) {
+    const std::string ending = GetParam();
     write_file(j->app("settings.toml"), "autosave = false\n");
-    write_file(j->work("paste.md"), "start\n");
+    write_file(j->work("paste.md"), "start" + ending);
     ASSERT_TRUE(j->start({windows_path(j->work("paste.md"))})) << j->problem();
     ASSERT_EQ(j->wait_title(titled("paste.md"), 30s), titled("paste.md"));
     struct Case {
@@ -74,15 +93,14 @@ TEST_F(WindowsClipboard, TextFromXPastesWithTheNotesLineEnding) {
         std::string offered;
         std::string saved;
     };
-    const std::string big_line =
-        "- a pasted line, caf\u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd\r\n";
-    const std::string big = lines_of(big_line, 4u << 20);
-    std::string big_saved = big;
-    for (size_t at = 0; (at = big_saved.find("\r\n", at)) != std::string::npos;)
-        big_saved.erase(at, 1);
+    const std::string big_line = "- a pasted line, caf\u00e9 \U0001F600 \u05e9\u05dc\u05d5\u05dd";
+    const size_t lines = kBigBytes / (big_line.size() + 2);
+    const std::string big = repeated(big_line + "\r\n", lines);
+    const std::string big_saved = repeated(big_line + ending, lines);
     const Case cases[] = {
-        {"CR LF and an emoji", "pasted \U0001F600 one\r\ntwo\r\n", "pasted \U0001F600 one\ntwo\n"},
-        {"a lone CR and a lone LF", "a\rb\nc", "a\nb\nc"},
+        {"CR LF and an emoji", "pasted \U0001F600 one\r\ntwo\r\n",
+         with_ending("pasted \U0001F600 one\ntwo\n", ending)},
+        {"a lone CR and a lone LF", "a\rb\nc", with_ending("a\nb\nc", ending)},
         {"four megabytes", big, big_saved},
     };
     for (const Case& c : cases) {
@@ -100,7 +118,7 @@ TEST_F(WindowsClipboard, TextFromXPastesWithTheNotesLineEnding) {
         EXPECT_EQ(saved.size(), c.saved.size());
         EXPECT_TRUE(saved == c.saved) << "saved \"" << shown(saved.substr(0, 200)) << "\"";
         ASSERT_EQ(j->wait_title(titled("paste.md"), 30s), titled("paste.md"));
-        std::cerr << c.what << ": pasted and saved in "
+        std::cerr << shown(ending) << " note, " << c.what << ": pasted and saved in "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now() - began)
                          .count()
@@ -109,9 +127,14 @@ TEST_F(WindowsClipboard, TextFromXPastesWithTheNotesLineEnding) {
     j->screenshot("pasted");
 }
 
+INSTANTIATE_TEST_SUITE_P(LineEndings, WindowsPaste, ::testing::Values("\n", "\r\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == '\r' ? "CrLf" : "Lf");
+                         });
+
 TEST_F(WindowsClipboard, MegabytesCopiedOutAreWhatXclipReads) {
-    const std::string note =
-        lines_of("- a line of the big note, caf\u00e9 \U0001F600, to copy\n", 4u << 20);
+    const std::string line = "- a line of the big note, caf\u00e9 \U0001F600, to copy\n";
+    const std::string note = repeated(line, kBigBytes / line.size());
     write_file(j->app("settings.toml"), "autosave = false\n");
     write_file(j->work("big.md"), note);
     ASSERT_TRUE(j->start({windows_path(j->work("big.md"))})) << j->problem();

@@ -31,8 +31,11 @@ class WindowsOutsideEdit : public WineJourneyTest {
         // Chosen once the list shows it.
         j->settled();
         j->keys({"Return"});
-        const std::string title = j->wait_title(titled(name));
-        return title == titled(name) || title == dirty(name);
+        // Clean or with edits.
+        return wait_until([&] {
+            const std::string now = j->title();
+            return now == titled(name) || now == dirty(name);
+        });
     }
     // The settings file replaced whole, as an editor saves it.
     void write_settings(const std::string& text) {
