@@ -7,6 +7,8 @@
 // leaves its folder and the tree.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "support/journey_layout.h"
 #include "support/wine_journey.h"
 
@@ -41,7 +43,9 @@ TEST_P(WindowsRecycle, ANoteDeletedFromTheTreeIsInTheTrash) {
     const DataFolder& data = GetParam();
     write_file(j->app("settings.toml"), "autosave = false\n");
     write_file(j->work("keep.md"), "# Keep\n");
-    write_file(j->work("gone.md"), "# Gone\n\nTo the bin.\n");
+    // A name with a space and a letter beyond ASCII.
+    const std::string name = "old note \u00e9.md";
+    write_file(j->work(name), "# Gone\n\nTo the bin.\n");
     // Wine's Recycle Bin is the Trash in the user's data folder, which
     // must exist: without it wine deletes for good.
     std::filesystem::create_directories(j->dir.at(data.folder));
@@ -53,10 +57,13 @@ TEST_P(WindowsRecycle, ANoteDeletedFromTheTreeIsInTheTrash) {
     HeadlessLayout layout;
     layout.resize(1280, 800);
     layout.open_folder(j->work());
-    const auto gone = tree_row(layout, "gone.md");
+    const auto gone = tree_row(layout, name);
     const auto keep = tree_row(layout, "keep.md");
     ASSERT_TRUE(gone && keep) << "the layout lists no notes";
-    const Rect rows{gone->x, gone->y, gone->w, uint32_t(keep->y - gone->y) + keep->h};
+    // Both rows, whichever is first.
+    const int32_t top = std::min(gone->y, keep->y);
+    const int32_t bottom = std::max(gone->y + int32_t(gone->h), keep->y + int32_t(keep->h));
+    const Rect rows{gone->x, top, gone->w, uint32_t(bottom - top)};
     ASSERT_TRUE(layout.shown(*j, rows, 30s)) << "the tree lists other rows than the layout";
 
     // Right-click on the row, the menu's delete row, the dialog's button.
@@ -82,25 +89,30 @@ TEST_P(WindowsRecycle, ANoteDeletedFromTheTreeIsInTheTrash) {
 
     // In the Trash with the record of where it came from.
     const std::string trash = j->dir.at(data.folder) + "/Trash";
-    const std::string trashed = trash + "/files/gone.md";
-    const std::string info = trash + "/info/gone.md.trashinfo";
+    const std::string trashed = trash + "/files/" + name;
+    const std::string info = trash + "/info/" + name + ".trashinfo";
     EXPECT_TRUE(wait_until([&] { return file_exists(trashed) && file_exists(info); }, 30s))
         << "the note is not in the Trash";
     EXPECT_EQ(shown(read_file(trashed)), "# Gone\\n\\nTo the bin.\\n");
     const std::string record = read_file(info);
     EXPECT_EQ(record.rfind("[Trash Info]\n", 0), 0u) << record;
-    EXPECT_NE(record.find("\nPath=" + j->work("gone.md") + "\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("\nDeletionDate="), std::string::npos) << record;
+    // The path as a URL's path: its space and its UTF-8 bytes escaped.
+    EXPECT_NE(record.find("\nPath=" + j->work("old%20note%20%C3%A9.md") + "\n"), std::string::npos)
+        << record;
+    EXPECT_TRUE(
+        std::regex_search(record, std::regex(R"(\nDeletionDate=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\n)")))
+        << record;
     // Gone from its folder and from the tree, which lists keep.md alone.
-    EXPECT_FALSE(file_exists(j->work("gone.md")));
+    EXPECT_FALSE(file_exists(j->work(name)));
     HeadlessLayout after;
     after.resize(1280, 800);
     after.open_folder(j->work());
     ASSERT_TRUE(tree_row(after, "keep.md"));
-    EXPECT_FALSE(tree_row(after, "gone.md"));
+    EXPECT_FALSE(tree_row(after, name));
     EXPECT_TRUE(after.shown(*j, rows, 30s)) << "the tree does not list keep.md alone";
     EXPECT_EQ(j->title(), titled("keep.md"));
     j->screenshot("deleted");
+    keep_picture(j->last_screenshot(), "windows-deleted.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(
