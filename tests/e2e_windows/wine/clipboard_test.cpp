@@ -128,8 +128,8 @@ TEST_P(WindowsPaste, TextFromXPastesWithTheNotesLineEnding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEndings, WindowsPaste, ::testing::Values("\n", "\r\n"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param[0] == '\r' ? "CrLf" : "Lf");
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param[0] == '\r' ? "CrLf" : "Lf");
                          });
 
 TEST_F(WindowsClipboard, MegabytesCopiedOutAreWhatXclipReads) {

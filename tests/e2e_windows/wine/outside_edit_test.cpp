@@ -55,6 +55,7 @@ void paint_banner_of(Banner& b, const std::string& workspace, const std::string&
     HeadlessLayout& layout = b.layout;
     layout.resize(1280, 800);
     layout.open_folder(workspace);
+    ASSERT_FALSE(layout.app().tabs.documents.empty());
     Document& d = layout.app().tabs.documents.begin()->second;
     d.path = name;
     d.root = workspace;

@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     DataFolders, WindowsRecycle,
     ::testing::Values(DataFolder{"Named", {}, "data"},
                       DataFolder{"InTheHome", {"XDG_DATA_HOME"}, "home/.local/share"}),
-    [](const ::testing::TestParamInfo<DataFolder>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DataFolder>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace tsry::journey
