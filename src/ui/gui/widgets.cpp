@@ -277,8 +277,9 @@ std::string text_field_display(DrawContext& c, std::string_view text,
 }
 
 void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_view placeholder,
-                std::optional<uint64_t> cursor, bool focused, chrome::TextField action,
+                std::optional<uint64_t> cursor, FieldFocus focus, chrome::TextField action,
                 std::string_view preedit) {
+    const bool focused = focus == FieldFocus::Focused;
     const Palette& p = c.palette;
     const uint32_t radius = len(c, 6);
     fill_framed_rounded_rect(c.canvas, rect, radius,

@@ -164,8 +164,9 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
     }
     y += S(10);
     if (t.field) {
-        text_field(c, rect_of(L, y, W, S(38)), o.query, overlay_placeholder(o.kind), o.cursor, true,
-                   chrome::TextField{0}, o.has_focus ? app.input.ime_preedit : std::string_view());
+        text_field(c, rect_of(L, y, W, S(38)), o.query, overlay_placeholder(o.kind), o.cursor,
+                   FieldFocus::Focused, chrome::TextField{0},
+                   o.has_focus ? app.input.ime_preedit : std::string_view());
         y += S(46);
     }
     if (t.key_box) {

@@ -161,7 +161,8 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
                     hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular,
                     LabelAlign::Centre);
     text_field(c, rect_of(x + S(14), y + S(46), inner, S(38)), o.query, overlay_placeholder(o.kind),
-               o.cursor, true, chrome::TextField{0}, o.has_focus ? preedit : std::string_view());
+               o.cursor, FieldFocus::Focused, chrome::TextField{0},
+               o.has_focus ? preedit : std::string_view());
 
     int64_t r0 = y + S(46) + S(46);
     if (is_kind<ov::SearchWorkspace>(o.kind)) {

@@ -216,7 +216,7 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
     if (lies_inside(P, find_field))
         text_field(c, find_field, ov.query, "Find\u2026",
                    ov.replace_focused ? std::nullopt : ov.cursor,
-                   ov.has_focus && !ov.replace_focused, chrome::TextField{0},
+                   field_focus(ov.has_focus && !ov.replace_focused), chrome::TextField{0},
                    ov.has_focus && !ov.replace_focused ? preedit : std::string_view());
     if (!replace) return;
 
@@ -231,7 +231,7 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
     if (lies_inside(P, repl_field))
         text_field(c, repl_field, ov.replacement, "Replace with\u2026",
                    ov.replace_focused ? ov.cursor : std::nullopt,
-                   ov.has_focus && ov.replace_focused, chrome::TextField{1},
+                   field_focus(ov.has_focus && ov.replace_focused), chrome::TextField{1},
                    ov.has_focus && ov.replace_focused ? preedit : std::string_view());
 }
 
