@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/commands/command_rows.h"
 #include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/gui/palette.h"
@@ -15,9 +16,7 @@ namespace {
 using K = CommandKind;
 
 std::string_view label_of(const MenuItem& item) {
-    const CommandInfo* row =
-        item.command ? command_info(item.command->kind, item.command->level) : nullptr;
-    return row != nullptr ? row->label : std::string_view{};
+    return item.command ? command_label(*item.command) : std::string_view{};
 }
 
 // Whether the toggle command shows its check mark.
