@@ -33,6 +33,27 @@ struct ShellStyle {
     double list_row_height = 28;  // rows of the tree, the outline and the menus
     double row_radius = 5;        // corners of hover and selection fills: rows, menu titles,
                                   // the settings page's choices
+
+    // Popup menus
+    double menu_padding = 5;           // above a popup's first row and below its last
+    double menu_separator_height = 9;  // a separator row, its line in the middle
+
+    // Cards: the palettes, the dialogs and the settings page
+    double card_radius = 9;         // a card's corners
+    double card_padding = 14;       // from a card's top to its title; a palette's sides
+    double card_title_height = 46;  // a palette's title band; the settings page's, below
+                                    // the padding
+    double field_height = 38;       // a palette's or a dialog's text field
+    double field_row_height = 46;   // that field and the gap below it
+    double box_radius = 7;          // corners of popup menus, the shortcut key box and the
+                                    // settings page's choice boxes
+
+    // Buttons
+    double small_button = 30;   // side of a one-glyph button (a card's ×, the find bar's
+                                // ▲ ▼ ×), height of a card's title buttons, the toolbar's
+                                // narrowest button
+    double button_height = 34;  // a dialog's buttons, the settings page's Done, the buttons
+                                // of an empty untitled note
 };
 
 inline constexpr ShellStyle kStyle{};

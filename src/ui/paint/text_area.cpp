@@ -162,7 +162,7 @@ void paint_empty_state(const App& app, DrawContext& c, const Document& doc, Rect
     for (const Button& b : buttons) {
         const std::string_view label = command_label(CommandRef{b.command, 0});
         const int64_t w = int64_t{len(c, 32)} + extent_from_float(text_width(c, label, 13));
-        Rect r{clamp_coord(x), y, clamp_len(w), len(c, 34)};
+        Rect r{clamp_coord(x), y, clamp_len(w), len(c, kStyle.button_height)};
         if (!lies_inside(P, r)) break;
         draw_button(c, label, r, hit::RunCommand{b.command, 0}, b.style, kRegular,
                     LabelAlign::Centre);
