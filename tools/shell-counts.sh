@@ -7,6 +7,9 @@
 #   - call sites passing a bare `true` or `false` as an argument, in all of
 #     src (by folder), not only the shell
 #   - direct writes of `app.status`
+#   - bare pixel measures in paint/ and gui/: a number written as the length
+#     of a scaled measure (len(c, 9), off(c, 6), S(30), s(46),
+#     scaled_len(44, scale)) instead of a kStyle field
 # Comments and string literals are left out of every count.
 #
 #   tools/shell-counts.sh [root] [--list]   (--list: print what is counted)
@@ -111,6 +114,18 @@ perl -e '
             }
         }
     }
+    my $measures = 0;
+    for my $file (grep { m{^src/ui/(paint|gui)/} } @files) {
+        open(my $fh, "<", $file) or die "$file: $!";
+        local $/;
+        my $src = strip(<$fh>);
+        my $number = qr/\d+(?:\.\d+)?f?/;
+        my $found = () = $src =~ /\b(?:len|off|S)\(\s*(?:c\s*,\s*)?$number\s*\)/g;
+        $found += () = $src =~ /\bs\(\s*$number\s*\)/g;
+        $found += () = $src =~ /\bscaled_len\(\s*$number\s*,/g;
+        $measures += $found;
+        print "measures: $file: $found\n" if $list && $found;
+    }
     my $n = keys %arrows;
     printf "functions taking App&:           %d (const App&: %d)\n", $app, $const_app;
     printf "arrows between shell folders:    %d, against the layer table: %d unnamed, %d named\n",
@@ -120,4 +135,5 @@ perl -e '
     printf "bare true/false arguments in src: %d (%s)\n", $bools,
         join(", ", map { "$_ $bools_in{$_}" } sort keys %bools_in);
     printf "direct writes of the status:     %d\n", $status;
+    printf "bare measures in paint/, gui/:   %d\n", $measures;
 ' "$list"
