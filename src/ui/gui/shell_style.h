@@ -14,6 +14,12 @@ struct ShellStyle {
     float panel_min_width = 130.0f;  // narrowest a panel is dragged to or restored at
     float panel_max_width = 420.0f;  // widest
 
+    // Side panels' parts
+    double panel_title_top = 8;       // from a panel's top to its title ("FOLDER", "OUTLINE")
+    double panel_title_height = 28;   // the title's band
+    double panel_button_height = 28;  // the folder panel's buttons: the workspace's, Rename, Delete
+    double panel_grip = 6;            // the resize grip, centred on the panel's border
+
     // Window bars
     double menu_bar_height = 30;
     double status_bar_height = 28;
