@@ -44,8 +44,8 @@ void StyleScreenful(benchmark::State& state) {
     for (auto _ : state) {
         fence = false;
         for (size_t i = 0; i < lines.size(); ++i) {
-            tsry::StyledText st =
-                tsry::style_markdown_text(lines[i], 0, i == 30, 0, false, fence, true);
+            tsry::StyledText st = tsry::style_markdown_text(
+                lines[i], 0, {.cursor_in = i == 30, .in_fence = fence, .table = true});
             // The view takes fences from the index; follow them the same way here.
             if (lines[i].starts_with("```") || lines[i].starts_with("~~~")) fence = !fence;
             benchmark::DoNotOptimize(st);
@@ -67,7 +67,7 @@ void StyleLongLine(benchmark::State& state) {
     while ((static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
     if (static_cast<unsigned char>(line.back()) >= 0xC0) line.pop_back();
     for (auto _ : state) {
-        tsry::StyledText st = tsry::style_markdown_text(line, 0, false, 0, false, false, false);
+        tsry::StyledText st = tsry::style_markdown_text(line, 0);
         benchmark::DoNotOptimize(st);
     }
     state.SetBytesProcessed(state.iterations() * line.size());

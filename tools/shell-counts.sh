@@ -4,8 +4,12 @@
 #   - function definitions (lambdas too) taking `App&` (not const), and `const App&`
 #   - includes between the shell's folders: the folder pairs ("arrows") and
 #     those that run against the README's layer table (see check-layers.sh)
-#   - call sites passing a bare `true` or `false` as an argument
+#   - call sites passing a bare `true` or `false` as an argument, in all of
+#     src (by folder), not only the shell
 #   - direct writes of `app.status`
+#   - bare pixel measures in paint/ and gui/: a number written as the length
+#     of a scaled measure (len(c, 9), off(c, 6), S(30), s(46),
+#     scaled_len(44, scale)) instead of a kStyle field
 # Comments and string literals are left out of every count.
 #
 #   tools/shell-counts.sh [root] [--list]   (--list: print what is counted)
@@ -39,6 +43,19 @@ perl -e '
             for my $f (@t) { last unless $f =~ m{^([a-z_]+)/$}; $rank{$1} = $row }
         }
     }
+    # Comments, string and character literals out; preprocessor lines out.
+    # Line breaks inside them stay, so that a listed line number is right.
+    sub strip {
+        my ($src) = @_;
+        my $keep = sub { "\n" x (() = $_[0] =~ /\n/g) };
+        $src =~ s{/\*(.*?)\*/}{" " . $keep->($1)}gse;
+        $src =~ s{//[^\n]*}{}g;
+        $src =~ s{R"([^(]*)\((.*?)\)\1"}{"\"\"" . $keep->($2)}gse;
+        $src =~ s{"(?:\\.|[^"\\\n])*"}{""}g;
+        $src =~ s{\x27(?:\\.|[^\x27\\\n])*\x27}{\x27\x27}g;
+        $src =~ s{^[ \t]*#[^\n]*}{}mg;
+        return $src;
+    }
     my @files = sort split /\n/, `find src/ui -name "*.h" -o -name "*.cpp"`;
     my ($app, $const_app, $bools, $status) = (0, 0, 0, 0);
     my (%arrows, %up, %named);
@@ -56,13 +73,7 @@ perl -e '
             my $rel = substr($file, length("src/ui/"));
             if ($allowed{"$rel $to/$hdr"}) { $named{"$from -> $to"} = 1 } else { $up{"$from -> $to"} = 1 }
         }
-        # Comments, string and character literals out; preprocessor lines out.
-        $src =~ s{/\*.*?\*/}{ }gs;
-        $src =~ s{//[^\n]*}{}g;
-        $src =~ s{R"([^(]*)\((.*?)\)\1"}{""}gs;
-        $src =~ s{"(?:\\.|[^"\\\n])*"}{""}g;
-        $src =~ s{\x27(?:\\.|[^\x27\\\n])*\x27}{\x27\x27}g;
-        $src =~ s{^\s*#[^\n]*}{}mg;
+        $src = strip($src);
         # A definition: a name (or a lambda'"'"'s ]) and its parameter list,
         # then the body, perhaps after const, noexcept, a return type or an
         # initializer list.
@@ -77,17 +88,43 @@ perl -e '
                 ++$const_app;
             }
         }
-        while ($src =~ /[(,{]\s*(true|false)\s*(?=[,)}])/g) {
+        while ($src =~ /\b\w+(?:\.|->)status\s*(?:=(?!=)|\+=|\.(?:clear|assign|append)\s*\()/g) {
+            ++$status;
+            print "status: $file\n" if $list;
+        }
+    }
+    # Bare bools over all of src: a literal true or false passed as an
+    # argument (or an element of a braced list) says nothing of what it means.
+    # A designated initializer (.name = true) names it and is not counted.
+    my %bools_in;
+    for my $file (sort split /\n/, `find src -name "*.h" -o -name "*.cpp"`) {
+        open(my $fh, "<", $file) or die "$file: $!";
+        local $/;
+        my $src = <$fh>;
+        $src = strip($src);
+        my ($area) = $file =~ m{^src/([^/]+)/};
+        while ($src =~ /(\b\w+)?\s*([(,{])\s*(true|false)\s*(?=[,)}])/g) {
+            # A loop or branch on a constant passes nothing to anyone.
+            next if $2 eq "(" && defined $1 && $1 =~ /^(while|if|for|switch|return)$/;
             ++$bools;
+            ++$bools_in{$area};
             if ($list) {
                 my $line = () = substr($src, 0, pos($src)) =~ /\n/g;
                 printf "bool: %s:%d\n", $file, $line + 1;
             }
         }
-        while ($src =~ /\b\w+(?:\.|->)status\s*(?:=(?!=)|\+=|\.(?:clear|assign|append)\s*\()/g) {
-            ++$status;
-            print "status: $file\n" if $list;
-        }
+    }
+    my $measures = 0;
+    for my $file (grep { m{^src/ui/(paint|gui)/} } @files) {
+        open(my $fh, "<", $file) or die "$file: $!";
+        local $/;
+        my $src = strip(<$fh>);
+        my $number = qr/\d+(?:\.\d+)?f?/;
+        my $found = () = $src =~ /\b(?:len|off|S)\(\s*(?:c\s*,\s*)?$number\s*\)/g;
+        $found += () = $src =~ /\bs\(\s*$number\s*\)/g;
+        $found += () = $src =~ /\bscaled_len\(\s*$number\s*,/g;
+        $measures += $found;
+        print "measures: $file: $found\n" if $list && $found;
     }
     my $n = keys %arrows;
     printf "functions taking App&:           %d (const App&: %d)\n", $app, $const_app;
@@ -95,6 +132,8 @@ perl -e '
         $n, scalar(keys %up), scalar(keys %named);
     print "  up: $_\n" for sort keys %up;
     print "  named: $_\n" for sort keys %named;
-    printf "bare true/false arguments:       %d\n", $bools;
+    printf "bare true/false arguments in src: %d (%s)\n", $bools,
+        join(", ", map { "$_ $bools_in{$_}" } sort keys %bools_in);
     printf "direct writes of the status:     %d\n", $status;
+    printf "bare measures in paint/, gui/:   %d\n", $measures;
 ' "$list"

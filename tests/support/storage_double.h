@@ -311,10 +311,11 @@ class StorageDouble final : public StorageBackend {
         return ok_unit();
     }
 
-    Status<> create(std::string_view relative, bool is_folder) const override {
+    Status<> create(std::string_view relative, NewItem item) const override {
+        const bool is_folder = item == NewItem::Folder;
         StorageCall call = call_of(StorageOp::Create, std::string(relative), {}, {}, is_folder);
         if (auto e = enter(call)) return Err{std::move(*e)};
-        if (state_->inner) return state_->inner->create(relative, is_folder);
+        if (state_->inner) return state_->inner->create(relative, item);
         std::lock_guard lock(state_->mutex);
         auto key = item_key(relative);
         if (!key) return Err{key.error()};

@@ -129,7 +129,7 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
             leaf.text = leaf.own;
             sum.breaks += breaks_between(leaf.text, a - 1, a + ins.size());
             leaf.sum = sum;
-            return {nullptr, nullptr, true};
+            return {.a = nullptr, .b = nullptr, .in_place = true};
         }
         std::string s;
         s.reserve(size);
@@ -159,7 +159,7 @@ Replaced edit_rec(const NodePtr& np, bool mutable_path, size_t a, size_t b, std:
         Summary sum;
         for (uint32_t j = 0; j < self.count; ++j) sum += self.child_sum[j];
         self.sum = sum;
-        return {nullptr, nullptr, true};
+        return {.a = nullptr, .b = nullptr, .in_place = true};
     }
     NodePtr kids[kMaxChildren + 1];
     size_t k = 0;
@@ -276,12 +276,15 @@ namespace {
 constexpr size_t kSlabMinBytes = 8 * kBuildLeaf;
 constexpr size_t kSlabBytes = size_t{1} << 20;
 
+// Whether text to build from is checked as UTF-8 or known to be valid.
+enum class TextCheck : uint8_t { Validate, Trust };
+
 // Cuts text into leaves of about kBuildLeaf, as evenly as possible,
 // appending them to level. Without a block each leaf holds its bytes; with
-// one, text lies inside it and the leaves view it in place. With check, each
-// leaf is checked as UTF-8 on the pass that counts it; false when one is not
-// complete and valid (all leaves valid means the whole text is).
-bool add_leaves(const TextBlockRef& block, std::string_view text, bool check,
+// one, text lies inside it and the leaves view it in place. With Validate,
+// each leaf is checked as UTF-8 on the pass that counts it; false when one is
+// not complete and valid (all leaves valid means the whole text is).
+bool add_leaves(const TextBlockRef& block, std::string_view text, TextCheck check,
                 std::vector<NodePtr>& level) {
     // Each cut but the last takes a fair share of what is left, so there
     // are at most `leaves` of them (fewer only when a cut found no
@@ -312,7 +315,7 @@ bool add_leaves(const TextBlockRef& block, std::string_view text, bool check,
             leaf->text = leaf->own;
             node = std::move(own);
         }
-        if (check) {
+        if (check == TextCheck::Validate) {
             std::optional<Summary> sum = scan_checked_chunk(leaf->text);
             if (!sum) return false;
             leaf->sum = *sum;
@@ -331,7 +334,7 @@ NodePtr build_levels(std::vector<NodePtr> level) {
     return level[0];
 }
 
-NodePtr build_tree(std::string_view text, bool check) {
+NodePtr build_tree(std::string_view text, TextCheck check) {
     std::vector<NodePtr> level;
     level.reserve(text.size() / kBuildLeaf + 2);
     if (text.size() < kSlabMinBytes) {
@@ -353,11 +356,11 @@ NodePtr build_tree(std::string_view text, bool check) {
 }  // namespace
 
 NodePtr build(std::string_view text) {
-    return build_tree(text, true);
+    return build_tree(text, TextCheck::Validate);
 }
 
 NodePtr build_valid(std::string_view text) {
-    return build_tree(text, false);
+    return build_tree(text, TextCheck::Trust);
 }
 
 std::optional<NodePtr> build_over_block(TextBlockRef block, size_t at, size_t len) {
@@ -365,7 +368,7 @@ std::optional<NodePtr> build_over_block(TextBlockRef block, size_t at, size_t le
                "build_over_block: range outside the block");
     std::vector<NodePtr> level;
     level.reserve(len / kBuildLeaf + 2);
-    if (!add_leaves(block, std::string_view(block->data() + at, len), true, level))
+    if (!add_leaves(block, std::string_view(block->data() + at, len), TextCheck::Validate, level))
         return std::nullopt;
     return build_levels(std::move(level));
 }

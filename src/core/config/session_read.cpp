@@ -103,12 +103,18 @@ Result<SessionPane, std::string> read_pane(const toml::table& pane_t) {
     return pane;
 }
 
-// The one variant table of a split table, with its name.
-Result<std::pair<bool, const toml::table*>, std::string> split_variant(const toml::table& t) {
+// The one variant table of a split table, and which of the two it is.
+struct SplitVariant {
+    bool is_split = false;  // "Split"; else "Pane"
+    const toml::table* body = nullptr;
+};
+
+Result<SplitVariant, std::string> split_variant(const toml::table& t) {
     if (t.size() != 1) return Error{std::string("a split needs exactly one of Pane or Split")};
-    if (const toml::table* pane_t = t.get_as<toml::table>("Pane")) return std::pair{false, pane_t};
+    if (const toml::table* pane_t = t.get_as<toml::table>("Pane"))
+        return SplitVariant{.body = pane_t};
     if (const toml::table* split_t = t.get_as<toml::table>("Split"))
-        return std::pair{true, split_t};
+        return SplitVariant{.is_split = true, .body = split_t};
     return Error{std::string("a split is either Pane or Split")};
 }
 

@@ -180,7 +180,8 @@ void TomlWriter::string_array(std::string_view key, std::span<const std::string>
     }
 }
 
-void TomlWriter::header(std::span<const std::string_view> path, bool array) {
+void TomlWriter::header(std::span<const std::string_view> path, Header kind) {
+    const bool array = kind == Header::ArrayTable;
     if (!out_.empty()) out_ += '\n';
     out_ += array ? "[[" : "[";
     for (size_t i = 0; i < path.size(); ++i) {
@@ -192,10 +193,10 @@ void TomlWriter::header(std::span<const std::string_view> path, bool array) {
 }
 
 void TomlWriter::table(std::span<const std::string_view> path) {
-    header(path, false);
+    header(path, Header::Table);
 }
 void TomlWriter::array_table(std::span<const std::string_view> path) {
-    header(path, true);
+    header(path, Header::ArrayTable);
 }
 
 }  // namespace tsry

@@ -52,7 +52,8 @@ class TomlWriter {
 
   private:
     void key_prefix(std::string_view key);
-    void header(std::span<const std::string_view> path, bool array);
+    enum class Header : uint8_t { Table, ArrayTable };  // "[path]" or "[[path]]"
+    void header(std::span<const std::string_view> path, Header kind);
 
     std::string out_;
     bool ok_ = true;

@@ -19,7 +19,7 @@ void start_detached(F body, const char* what) {
     try {
         std::thread(std::move(body)).detach();
     } catch (const std::system_error&) {
-        TSRY_CHECK(false, what);
+        invariant_failed(what);
     }
 }
 

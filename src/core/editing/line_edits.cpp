@@ -30,8 +30,8 @@ CharRange transform_block(TextBuffer& buf, F&& f) {
 
 }  // namespace
 
-std::string shift_line(bool outdent, std::string_view line) {
-    if (!outdent) {
+std::string shift_line(Shift shift, std::string_view line) {
+    if (shift == Shift::Indent) {
         std::string out(kIndent);
         out += line;
         return out;
@@ -46,11 +46,10 @@ std::string shift_line(bool outdent, std::string_view line) {
     return std::string(line.substr(spaces));
 }
 
-void indent_lines(TextBuffer& buf, bool outdent) {
+void indent_lines(TextBuffer& buf, Shift shift) {
     if (buf.cursor != buf.anchor) {
-        CharRange block = transform_block(buf, [&](std::string_view line, std::string& out) {
-            out += shift_line(outdent, line);
-        });
+        CharRange block = transform_block(
+            buf, [&](std::string_view line, std::string& out) { out += shift_line(shift, line); });
         buf.anchor = block.start;
         buf.cursor = block.end;
         record_final_selection(buf);
@@ -59,7 +58,7 @@ void indent_lines(TextBuffer& buf, bool outdent) {
     const Rope& text = buf.text;
     size_t caret = buf.cursor;
     size_t s = text.line_to_char(text.char_to_line(caret));
-    if (!outdent) {
+    if (shift == Shift::Indent) {
         buffer_replace(buf, s, s, Rope::from_text(kIndent));
         buf.cursor = std::min<size_t>(caret + kIndent.size(), buf.text.len_chars());
     } else {
@@ -80,7 +79,8 @@ void indent_lines(TextBuffer& buf, bool outdent) {
     record_final_selection(buf);
 }
 
-void toggle_line_prefix(TextBuffer& buf, std::string_view prefix, bool heading) {
+void toggle_line_prefix(TextBuffer& buf, std::string_view prefix, LinePrefix mode) {
+    const bool heading = mode == LinePrefix::Heading;
     if (buf.cursor != buf.anchor) {
         transform_block(buf, [&](std::string_view line, std::string& out) {
             if (heading) {

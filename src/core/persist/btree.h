@@ -419,9 +419,11 @@ struct Tree {
     static bool well_formed(const NodePtr& root) {
         if (!root) return true;
         int depth = -1;
-        return check(*root, true, 0, depth);
+        return check(*root, 0, depth);
     }
-    static bool check(const Node& n, bool is_root, int level, int& leaf_level) {
+    // level 0 is the root, which alone may hold fewer than the minimum.
+    static bool check(const Node& n, int level, int& leaf_level) {
+        const bool is_root = level == 0;
         if (n.leaf()) {
             if (leaf_level >= 0 && leaf_level != level) return false;
             leaf_level = level;
@@ -436,7 +438,7 @@ struct Tree {
             if (!k.node || k.size != k.node->size) return false;
             Child fresh = child_of(k.node);
             if (!(fresh.max == k.max)) return false;
-            if (!check(*k.node, false, level + 1, leaf_level)) return false;
+            if (!check(*k.node, level + 1, leaf_level)) return false;
             sum += k.size;
         }
         return sum == n.size;

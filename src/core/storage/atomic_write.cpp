@@ -78,7 +78,7 @@ Result<SaveCheck> fill_and_replace(TempFile& temp, const OpenFolder& folder,
 Result<SaveCheck> write_place(const RootPlace& place, const Rope& text,
                               const AtomicWriteSteps& steps, const ReplaceGuard& guard,
                               FileVersion* written) {
-    auto folder = open_place_folder(place, true);
+    auto folder = open_place_folder(place, FolderAccess::Listing);
     if (!folder) {
         // The system's errors name the folder, as those of the temporary file name it.
         if (!folder.error().os_code) return Err{std::move(folder).error()};
@@ -195,7 +195,7 @@ Result<SaveCheck> save_if_unchanged_under(const std::string& root, std::string_v
     // Writing a large note takes seconds; another program may have saved
     // the file meanwhile.
     FileIdentity compared = *disk->same;
-    auto folder = open_place_folder(*place, false);
+    auto folder = open_place_folder(*place, FolderAccess::Items);
     if (!folder) return Err{std::move(folder).error()};
     ReplaceGuard guard = [&]() -> Result<SaveCheck> {
         auto now = identity_at(folder->dir, place->name);
@@ -233,7 +233,7 @@ Result<FileVersion> FolderStorage::file_version(std::string_view relative) const
     auto place = place_for_saving(root_, relative);
     if (!place) return Err{std::move(place).error()};
     if (place->missing) return Err{*place->missing};
-    auto folder = open_place_folder(*place, false);
+    auto folder = open_place_folder(*place, FolderAccess::Items);
     if (!folder) return Err{std::move(folder).error()};
     return identity_at(folder->dir, place->name);
 }

@@ -19,12 +19,14 @@ IoError name_taken() {
 Status<> FolderStorage::rename(std::string_view from, std::string_view to) const {
     auto target = place_workspace_path(root_, to);
     if (!target) return Err{std::move(target).error()};
-    auto to_folder = open_place_folder(*target, false);
+    auto to_folder = open_place_folder(*target, FolderAccess::Items);
     if (!to_folder) return Err{std::move(to_folder).error()};
-    if (item_info_at(to_folder->dir, target->name, false)) return Err{name_taken()};
+    // A link at the target is taken as the name, whatever it points to.
+    constexpr bool kFollowLink = false;
+    if (item_info_at(to_folder->dir, target->name, kFollowLink)) return Err{name_taken()};
     auto source = place_workspace_path(root_, from);
     if (!source) return Err{std::move(source).error()};
-    auto from_folder = open_place_folder(*source, false);
+    auto from_folder = open_place_folder(*source, FolderAccess::Items);
     if (!from_folder) return Err{std::move(from_folder).error()};
     // No-replace rename: an item that appeared at the target since the check
     // above is never overwritten.
@@ -33,12 +35,12 @@ Status<> FolderStorage::rename(std::string_view from, std::string_view to) const
     return moved;
 }
 
-Status<> FolderStorage::create(std::string_view relative, bool is_folder) const {
+Status<> FolderStorage::create(std::string_view relative, NewItem item) const {
     auto place = place_workspace_path(root_, relative);
     if (!place) return Err{std::move(place).error()};
-    auto folder = open_place_folder(*place, false);
+    auto folder = open_place_folder(*place, FolderAccess::Items);
     if (!folder) return Err{std::move(folder).error()};
-    if (is_folder) return create_folder_at(folder->dir, place->name);
+    if (item == NewItem::Folder) return create_folder_at(folder->dir, place->name);
     auto file = create_new_file_at(folder->dir, place->name);
     if (!file) return Err{std::move(file).error()};
     return sync_file(*file);
@@ -47,7 +49,7 @@ Status<> FolderStorage::create(std::string_view relative, bool is_folder) const 
 Status<> FolderStorage::delete_path(std::string_view relative) const {
     auto place = place_workspace_path(root_, relative);
     if (!place) return Err{std::move(place).error()};
-    auto folder = open_place_folder(*place, false);
+    auto folder = open_place_folder(*place, FolderAccess::Items);
     if (!folder) return Err{std::move(folder).error()};
     return move_to_trash(*folder, place->name);
 }

@@ -24,7 +24,7 @@ class FolderStorage final : public StorageBackend {
                                      WatchCallback on_change) const override;
     Status<> rename(std::string_view from, std::string_view to) const override;
     Status<> delete_path(std::string_view relative) const override;
-    Status<> create(std::string_view relative, bool is_folder) const override;
+    Status<> create(std::string_view relative, NewItem item) const override;
     Result<SaveCheck> save_if_unchanged(std::string_view relative, const Rope& new_text,
                                         const Rope& expected) const override;
     Result<FileVersion> file_version(std::string_view relative) const override;

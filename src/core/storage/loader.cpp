@@ -65,13 +65,16 @@ struct LoadPosition {
     std::string carried;
 };
 
+// Whether reading in order hands a large file over to the workers.
+enum class WhenLarge : uint8_t { Stop, ReadOn };
+
 // Reads one at a time from pos on, checking each read with the bytes carried
 // before it and reporting its complete characters. The first reads ask for
 // first_size bytes until one comes back full, later ones for kReadBytes.
-// Returns the last event (not yet reported), or nullopt when stop_when_large
-// and a read of kReadBytes came back full: the file is large.
+// Returns the last event (not yet reported), or nullopt with WhenLarge::Stop
+// when a read of kReadBytes came back full: the file is large.
 std::optional<LoadEvent> read_in_order(const FileHandle& file, LoadPosition& pos, size_t first_size,
-                                       bool stop_when_large, const LoadCallback& on_event) {
+                                       WhenLarge when_large, const LoadCallback& on_event) {
     // Room before the read for the carried bytes.
     constexpr size_t kCarryRoom = 3;
     size_t size = first_size;
@@ -97,7 +100,7 @@ std::optional<LoadEvent> read_in_order(const FileHandle& file, LoadPosition& pos
         }
         if (*got < size) continue;
         if (size == kReadBytes) {
-            if (stop_when_large) return std::nullopt;
+            if (when_large == WhenLarge::Stop) return std::nullopt;
         } else {
             size = kReadBytes;
             buf = std::make_unique_for_overwrite<char[]>(size + kCarryRoom);
@@ -152,7 +155,7 @@ class ParallelReads {
             for (size_t w = 0; w < workers; ++w)
                 threads_.emplace_back([this, w, workers] { work(w, workers); });
         } catch (const std::system_error&) {
-            TSRY_CHECK(false, "cannot start a file loader thread");
+            invariant_failed("cannot start a file loader thread");
         }
     }
     ParallelReads(const ParallelReads&) = delete;
@@ -267,9 +270,10 @@ void loader_thread(const std::string& root, const std::string& relative,
     // megabyte read comes back full the file is large, and the workers read
     // on; after a short read of theirs the rest is read in order again.
     LoadPosition pos;
-    std::optional<LoadEvent> last = read_in_order(file, pos, kFirstReadBytes, true, on_event);
+    std::optional<LoadEvent> last =
+        read_in_order(file, pos, kFirstReadBytes, WhenLarge::Stop, on_event);
     if (!last) last = read_in_parallel(file, pos, on_event);
-    if (!last) last = read_in_order(file, pos, kReadBytes, false, on_event);
+    if (!last) last = read_in_order(file, pos, kReadBytes, WhenLarge::ReadOn, on_event);
     file.close();  // before the last event
     on_event(std::move(*last));
 }
@@ -281,7 +285,7 @@ void start_loader(std::string root, std::string relative, LoadCallback on_event)
             loader_thread(root, relative, on_event);
         }).detach();
     } catch (const std::system_error&) {
-        TSRY_CHECK(false, "cannot start a file loader thread");
+        invariant_failed("cannot start a file loader thread");
     }
 }
 

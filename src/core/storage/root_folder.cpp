@@ -23,9 +23,10 @@ Result<FileHandle> open_place_path(const RootPlace& place, const std::string& re
 
 }  // namespace
 
-Result<OpenFolder> open_place_folder(const RootPlace& place, bool readable) {
-    auto dir = open_place_path(place, place.folder,
-                               readable ? BeneathOpen::ListFolder : BeneathOpen::Folder);
+Result<OpenFolder> open_place_folder(const RootPlace& place, FolderAccess access) {
+    auto dir = open_place_path(
+        place, place.folder,
+        access == FolderAccess::Listing ? BeneathOpen::ListFolder : BeneathOpen::Folder);
     if (!dir) return Err{std::move(dir).error()};
     return OpenFolder{std::move(*dir), place.folder_path()};
 }

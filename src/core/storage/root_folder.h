@@ -6,6 +6,7 @@
 // (platform/files/beneath.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/result.h"
@@ -15,10 +16,15 @@
 
 namespace tsry {
 
-// The place's folder opened beneath the root: for listing and flushing when
-// readable, else only to make, open and move items in. A refusal gives
+// What an opened place folder is for.
+enum class FolderAccess : uint8_t {
+    Items,    // only to make, open and move items in
+    Listing,  // also for listing and flushing
+};
+
+// The place's folder opened beneath the root. A refusal gives
 // PermissionDenied "Path leaves the workspace".
-Result<OpenFolder> open_place_folder(const RootPlace& place, bool readable);
+Result<OpenFolder> open_place_folder(const RootPlace& place, FolderAccess access);
 
 // The place itself opened beneath the root as what says.
 Result<FileHandle> open_place(const RootPlace& place, BeneathOpen what);

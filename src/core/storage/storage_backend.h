@@ -90,6 +90,9 @@ struct DocumentWrite {
     std::optional<FileVersion> written;  // the file put in place, when the storage can tell
 };
 
+// What StorageBackend::create makes.
+enum class NewItem : uint8_t { File, Folder };
+
 class StorageBackend {
   public:
     virtual ~StorageBackend() = default;
@@ -113,7 +116,7 @@ class StorageBackend {
     // Moves a file or folder to the trash (the operation called "delete").
     virtual Status<> delete_path(std::string_view relative) const = 0;
     // Creates one folder, or a new empty file.
-    virtual Status<> create(std::string_view relative, bool is_folder) const = 0;
+    virtual Status<> create(std::string_view relative, NewItem item) const = 0;
     // Writes new_text only when the disk still holds expected.
     virtual Result<SaveCheck> save_if_unchanged(std::string_view relative, const Rope& new_text,
                                                 const Rope& expected) const = 0;

@@ -173,8 +173,9 @@ void emit_line(std::string_view line, bool shown, uint64_t& source, const LineSt
 
 }  // namespace
 
-StyledText style_markdown_text(std::string_view text, uint64_t start_char, bool cursor_in,
-                               uint64_t cursor_line, bool show_markers, bool in_fence, bool table) {
+StyledText style_markdown_text(std::string_view text, uint64_t start_char,
+                               const MarkdownStyleOptions& options) {
+    const auto [cursor_in, cursor_line, show_markers, in_fence, table] = options;
     StyledText out;
     out.start_char = start_char;
     out.end_char = start_char + styling_detail::count_chars(text);

@@ -11,11 +11,18 @@
 
 namespace tsry {
 
+// How a piece of text is styled; the defaults hide every marker.
+struct MarkdownStyleOptions {
+    bool cursor_in = false;     // the caret is in the text, on cursor_line
+    uint64_t cursor_line = 0;   // counts lines within the text; matters only when cursor_in
+    bool show_markers = false;  // markers shown muted on every line
+    bool in_fence = false;      // the text starts inside a fenced code block
+    bool table = false;         // a line holding "|" is shown whole in code style
+};
+
 // Styles text (any number of lines). start_char is the source index of its
-// first character; cursor_line counts lines within text and matters only when
-// cursor_in. in_fence: text starts inside a fenced code block. table: a line
-// holding "|" is shown whole in code style.
-StyledText style_markdown_text(std::string_view text, uint64_t start_char, bool cursor_in,
-                               uint64_t cursor_line, bool show_markers, bool in_fence, bool table);
+// first character.
+StyledText style_markdown_text(std::string_view text, uint64_t start_char,
+                               const MarkdownStyleOptions& options = {});
 
 }  // namespace tsry

@@ -67,7 +67,7 @@ bool is_table_delimiter(std::string_view line) {
 StyledText style_table_row(std::string_view text, uint64_t start_char, uint8_t row_kind,
                            const std::vector<uint64_t>& widths) {
     const std::optional<TableRow> row = split_table_row(text);
-    if (!row) return style_markdown_text(text, start_char, false, 0, false, false, true);
+    if (!row) return style_markdown_text(text, start_char, {.table = true});
 
     StyledText out;
     out.start_char = start_char;
@@ -108,8 +108,7 @@ StyledText style_table_row(std::string_view text, uint64_t start_char, uint8_t r
         uint64_t shown_cells = 0;
         const uint64_t cell_src = src(cs);
         if (row_kind != kTableDelimiterRow) {
-            const StyledText cell = style_markdown_text(text.substr(cs, ce - cs), cell_src, false,
-                                                        0, false, false, false);
+            const StyledText cell = style_markdown_text(text.substr(cs, ce - cs), cell_src);
             const uint64_t shift = out.display.size();
             out.display.append(cell.display);
             for (size_t m = 0; m + 1 < cell.char_map.size(); ++m)

@@ -274,13 +274,16 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(2);
 
 enum class Outcome { NoMatch, Matches, Skip, Stopped, Restart };
 
-// One file, read piece by piece. Lazily (eager false) nothing but the match
-// search runs until the first match; when that comes after the first piece,
-// the file is read again eagerly, checking and counting from its start.
+// How a file is read: lazily nothing but the match search runs until the
+// first match; eagerly every piece is checked and counted from the start.
+enum class Scan : uint8_t { Lazy, Eager };
+
+// One file, read piece by piece, first lazily; when the first match comes
+// after the first piece, the file is read again eagerly.
 // Matches gather in found (the thread's, kept between files) and go to out
 // at the end, so out is allocated once.
 Outcome scan_file(const FileHandle& file, const Needle& needle, size_t cap, Scratch& s,
-                  const std::atomic<bool>& stop, bool eager, std::vector<TextMatch>& out) {
+                  const std::atomic<bool>& stop, Scan scan_kind, std::vector<TextMatch>& out) {
     std::vector<TextMatch>& found = s.found;
     found.clear();
     s.previews.clear();
@@ -298,7 +301,7 @@ Outcome scan_file(const FileHandle& file, const Needle& needle, size_t cap, Scra
     uint64_t base = 0;  // absolute offset of raw[0]
     uint64_t len = 0;   // bytes held
     uint64_t scan = 0;  // where the next match may start
-    bool checking = eager;
+    bool checking = scan_kind == Scan::Eager;
     bool full = false;
     bool eof = false;
     Position pos;  // counted and checked up to pos.at
@@ -397,7 +400,7 @@ struct Shared {
     size_t idle = 0;                // workers waiting for room ahead
     bool finished = false;          // every file done, or the cap reached
     std::vector<FileResult> results;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop = false;
 };
 
 std::vector<TextMatch> search_one(const Root& root, const std::string& path, const Needle& needle,
@@ -405,10 +408,10 @@ std::vector<TextMatch> search_one(const Root& root, const std::string& path, con
     std::vector<TextMatch> matches;
     std::optional<FileHandle> f = open_file(root, path);
     if (!f) return matches;
-    Outcome o = scan_file(*f, needle, cap, scratch, stop, false, matches);
+    Outcome o = scan_file(*f, needle, cap, scratch, stop, Scan::Lazy, matches);
     if (o == Outcome::Restart) {
         matches.clear();
-        o = scan_file(*f, needle, cap, scratch, stop, true, matches);
+        o = scan_file(*f, needle, cap, scratch, stop, Scan::Eager, matches);
     }
     if (o != Outcome::Matches) matches.clear();
     return matches;
@@ -445,7 +448,7 @@ void worker(const Root& root, const std::vector<std::string>& paths, const Needl
             sh.total += sh.results[sh.taken++].matches.size();
         if (!sh.finished && (sh.taken == paths.size() || sh.total >= max)) {
             sh.finished = true;
-            sh.stop.store(true);
+            sh.stop = true;
             sh.ready.notify_all();
             sh.work.notify_all();
         } else if (sh.taken > before && sh.idle > 0) {
@@ -467,10 +470,10 @@ std::optional<std::vector<TextMatch>> search_open_file(const FileHandle& file,
     if (query.empty() || max == 0 || check_utf8(query).state != Utf8State::Complete) return matches;
     Needle needle = make_needle(query, case_sensitive);
     Scratch scratch;
-    Outcome o = scan_file(file, needle, max, scratch, stop, false, matches);
+    Outcome o = scan_file(file, needle, max, scratch, stop, Scan::Lazy, matches);
     if (o == Outcome::Restart) {
         matches.clear();
-        o = scan_file(file, needle, max, scratch, stop, true, matches);
+        o = scan_file(file, needle, max, scratch, stop, Scan::Eager, matches);
     }
     if (o == Outcome::Stopped || o == Outcome::Skip) return std::nullopt;
     return matches;
@@ -507,7 +510,7 @@ std::optional<std::vector<FileMatches>> search_folder(
             lock.lock();
             if (gave_up) break;
         }
-        sh.stop.store(true);
+        sh.stop = true;
     }
     sh.work.notify_all();
     for (std::thread& t : pool) t.join();

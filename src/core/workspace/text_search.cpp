@@ -94,11 +94,11 @@ std::string replace_all_text(std::string_view text, std::string_view needle,
         return true;
     };
     if (case_sensitive) {
-        PieceSearcher(needle, true).feed(text, on_match);
+        PieceSearcher(needle, case_sensitive).feed(text, on_match);
     } else {
         // Folding copies; slices keep that copy small for large texts.
         constexpr size_t kSlice = 1 << 16;
-        PieceSearcher searcher(needle, false);
+        PieceSearcher searcher(needle, case_sensitive);
         for (size_t at = 0; at < text.size(); at += kSlice)
             searcher.feed(text.substr(at, kSlice), on_match);
     }

@@ -108,7 +108,8 @@ void paint_in_place(Framebuffer& fb, uint32_t width, uint32_t height, std::span<
 
 std::vector<std::jthread> fill_fresh_target(Framebuffer& fb, uint32_t colour) {
     std::vector<std::jthread> threads;
-    if (!fb.in_place || !std::exchange(fb.fresh_target, false)) return threads;
+    if (!fb.in_place || !fb.fresh_target) return threads;
+    fb.fresh_target = false;
     // Four share a 1280 x 800 window's faults in about a third of one's time;
     // one core is left to the painters.
     const unsigned cores = std::thread::hardware_concurrency();

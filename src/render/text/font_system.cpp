@@ -160,14 +160,15 @@ FaceMetrics face_metrics(FontSystem& fs, int face) {
 }
 
 int fallback_face(FontSystemState& st, uint16_t weight, bool italic, char32_t c,
-                  bool prefer_color) {
+                  FallbackFaces faces) {
+    const bool prefer_color = faces == FallbackFaces::ColourFirst;
     const uint32_t sk = style_key(weight, italic);
     const uint64_t key = (uint64_t{sk} << 32 | c) ^ (prefer_color ? 1ull << 63 : 0);
     if (auto it = st.fallback.find(key); it != st.fallback.end()) return it->second;
     auto order_it = st.fallback_order.find(sk);
     if (order_it == st.fallback_order.end()) {
         std::vector<int> order;
-        std::vector<bool> taken(st.db.faces.size(), false);
+        std::vector<bool> taken(st.db.faces.size());  // all false
         auto add_family = [&](std::string_view family) {
             int f = match_face(st.db, family, weight, italic);
             if (f < 0 || taken[static_cast<size_t>(f)]) return;

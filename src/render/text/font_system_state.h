@@ -71,9 +71,13 @@ UBiDi* bidi_engine(FontSystemState& st);
 // True when the opened face has a glyph for c.
 bool face_has_glyph(OpenFace& face, char32_t c);
 
+// Which faces a fallback search tries first.
+enum class FallbackFaces : uint8_t { Any, ColourFirst };
+
 // The fallback face for a character that the primary face lacks; -1 when no
-// face covers it. prefer_color picks colour faces first.
-int fallback_face(FontSystemState& st, uint16_t weight, bool italic, char32_t c, bool prefer_color);
+// face covers it.
+int fallback_face(FontSystemState& st, uint16_t weight, bool italic, char32_t c,
+                  FallbackFaces faces);
 
 // Shapes one word (no LF inside) with a face in one direction; cached.
 // Characters that are drawn as nothing must already be replaced by the

@@ -120,20 +120,21 @@ class LineShaper {
             if (zero_width_char(c)) {
                 face = prev;
             } else if (c < 0x300 && primary_face && c >= 0x20 && c != 0x7F) {
-                face = face_has_glyph(*primary_face, c) ? primary
-                                                        : pick_fallback(attrs, c, primary, false);
+                face =
+                    face_has_glyph(*primary_face, c) ? primary : pick_fallback(attrs, c, primary);
             } else if (continues_grapheme(c)) {
                 OpenFace* pf = open_face(st_, prev);
                 face = (c == 0x200D || c == 0x200C || (c >= 0xFE00 && c <= 0xFE0F) || !pf ||
                         face_has_glyph(*pf, c))
                            ? prev
-                           : pick_fallback(attrs, c, prev, false);
+                           : pick_fallback(attrs, c, prev);
             } else if (!choices_.empty() && previous_char(line, start) == 0x200D) {
                 face = prev;  // the rest of a ZWJ sequence
             } else {
                 const bool emoji = wants_emoji(c, line, off);
                 if (emoji) {
-                    int f = fallback_face(st_, attrs.weight, attrs.italic, c, true);
+                    int f = fallback_face(st_, attrs.weight, attrs.italic, c,
+                                          FallbackFaces::ColourFirst);
                     if (f >= 0 && st_.db.faces[static_cast<size_t>(f)].color) {
                         face = f;
                     } else {
@@ -144,7 +145,7 @@ class LineShaper {
                 } else {
                     face = primary_face && face_has_glyph(*primary_face, c)
                                ? primary
-                               : pick_fallback(attrs, c, primary, false);
+                               : pick_fallback(attrs, c, primary);
                 }
             }
             const bool space = c == ' ' || c == '\t';
@@ -178,8 +179,8 @@ class LineShaper {
         return utf8_decode_lossy(line, q);
     }
 
-    int pick_fallback(const TextAttrs& attrs, char32_t c, int otherwise, bool color) {
-        const int f = fallback_face(st_, attrs.weight, attrs.italic, c, color);
+    int pick_fallback(const TextAttrs& attrs, char32_t c, int otherwise) {
+        const int f = fallback_face(st_, attrs.weight, attrs.italic, c, FallbackFaces::Any);
         return f >= 0 ? f : otherwise;
     }
 

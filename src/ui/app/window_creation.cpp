@@ -87,7 +87,9 @@ void resumed(App& app, LoopControl& loop) {
     auto window = loop.create_window(window_attributes(s.stored_window, monitors));
     if (!window)
         return fatal(app.fatal_error, loop, "Cannot create editor window", window.error().message);
-    (*window)->set_ime_allowed(true);
+    // Input methods compose into the editor from the start.
+    constexpr bool kImeAllowed = true;
+    (*window)->set_ime_allowed(kImeAllowed);
     app.config.settings.system_light = (*window)->system_theme_light();
     auto surface = loop.create_presenter(*window);
     if (!surface)

@@ -1,9 +1,9 @@
-// run_command and command_enabled over one table: a row per command kind with
-// its availability rule and its body.
+// The command rows, and run_command and command_enabled over them.
 #include <array>
 #include <type_traits>
 
 #include "ui/commands/command_families.h"
+#include "ui/commands/command_rows.h"
 #include "ui/commands/commands.h"
 #include "ui/session/session_state.h"
 #include "ui/state/app.h"
@@ -14,16 +14,6 @@
 
 namespace tsry {
 namespace {
-
-// When a command is available (menus grey out the others).
-enum class Availability : uint8_t {
-    Always,
-    DiskVersion,  // the active document holds a disk version
-    ClosedTabs,   // the closed-tab stack is not empty
-    Selection,    // the active document has a non-empty selection
-    Document,     // there is an active document
-    TargetPath,   // rename and delete have a target path
-};
 
 // A body's parameters name the parts of the App it works on; run_body hands
 // it those parts, the effects record, the call, or the contexts built from
@@ -75,87 +65,77 @@ void run_body(App& app, Effects& fx, const CommandCall& call) {
     }(Body);
 }
 
-using CommandBody = void (*)(App&, Effects&, const CommandCall&);
-
-struct CommandRow {
-    CommandKind kind;
-    Availability availability;
-    CommandBody run;
-};
-
-using K = CommandKind;
 using A = Availability;
 
-constexpr size_t kKindCount = static_cast<size_t>(K::Quit) + 1;
+// A row names its command by id; the kind comes from the command table.
+constexpr CommandRow row(std::string_view id, Availability availability, CommandBody run) {
+    return CommandRow{command_by_id(id), availability, run};
+}
+
+constexpr size_t kKindCount = static_cast<size_t>(CommandKind::Quit) + 1;
 
 constexpr std::array<CommandRow, kKindCount> kRows{{
-    {K::OpenFolder, A::Always, run_body<cmd_open_folder>},
-    {K::OpenFile, A::Always, run_body<cmd_open_file>},
-    {K::Save, A::Always, run_body<cmd_save>},
-    {K::SaveAs, A::Always, run_body<cmd_save_as>},
-    {K::Reload, A::DiskVersion, run_body<cmd_reload>},
-    {K::New, A::Always, run_body<cmd_new>},
-    {K::CloseTab, A::Always, run_body<cmd_close_tab>},
-    {K::Reopen, A::ClosedTabs, run_body<cmd_reopen>},
-    {K::NextTab, A::Always, run_body<cmd_next_tab>},
-    {K::PreviousTab, A::Always, run_body<cmd_previous_tab>},
-    {K::Undo, A::Always, run_body<cmd_undo>},
-    {K::Redo, A::Always, run_body<cmd_redo>},
-    {K::SelectAll, A::Always, run_body<cmd_select_all>},
-    {K::Copy, A::Selection, run_body<cmd_copy>},
-    {K::Cut, A::Selection, run_body<cmd_cut>},
-    {K::Paste, A::Always, run_body<cmd_paste>},
-    {K::Bold, A::Always, run_body<cmd_bold>},
-    {K::Italic, A::Always, run_body<cmd_italic>},
-    {K::Strike, A::Always, run_body<cmd_strike>},
-    {K::Heading, A::Always, run_body<cmd_heading>},
-    {K::Bullet, A::Always, run_body<cmd_bullet>},
-    {K::Numbered, A::Always, run_body<cmd_numbered>},
-    {K::InlineCode, A::Always, run_body<cmd_inline_code>},
-    {K::CodeBlock, A::Always, run_body<cmd_code_block>},
-    {K::Link, A::Always, run_body<cmd_link>},
-    {K::Indent, A::Always, run_body<cmd_indent>},
-    {K::Outdent, A::Always, run_body<cmd_outdent>},
-    {K::Palette, A::Always, run_body<cmd_palette>},
-    {K::QuickOpen, A::Always, run_body<cmd_quick_open>},
-    {K::JumpHeading, A::Always, run_body<cmd_jump_heading>},
-    {K::GotoLine, A::Document, run_body<cmd_goto_line>},
-    {K::WordCount, A::Document, run_body<cmd_word_count>},
-    {K::ExportHtml, A::Document, run_body<cmd_export_html>},
-    {K::Find, A::Always, run_body<cmd_find>},
-    {K::Replace, A::Always, run_body<cmd_replace>},
-    {K::FolderSearch, A::Always, run_body<cmd_folder_search>},
-    {K::SplitRight, A::Always, run_body<cmd_split_right>},
-    {K::SplitDown, A::Always, run_body<cmd_split_down>},
-    {K::CloseSplit, A::Always, run_body<cmd_close_split>},
-    {K::Recent, A::Always, run_body<cmd_recent>},
-    {K::ToggleTree, A::Always, run_body<cmd_toggle_tree>},
-    {K::ToggleOutline, A::Always, run_body<cmd_toggle_outline>},
-    {K::ToggleMarkers, A::Always, run_body<cmd_toggle_markers>},
-    {K::Focus, A::Always, run_body<cmd_focus>},
-    {K::Settings, A::Always, run_body<cmd_settings>},
-    {K::Keymap, A::Always, run_body<cmd_keymap>},
-    {K::CreateFile, A::Always, run_body<cmd_create_file>},
-    {K::CreateFolder, A::Always, run_body<cmd_create_folder>},
-    {K::RenameFile, A::TargetPath, run_body<cmd_rename_file>},
-    {K::DeleteFile, A::TargetPath, run_body<cmd_delete_file>},
-    {K::Quit, A::Always, run_body<cmd_quit>},
+    row("open_folder", A::Always, run_body<cmd_open_folder>),
+    row("open_file", A::Always, run_body<cmd_open_file>),
+    row("save", A::Always, run_body<cmd_save>),
+    row("save_as", A::Always, run_body<cmd_save_as>),
+    row("reload", A::DiskVersion, run_body<cmd_reload>),
+    row("new", A::Always, run_body<cmd_new>),
+    row("close_tab", A::Always, run_body<cmd_close_tab>),
+    row("reopen", A::ClosedTabs, run_body<cmd_reopen>),
+    row("next_tab", A::Always, run_body<cmd_next_tab>),
+    row("previous_tab", A::Always, run_body<cmd_previous_tab>),
+    row("undo", A::Always, run_body<cmd_undo>),
+    row("redo", A::Always, run_body<cmd_redo>),
+    row("select_all", A::Always, run_body<cmd_select_all>),
+    row("copy", A::Selection, run_body<cmd_copy>),
+    row("cut", A::Selection, run_body<cmd_cut>),
+    row("paste", A::Always, run_body<cmd_paste>),
+    row("bold", A::Always, run_body<cmd_bold>),
+    row("italic", A::Always, run_body<cmd_italic>),
+    row("strike", A::Always, run_body<cmd_strike>),
+    row("heading_1", A::Always, run_body<cmd_heading>),  // every level; the call has it
+    row("bullet", A::Always, run_body<cmd_bullet>),
+    row("numbered", A::Always, run_body<cmd_numbered>),
+    row("inline_code", A::Always, run_body<cmd_inline_code>),
+    row("code_block", A::Always, run_body<cmd_code_block>),
+    row("link", A::Always, run_body<cmd_link>),
+    row("indent", A::Always, run_body<cmd_indent>),
+    row("outdent", A::Always, run_body<cmd_outdent>),
+    row("palette", A::Always, run_body<cmd_palette>),
+    row("quick_open", A::Always, run_body<cmd_quick_open>),
+    row("jump_heading", A::Always, run_body<cmd_jump_heading>),
+    row("goto_line", A::Document, run_body<cmd_goto_line>),
+    row("word_count", A::Document, run_body<cmd_word_count>),
+    row("export_html", A::Document, run_body<cmd_export_html>),
+    row("find", A::Always, run_body<cmd_find>),
+    row("replace", A::Always, run_body<cmd_replace>),
+    row("folder_search", A::Always, run_body<cmd_folder_search>),
+    row("split_right", A::Always, run_body<cmd_split_right>),
+    row("split_down", A::Always, run_body<cmd_split_down>),
+    row("close_split", A::Always, run_body<cmd_close_split>),
+    row("recent", A::Always, run_body<cmd_recent>),
+    row("toggle_tree", A::Always, run_body<cmd_toggle_tree>),
+    row("toggle_outline", A::Always, run_body<cmd_toggle_outline>),
+    row("toggle_markers", A::Always, run_body<cmd_toggle_markers>),
+    row("focus", A::Always, run_body<cmd_focus>),
+    row("settings", A::Always, run_body<cmd_settings>),
+    row("keymap", A::Always, run_body<cmd_keymap>),
+    row("create_file", A::Always, run_body<cmd_create_file>),
+    row("create_folder", A::Always, run_body<cmd_create_folder>),
+    row("rename_file", A::TargetPath, run_body<cmd_rename_file>),
+    row("delete_file", A::TargetPath, run_body<cmd_delete_file>),
+    row("quit", A::Always, run_body<cmd_quit>),
 }};
 
-// Row i serves kind i, so the table can be indexed by the kind's value.
+// Every row names a command of the table, row i the one of kind i, so the
+// table can be indexed by the kind's value.
 constexpr bool rows_follow_kinds() {
     for (size_t i = 0; i < kRows.size(); ++i)
-        if (static_cast<size_t>(kRows[i].kind) != i) return false;
+        if (kRows[i].info == nullptr || static_cast<size_t>(kRows[i].kind()) != i) return false;
     return true;
 }
-static_assert(rows_follow_kinds(), "one row per command kind, in kind order");
-
-// Kinds beyond the table (a stray byte from a menu or palette row) run
-// nothing and are never enabled.
-const CommandRow* row_of(CommandKind kind) {
-    auto i = static_cast<size_t>(kind);
-    return i < kRows.size() ? &kRows[i] : nullptr;
-}
+static_assert(rows_follow_kinds(), "one row per command kind, in kind order, named by its id");
 
 bool available(const Tabs& tabs, const WorkspaceState& workspace, Availability rule) {
     const Document* doc = active_document(tabs);
@@ -183,7 +163,7 @@ void run_command(App& app, CommandKind kind, uint8_t level) {
     Effects fx;
     fx.session = true;
     CommandCall call{active_document_id(app.tabs), level};
-    if (const CommandRow* row = row_of(kind)) row->run(app, fx, call);
+    if (const CommandRow* row = command_row(kind)) row->run(app, fx, call);
     fx.title = fx.redraw = true;
     finish_effects(app, fx);
 }
@@ -196,8 +176,25 @@ void finish_effects(App& app, Effects& fx) {
     for (const CommandRef& command : commands) run_command(app, command.kind, command.level);
 }
 
+const CommandRow* command_row(CommandKind kind) {
+    auto i = static_cast<size_t>(kind);
+    return i < kRows.size() ? &kRows[i] : nullptr;
+}
+
+const CommandInfo* command_info_of(CommandRef command) {
+    const CommandRow* row = command_row(command.kind);
+    if (row == nullptr) return nullptr;
+    return command.kind == CommandKind::Heading ? command_info(command.kind, command.level)
+                                                : row->info;
+}
+
+std::string_view command_label(CommandRef command) {
+    const CommandInfo* info = command_info_of(command);
+    return info != nullptr ? info->label : std::string_view{};
+}
+
 bool command_enabled(const Tabs& tabs, const WorkspaceState& workspace, CommandKind kind) {
-    const CommandRow* row = row_of(kind);
+    const CommandRow* row = command_row(kind);
     return row != nullptr && available(tabs, workspace, row->availability);
 }
 

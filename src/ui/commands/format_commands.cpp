@@ -10,10 +10,6 @@
 namespace tsry {
 namespace {
 
-// A heading's prefix takes the place of any hashes already there; a list's
-// marker is added or removed.
-enum class LinePrefix : uint8_t { Heading, List };
-
 template <class Edit>
 void edit_document(EditContext& e, Edit&& edit) {
     edit(e.doc.buffer);
@@ -26,8 +22,7 @@ void wrap(EditContext& e, std::string_view before, std::string_view after) {
 }
 
 void prefix(EditContext& e, std::string_view text, LinePrefix kind) {
-    const bool heading = kind == LinePrefix::Heading;
-    edit_document(e, [&](TextBuffer& buf) { toggle_line_prefix(buf, text, heading); });
+    edit_document(e, [&](TextBuffer& buf) { toggle_line_prefix(buf, text, kind); });
 }
 
 }  // namespace
@@ -81,11 +76,11 @@ void cmd_link(EditContext& e) {
 }
 
 void cmd_indent(EditContext& e) {
-    edit_document(e, [](TextBuffer& buf) { indent_lines(buf, false); });
+    edit_document(e, [](TextBuffer& buf) { indent_lines(buf, Shift::Indent); });
 }
 
 void cmd_outdent(EditContext& e) {
-    edit_document(e, [](TextBuffer& buf) { indent_lines(buf, true); });
+    edit_document(e, [](TextBuffer& buf) { indent_lines(buf, Shift::Outdent); });
 }
 
 }  // namespace tsry

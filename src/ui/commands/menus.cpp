@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ui/commands/command_rows.h"
 #include "ui/commands/commands.h"
 
 namespace tsry {
@@ -85,7 +86,7 @@ std::span<const MenuItem> heading_menu_items() {
 
 std::string_view menu_shortcut_text(const Keymap& keymap, const MenuItem& item) {
     if (!item.command) return {};
-    const CommandInfo* row = command_info(item.command->kind, item.command->level);
+    const CommandInfo* row = command_info_of(*item.command);
     return row != nullptr ? effective_binding(*row, keymap) : std::string_view{};
 }
 

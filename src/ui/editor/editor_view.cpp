@@ -155,8 +155,11 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
             plain = !grid_fits(seg, *table, p.width);
         }
         if (plain) {
-            seg.styled =
-                style_markdown_text(source, 0, markers, 0, p.style.show_markers, fence, true);
+            seg.styled = style_markdown_text(source, 0,
+                                             {.cursor_in = markers,
+                                              .show_markers = p.style.show_markers,
+                                              .in_fence = fence,
+                                              .table = true});
             seg.buffer = layout_line(seg.styled, Wrap::Word, p.width, p.style, p.fonts);
         }
         seg.line_starts = display_line_starts(seg.styled.display);

@@ -22,8 +22,7 @@ void count_row(std::string_view row, std::vector<uint64_t>& widths) {
     if (widths.size() < split->cells.size()) widths.resize(split->cells.size(), 0);
     for (size_t i = 0; i < split->cells.size(); ++i) {
         auto [b, e] = split->cells[i];
-        StyledText cell =
-            style_markdown_text(row.substr(b, e - b), 0, false, 0, false, false, false);
+        StyledText cell = style_markdown_text(row.substr(b, e - b), 0);
         widths[i] = std::max(widths[i], display_cells(cell.display));
     }
 }

@@ -9,13 +9,29 @@
 namespace tsry {
 
 Palette light_palette(uint32_t accent) {
-    return Palette{0xFAF8F4, 0xF1EDE6, 0xFFFFFF, 0x302B26, 0x827669,
-                   accent,   0xEEE7DD, 0xE2CDB2, 0xE3DCD2, true};
+    return Palette{.bg = 0xFAF8F4,
+                   .panel = 0xF1EDE6,
+                   .card = 0xFFFFFF,
+                   .text = 0x302B26,
+                   .muted = 0x827669,
+                   .accent = accent,
+                   .hover = 0xEEE7DD,
+                   .selection = 0xE2CDB2,
+                   .border = 0xE3DCD2,
+                   .is_light = true};
 }
 
 Palette dark_palette(uint32_t accent) {
-    return Palette{0x211E1B, 0x29241F, 0x332C25, 0xE9E2D6, 0x92877B,
-                   accent,   0x302B26, 0x554332, 0x3C342C, false};
+    return Palette{.bg = 0x211E1B,
+                   .panel = 0x29241F,
+                   .card = 0x332C25,
+                   .text = 0xE9E2D6,
+                   .muted = 0x92877B,
+                   .accent = accent,
+                   .hover = 0x302B26,
+                   .selection = 0x554332,
+                   .border = 0x3C342C,
+                   .is_light = false};
 }
 
 Palette palette_for(std::string_view theme, bool system_light, uint32_t accent) {

@@ -14,6 +14,12 @@ struct ShellStyle {
     float panel_min_width = 130.0f;  // narrowest a panel is dragged to or restored at
     float panel_max_width = 420.0f;  // widest
 
+    // Side panels' parts
+    double panel_title_top = 8;       // from a panel's top to its title ("FOLDER", "OUTLINE")
+    double panel_title_height = 28;   // the title's band
+    double panel_button_height = 28;  // the folder panel's buttons: the workspace's, Rename, Delete
+    double panel_grip = 6;            // the resize grip, centred on the panel's border
+
     // Window bars
     double menu_bar_height = 30;
     double status_bar_height = 28;
@@ -33,6 +39,27 @@ struct ShellStyle {
     double list_row_height = 28;  // rows of the tree, the outline and the menus
     double row_radius = 5;        // corners of hover and selection fills: rows, menu titles,
                                   // the settings page's choices
+
+    // Popup menus
+    double menu_padding = 5;           // above a popup's first row and below its last
+    double menu_separator_height = 9;  // a separator row, its line in the middle
+
+    // Cards: the palettes, the dialogs and the settings page
+    double card_radius = 9;         // a card's corners
+    double card_padding = 14;       // from a card's top to its title; a palette's sides
+    double card_title_height = 46;  // a palette's title band; the settings page's, below
+                                    // the padding
+    double field_height = 38;       // a palette's or a dialog's text field
+    double field_row_height = 46;   // that field and the gap below it
+    double box_radius = 7;          // corners of popup menus, the shortcut key box and the
+                                    // settings page's choice boxes
+
+    // Buttons
+    double small_button = 30;   // side of a one-glyph button (a card's ×, the find bar's
+                                // ▲ ▼ ×), height of a card's title buttons, the toolbar's
+                                // narrowest button
+    double button_height = 34;  // a dialog's buttons, the settings page's Done, the buttons
+                                // of an empty untitled note
 };
 
 inline constexpr ShellStyle kStyle{};

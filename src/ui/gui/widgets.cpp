@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/canvas/saturate.h"
+#include "ui/gui/shell_style.h"
 
 namespace tsry {
 namespace {
@@ -130,7 +131,7 @@ Rect modal_card(DrawContext& c, uint32_t window_width, uint32_t window_height,
     const Rect card{clamp_coord(x), clamp_coord(y), cw, ch};
 
     const Palette& p = c.palette;
-    const uint32_t radius = len(c, 9);
+    const uint32_t radius = len(c, kStyle.card_radius);
     draw_shadow(c, card, ShadowCover::OpaqueCard);
     fill_framed_rounded_rect(c.canvas, card, radius, mix(p.text, p.border, 0.15f, 0.85f), p.card);
     push(c, card, chrome::Absorb{});
@@ -277,8 +278,9 @@ std::string text_field_display(DrawContext& c, std::string_view text,
 }
 
 void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_view placeholder,
-                std::optional<uint64_t> cursor, bool focused, chrome::TextField action,
+                std::optional<uint64_t> cursor, FieldFocus focus, chrome::TextField action,
                 std::string_view preedit) {
+    const bool focused = focus == FieldFocus::Focused;
     const Palette& p = c.palette;
     const uint32_t radius = len(c, 6);
     fill_framed_rounded_rect(c.canvas, rect, radius,

@@ -57,11 +57,19 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
                             std::string_view title, std::optional<std::string_view> description,
                             SettingKey key, bool on);
 
+// Whether a text field has the keyboard (drawn with its caret and an accent
+// border).
+enum class FieldFocus : uint8_t { Unfocused, Focused };
+
+constexpr FieldFocus field_focus(bool focused) {
+    return focused ? FieldFocus::Focused : FieldFocus::Unfocused;
+}
+
 // A one-line text field with its caret (cursor: chars; none: at the end).
 // A focused field shows the input method's composition at its caret, in the
 // accent, and records where it drew the caret (FrameHits::field_caret).
 void text_field(DrawContext& c, Rect rect, std::string_view text, std::string_view placeholder,
-                std::optional<uint64_t> cursor, bool focused, chrome::TextField action,
+                std::optional<uint64_t> cursor, FieldFocus focus, chrome::TextField action,
                 std::string_view preedit = {});
 
 // The characters a field shows (the caret "│" among them when focused),

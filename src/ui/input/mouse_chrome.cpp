@@ -100,7 +100,13 @@ void press(const chrome::Absorb&) {}
 void press(ShellContext& c, const InputState& input, const chrome::DialogButton& a) {
     switch (a.action) {
         case DialogAction::Enter:
-            if (c.modal.overlay) on_key(c, input, KeyEvent{NamedKey{"Enter"}, true, false, {}, {}});
+            if (c.modal.overlay)
+                on_key(c, input,
+                       KeyEvent{.key = NamedKey{"Enter"},
+                                .pressed = true,
+                                .repeat = false,
+                                .text = {},
+                                .physical = {}});
             break;
         case DialogAction::Escape:
             close_overlay(c.modal, c.fx);

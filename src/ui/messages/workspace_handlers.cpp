@@ -148,7 +148,10 @@ void handle(ShellContext& c, msg::WorkspaceScanned m) {
     if (!current(w, m.generation)) return;
     drop_later(c.services, std::exchange(w.workspace_files, std::move(m.files)));
     w.scan_running = false;
-    if (std::exchange(w.scan_again, false)) start_workspace_scan(w, c.services);
+    if (w.scan_again) {
+        w.scan_again = false;
+        start_workspace_scan(w, c.services);
+    }
     refresh_go_to_file(c);
 }
 

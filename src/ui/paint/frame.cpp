@@ -168,7 +168,8 @@ void redraw(App& app, LoopControl& loop) {
     DrawContext c = draw_context(app.screen, app.frame, app.modal, app.config.settings, app.input,
                                  frame->palette);
     Framebuffer& canvas = app.screen.canvas;
-    if (!std::exchange(app.screen.redraw_asked, false)) invalidate_recorded_frame(canvas);
+    if (!app.screen.redraw_asked) invalidate_recorded_frame(canvas);
+    app.screen.redraw_asked = false;
     // Painted as a list of operations first; only the rows where it differs
     // from the last frame's are then drawn and presented.
     std::vector<std::jthread> filling = fill_fresh_target(canvas, frame->palette.bg);
@@ -186,9 +187,11 @@ void redraw(App& app, LoopControl& loop) {
     apply_effects(app, fx);
     update_ime_cursor_area(app.screen, app.frame, app.modal, app.tabs, app.config.settings);
     trim_ui_text_cache(app.screen.ui_text_cache);
-    if (!std::exchange(app.first_frame_done, true))
+    if (!app.first_frame_done) {
+        app.first_frame_done = true;
         first_frame_work(app.services, app.config, app.timers, app.measure_startup, loop,
                          frame_start);
+    }
     note_restore_timing(app.args, app.tabs, app.timers, app.services, loop);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/commands/command_rows.h"
 #include "ui/commands/commands.h"
 #include "ui/commands/menus.h"
 #include "ui/gui/palette.h"
@@ -15,9 +16,7 @@ namespace {
 using K = CommandKind;
 
 std::string_view label_of(const MenuItem& item) {
-    const CommandInfo* row =
-        item.command ? command_info(item.command->kind, item.command->level) : nullptr;
-    return row != nullptr ? row->label : std::string_view{};
+    return item.command ? command_label(*item.command) : std::string_view{};
 }
 
 // Whether the toggle command shows its check mark.
@@ -49,9 +48,9 @@ uint32_t popup_width(const App& app, DrawContext& c, std::span<const MenuItem> i
 }
 
 uint32_t popup_height(DrawContext& c, std::span<const MenuItem> items) {
-    int64_t h = 2 * int64_t{len(c, 5)};
+    int64_t h = 2 * int64_t{len(c, kStyle.menu_padding)};
     for (const MenuItem& item : items)
-        h += item.command ? len(c, kStyle.list_row_height) : len(c, 9);
+        h += item.command ? len(c, kStyle.list_row_height) : len(c, kStyle.menu_separator_height);
     return clamp_len(h);
 }
 
@@ -70,7 +69,7 @@ void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
     int64_t x = std::max<int64_t>(0, std::min<int64_t>(menu.x, int64_t{window_width} - w - 4));
     int64_t y = std::max<int64_t>(0, std::min<int64_t>(menu.y, int64_t{window_height} - h - 4));
     Rect box{clamp_coord(x), clamp_coord(y), w, h};
-    uint32_t radius = len(c, 7);
+    uint32_t radius = len(c, kStyle.box_radius);
     draw_shadow(c, box);
     fill_rounded_rect(c.canvas, box, radius, mix(pal.text, pal.border, 0.15f, 0.85f));
     fill_rounded_rect(
@@ -78,15 +77,16 @@ void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
         radius > 0 ? radius - 1 : 0, pal.card);
     push(c, box, chrome::Absorb{});
 
-    int64_t yc = y + len(c, 5);
+    int64_t yc = y + len(c, kStyle.menu_padding);
     for (size_t i = 0; i < menu.items.size(); ++i) {
         const MenuItem& item = menu.items[i];
         if (!item.command) {
+            const uint32_t sep = len(c, kStyle.menu_separator_height);
             fill_rect(c.canvas,
-                      Rect{clamp_coord(x + len(c, 10)), clamp_coord(yc + len(c, 9) / 2),
+                      Rect{clamp_coord(x + len(c, 10)), clamp_coord(yc + sep / 2),
                            clamp_len(int64_t{w} - len(c, 20)), 1},
                       pal.border);
-            yc += len(c, 9);
+            yc += sep;
             continue;
         }
         Rect b{clamp_coord(x + len(c, 4)), clamp_coord(yc), clamp_len(int64_t{w} - len(c, 8)),

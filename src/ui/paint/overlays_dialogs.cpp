@@ -6,6 +6,7 @@
 #include "base/name_text.h"
 #include "base/overloaded.h"
 #include "ui/documents/documents.h"
+#include "ui/gui/shell_style.h"
 #include "ui/overlay/overlay_lists.h"
 #include "ui/paint/overlays_layout.h"
 #include "ui/paint/overlays_parts.h"
@@ -155,22 +156,24 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
     const int64_t L = card.x + S(22);
     const int64_t W = std::max<int64_t>(0, int64_t{card.w} - S(44));
 
-    draw_label_in_band(c, t.title, clamp_coord(L), clamp_coord(card.y + S(14)), S(30), W, 15,
+    const int64_t top_pad = S(kStyle.card_padding);
+    draw_label_in_band(c, t.title, clamp_coord(L), clamp_coord(card.y + top_pad), S(30), W, 15,
                        p.text, kBold);
-    int64_t y = card.y + S(14) + S(40);
+    int64_t y = card.y + top_pad + S(40);
     for (std::string_view line : lines) {
         draw_label_in_band(c, line, clamp_coord(L), clamp_coord(y), S(22), W, 12.5f, p.muted);
         y += S(22);
     }
     y += S(10);
     if (t.field) {
-        text_field(c, rect_of(L, y, W, S(38)), o.query, overlay_placeholder(o.kind), o.cursor, true,
-                   chrome::TextField{0}, o.has_focus ? app.input.ime_preedit : std::string_view());
-        y += S(46);
+        text_field(c, rect_of(L, y, W, S(kStyle.field_height)), o.query,
+                   overlay_placeholder(o.kind), o.cursor, FieldFocus::Focused, chrome::TextField{0},
+                   o.has_focus ? app.input.ime_preedit : std::string_view());
+        y += S(kStyle.field_row_height);
     }
     if (t.key_box) {
         const Rect box = rect_of(L, y, W, S(48));
-        framed_box(c, box, len(c, 7), p.accent, p.bg);
+        framed_box(c, box, len(c, kStyle.box_radius), p.accent, p.bg);
         draw_centred_label(c, o.query.empty() ? std::string_view("No shortcut") : o.query, box, 18,
                            p.text, kBold);
         y += S(56);
@@ -179,11 +182,12 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
         draw_label_in_band(c, o.message, clamp_coord(L), clamp_coord(y), S(22), W, 12,
                            kMessageColour);
 
-    const int64_t top = rect_bottom(card) - S(34) - S(18);
+    const int64_t button_h = S(kStyle.button_height);
+    const int64_t top = rect_bottom(card) - button_h - S(18);
     int64_t right = rect_right(card) - S(20);
     for (auto it = t.buttons.rbegin(); it != t.buttons.rend(); ++it) {
         const int64_t w = text_extent(c, it->label, 13) + S(32);
-        draw_button(c, it->label, rect_of(right - w, top, w, S(34)), it->action, it->style,
+        draw_button(c, it->label, rect_of(right - w, top, w, button_h), it->action, it->style,
                     kRegular, LabelAlign::Centre);
         right -= w + S(8);
     }

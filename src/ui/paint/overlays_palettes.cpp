@@ -119,7 +119,7 @@ PaletteGeometry palette_geometry(const OverlayKind& kind, float scale, Rect wind
     const int64_t w = std::max<int64_t>(0, std::min<int64_t>(s(720), int64_t{window.w} - s(40)));
     const int64_t x = window.x + (int64_t{window.w} - w) / 2;
     const int64_t y = window.y + int64_t{menu_bar_height} + s(40);
-    int64_t header = s(46) + s(46) + s(14);
+    int64_t header = s(kStyle.card_title_height) + s(kStyle.field_row_height) + s(14);
     if (is_kind<ov::SearchWorkspace>(kind)) header += s(40);
     g.header = clamp_len(header);
     const int64_t room = std::max<int64_t>(0, int64_t{window.h} - (y - window.y + s(24) + header));
@@ -148,22 +148,25 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
     auto S = [&](double v) { return int64_t{len(c, v)}; };
 
     draw_shadow(c, card, ShadowCover::OpaqueCard);
-    framed_box(c, card, len(c, 9), mix(p.text, p.border, 0.15f, 0.85f), p.card);
+    framed_box(c, card, len(c, kStyle.card_radius), mix(p.text, p.border, 0.15f, 0.85f), p.card);
     push(c, card, chrome::Absorb{});
 
-    const int64_t inner = std::max<int64_t>(0, w - 2 * S(14));
-    draw_label_in_band(c, overlay_title(o.kind), clamp_coord(x + S(14)), clamp_coord(y), S(46),
-                       inner, 13, p.text, kBold);
-    draw_button(c, "×", rect_of(x + w - S(40), y + S(8), S(30), S(30)), chrome::Dismiss{},
+    const int64_t pad = S(kStyle.card_padding);
+    const int64_t inner = std::max<int64_t>(0, w - 2 * pad);
+    draw_label_in_band(c, overlay_title(o.kind), clamp_coord(x + pad), clamp_coord(y),
+                       S(kStyle.card_title_height), inner, 13, p.text, kBold);
+    const int64_t button = S(kStyle.small_button);
+    draw_button(c, "×", rect_of(x + w - S(40), y + S(8), button, button), chrome::Dismiss{},
                 ButtonStyle::Plain, kRegular, LabelAlign::Centre);
     if (is_kind<ov::KeyboardShortcuts>(o.kind) || is_kind<ov::ChooseFont>(o.kind))
-        draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), S(30)),
+        draw_button(c, "← Settings", rect_of(x + w - S(40) - S(100), y + S(8), S(94), button),
                     hit::RunCommand{CommandKind::Settings, 0}, ButtonStyle::Plain, kRegular,
                     LabelAlign::Centre);
-    text_field(c, rect_of(x + S(14), y + S(46), inner, S(38)), o.query, overlay_placeholder(o.kind),
-               o.cursor, true, chrome::TextField{0}, o.has_focus ? preedit : std::string_view());
+    text_field(c, rect_of(x + pad, y + S(kStyle.card_title_height), inner, S(kStyle.field_height)),
+               o.query, overlay_placeholder(o.kind), o.cursor, FieldFocus::Focused,
+               chrome::TextField{0}, o.has_focus ? preedit : std::string_view());
 
-    int64_t r0 = y + S(46) + S(46);
+    int64_t r0 = y + S(kStyle.card_title_height) + S(kStyle.field_row_height);
     if (is_kind<ov::SearchWorkspace>(o.kind)) {
         std::string status;
         if (o.searching)
@@ -171,9 +174,9 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
         else if (!o.query.empty())
             status = match_count_text(n);
         const int64_t toggle_w = S(104);
-        draw_label_in_band(c, status, clamp_coord(x + S(14)), clamp_coord(r0), S(32),
+        draw_label_in_band(c, status, clamp_coord(x + pad), clamp_coord(r0), S(32),
                            std::max<int64_t>(0, inner - toggle_w), 12, p.muted);
-        draw_button(c, "Match case", rect_of(x + w - S(14) - toggle_w, r0, toggle_w, S(32)),
+        draw_button(c, "Match case", rect_of(x + w - pad - toggle_w, r0, toggle_w, S(32)),
                     chrome::MatchCase{},
                     o.match_case ? ButtonStyle::Pressed : ButtonStyle::Bordered, kRegular,
                     LabelAlign::Centre);
@@ -183,7 +186,7 @@ void paint_palette(const Overlay& o, DrawContext& c, Rect window, uint32_t menu_
     const int64_t l0 = r0 + S(6);
 
     if (n == 0) {
-        draw_label_in_band(c, empty_list_text(o), clamp_coord(x + S(14)), clamp_coord(l0), h, inner,
+        draw_label_in_band(c, empty_list_text(o), clamp_coord(x + pad), clamp_coord(l0), h, inner,
                            12.5f, p.muted);
     }
 

@@ -65,7 +65,7 @@ void theme_row(Page& pg) {
     const int64_t top = row_label(pg, "Theme");
     const int64_t bw = S(c, 240);
     const Rect box = rect_of(pg.right - bw, top, bw, pg.sz.control);
-    framed_box(c, box, len(c, 7), box_border(p), p.bg);
+    framed_box(c, box, len(c, kStyle.box_radius), box_border(p), p.bg);
     const int64_t seg_w = (bw - S(c, 4)) / 3;
     for (size_t i = 0; i < kThemes.size(); ++i) {
         const Rect seg = rect_of(box.x + S(c, 2) + int64_t(i) * seg_w, box.y + S(c, 2), seg_w,
@@ -125,7 +125,7 @@ void stepper_row(Page& pg, std::string_view label, const std::string& value, Set
     const int64_t bw = S(c, 190);
     const int64_t ch = pg.sz.control;
     const Rect box = rect_of(pg.right - bw, top, bw, ch);
-    framed_box(c, box, len(c, 7), box_border(p), p.bg);
+    framed_box(c, box, len(c, kStyle.box_radius), box_border(p), p.bg);
     const int64_t b = S(c, 34);
     const Rect minus = rect_of(box.x, box.y, b, ch);
     const Rect plus = rect_of(box.x + bw - b, box.y, b, ch);
@@ -202,13 +202,13 @@ void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     pg.right = rect_right(card) - S(c, 28);
     pg.width = std::max<int64_t>(0, int64_t{card.w} - 2 * S(c, 28));
 
-    draw_label_in_band(c, "Settings", clamp_coord(pg.left), clamp_coord(card.y + S(c, 14)),
-                       S(c, 32), pg.width, 16, p.text, kBold);
-    draw_button(
-        c, "×",
-        rect_of(rect_right(card) - S(c, 48), card.y + S(c, 14) + S(c, 1), S(c, 30), S(c, 30)),
-        chrome::Dismiss{}, ButtonStyle::Plain, kRegular, LabelAlign::Centre);
-    const int64_t line = card.y + S(c, 14) + S(c, 46);
+    const int64_t top = card.y + S(c, kStyle.card_padding);
+    draw_label_in_band(c, "Settings", clamp_coord(pg.left), clamp_coord(top), S(c, 32), pg.width,
+                       16, p.text, kBold);
+    const int64_t button = S(c, kStyle.small_button);
+    draw_button(c, "×", rect_of(rect_right(card) - S(c, 48), top + S(c, 1), button, button),
+                chrome::Dismiss{}, ButtonStyle::Plain, kRegular, LabelAlign::Centre);
+    const int64_t line = top + S(c, kStyle.card_title_height);
     fill_rect(c.canvas, rect_of(card.x + 1, line, int64_t{card.w} - 2, 1), p.border);
     pg.y = line + S(c, 4);
 
@@ -237,9 +237,10 @@ void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     const int64_t f = rect_bottom(card) - S(c, 52);
     fill_rect(c.canvas, rect_of(card.x + 1, f - S(c, 10), int64_t{card.w} - 2, 1), p.border);
     draw_label_in_band(c, "Changes apply immediately and are saved to settings.toml.",
-                       clamp_coord(pg.left), clamp_coord(f), S(c, 34), pg.width, 11.5f, p.muted);
-    draw_button(c, "Done", rect_of(pg.right - S(c, 90), f, S(c, 90), S(c, 34)), chrome::Dismiss{},
-                ButtonStyle::Accent, kRegular, LabelAlign::Centre);
+                       clamp_coord(pg.left), clamp_coord(f), S(c, kStyle.button_height), pg.width,
+                       11.5f, p.muted);
+    draw_button(c, "Done", rect_of(pg.right - S(c, 90), f, S(c, 90), S(c, kStyle.button_height)),
+                chrome::Dismiss{}, ButtonStyle::Accent, kRegular, LabelAlign::Centre);
 }
 
 }  // namespace tsry

@@ -136,7 +136,7 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
         const std::string_view label = menu ? std::string_view(heading) : b.label;
         const int64_t w = std::max<int64_t>(
             int64_t{len(c, 18)} + extent_from_float(text_width(c, label, 13, b.text_style)),
-            len(c, 30));
+            len(c, kStyle.small_button));
         if (x + w > limit) break;
         Rect r{at(x), y, extent(w), ih};
         if (!lies_inside(P, r)) break;
@@ -186,8 +186,9 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
         pane_button(c, P, label, Rect{at(x), y, extent(w), rh}, std::move(action), style);
     };
 
-    const int64_t close_x = R - len(c, 30);
-    button("\u00D7", close_x, len(c, 30), chrome::Dismiss{}, ButtonStyle::Plain, y1);
+    const uint32_t glyph_w = len(c, kStyle.small_button);
+    const int64_t close_x = R - glyph_w;
+    button("\u00D7", close_x, glyph_w, chrome::Dismiss{}, ButtonStyle::Plain, y1);
     const std::string_view toggle = replace ? "Replace \u25B4" : "Replace \u25BE";
     const int64_t toggle_w = int64_t{len(c, 22)} + extent_from_float(text_width(c, toggle, 13));
     const int64_t toggle_x = close_x - len(c, 4) - toggle_w;
@@ -196,10 +197,10 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
     const int64_t case_x = toggle_x - len(c, 6) - len(c, 36);
     button("Aa", case_x, len(c, 36), chrome::MatchCase{},
            ov.match_case ? ButtonStyle::Pressed : ButtonStyle::Plain, y1);
-    const int64_t next_x = case_x - len(c, 4) - len(c, 30);
-    button("\u25BC", next_x, len(c, 30), chrome::FindStep{1, pane_id}, ButtonStyle::Plain, y1);
-    const int64_t prev_x = next_x - len(c, 30);
-    button("\u25B2", prev_x, len(c, 30), chrome::FindStep{-1, pane_id}, ButtonStyle::Plain, y1);
+    const int64_t next_x = case_x - len(c, 4) - glyph_w;
+    button("\u25BC", next_x, glyph_w, chrome::FindStep{1, pane_id}, ButtonStyle::Plain, y1);
+    const int64_t prev_x = next_x - glyph_w;
+    button("\u25B2", prev_x, glyph_w, chrome::FindStep{-1, pane_id}, ButtonStyle::Plain, y1);
 
     const int64_t status_x = prev_x - len(c, 96);
     const int64_t status_w = len(c, 92);
@@ -216,7 +217,7 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
     if (lies_inside(P, find_field))
         text_field(c, find_field, ov.query, "Find\u2026",
                    ov.replace_focused ? std::nullopt : ov.cursor,
-                   ov.has_focus && !ov.replace_focused, chrome::TextField{0},
+                   field_focus(ov.has_focus && !ov.replace_focused), chrome::TextField{0},
                    ov.has_focus && !ov.replace_focused ? preedit : std::string_view());
     if (!replace) return;
 
@@ -231,7 +232,7 @@ void paint_find_bar(DrawContext& c, const Overlay& ov, std::string_view preedit,
     if (lies_inside(P, repl_field))
         text_field(c, repl_field, ov.replacement, "Replace with\u2026",
                    ov.replace_focused ? ov.cursor : std::nullopt,
-                   ov.has_focus && ov.replace_focused, chrome::TextField{1},
+                   field_focus(ov.has_focus && ov.replace_focused), chrome::TextField{1},
                    ov.has_focus && ov.replace_focused ? preedit : std::string_view());
 }
 

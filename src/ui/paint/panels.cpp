@@ -141,7 +141,7 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
                           uint32_t content_height) {
     const Palette& p = c.palette;
     const int64_t tw = width;
-    const int64_t button_y = top + len(c, 8) + len(c, 2);
+    const int64_t button_y = top + len(c, kStyle.panel_title_top) + len(c, 2);
     draw_button(
         c, "+ Note", Rect{at(tw - len(c, 84) - len(c, 60)), at(button_y), len(c, 56), len(c, 24)},
         hit::RunCommand{CommandKind::CreateFile}, ButtonStyle::Plain, kRegular, LabelAlign::Centre);
@@ -152,7 +152,7 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
     const uint32_t bw = len_minus(width, len(c, 12));
     const std::string label = "\u25BE  " + folder_name(*app.workspace.workspace_root);
     draw_button(c, fit_text(c, label, float(int64_t{bw} - len(c, 24)), 13, kBold),
-                Rect{off(c, 6), at(top + len(c, 42)), bw, len(c, 28)},
+                Rect{off(c, 6), at(top + len(c, 42)), bw, len(c, kStyle.panel_button_height)},
                 hit::RunCommand{CommandKind::OpenFolder}, ButtonStyle::Plain, kBold,
                 LabelAlign::Left);
 
@@ -181,10 +181,11 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
     if (has_selection) {
         const int64_t y1 = top + content_height - len(c, 36);
         fill_rect(c.canvas, Rect{0, at(y1 - len(c, 6)), width, 1}, p.border);
-        draw_button(c, "Rename", Rect{off(c, 10), at(y1), len(c, 80), len(c, 28)},
+        const uint32_t button_h = len(c, kStyle.panel_button_height);
+        draw_button(c, "Rename", Rect{off(c, 10), at(y1), len(c, 80), button_h},
                     hit::RunCommand{CommandKind::RenameFile}, ButtonStyle::Bordered, kRegular,
                     LabelAlign::Centre);
-        draw_button(c, "Delete", Rect{off(c, 98), at(y1), len(c, 80), len(c, 28)},
+        draw_button(c, "Delete", Rect{off(c, 98), at(y1), len(c, 80), button_h},
                     hit::RunCommand{CommandKind::DeleteFile}, ButtonStyle::Bordered, kRegular,
                     LabelAlign::Centre);
     }
@@ -219,14 +220,17 @@ void paint_tree_panel(const App& app, DrawContext& c, Rect panel) {
     const int64_t top = panel.y;
     fill_rect(c.canvas, panel, p.panel);
     fill_rect(c.canvas, Rect{at(int64_t{tree_width} - 1), at(top), 1, content_height}, p.border);
-    draw_label_in_band(c, "FOLDER", off(c, 10), at(top + len(c, 8)), len(c, 28),
+    draw_label_in_band(c, "FOLDER", off(c, 10), at(top + len(c, kStyle.panel_title_top)),
+                       len(c, kStyle.panel_title_height),
                        int64_t{tree_width} - 2 * int64_t{len(c, 10)}, 11, p.muted, kBold);
     if (app.workspace.workspace_root) {
         paint_workspace_tree(app, c, tree_width, top, content_height);
     } else {
         paint_no_workspace(app, c, tree_width, top);
     }
-    push(c, Rect{at(int64_t{tree_width} - len(c, 3)), at(top), len(c, 6), content_height},
+    push(c,
+         Rect{at(int64_t{tree_width} - len(c, kStyle.panel_grip / 2)), at(top),
+              len(c, kStyle.panel_grip), content_height},
          hit::ResizeTree{});
 }
 
@@ -238,8 +242,9 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
     const int64_t x0 = panel.x;
     fill_rect(c.canvas, panel, p.panel);
     fill_rect(c.canvas, Rect{at(x0), at(top), 1, content_height}, p.border);
-    draw_label_in_band(c, "OUTLINE", at(x0 + len(c, 16)), at(top + len(c, 8)), len(c, 28),
-                       int64_t{outline_width} - len(c, 30), 11, p.muted, kBold);
+    draw_label_in_band(c, "OUTLINE", at(x0 + len(c, 16)), at(top + len(c, kStyle.panel_title_top)),
+                       len(c, kStyle.panel_title_height), int64_t{outline_width} - len(c, 30), 11,
+                       p.muted, kBold);
 
     const SplitPane* pane = find_pane(app.tabs.split_tree, app.tabs.active_pane);
     if (!pane || pane->active >= pane->tabs.size()) return;
@@ -286,7 +291,10 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
         push(c, rr, hit::OutlineEntry{row.line, 0});
         push(c, arrow, hit::OutlineEntry{row.line, 1});
     }
-    push(c, Rect{at(x0 - len(c, 3)), at(top), len(c, 6), content_height}, hit::ResizeOutline{});
+    push(c,
+         Rect{at(x0 - len(c, kStyle.panel_grip / 2)), at(top), len(c, kStyle.panel_grip),
+              content_height},
+         hit::ResizeOutline{});
 }
 
 }  // namespace tsry

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/overloaded.h"
+#include "ui/commands/command_rows.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/gui/shell_style.h"
@@ -29,7 +30,7 @@ const LayoutLine* segment_holding(const EditorView& view, uint64_t p) {
 }
 
 std::string command_tooltip(const App& app, CommandKind kind, uint8_t arg) {
-    const CommandInfo* row = command_info(kind, arg);
+    const CommandInfo* row = command_info_of(CommandRef{kind, arg});
     if (!row) return {};
     std::string_view shortcut = effective_binding(*row, app.config.settings.keymap);
     std::string text(row->label);

@@ -8,6 +8,7 @@
 
 #include "core/styling/styled_text.h"
 #include "render/text/draw_text.h"
+#include "ui/commands/command_rows.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/editor/glyph_bits.h"
 #include "ui/gui/shell_style.h"
@@ -149,23 +150,21 @@ void paint_empty_state(const App& app, DrawContext& c, const Document& doc, Rect
                        mix(pal.muted, pal.bg, 0.65f, 0.35f));
     if (!is_untitled(doc) || app.frame.tree_rect) return;
     struct Button {
-        std::string_view label;
-        CommandKind command;
+        CommandKind command;  // its label is the command's
         ButtonStyle style;
     };
-    std::vector<Button> buttons = {
-        {"Open folder\u2026", CommandKind::OpenFolder, ButtonStyle::Accent},
-        {"Open file\u2026", CommandKind::OpenFile, ButtonStyle::Bordered}};
+    std::vector<Button> buttons = {{CommandKind::OpenFolder, ButtonStyle::Accent},
+                                   {CommandKind::OpenFile, ButtonStyle::Bordered}};
     if (app.workspace.workspace_root)
-        buttons.push_back(
-            {"New note in workspace\u2026", CommandKind::CreateFile, ButtonStyle::Bordered});
+        buttons.push_back({CommandKind::CreateFile, ButtonStyle::Bordered});
     int64_t x = X.x;
     const int32_t y = clamp_coord(X.y + int64_t{len(c, 64)});
     for (const Button& b : buttons) {
-        const int64_t w = int64_t{len(c, 32)} + extent_from_float(text_width(c, b.label, 13));
-        Rect r{clamp_coord(x), y, clamp_len(w), len(c, 34)};
+        const std::string_view label = command_label(CommandRef{b.command, 0});
+        const int64_t w = int64_t{len(c, 32)} + extent_from_float(text_width(c, label, 13));
+        Rect r{clamp_coord(x), y, clamp_len(w), len(c, kStyle.button_height)};
         if (!lies_inside(P, r)) break;
-        draw_button(c, b.label, r, hit::RunCommand{b.command, 0}, b.style, kRegular,
+        draw_button(c, label, r, hit::RunCommand{b.command, 0}, b.style, kRegular,
                     LabelAlign::Centre);
         x += w + len(c, 10);
     }

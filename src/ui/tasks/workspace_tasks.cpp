@@ -49,14 +49,14 @@ void file_operation_thread(const WorkspaceJob& job, const FileOperation& operati
     const StorageBackend& s = *job.storage;
     // One call per operation kind; a new kind does not compile until it has
     // its own (none may fall through to another's, least of all the delete).
-    Status<> done =
-        std::visit(overloaded{
-                       [&](const fileop::CreateNote& op) { return s.create(op.path, false); },
-                       [&](const fileop::CreateFolder& op) { return s.create(op.path, true); },
-                       [&](const fileop::Rename& op) { return s.rename(op.from, op.to); },
-                       [&](const fileop::Delete& op) { return s.delete_path(op.path); },
-                   },
-                   operation);
+    Status<> done = std::visit(
+        overloaded{
+            [&](const fileop::CreateNote& op) { return s.create(op.path, NewItem::File); },
+            [&](const fileop::CreateFolder& op) { return s.create(op.path, NewItem::Folder); },
+            [&](const fileop::Rename& op) { return s.rename(op.from, op.to); },
+            [&](const fileop::Delete& op) { return s.delete_path(op.path); },
+        },
+        operation);
     std::optional<std::string> error;
     if (!done) error = done.error().display();
     job.proxy.post(msg::FileOperationDone{std::move(error), operation, job.generation});

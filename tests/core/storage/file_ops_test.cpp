@@ -198,28 +198,28 @@ TEST(Create, MakesOneNewItemAndNeverTouchesAnExistingOne) {
     dir.make_folder("folder");
     FolderStorage storage(dir.path);
 
-    ASSERT_TRUE(storage.create("note.md", false).ok());
+    ASSERT_TRUE(storage.create("note.md", NewItem::File).ok());
     EXPECT_TRUE(dir.exists("note.md"));
     EXPECT_EQ(dir.read("note.md"), "");
-    ASSERT_TRUE(storage.create("folder/sub", true).ok());
+    ASSERT_TRUE(storage.create("folder/sub", NewItem::Folder).ok());
     EXPECT_TRUE(dir.is_folder("folder/sub"));
 
     struct Case {
         const char* path;
-        bool is_folder;
+        NewItem item;
         IoErrorKind kind;
     };
     const Case cases[] = {
-        {"exists.md", false, IoErrorKind::AlreadyExists},
-        {"exists.md", true, IoErrorKind::AlreadyExists},
-        {"folder", true, IoErrorKind::AlreadyExists},
-        {"folder", false, IoErrorKind::AlreadyExists},
-        {"missing/sub", true, IoErrorKind::NotFound},
-        {"missing/n.md", false, IoErrorKind::NotFound},
-        {".", true, IoErrorKind::InvalidInput},
+        {"exists.md", NewItem::File, IoErrorKind::AlreadyExists},
+        {"exists.md", NewItem::Folder, IoErrorKind::AlreadyExists},
+        {"folder", NewItem::Folder, IoErrorKind::AlreadyExists},
+        {"folder", NewItem::File, IoErrorKind::AlreadyExists},
+        {"missing/sub", NewItem::Folder, IoErrorKind::NotFound},
+        {"missing/n.md", NewItem::File, IoErrorKind::NotFound},
+        {".", NewItem::Folder, IoErrorKind::InvalidInput},
     };
     for (const Case& c : cases) {
-        auto st = storage.create(c.path, c.is_folder);
+        auto st = storage.create(c.path, c.item);
         ASSERT_FALSE(st.ok()) << c.path;
         EXPECT_EQ(st.error().kind, c.kind) << c.path << ": " << st.error().display();
     }

@@ -265,7 +265,7 @@ struct SilentStorage final : StorageBackend {
     }
     Status<> rename(std::string_view, std::string_view) const override { return unused(); }
     Status<> delete_path(std::string_view) const override { return unused(); }
-    Status<> create(std::string_view, bool) const override { return unused(); }
+    Status<> create(std::string_view, NewItem) const override { return unused(); }
     Result<SaveCheck> save_if_unchanged(std::string_view, const Rope&, const Rope&) const override {
         return Err{IoError::make(IoErrorKind::Other, "unused")};
     }

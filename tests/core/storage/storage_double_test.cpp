@@ -37,10 +37,10 @@ TEST(StorageDouble, InMemoryFilesFollowTheStorageRules) {
          IoErrorKind::NotFound},
         {"write outside the root", s.write_atomically("../x.md", Rope()),
          IoErrorKind::InvalidInput},
-        {"create over a file", s.create("notes/a.md", false), IoErrorKind::AlreadyExists},
+        {"create over a file", s.create("notes/a.md", NewItem::File), IoErrorKind::AlreadyExists},
         {"rename onto a file", s.rename("notes/a.md", "notes/b.md"), IoErrorKind::AlreadyExists},
         {"delete a missing file", s.delete_path("none.md"), IoErrorKind::NotFound},
-        {"create a folder", s.create("sub", true), std::nullopt},
+        {"create a folder", s.create("sub", NewItem::Folder), std::nullopt},
         {"move a folder", s.rename("notes", "sub/moved"), std::nullopt},
     };
     for (const Case& c : cases) {

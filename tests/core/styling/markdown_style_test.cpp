@@ -15,21 +15,14 @@ using test::describe_map;
 using test::describe_runs;
 using test::expect_invariants;
 
-struct Opts {
-    bool cursor_in = false;
-    uint64_t cursor_line = 0;
-    bool show_markers = false;
-    bool in_fence = false;
-    bool table = false;
-};
+using Opts = MarkdownStyleOptions;
 
 constexpr Opts kHidden{};
 constexpr Opts kCaret{.cursor_in = true};
 constexpr Opts kShowAll{.show_markers = true};
 
 StyledText style(std::string_view text, Opts o = {}, uint64_t start = 0) {
-    return style_markdown_text(text, start, o.cursor_in, o.cursor_line, o.show_markers, o.in_fence,
-                               o.table);
+    return style_markdown_text(text, start, o);
 }
 
 struct DisplayCase {

@@ -7,6 +7,7 @@
 
 #include "commands_fixture.h"
 #include "support/entry.h"
+#include "ui/commands/command_rows.h"
 #include "ui/commands/menus.h"
 #include "ui/overlay/overlay_state.h"
 #include "ui/state/window_services.h"
@@ -80,6 +81,39 @@ TEST_F(EnabledTest, KindsBeyondTheTableAreNeverEnabledAndRunNothing) {
     int titles = static_cast<int>(window().titles.size());
     run(static_cast<K>(200));
     EXPECT_EQ(static_cast<int>(window().titles.size()), titles + 1);  // the frame still runs
+}
+
+// What a menu row, tooltip or button shows for a command: its command-table
+// row's label; a heading's by its level; nothing for what no row has.
+TEST(CommandLabel, OfEachKindLevelAndStrayValue) {
+    struct Case {
+        CommandRef command;
+        std::string_view label;
+    };
+    const Case cases[] = {
+        {{K::OpenFolder, 0}, "Open folder\u2026"},
+        {{K::Save, 0}, "Save"},
+        {{K::Reload, 0}, "Reload from disk (discard my edits)"},
+        {{K::Heading, 1}, "Heading 1"},
+        {{K::Heading, 6}, "Heading 6"},
+        {{K::Heading, 0}, ""},
+        {{K::Heading, 7}, ""},
+        {{K::Bullet, 0}, "Bullet list"},  // the first kind after the heading rows
+        {{K::CreateFile, 0}, "New note in workspace\u2026"},
+        {{K::Quit, 0}, "Exit"},
+        {{static_cast<K>(51), 0}, ""},
+        {{static_cast<K>(255), 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.command.kind));
+        EXPECT_EQ(command_label(c.command), c.label);
+    }
+    for (size_t k = 0; k < kKinds; ++k) {
+        const CommandRow* row = command_row(static_cast<K>(k));
+        ASSERT_NE(row, nullptr) << k;
+        EXPECT_EQ(row->kind(), static_cast<K>(k));
+    }
+    EXPECT_EQ(command_row(static_cast<K>(51)), nullptr);
 }
 
 TEST_F(EnabledTest, FirstEnabledItemOfABarMenu) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "ui/commands/command_rows.h"
 #include "ui/commands/menus.h"
 #include "ui/paint/menus.h"
 
@@ -161,10 +162,11 @@ class MenuTables : public CommandsTest {
                 out.push_back(sep);
                 continue;
             }
-            const CommandInfo* info = command_info(item.command->kind, item.command->level);
-            EXPECT_NE(info, nullptr);
-            if (!info) continue;
-            out.push_back(Row{std::string(info->label),
+            // The label as the painter reads it.
+            const std::string_view label = command_label(*item.command);
+            EXPECT_FALSE(label.empty());
+            if (label.empty()) continue;
+            out.push_back(Row{std::string(label),
                               std::string(menu_shortcut_text(app().config.settings.keymap, item)),
                               observed_rule(item.command->kind)});
         }

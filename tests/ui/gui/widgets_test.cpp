@@ -291,7 +291,8 @@ TEST_F(Widgets, TextFieldCaretStaysInsideTheField) {
         canvas(800, 120);
         hits = {};
         DrawContext c = ctx(2);
-        text_field(c, field, k.text, "Type a command", k.cursor, k.focused, chrome::TextField{1});
+        text_field(c, field, k.text, "Type a command", k.cursor, field_focus(k.focused),
+                   chrome::TextField{1});
         SCOPED_TRACE(k.what);
         const uint32_t colour = palette.*k.caret_colour;
         // Inside the focus border, which is in the accent too.
@@ -331,7 +332,8 @@ TEST_F(Widgets, TextFieldCaretAtTheAdvanceWithTheComposition) {
         canvas(420, 40);
         hits = {};
         DrawContext c = ctx(1);
-        text_field(c, field, k.text, "Type", k.cursor, true, chrome::TextField{0}, k.preedit);
+        text_field(c, field, k.text, "Type", k.cursor, FieldFocus::Focused, chrome::TextField{0},
+                   k.preedit);
         ASSERT_TRUE(hits.field_caret);
         const int32_t want = tx + px_from_float(text_width(c, k.before, 15));
         // Piece by piece the advance may round a pixel apart from the whole.
@@ -354,7 +356,7 @@ TEST_F(Widgets, TextFieldCaretAtTheAdvanceWithTheComposition) {
     canvas(420, 40);
     hits = {};
     DrawContext c = ctx(1);
-    text_field(c, field, "abc", "Type", std::nullopt, false, chrome::TextField{0});
+    text_field(c, field, "abc", "Type", std::nullopt, FieldFocus::Unfocused, chrome::TextField{0});
     EXPECT_FALSE(hits.field_caret);
 }
 
