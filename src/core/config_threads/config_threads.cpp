@@ -1,13 +1,12 @@
 // Bodies of the configuration threads and their detached starters.
 #include "core/config_threads/config_threads.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "base/check.h"
 #include "base/utf8.h"
 #include "core/storage/workspace_path.h"
+#include "platform/threads/detached_thread.h"
 
 namespace tsry {
 namespace {
@@ -16,11 +15,7 @@ namespace {
 // program, since its caller would wait for its message forever.
 template <class F>
 void start_detached(F body, const char* what) {
-    try {
-        std::thread(std::move(body)).detach();
-    } catch (const std::system_error&) {
-        invariant_failed(what);
-    }
+    if (!start_detached_thread(std::move(body))) invariant_failed(what);
 }
 
 // settings.toml read, or created when missing; existing: the file is there.

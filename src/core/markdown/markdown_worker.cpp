@@ -1,11 +1,11 @@
 // The Markdown worker thread.
 #include "core/markdown/markdown_worker.h"
 
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "base/check.h"
+#include "platform/threads/detached_thread.h"
 
 namespace tsry {
 
@@ -33,11 +33,11 @@ void run_markdown_worker(AnalysisReceiver requests, PostAnalyzed post) {
 
 AnalysisSender start_markdown_worker(PostAnalyzed post) {
     auto [sender, receiver] = make_channel<AnalysisRequest>();
-    try {
-        std::thread(run_markdown_worker, std::move(receiver), std::move(post)).detach();
-    } catch (...) {
-        invariant_failed("cannot start the Markdown worker thread");
-    }
+    bool started =
+        start_detached_thread([receiver = std::move(receiver), post = std::move(post)]() mutable {
+            run_markdown_worker(std::move(receiver), std::move(post));
+        });
+    if (!started) invariant_failed("cannot start the Markdown worker thread");
     return std::move(sender);
 }
 

@@ -19,6 +19,7 @@
 #include "core/storage/root_folder.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
+#include "platform/threads/detached_thread.h"
 
 namespace tsry {
 
@@ -279,14 +280,11 @@ void loader_thread(const std::string& root, const std::string& relative,
 }
 
 void start_loader(std::string root, std::string relative, LoadCallback on_event) {
-    try {
-        std::thread([root = std::move(root), relative = std::move(relative),
-                     on_event = std::move(on_event)] {
+    bool started = start_detached_thread(
+        [root = std::move(root), relative = std::move(relative), on_event = std::move(on_event)] {
             loader_thread(root, relative, on_event);
-        }).detach();
-    } catch (const std::system_error&) {
-        invariant_failed("cannot start a file loader thread");
-    }
+        });
+    if (!started) invariant_failed("cannot start a file loader thread");
 }
 
 void FolderStorage::load(std::string_view relative, LoadCallback on_event) const {

@@ -3,27 +3,21 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "base/check.h"
 #include "core/storage/folder_storage.h"
 #include "platform/dialogs/file_dialogs.h"
 #include "platform/launch/launch.h"
 #include "platform/process/program.h"
+#include "platform/threads/detached_thread.h"
 #include "render/fonts/ui_fonts.h"
 #include "ui/state/startup_options.h"
 
 namespace tsry {
 
 void spawn_detached(Task task) {
-    // std::thread reports a failed start by throwing; nothing here can go on
-    // without the thread, so it ends the program.
-    try {
-        std::thread(std::move(task)).detach();
-    } catch (const std::system_error&) {
-        invariant_failed("cannot start a thread");
-    }
+    // Nothing here can go on without the thread, so it ends the program.
+    if (!start_detached_thread(std::move(task))) invariant_failed("cannot start a thread");
 }
 
 void release_on_worker(Task task) {
