@@ -40,7 +40,8 @@
 # Usage: tools/measure-speed.sh [build-folder] [runs]
 # Without a DISPLAY it starts its own virtual X server for the runs.
 # SPEED_ONLY=burst measures the burst and save rows alone (one program run
-# per note and run gives both).
+# per note and run gives both); SPEED_ONLY=open the open rows alone (with
+# their cat floors), without and with the early key.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
@@ -150,6 +151,16 @@ for ((i = 0; i < runs; i++)); do
     seen[$who.rss_kb]+="$(field rss_kb "$out") "
     seen[$who.run_ms]+="$(field run_ms "$out") "
   done
+  if [[ $only == open ]]; then
+    for who in big user; do
+      note $who "$dir/$who/$who.md" 0 0
+      NOTE_PROBE_EARLY_KEY=1 note ${who}_key "$dir/$who/$who.md" 0 0
+      t=$(date +%s%N)
+      cat "$dir/$who/$who.md" >/dev/null
+      seen[$who.cat_ms]+="$(awk -v a="$t" -v b="$(date +%s%N)" 'BEGIN {printf "%.1f", (b - a) / 1e6}') "
+    done
+    continue
+  fi
   NOTE_PROBE_BURST=200 note floor - 20 0
   [[ -n $only ]] || note small "$dir/small/small.md"
   for who in big user; do
@@ -195,6 +206,28 @@ row() { printf '%-22s %s\n' "$1" "$2"; }
 goal() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}'; }
 echo "runs=$runs window=${seen[big.window]} note=$((size / 1048576)) MiB"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+# The open rows: time to the text shown and to the analysis's last repaint,
+# and the analysis's CPU, for both 100 MB notes.
+open_rows() {
+  for who in big user; do
+    name=$([[ $who == big ]] && echo mix || echo user)
+    s=$(m $who.shown_ms)
+    row "open_100mb_${name}_shown" "median=${s} ms from start to its text on screen (goal <= 200 ms: $(goal "$s" 200))"
+    c=$(m $who.cat_ms)
+    for k in "" _key; do
+      a=$(m $who$k.analysed_ms)
+      how=$([[ -z $k ]] && echo "no key" || echo "a key typed as the text shows")
+      row "analysed_100mb_${name}${k}" "median=${a} ms from start to the window's last repaint of the analysis (${how}; outline last changed at $(m $who$k.outline_ms) ms, process CPU settled at $(m $who$k.cpu_settled_ms) ms); floor cat ${c} ms: ratio $(ratio "$a" "$c") (goal <= 1000 ms quiet, <= 1500 ms busy: $(goal "$a" 1000) / $(goal "$a" 1500))"
+      cpu=$(m $who$k.analysis_cpu_ms)
+      per=$(awk -v c="$cpu" -v s=$size 'BEGIN {printf "%.1f", c / (s / 1e6)}')
+      row "analysis_cpu_100mb_${name}${k}" "median=${cpu} ms of the process's CPU from the first paint to the analysis shown, ${per} ms per MB (goal <= 15 ms per MB: $(goal "$per" 15))"
+    done
+  done
+}
+if [[ $only == open ]]; then
+  open_rows
+  exit 0
+fi
 if [[ -z $only ]]; then
 bare=$(m bare.paint_ms); tess=$(m tessary.paint_ms)
 ratio=$(awk -v a="$tess" -v b="$bare" 'BEGIN {printf "%.2f", a / b}')
@@ -216,20 +249,7 @@ for who in small mid big; do
       printf "median=%s ms p95=%s ms, floor %s / %s ms: ratio %.2f / %.2f", m, p, fm, fp, m / fm, p / fp}') (goal median <= 1.5, p95 <= 3 ms: $(awk -v m="$km" -v p="$kp" 'BEGIN {print (m <= 1.5 && p <= 3) ? "met" : "MISSED"}'))"
   done
 done
-for who in big user; do
-  name=$([[ $who == big ]] && echo mix || echo user)
-  s=$(m $who.shown_ms)
-  row "open_100mb_${name}_shown" "median=${s} ms from start to its text on screen (goal <= 200 ms: $(goal "$s" 200))"
-  c=$(m $who.cat_ms)
-  for k in "" _key; do
-    a=$(m $who$k.analysed_ms)
-    how=$([[ -z $k ]] && echo "no key" || echo "a key typed as the text shows")
-    row "analysed_100mb_${name}${k}" "median=${a} ms from start to the window's last repaint of the analysis (${how}; outline last changed at $(m $who$k.outline_ms) ms, process CPU settled at $(m $who$k.cpu_settled_ms) ms); floor cat ${c} ms: ratio $(ratio "$a" "$c") (goal <= 1000 ms quiet, <= 1500 ms busy: $(goal "$a" 1000) / $(goal "$a" 1500))"
-    cpu=$(m $who$k.analysis_cpu_ms)
-    per=$(awk -v c="$cpu" -v s=$size 'BEGIN {printf "%.1f", c / (s / 1e6)}')
-    row "analysis_cpu_100mb_${name}${k}" "median=${cpu} ms of the process's CPU from the first paint to the analysis shown, ${per} ms per MB (goal <= 15 ms per MB: $(goal "$per" 15))"
-  done
-done
+open_rows
 empty=$(m small.rss_kb)
 for who in mid user_mid big user big_key user_key; do
   r=$(m $who.rss_kb)
