@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/journey.h"
@@ -164,15 +165,20 @@ class WinePrefix {
                 return;
             }
         }
-        // The user's registry, a copy of its own: the window manager
-        // manages wine's windows, as on a desktop.
-        const std::string user_reg = path_ + "/user.reg";
-        std::string reg = read_file(user_reg);
-        const std::string unmanaged = "\"Managed\"=\"N\"";
-        if (const size_t at = reg.find(unmanaged); at != std::string::npos)
-            reg.replace(at, unmanaged.size(), "\"Managed\"=\"Y\"");
-        std::filesystem::remove(user_reg);
-        write_file(user_reg, reg);
+        // Registry files of its own: wine writes one that has other links in
+        // place, which would carry this journey's settings into the cached
+        // prefix. In the user's, the window manager manages wine's windows,
+        // as on a desktop.
+        for (const char* name : {"system.reg", "userdef.reg", "user.reg"}) {
+            const std::string file = path_ + "/" + name;
+            std::string reg = read_file(file);
+            const std::string unmanaged = "\"Managed\"=\"N\"";
+            if (const size_t at = reg.find(unmanaged);
+                std::string_view(name) == "user.reg" && at != std::string::npos)
+                reg.replace(at, unmanaged.size(), "\"Managed\"=\"Y\"");
+            std::filesystem::remove(file);
+            write_file(file, reg);
+        }
         const std::string fonts = path_ + "/drive_c/windows/Fonts";
         std::filesystem::create_directories(fonts);
         for (const InterfaceFont& f : interface_font_files()) {

@@ -17,13 +17,18 @@ template=$("$here/wine-prefix.sh")
 export WINEPREFIX=$build/wine-prefix
 if [[ ! -f "$WINEPREFIX/.complete" || "$(cat "$WINEPREFIX/.template" 2>/dev/null)" != "$template" ]]; then
   rm -rf "$WINEPREFIX"
-  # Hard links where the cache is on the same file system: wine replaces
-  # the registry files it writes (a new file renamed over the old), so the
-  # template's stay as they were.
-  cp -al "$template" "$WINEPREFIX" 2>/dev/null || {
+  # Hard links where the cache is on the same file system, but registry
+  # files of its own: wine writes a registry file that has other links in
+  # place (to keep the links), which would carry a test's settings into the
+  # cached prefix and every copy of it.
+  if cp -al "$template" "$WINEPREFIX" 2>/dev/null; then
+    for reg in "$template"/*.reg; do
+      cp --remove-destination "$reg" "$WINEPREFIX/${reg##*/}"
+    done
+  else
     rm -rf "$WINEPREFIX"
     cp -a "$template" "$WINEPREFIX"
-  }
+  fi
   printf '%s\n' "$template" >"$WINEPREFIX/.template"
 fi
 # A fresh prefix's Windows Fonts folder is empty: the interface fonts'
