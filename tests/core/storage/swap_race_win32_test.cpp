@@ -245,12 +245,12 @@ const Operation kOperations[] = {
     {"create file",
      [](SwapRace& r, const FolderStorage& s, Tally& t) {
          r.remove_inside(L"c.md");
-         return status_escapes(s.create("race/c.md", false), r, t);
+         return status_escapes(s.create("race/c.md", NewItem::File), r, t);
      }},
     {"create folder",
      [](SwapRace& r, const FolderStorage& s, Tally& t) {
          r.remove_inside(L"cf", true);
-         return status_escapes(s.create("race/cf", true), r, t);
+         return status_escapes(s.create("race/cf", NewItem::Folder), r, t);
      }},
     {"rename",
      [](SwapRace& r, const FolderStorage& s, Tally& t) {

@@ -74,8 +74,8 @@ TEST(WorkspaceLinks, OperationsThroughALinkLeavingTheRootTouchNothingOutside_Win
         auto st = storage.write_atomically(path, text);
         EXPECT_FALSE(st.ok()) << path;
     }
-    EXPECT_FALSE(storage.create("linked/made.md", false).ok());
-    EXPECT_FALSE(storage.create("linked/made", true).ok());
+    EXPECT_FALSE(storage.create("linked/made.md", NewItem::File).ok());
+    EXPECT_FALSE(storage.create("linked/made", NewItem::Folder).ok());
     EXPECT_FALSE(storage.rename("linked/secret.md", "real/taken.md").ok());
     EXPECT_FALSE(storage.rename("real/a.md", "linked/a.md").ok());
     EXPECT_FALSE(storage.list_dir("linked").ok());
