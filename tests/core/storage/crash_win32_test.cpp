@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "core/storage/folder_storage.h"
@@ -75,6 +76,28 @@ const bool is_writer = [] {
     if (folder && *folder) write_until_killed(folder);
     return false;
 }();
+
+// The target's bytes, once the killed writer's handles are gone: wine's
+// server may still hold them for a moment after the process is seen to end,
+// and a sharing violation then is no answer about the file. Nothing when it
+// cannot be opened for another reason, or not within a minute.
+std::optional<std::string> read_when_free(const std::filesystem::path& file) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int i = 0; i < 6000; ++i) {
+        h = CreateFileW(file.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+        Sleep(10);
+    }
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string out;
+    char buffer[1 << 16];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+    CloseHandle(h);
+    return out;
+}
 
 HANDLE start_writer(const TempFolder& dir, const std::string& mark) {
     wchar_t self[MAX_PATH];
@@ -138,7 +161,10 @@ TEST(AtomicWriteCrash, KilledWineWriterLeavesTheWholeOldOrTheWholeNewText_WineOn
         CloseHandle(writer);
         ASSERT_NE(code, 5u) << "the writer's save failed";
 
-        const std::string now = dir.read("doc.md");
+        const std::optional<std::string> read = read_when_free(dir.plain_at("doc.md"));
+        ASSERT_TRUE(read) << "round " << round << ": doc.md cannot be opened (error "
+                          << GetLastError() << ")";
+        const std::string& now = *read;
         ASSERT_TRUE(now == old_text() || now == new_text())
             << "round " << round << " (seed " << seed << "): " << now.size() << " bytes";
         ++(now == old_text() ? saw_old : saw_new);
