@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/journey_layout.h"
+#include "support/plan_note.h"
 #include "support/wine_journey.h"
 
 namespace tsry::journey {
@@ -61,23 +62,10 @@ class WindowsDialogs : public WineJourneyTest {
 TEST_F(WindowsDialogs, AnUntitledNoteIsSavedThroughTheSaveDialog) {
     ASSERT_TRUE(j->start()) << j->problem();
     ASSERT_EQ(j->wait_title(titled("Untitled.md"), 30s), titled("Untitled.md"));
-    // A heading, a list that Enter continues, and bold by Ctrl+B.
-    j->type("# Plan\n- one\ntwo\n");
-    j->keys({"ctrl+b"});
-    j->type("bold");
+    // The note as typed, and what the Linux build's editor holds after the
+    // same keys.
+    const std::string want = type_plan_note(*j);
     ASSERT_EQ(j->wait_title("\u25cf " + titled("Untitled.md")), "\u25cf " + titled("Untitled.md"));
-    // The Linux build's editor, given the same keys, holds the same text.
-    HeadlessLayout layout;
-    layout.resize(1280, 800);
-    layout.type("# Plan");
-    layout.key("Enter");
-    layout.type("- one");
-    layout.key("Enter");
-    layout.type("two");
-    layout.key("Enter");
-    layout.key("b", kModCtrl);
-    layout.type("bold");
-    const std::string want = layout.doc().buffer.text.to_string();
     ASSERT_EQ(shown(want), "# Plan\\n- one\\n- two\\n- **bold**");
 
     j->keys({"ctrl+s"});

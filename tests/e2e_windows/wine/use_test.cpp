@@ -12,6 +12,7 @@
 
 #include "core/export/export_html.h"
 #include "support/journey_layout.h"
+#include "support/plan_note.h"
 #include "support/wine_journey.h"
 
 namespace tsry::journey {
@@ -76,23 +77,10 @@ TEST_F(WindowsUse, ANoteWrittenWithMarkdownIsSavedToItsFile) {
     write_file(j->work("plan.md"), "");
     ASSERT_TRUE(j->start({windows_path(j->work("plan.md"))})) << j->problem();
     ASSERT_EQ(j->wait_title(titled("plan.md"), 30s), titled("plan.md"));
-    // A heading, a list that Enter continues, and bold by Ctrl+B.
-    j->type("# Plan\n- one\ntwo\n");
-    j->keys({"ctrl+b"});
-    j->type("bold");
+    // The note as typed, and what the Linux build's editor holds after the
+    // same keys.
+    const std::string want = type_plan_note(*j);
     ASSERT_EQ(j->wait_title("\u25cf " + titled("plan.md")), "\u25cf " + titled("plan.md"));
-    // The Linux build's editor, given the same keys, holds the same text.
-    HeadlessLayout layout;
-    layout.resize(1280, 800);
-    layout.type("# Plan");
-    layout.key("Enter");
-    layout.type("- one");
-    layout.key("Enter");
-    layout.type("two");
-    layout.key("Enter");
-    layout.key("b", kModCtrl);
-    layout.type("bold");
-    const std::string want = layout.doc().buffer.text.to_string();
     EXPECT_EQ(shown(want), "# Plan\\n- one\\n- two\\n- **bold**");
     j->keys({"ctrl+s"});
     EXPECT_EQ(shown(wait_for_text(j->work("plan.md"), want)), shown(want));
