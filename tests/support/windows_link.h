@@ -44,4 +44,23 @@ inline bool make_link(const std::string& target, const std::string& at, bool fol
     return code == 0;
 }
 
+// Removes the link at `at` itself, never what it leads to. A test removes
+// its links before its folders: under wine a Linux link to a folder looks
+// like that folder, and removing the test's folder (std::filesystem's
+// remove_all) would go through it and delete what it leads to, such as
+// other tests' folders beside it.
+inline void remove_link(const std::string& at, bool folder) {
+    if (running_under_wine()) {
+        // rm without -r takes a link, never a folder.
+        run_unix("rm -f " + shell_quoted(unix_path_of(at)));
+        return;
+    }
+    const std::wstring link = utf8_path(at).wstring();
+    if (folder) {
+        RemoveDirectoryW(link.c_str());
+    } else {
+        DeleteFileW(link.c_str());
+    }
+}
+
 }  // namespace tsry::testing

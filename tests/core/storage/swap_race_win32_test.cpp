@@ -94,6 +94,9 @@ struct SwapRace {
     ~SwapRace() {
         stop();
         CloseHandle(real);
+        // Whichever name the link stands at (the other is the real folder).
+        testing::remove_link(root.at("race-swap"), true);
+        testing::remove_link(root.at("race"), true);
     }
 
     // Starts the swapper and waits until it is swapping (false when it

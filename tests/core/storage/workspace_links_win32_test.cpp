@@ -8,8 +8,6 @@
 // point: what catches it is the final path of the handle opened.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "core/storage/folder_storage.h"
 #include "core/storage/workspace_path.h"
 #include "support/temp_folder.h"
@@ -35,6 +33,11 @@ struct Workspace {
                     make_link(root.at("real/a.md"), root.at("alias.md"), false) &&
                     make_link(root.at("real"), root.at("folder-alias"), true);
         if (!made) std::abort();
+    }
+    ~Workspace() {
+        for (const char* link : {"linked", "a/up", "folder-alias"})
+            testing::remove_link(root.at(link), true);
+        for (const char* link : {"leak.md", "alias.md"}) testing::remove_link(root.at(link), false);
     }
 };
 
@@ -62,10 +65,6 @@ TEST(WorkspaceLinks, LinksLeavingTheRootAreRefused_WindowsOnly) {
 }
 
 TEST(WorkspaceLinks, OperationsThroughALinkLeavingTheRootTouchNothingOutside_WindowsOnly) {
-    // Under wine this once hung in a wine server call, as the swap race did:
-    // by hand until that is understood.
-    if (!std::getenv("TSRY_LINK_OPERATIONS"))
-        GTEST_SKIP() << "by hand under wine: set TSRY_LINK_OPERATIONS=1";
     Workspace w;
     FolderStorage storage(w.root.path);
     auto read = load_blocking(storage, "linked/secret.md");
