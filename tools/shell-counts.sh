@@ -5,7 +5,9 @@
 #   - includes between the shell's folders: the folder pairs ("arrows") and
 #     those that run against the README's layer table (see check-layers.sh)
 #   - call sites passing a bare `true` or `false` as an argument, in all of
-#     src (by folder), not only the shell
+#     src (by folder), not only the shell; a value stored in a flag
+#     (std::exchange(flag, false), flag.store(true)) is no argument of that
+#     kind and is left out
 #   - direct writes of `app.status`
 #   - bare pixel measures in paint/ and gui/: a number written as the length
 #     of a scaled measure (len(c, 9), off(c, 6), S(30), s(46),
@@ -96,6 +98,10 @@ perl -e '
     # Bare bools over all of src: a literal true or false passed as an
     # argument (or an element of a braced list) says nothing of what it means.
     # A designated initializer (.name = true) names it and is not counted.
+    # Nor is a value stored in a flag rather than an option chosen: a flag
+    # taken, std::exchange(flag, false), or set, flag.store(true), where the
+    # call itself says what the literal is. Those are listed apart.
+    my $store = qr/(?:\bstd::exchange\s*\(\s*[\w.>-]+\s*,|\w\s*\.store\s*\()\s*\K(?:true|false)(?=\s*\))/;
     my %bools_in;
     for my $file (sort split /\n/, `find src -name "*.h" -o -name "*.cpp"`) {
         open(my $fh, "<", $file) or die "$file: $!";
@@ -103,6 +109,13 @@ perl -e '
         my $src = <$fh>;
         $src = strip($src);
         my ($area) = $file =~ m{^src/([^/]+)/};
+        if ($list) {
+            while ($src =~ /$store/g) {
+                my $line = () = substr($src, 0, pos($src)) =~ /\n/g;
+                printf "value stored (not counted): %s:%d\n", $file, $line + 1;
+            }
+        }
+        $src =~ s/$store/value/g;
         while ($src =~ /(\b\w+)?\s*([(,{])\s*(true|false)\s*(?=[,)}])/g) {
             # A loop or branch on a constant passes nothing to anyone.
             next if $2 eq "(" && defined $1 && $1 =~ /^(while|if|for|switch|return)$/;
@@ -132,8 +145,8 @@ perl -e '
         $n, scalar(keys %up), scalar(keys %named);
     print "  up: $_\n" for sort keys %up;
     print "  named: $_\n" for sort keys %named;
-    printf "bare true/false arguments in src: %d (%s)\n", $bools,
-        join(", ", map { "$_ $bools_in{$_}" } sort keys %bools_in);
+    printf "bare true/false arguments in src: %d%s\n", $bools,
+        %bools_in ? " (" . join(", ", map { "$_ $bools_in{$_}" } sort keys %bools_in) . ")" : "";
     printf "direct writes of the status:     %d\n", $status;
     printf "bare measures in paint/, gui/:   %d\n", $measures;
 ' "$list"

@@ -91,7 +91,8 @@ std::optional<std::string> pick_folder(HWND owner, const CLSID& dialog_class, bo
 
 }  // namespace
 
-std::optional<std::string> file_dialog(bool save, HWND owner) {
+std::optional<std::string> file_dialog(FileDialogMode mode, HWND owner) {
+    const bool save = mode == FileDialogMode::Save;
     std::vector<wchar_t> buffer(kPathUnits, L'\0');
     if (save) {
         constexpr std::wstring_view untitled = L"Untitled.md";
@@ -142,11 +143,11 @@ Result<std::optional<std::string>, std::string> show_file_dialog(NativeDialog ki
         case NativeDialog::ChooseFolder:
             return win32::folder_dialog(owner, CLSID_FileOpenDialog);
         case NativeDialog::OpenFile:
-            return win32::file_dialog(false, owner);
+            return win32::file_dialog(win32::FileDialogMode::Open, owner);
         case NativeDialog::SaveAs:
             break;
     }
-    return win32::file_dialog(true, owner);
+    return win32::file_dialog(win32::FileDialogMode::Save, owner);
 }
 
 }  // namespace tsry

@@ -4,14 +4,21 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace tsry::win32 {
 
-// GetSaveFileNameW (save) or GetOpenFileNameW, owned by owner (may be
-// null): the chosen path, none when cancelled or failed.
-std::optional<std::string> file_dialog(bool save, HWND owner);
+// What a file dialog asks for.
+enum class FileDialogMode : uint8_t {
+    Open,  // an existing file: GetOpenFileNameW
+    Save,  // a name to save under, "Untitled.md" to start from: GetSaveFileNameW
+};
+
+// The dialog for mode, owned by owner (may be null): the chosen path, none
+// when cancelled or failed.
+std::optional<std::string> file_dialog(FileDialogMode mode, HWND owner);
 
 // The shell's file-open dialog in folder mode, created from dialog_class
 // (CLSID_FileOpenDialog; another class stands for a shell that has none);

@@ -19,7 +19,7 @@ namespace tsry {
 
 namespace {
 
-std::atomic<bool> walk_forced{false};
+std::atomic<bool> walk_forced = false;
 
 bool kernel_has_openat2() {
     static const bool has = [] {

@@ -386,11 +386,17 @@ Status<> create_folder_at(const FileHandle& folder, const std::string& name) {
 
 namespace {
 
+// What a move does with an item already at the target name.
+enum class Taken : uint8_t {
+    Replace,  // it is replaced
+    Fail,     // the move fails (ReplaceIfExists off)
+};
+
 // The item is opened relative to its folder's handle and renamed by its own
 // handle into the other folder's handle: no path is looked up again, so a
 // folder swapped meanwhile redirects neither end.
 Status<> move(const FileHandle& from_folder, const std::string& from, const FileHandle& to_folder,
-              const std::string& to, bool replace) {
+              const std::string& to, Taken taken) {
     auto h = win32::open_relative(handle_of(from_folder), name_of(from), DELETE, 0, FILE_OPEN,
                                   FILE_OPEN_REPARSE_POINT);
     if (!h) return Err{std::move(h).error()};
@@ -402,7 +408,7 @@ Status<> move(const FileHandle& from_folder, const std::string& from, const File
     // ntdll itself: kernel32 would take the name for a path of its own.
     std::vector<unsigned char> record(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
-    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->ReplaceIfExists = taken == Taken::Replace ? TRUE : FALSE;
     info->RootDirectory = handle_of(to_folder);
     info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::copy(name.begin(), name.end(), info->FileName);
@@ -417,13 +423,12 @@ Status<> move(const FileHandle& from_folder, const std::string& from, const File
 
 Status<> rename_replacing_at(const FileHandle& from_folder, const std::string& from,
                              const FileHandle& to_folder, const std::string& to) {
-    return move(from_folder, from, to_folder, to, true);
+    return move(from_folder, from, to_folder, to, Taken::Replace);
 }
 
 Status<> rename_no_replace_at(const FileHandle& from_folder, const std::string& from,
                               const FileHandle& to_folder, const std::string& to) {
-    // Without ReplaceIfExists the rename fails when the name is taken.
-    return move(from_folder, from, to_folder, to, false);
+    return move(from_folder, from, to_folder, to, Taken::Fail);
 }
 
 Status<> remove_file_at(const FileHandle& folder, const std::string& name) {

@@ -38,6 +38,21 @@ namespace {
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE |
                                 IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
 
+// What a watch covers.
+enum class WatchDepth : uint8_t {
+    Tree,    // the root and every folder below it
+    Folder,  // the root folder alone
+};
+
+// Why a folder's watches are added.
+enum class Added : uint8_t {
+    AtStart,   // the watch's start: a failure at the folder itself is the
+               // caller's, and what the tree holds is not news
+    Appeared,  // a folder created or moved in: every item found in it is
+               // reported as created, since it may have been made before
+               // its watch existed
+};
+
 std::string errno_text(int err) {
     char buf[256];
     return strerror_r(err, buf, sizeof buf);
@@ -50,8 +65,8 @@ struct WatchState {
     FileHandle root_dir;
     int inotify_fd = -1;
     int stop_fd = -1;
-    std::atomic<bool> stopping{false};
-    bool recursive = true;  // false: the root folder alone
+    std::atomic<bool> stopping = false;
+    WatchDepth depth = WatchDepth::Tree;
     WatchHandler handler;
     std::unordered_map<int, std::string> folders;  // watch descriptor -> absolute folder path
     std::vector<WatchNotice> pending;              // notices waiting to be handed out
@@ -96,10 +111,12 @@ struct WatchState {
         return wd;
     }
 
-    // Watches folder and every folder below it. With report_contents, each
-    // item found is reported as created. Returns the errno of watching root
-    // itself (0 when that worked); failures below it become notices.
-    int add_tree(const std::string& start, bool report_contents) {
+    // Watches folder and, for a tree, every folder below it. Returns the
+    // errno of watching start itself at the start (0 when that worked);
+    // failures below it, or of a folder that appeared, become notices.
+    int add_tree(const std::string& start, Added added) {
+        const bool report_contents = added == Added::Appeared;
+        const bool recursive = depth == WatchDepth::Tree;
         std::vector<std::string> todo{start};
         bool first = true;
         while (!todo.empty()) {
@@ -188,7 +205,7 @@ struct WatchState {
             bool is_dir = ev->mask & IN_ISDIR;
             if (ev->mask & (IN_CREATE | IN_MOVED_TO)) {
                 emit(WatchEventKind::Create, path);
-                if (is_dir && recursive) add_tree(path, true);
+                if (is_dir && depth == WatchDepth::Tree) add_tree(path, Added::Appeared);
             }
             if (ev->mask & IN_MOVED_FROM) {
                 emit(WatchEventKind::Remove, path);
@@ -254,7 +271,7 @@ class InotifyWatcher final : public RecursiveWatcher {
         try {
             thread_ = std::thread([s = state_] { s->run(); });
         } catch (const std::system_error&) {
-            TSRY_CHECK(false, "cannot start the file watcher thread");
+            invariant_failed("cannot start the file watcher thread");
         }
     }
 
@@ -281,7 +298,7 @@ class InotifyWatcher final : public RecursiveWatcher {
 namespace {
 
 Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
-                                                      const std::string& start, bool recursive,
+                                                      const std::string& start, WatchDepth depth,
                                                       WatchHandler handler) {
     auto state = std::make_shared<WatchState>();
     state->root = root;
@@ -290,7 +307,7 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
         return Err{IoError::make(IoErrorKind::Other,
                                  "Cannot watch " + name_text(start) + ": " + errno_text(errno))};
     }
-    state->recursive = recursive;
+    state->depth = depth;
     state->handler = std::move(handler);
     state->inotify_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (state->inotify_fd < 0) {
@@ -302,7 +319,7 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
         return Err{IoError::make(IoErrorKind::Other,
                                  "Cannot start the file watcher: " + errno_text(errno))};
     }
-    if (int err = state->add_tree(start, false)) {
+    if (int err = state->add_tree(start, Added::AtStart)) {
         return Err{IoError::make(IoErrorKind::Other,
                                  "Cannot watch " + name_text(start) + ": " + errno_text(err))};
     }
@@ -313,7 +330,7 @@ Result<std::unique_ptr<RecursiveWatcher>> start_watch(const std::string& root,
 
 Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& root,
                                                             WatchHandler handler) {
-    return start_watch(root, root, true, std::move(handler));
+    return start_watch(root, root, WatchDepth::Tree, std::move(handler));
 }
 
 Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& root,
@@ -324,7 +341,7 @@ Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& ro
         if (folder.back() != '/') folder.push_back('/');
         folder.append(relative_folder);
     }
-    return start_watch(root, folder, false, std::move(handler));
+    return start_watch(root, folder, WatchDepth::Folder, std::move(handler));
 }
 
 }  // namespace tsry

@@ -38,6 +38,12 @@ constexpr DWORD kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_
                           FILE_NOTIFY_CHANGE_CREATION | FILE_NOTIFY_CHANGE_ATTRIBUTES;
 constexpr DWORD kBufferBytes = 64 * 1024;  // the most a network share takes
 
+// What a watch covers.
+enum class WatchDepth : uint8_t {
+    Tree,    // the folder and everything below it (bWatchSubtree)
+    Folder,  // the folder alone
+};
+
 // What the thread uses; shared with the watcher so that one dropped inside
 // its own handler (on this very thread) leaves it alive.
 struct WatchState {
@@ -46,9 +52,9 @@ struct WatchState {
     HANDLE stop = nullptr;
     HANDLE ready = nullptr;  // the overlapped read's event
     HANDLE armed = nullptr;  // set once the first read is under way (or could not start)
-    bool subtree = true;
+    WatchDepth depth = WatchDepth::Tree;
     WatchHandler handler;
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping = false;
 
     ~WatchState() {
         if (dir != INVALID_HANDLE_VALUE) CloseHandle(dir);
@@ -75,13 +81,13 @@ WatchEventKind kind_of(DWORD action) {
 
 void run(const std::shared_ptr<WatchState>& state) {
     std::vector<DWORD> buffer(kBufferBytes / sizeof(DWORD));  // DWORD-aligned, as the call needs
+    const BOOL subtree = state->depth == WatchDepth::Tree ? TRUE : FALSE;
     while (!state->stopping.load()) {
         OVERLAPPED read{};
         read.hEvent = state->ready;
         ResetEvent(state->ready);
-        const BOOL reading =
-            ReadDirectoryChangesW(state->dir, buffer.data(), kBufferBytes, state->subtree, kFilter,
-                                  nullptr, &read, nullptr);
+        const BOOL reading = ReadDirectoryChangesW(state->dir, buffer.data(), kBufferBytes, subtree,
+                                                   kFilter, nullptr, &read, nullptr);
         // Changes are kept for the handle from its first read on: the
         // watcher is not started before that.
         SetEvent(state->armed);
@@ -172,10 +178,10 @@ IoError cannot_watch(const std::string& folder, const IoError& why) {
 }
 
 Result<std::unique_ptr<RecursiveWatcher>> start(const std::string& root, const std::string& folder,
-                                                bool subtree, WatchHandler handler) {
+                                                WatchDepth depth, WatchHandler handler) {
     auto state = std::make_shared<WatchState>();
     state->folder = folder;
-    state->subtree = subtree;
+    state->depth = depth;
     state->handler = std::move(handler);
     state->dir =
         CreateFileW(win32::system_path(folder).c_str(), FILE_LIST_DIRECTORY,
@@ -205,14 +211,14 @@ Result<std::unique_ptr<RecursiveWatcher>> start(const std::string& root, const s
 
 Result<std::unique_ptr<RecursiveWatcher>> watch_recursively(const std::string& root,
                                                             WatchHandler handler) {
-    return start(root, root, true, std::move(handler));
+    return start(root, root, WatchDepth::Tree, std::move(handler));
 }
 
 Result<std::unique_ptr<RecursiveWatcher>> watch_one_folder(const std::string& root,
                                                            std::string_view relative_folder,
                                                            WatchHandler handler) {
     const std::string folder = relative_folder.empty() ? root : join_path(root, relative_folder);
-    return start(root, folder, false, std::move(handler));
+    return start(root, folder, WatchDepth::Folder, std::move(handler));
 }
 
 }  // namespace tsry

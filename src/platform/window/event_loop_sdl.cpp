@@ -42,14 +42,14 @@ class SdlWaker final : public Waker {
     void wake() override {
         // One wake-up event in SDL's queue at a time; the loop drains our own
         // queue completely for each.
-        if (pending_.exchange(true)) return;
+        if (pending_.test_and_set()) return;
         std::lock_guard lock(mutex_);
         if (closed_) return;
         SDL_Event e{};
         e.type = type_;
         SDL_PushEvent(&e);
     }
-    void clear_pending() { pending_.store(false); }
+    void clear_pending() { pending_.clear(); }
     void close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
@@ -57,7 +57,7 @@ class SdlWaker final : public Waker {
 
   private:
     uint32_t type_;
-    std::atomic<bool> pending_{false};
+    std::atomic_flag pending_;  // clear from the start
     std::mutex mutex_;
     bool closed_ = false;
 };
@@ -404,7 +404,7 @@ class SdlEventLoop final : public EventLoop {
             case SDL_MOUSEWHEEL: {
                 double dy = e.wheel.preciseY, dx = e.wheel.preciseX;
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy, dx = -dx;
-                emit(handler, wev::MouseWheel{false, dx, dy});
+                emit(handler, wev::MouseWheel{.pixels = false, .dx = dx, .dy = dy});
                 break;
             }
             case SDL_DROPBEGIN:
@@ -453,14 +453,14 @@ class SdlEventLoop final : public EventLoop {
                 win->expose();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                emit(handler, wev::Focused{true});
+                emit(handler, wev::Focused{.focused = true});
                 refresh_modifiers(handler);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // The shell forgets held modifiers here; so does the layer,
                 // or a key held across the focus change would never be
                 // reported again (Alt+E would type an "e").
-                emit(handler, wev::Focused{false});
+                emit(handler, wev::Focused{.focused = false});
                 modifiers_ = 0;
                 break;
             case SDL_WINDOWEVENT_CLOSE:

@@ -51,11 +51,11 @@ class Win32Waker final : public Waker {
     void wake() override {
         // One wake-up message at a time; the loop drains the proxy's queue
         // completely for each.
-        if (pending_.exchange(true)) return;
+        if (pending_.test_and_set()) return;
         std::lock_guard lock(mutex_);
         if (!closed_) PostMessageW(target_, kWakeMessage, 0, 0);
     }
-    void clear_pending() { pending_.store(false); }
+    void clear_pending() { pending_.clear(); }
     void close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
@@ -63,7 +63,7 @@ class Win32Waker final : public Waker {
 
   private:
     HWND target_;
-    std::atomic<bool> pending_{false};
+    std::atomic_flag pending_;  // clear from the start
     std::mutex mutex_;
     bool closed_ = false;
 };
@@ -449,14 +449,14 @@ class Win32EventLoop final : public EventLoop {
                 }
                 break;
             case WM_SETFOCUS:
-                queue(wev::Focused{true});
+                queue(wev::Focused{.focused = true});
                 update_modifiers();
                 return 0;
             case WM_KILLFOCUS:
                 // The shell forgets held modifiers here; so does the layer,
                 // or a key held across the focus change would never be
                 // reported again.
-                queue(wev::Focused{false});
+                queue(wev::Focused{.focused = false});
                 modifiers_ = 0;
                 return 0;
             case WM_INPUTLANGCHANGE:
@@ -528,10 +528,12 @@ class Win32EventLoop final : public EventLoop {
                 buttons_held_ = 0;
                 return 0;
             case WM_MOUSEWHEEL:
-                queue(wev::MouseWheel{false, 0.0, GET_WHEEL_DELTA_WPARAM(w) / 120.0});
+                queue(wev::MouseWheel{
+                    .pixels = false, .dx = 0.0, .dy = GET_WHEEL_DELTA_WPARAM(w) / 120.0});
                 return 0;
             case WM_MOUSEHWHEEL:
-                queue(wev::MouseWheel{false, GET_WHEEL_DELTA_WPARAM(w) / 120.0, 0.0});
+                queue(wev::MouseWheel{
+                    .pixels = false, .dx = GET_WHEEL_DELTA_WPARAM(w) / 120.0, .dy = 0.0});
                 return 0;
             case WM_DROPFILES:
                 on_drop(reinterpret_cast<HDROP>(w));

@@ -13,12 +13,13 @@ namespace tsry {
 struct ThemeWatch::State {
     Callback on_change;
     std::function<void()> on_settled;
-    // Set by the thread before it tells `loaded` (true: GIO is there).
+    // Set by the thread before it tells `loaded`, which carries GIO too
+    // (null when there is none).
     const GioLibrary* gio = nullptr;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
-    std::promise<bool> loaded_promise;
-    std::future<bool> loaded;
+    std::promise<const GioLibrary*> loaded_promise;
+    std::future<const GioLibrary*> loaded;
     std::thread thread;
 };
 
@@ -131,13 +132,13 @@ std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change,
         const GioLibrary* gio = gio_library();
         if (gio == nullptr) {
             settle(*s);
-            s->loaded_promise.set_value(false);
+            s->loaded_promise.set_value(nullptr);
             return;
         }
         s->gio = gio;
         s->context = gio->main_context_new();
         s->loop = gio->main_loop_new(s->context, FALSE);
-        s->loaded_promise.set_value(true);
+        s->loaded_promise.set_value(gio);
         gio->main_context_push_thread_default(s->context);
         GError* error = nullptr;
         GDBusConnection* bus = gio->bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -164,11 +165,11 @@ std::unique_ptr<ThemeWatch> ThemeWatch::start(Callback on_change,
 }
 
 ThemeWatch::~ThemeWatch() {
-    if (!state_->loaded.get()) {  // no GIO: the thread has ended
+    const GioLibrary* gio = state_->loaded.get();
+    if (gio == nullptr) {  // no GIO: the thread has ended
         state_->thread.join();
         return;
     }
-    const GioLibrary* gio = state_->gio;
     // Queued on the watch thread's own context, which that thread holds: it
     // ends the loop whether the thread is in it yet or still connecting.
     GSource* quit = gio->idle_source_new();

@@ -60,7 +60,7 @@ class ThemeReport {
     bool await_settled(std::chrono::milliseconds bound);
 
   private:
-    std::atomic<bool> light_{false};
+    std::atomic<bool> light_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool settled_ = false;

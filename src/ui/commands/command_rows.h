@@ -1,9 +1,9 @@
 // One row per command kind: its name and texts (its row of the command table:
-// id, label, default shortcut), when it may run, and its entry point. Menus,
-// the toolbar, the palette, tooltips and buttons name a command by its kind
-// and take its label and availability from its row; run_command runs the
-// row's entry point. The rows are in dispatch.cpp, checked at compile time
-// against the kind numbering and the command table.
+// id, label, default shortcut), when it may run, its entry point, and what
+// its check mark shows. Menus, the toolbar, the palette, tooltips and buttons
+// name a command by its kind and take its label, availability and check mark
+// from its row; run_command runs the row's entry point. The rows are in dispatch.cpp, checked at
+// compile time against the kind numbering and the command table.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,16 @@ enum class Availability : uint8_t {
     TargetPath,   // rename and delete have a target path
 };
 
+// The state a toggle command's check mark shows: a menu row of it is
+// checked while that state is on.
+enum class CheckMark : uint8_t {
+    None,          // not a toggle: never checked
+    TreeShown,     // the folder tree panel is switched on
+    OutlineShown,  // the outline panel is switched on
+    MarkersShown,  // the setting that shows the syntax markers is on
+    FullScreen,    // the window is full screen (focus mode)
+};
+
 // A command's entry point: hands its body the parts of the App it takes.
 using CommandBody = void (*)(App&, Effects&, const CommandCall&);
 
@@ -34,6 +44,7 @@ struct CommandRow {
     const CommandInfo* info = nullptr;  // its command-table row (Heading: level 1's)
     Availability availability = Availability::Always;
     CommandBody run = nullptr;
+    CheckMark check_mark = CheckMark::None;
 
     constexpr CommandKind kind() const { return info->kind; }
 };
@@ -50,5 +61,9 @@ const CommandInfo* command_info_of(CommandRef command);
 // The label a menu row, tooltip or button shows for the command; empty when
 // command_info_of has no row.
 std::string_view command_label(CommandRef command);
+
+// Whether a menu row of the command shows its check mark in this state of
+// the app; false for a command without one and for a kind beyond the table.
+bool command_checked(const App& app, CommandKind kind);
 
 }  // namespace tsry

@@ -1,4 +1,5 @@
-// The command rows, and run_command and command_enabled over them.
+// The command rows, and run_command, command_enabled and command_checked
+// over them.
 #include <array>
 #include <type_traits>
 
@@ -68,8 +69,9 @@ void run_body(App& app, Effects& fx, const CommandCall& call) {
 using A = Availability;
 
 // A row names its command by id; the kind comes from the command table.
-constexpr CommandRow row(std::string_view id, Availability availability, CommandBody run) {
-    return CommandRow{command_by_id(id), availability, run};
+constexpr CommandRow row(std::string_view id, Availability availability, CommandBody run,
+                         CheckMark check_mark = CheckMark::None) {
+    return CommandRow{command_by_id(id), availability, run, check_mark};
 }
 
 constexpr size_t kKindCount = static_cast<size_t>(CommandKind::Quit) + 1;
@@ -115,10 +117,10 @@ constexpr std::array<CommandRow, kKindCount> kRows{{
     row("split_down", A::Always, run_body<cmd_split_down>),
     row("close_split", A::Always, run_body<cmd_close_split>),
     row("recent", A::Always, run_body<cmd_recent>),
-    row("toggle_tree", A::Always, run_body<cmd_toggle_tree>),
-    row("toggle_outline", A::Always, run_body<cmd_toggle_outline>),
-    row("toggle_markers", A::Always, run_body<cmd_toggle_markers>),
-    row("focus", A::Always, run_body<cmd_focus>),
+    row("toggle_tree", A::Always, run_body<cmd_toggle_tree>, CheckMark::TreeShown),
+    row("toggle_outline", A::Always, run_body<cmd_toggle_outline>, CheckMark::OutlineShown),
+    row("toggle_markers", A::Always, run_body<cmd_toggle_markers>, CheckMark::MarkersShown),
+    row("focus", A::Always, run_body<cmd_focus>, CheckMark::FullScreen),
     row("settings", A::Always, run_body<cmd_settings>),
     row("keymap", A::Always, run_body<cmd_keymap>),
     row("create_file", A::Always, run_body<cmd_create_file>),
@@ -137,6 +139,18 @@ constexpr bool rows_follow_kinds() {
 }
 static_assert(rows_follow_kinds(), "one row per command kind, in kind order, named by its id");
 
+// Each state a check mark can show is the mark of one toggle: a mark no row
+// carries, or two toggles showing one state, is a row written wrong.
+constexpr bool each_mark_on_one_row() {
+    for (auto m = size_t{1}; m <= static_cast<size_t>(CheckMark::FullScreen); ++m) {
+        size_t rows = 0;
+        for (const CommandRow& r : kRows) rows += static_cast<size_t>(r.check_mark) == m ? 1 : 0;
+        if (rows != 1) return false;
+    }
+    return true;
+}
+static_assert(each_mark_on_one_row(), "every check mark but None on exactly one row");
+
 bool available(const Tabs& tabs, const WorkspaceState& workspace, Availability rule) {
     const Document* doc = active_document(tabs);
     switch (rule) {
@@ -152,6 +166,22 @@ bool available(const Tabs& tabs, const WorkspaceState& workspace, Availability r
             return doc != nullptr;
         case A::TargetPath:
             return current_document_path(tabs, workspace).has_value();
+    }
+    return false;
+}
+
+bool mark_on(const App& app, CheckMark mark) {
+    switch (mark) {
+        case CheckMark::None:
+            return false;
+        case CheckMark::TreeShown:
+            return app.panels.show_tree;
+        case CheckMark::OutlineShown:
+            return app.panels.show_outline;
+        case CheckMark::MarkersShown:
+            return app.config.settings.show_markers;
+        case CheckMark::FullScreen:
+            return app.screen.window && app.screen.window->is_fullscreen();
     }
     return false;
 }
@@ -196,6 +226,11 @@ std::string_view command_label(CommandRef command) {
 bool command_enabled(const Tabs& tabs, const WorkspaceState& workspace, CommandKind kind) {
     const CommandRow* row = command_row(kind);
     return row != nullptr && available(tabs, workspace, row->availability);
+}
+
+bool command_checked(const App& app, CommandKind kind) {
+    const CommandRow* row = command_row(kind);
+    return row != nullptr && mark_on(app, row->check_mark);
 }
 
 }  // namespace tsry

@@ -13,26 +13,8 @@
 namespace tsry {
 namespace {
 
-using K = CommandKind;
-
 std::string_view label_of(const MenuItem& item) {
     return item.command ? command_label(*item.command) : std::string_view{};
-}
-
-// Whether the toggle command shows its check mark.
-bool checked(const App& app, CommandKind kind) {
-    switch (kind) {
-        case K::ToggleTree:
-            return app.panels.show_tree;
-        case K::ToggleOutline:
-            return app.panels.show_outline;
-        case K::ToggleMarkers:
-            return app.config.settings.show_markers;
-        case K::Focus:
-            return app.screen.window && app.screen.window->is_fullscreen();
-        default:
-            return false;
-    }
 }
 
 uint32_t popup_width(const App& app, DrawContext& c, std::span<const MenuItem> items) {
@@ -97,7 +79,7 @@ void paint_menu_popup(const App& app, DrawContext& c, uint32_t window_width,
         if (lit)
             fill_rounded_rect(c.canvas, b, len(c, kStyle.row_radius), selected_fill(pal, pal.card));
         uint32_t colour = enabled ? pal.text : mix(pal.muted, pal.card, 0.60f, 0.40f);
-        if (checked(app, kind))
+        if (command_checked(app, kind))
             draw_label_in_band(c, "\u2713", b.x + off(c, 6), b.y, b.h, len(c, 18), 12, pal.accent);
         int64_t space = int64_t{b.w} - len(c, 40);
         int32_t text_x = clamp_coord(int64_t{b.x} + len(c, 28));

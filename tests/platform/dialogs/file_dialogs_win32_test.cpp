@@ -32,6 +32,7 @@ namespace {
 
 using testing::run_unix;
 using testing::shell_quoted;
+using win32::FileDialogMode;
 using win32::narrow;
 
 // No class of that name: the folder picker cannot be created, as on a shell
@@ -257,12 +258,13 @@ TEST_F(WineDialogs, EachDialogReturnsThePathTypedIntoIt_WineOnly) {
         std::string answer;
     };
     const Case cases[] = {
-        {"save", [](HWND o) { return win32::file_dialog(true, o); }, L"Save As", L"Untitled.md",
-         base + "new.md", base + "new.md"},
-        {"save, the default extension", [](HWND o) { return win32::file_dialog(true, o); },
-         L"Save As", L"Untitled.md", base + "plan", base + "plan.md"},
-        {"open", [](HWND o) { return win32::file_dialog(false, o); }, L"Open", L"", base + "old.md",
-         base + "old.md"},
+        {"save", [](HWND o) { return win32::file_dialog(FileDialogMode::Save, o); }, L"Save As",
+         L"Untitled.md", base + "new.md", base + "new.md"},
+        {"save, the default extension",
+         [](HWND o) { return win32::file_dialog(FileDialogMode::Save, o); }, L"Save As",
+         L"Untitled.md", base + "plan", base + "plan.md"},
+        {"open", [](HWND o) { return win32::file_dialog(FileDialogMode::Open, o); }, L"Open", L"",
+         base + "old.md", base + "old.md"},
         {"folder", [](HWND o) { return win32::folder_dialog(o, CLSID_FileOpenDialog); },
          L"Choose your Markdown workspace", L"", base + "notes", base + "notes"},
     };
@@ -286,7 +288,7 @@ TEST_F(WineDialogs, EachDialogReturnsThePathTypedIntoIt_WineOnly) {
 TEST_F(WineDialogs, AnExistingFileIsReplacedOnlyAfterTheSaveDialogsQuestion_WineOnly) {
     dir_.write("old.md", "old\n");
     const std::string path = typed_form(dir_.at("old.md"));
-    DialogRun run([&] { return win32::file_dialog(true, owner_); });
+    DialogRun run([&] { return win32::file_dialog(FileDialogMode::Save, owner_); });
     const HWND dialog = wait_dialog(run, L"Save As");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(
@@ -318,8 +320,8 @@ TEST_F(WineDialogs, EachDialogCancelledReturnsNothing_WineOnly) {
         std::wstring title;
     };
     const Case cases[] = {
-        {"save", [](HWND o) { return win32::file_dialog(true, o); }, L"Save As"},
-        {"open", [](HWND o) { return win32::file_dialog(false, o); }, L"Open"},
+        {"save", [](HWND o) { return win32::file_dialog(FileDialogMode::Save, o); }, L"Save As"},
+        {"open", [](HWND o) { return win32::file_dialog(FileDialogMode::Open, o); }, L"Open"},
         {"folder", [](HWND o) { return win32::folder_dialog(o, CLSID_FileOpenDialog); },
          L"Choose your Markdown workspace"},
     };

@@ -1,8 +1,11 @@
 // label: commands
-// The dispatcher: which commands are enabled in which state, and the frame
-// every command runs in (session deadline, title, redraw).
+// The dispatcher: which commands are enabled in which state, which show a
+// check mark in which state, and the frame every command runs in (session
+// deadline, title, redraw).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
 
 #include "commands_fixture.h"
@@ -114,6 +117,66 @@ TEST(CommandLabel, OfEachKindLevelAndStrayValue) {
         EXPECT_EQ(row->kind(), static_cast<K>(k));
     }
     EXPECT_EQ(command_row(static_cast<K>(51)), nullptr);
+}
+
+class CheckMarkTest : public CommandsTest {};
+
+// The toggles' rows carry the check marks, each of its own state, and no
+// other row has one; a menu row is checked exactly while its toggle's state
+// is on, whatever the other toggles' states are.
+TEST_F(CheckMarkTest, EachToggleIsCheckedWhileItsOwnStateIsOn) {
+    struct Case {
+        K kind;
+        CheckMark mark;
+        std::function<void(CommandsTest&, bool)> set;
+    };
+    const Case cases[] = {
+        {K::ToggleTree, CheckMark::TreeShown,
+         [](CommandsTest& t, bool on) { t.app().panels.show_tree = on; }},
+        {K::ToggleOutline, CheckMark::OutlineShown,
+         [](CommandsTest& t, bool on) { t.app().panels.show_outline = on; }},
+        {K::ToggleMarkers, CheckMark::MarkersShown,
+         [](CommandsTest& t, bool on) { t.app().config.settings.show_markers = on; }},
+        {K::Focus, CheckMark::FullScreen,
+         [](CommandsTest& t, bool on) { t.window().fullscreen = on; }},
+    };
+    std::map<K, CheckMark> marks;
+    for (const Case& c : cases) marks[c.kind] = c.mark;
+    for (size_t k = 0; k < kKinds; ++k) {
+        const auto kind = static_cast<K>(k);
+        const CheckMark want = marks.count(kind) ? marks.at(kind) : CheckMark::None;
+        EXPECT_EQ(command_row(kind)->check_mark, want) << "kind " << k;
+    }
+    auto checked_kinds = [&] {
+        std::set<K> out;
+        for (size_t k = 0; k < kKinds; ++k)
+            if (command_checked(app(), static_cast<K>(k))) out.insert(static_cast<K>(k));
+        return out;
+    };
+    auto set_all = [&](bool on) {
+        for (const Case& c : cases) c.set(*this, on);
+    };
+    set_all(false);
+    EXPECT_EQ(checked_kinds(), std::set<K>{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        set_all(false);
+        c.set(*this, true);
+        EXPECT_EQ(checked_kinds(), std::set<K>{c.kind});
+        set_all(true);
+        c.set(*this, false);
+        std::set<K> others;
+        for (const Case& o : cases)
+            if (o.kind != c.kind) others.insert(o.kind);
+        EXPECT_EQ(checked_kinds(), others);
+    }
+    set_all(true);
+    EXPECT_FALSE(command_checked(app(), static_cast<K>(51)));
+    EXPECT_FALSE(command_checked(app(), static_cast<K>(255)));
+    // Before the window exists nothing is full screen.
+    std::shared_ptr<Window> window = std::move(app().screen.window);
+    EXPECT_FALSE(command_checked(app(), K::Focus));
+    app().screen.window = std::move(window);
 }
 
 TEST_F(EnabledTest, FirstEnabledItemOfABarMenu) {
