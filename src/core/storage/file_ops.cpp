@@ -22,8 +22,7 @@ Status<> FolderStorage::rename(std::string_view from, std::string_view to) const
     auto to_folder = open_place_folder(*target, FolderAccess::Items);
     if (!to_folder) return Err{std::move(to_folder).error()};
     // A link at the target is taken as the name, whatever it points to.
-    constexpr bool kFollowLink = false;
-    if (item_info_at(to_folder->dir, target->name, kFollowLink)) return Err{name_taken()};
+    if (item_info_at(to_folder->dir, target->name, AtLink::Stay)) return Err{name_taken()};
     auto source = place_workspace_path(root_, from);
     if (!source) return Err{std::move(source).error()};
     auto from_folder = open_place_folder(*source, FolderAccess::Items);

@@ -103,9 +103,14 @@ bool is_missing_error(const IoError& err);
 // items beneath it.
 Result<FileHandle> open_folder(const std::string& path);
 
-// Metadata of the item name in folder, following a link at the end only when
-// asked to.
-Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, bool follow);
+// What a look at an item does with a link at the end of its name.
+enum class AtLink : uint8_t {
+    Follow,  // the link's target is looked at
+    Stay,    // the link itself is (a name taken, whatever it points to)
+};
+
+// Metadata of the item name in folder.
+Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, AtLink link);
 
 Result<FileIdentity> identity_of(const FileHandle& file);
 // The identity of the item name in folder itself (a link is not followed).

@@ -97,9 +97,10 @@ Result<FileHandle> open_folder(const std::string& path) {
     return dir;
 }
 
-Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, bool follow) {
+Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, AtLink link) {
     struct stat st;
-    if (::fstatat(fd_of(folder), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+    const int flags = link == AtLink::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(fd_of(folder), name.c_str(), &st, flags) != 0) {
         return Err{last_os_error()};
     }
     return info_from_stat(st);

@@ -259,9 +259,9 @@ Result<FileHandle> open_folder(const std::string& path) {
     return std::move(*h);
 }
 
-Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, bool follow) {
+Result<FileInfo> item_info_at(const FileHandle& folder, const std::string& name, AtLink link) {
     auto h = win32::open_relative(handle_of(folder), name_of(name), FILE_READ_ATTRIBUTES, 0,
-                                  FILE_OPEN, follow ? 0 : FILE_OPEN_REPARSE_POINT);
+                                  FILE_OPEN, link == AtLink::Follow ? 0 : FILE_OPEN_REPARSE_POINT);
     if (!h) return Err{std::move(h).error()};
     FileHandle held = adopt(*h);
     return info_of(*h);

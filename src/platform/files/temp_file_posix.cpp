@@ -105,8 +105,7 @@ Status<> copy_target_attributes(const TempFile& temp, const OpenFolder& folder,
 Status<> replace_target(const TempFile& temp, const OpenFolder& folder, const std::string& name) {
     // The item at the name itself, which the rename replaces: a link there is
     // not followed.
-    constexpr bool kFollowLink = false;
-    auto existing = item_info_at(folder.dir, name, kFollowLink);
+    auto existing = item_info_at(folder.dir, name, AtLink::Stay);
     if (existing && existing->read_only) return Err{access_denied_error()};
     return rename_replacing_at(folder.dir, temp.name, folder.dir, name);
 }

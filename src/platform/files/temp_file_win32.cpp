@@ -77,8 +77,7 @@ Status<> replace_target(const TempFile& temp, const OpenFolder& folder, const st
     // MoveFileExW replaces it: the refusal is made here, so it holds on both.
     // The item at the name itself, which the rename replaces: a link there is
     // not followed.
-    constexpr bool kFollowLink = false;
-    auto existing = item_info_at(folder.dir, name, kFollowLink);
+    auto existing = item_info_at(folder.dir, name, AtLink::Stay);
     if (existing && existing->read_only) return failed(access_denied_error());
     auto at = win32::final_path(win32::handle_of(folder.dir));
     if (!at) return failed(std::move(at).error());

@@ -169,15 +169,15 @@ TEST(Files, ItemInfoAndIdentity) {
     dir.write("f.md", "12345");
     dir.make_folder("sub");
     const FileHandle d = folder_of(dir.path);
-    auto file = item_info_at(d, "f.md", true);
+    auto file = item_info_at(d, "f.md", AtLink::Follow);
     ASSERT_TRUE(file.ok());
     EXPECT_TRUE(file->is_regular);
     EXPECT_FALSE(file->is_dir);
     EXPECT_FALSE(file->read_only);
-    auto sub = item_info_at(d, "sub", false);
+    auto sub = item_info_at(d, "sub", AtLink::Stay);
     ASSERT_TRUE(sub.ok());
     EXPECT_TRUE(sub->is_dir);
-    EXPECT_FALSE(item_info_at(d, "none", false).ok());
+    EXPECT_FALSE(item_info_at(d, "none", AtLink::Stay).ok());
 
     auto opened = open_regular_for_reading(dir.at("f.md"));
     ASSERT_TRUE(opened.ok());
