@@ -77,11 +77,18 @@ const bool is_writer = [] {
     return false;
 }();
 
+// What reading the target found: its bytes, or why they could not be read.
+struct TargetRead {
+    std::optional<std::string> bytes;  // nothing when it could not be read whole
+    std::string failure;               // what went wrong, for the report
+};
+
 // The target's bytes, once the killed writer's handles are gone: wine's
 // server may still hold them for a moment after the process is seen to end,
-// and a sharing violation then is no answer about the file. Nothing when it
-// cannot be opened for another reason, or not within a minute.
-std::optional<std::string> read_when_free(const std::filesystem::path& file) {
+// and a sharing violation then is no answer about the file. A read that
+// fails part-way is no answer either: it is reported as such, never taken
+// for a short file.
+TargetRead read_when_free(const std::filesystem::path& file) {
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int i = 0; i < 6000; ++i) {
         h = CreateFileW(file.c_str(), GENERIC_READ,
@@ -90,13 +97,41 @@ std::optional<std::string> read_when_free(const std::filesystem::path& file) {
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
         Sleep(10);
     }
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (h == INVALID_HANDLE_VALUE) {
+        return {std::nullopt, "cannot be opened (error " + std::to_string(GetLastError()) + ")"};
+    }
+    LARGE_INTEGER size{};
+    const bool sized = GetFileSizeEx(h, &size) != 0;
     std::string out;
     char buffer[1 << 16];
     DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+    BOOL read_ok = TRUE;
+    while ((read_ok = ReadFile(h, buffer, sizeof buffer, &got, nullptr)) && got > 0) {
+        out.append(buffer, got);
+    }
+    const DWORD read_error = read_ok ? 0 : GetLastError();
     CloseHandle(h);
-    return out;
+    if (!read_ok) {
+        return {std::nullopt, "read failed after " + std::to_string(out.size()) +
+                                  " bytes (error " + std::to_string(read_error) + ")"};
+    }
+    if (sized && static_cast<uint64_t>(size.QuadPart) != out.size()) {
+        return {std::nullopt, "read " + std::to_string(out.size()) + " bytes of a file of " +
+                                  std::to_string(size.QuadPart)};
+    }
+    return {std::move(out), {}};
+}
+
+// The folder as Linux sees it (names, sizes, inodes), for a failure's report.
+std::string folder_seen_by_linux(const TempFolder& dir) {
+    const std::string listing = utf8_text(dir.plain_at("listing.txt"));
+    const std::string unix_dir = testing::unix_path_of(utf8_text(dir.plain_at("")));
+    const std::string unix_listing = testing::unix_path_of(listing);
+    (void)testing::run_unix("ls -lai " + testing::shell_quoted(unix_dir) + " > " +
+                            testing::shell_quoted(unix_listing) + " 2>&1; df -h " +
+                            testing::shell_quoted(unix_dir) + " >> " +
+                            testing::shell_quoted(unix_listing) + " 2>&1");
+    return dir.read("listing.txt");
 }
 
 HANDLE start_writer(const TempFolder& dir, const std::string& mark) {
@@ -161,12 +196,14 @@ TEST(AtomicWriteCrash, KilledWineWriterLeavesTheWholeOldOrTheWholeNewText_WineOn
         CloseHandle(writer);
         ASSERT_NE(code, 5u) << "the writer's save failed";
 
-        const std::optional<std::string> read = read_when_free(dir.plain_at("doc.md"));
-        ASSERT_TRUE(read) << "round " << round << ": doc.md cannot be opened (error "
-                          << GetLastError() << ")";
-        const std::string& now = *read;
+        const TargetRead read = read_when_free(dir.plain_at("doc.md"));
+        ASSERT_TRUE(read.bytes) << "round " << round << " (seed " << seed << "): doc.md "
+                                << read.failure << "\n"
+                                << folder_seen_by_linux(dir);
+        const std::string& now = *read.bytes;
         ASSERT_TRUE(now == old_text() || now == new_text())
-            << "round " << round << " (seed " << seed << "): " << now.size() << " bytes";
+            << "round " << round << " (seed " << seed << "): " << now.size() << " bytes\n"
+            << folder_seen_by_linux(dir);
         ++(now == old_text() ? saw_old : saw_new);
         for (const auto& e : std::filesystem::directory_iterator(dir.plain_at(""))) {
             if (utf8_text(e.path().filename()).rfind(".tmp", 0) != 0) continue;
