@@ -33,7 +33,9 @@
 #              to the last paint, beside the bare window answering the same;
 #   save       Ctrl+S after those keys to the note renamed into place
 #              (inotify), beside `dd bs=1M conv=fsync` of it;
-#   idle       CPU time (utime + stime) over 10 s with nothing to do.
+#   idle       CPU time (utime + stime) over 10 s with nothing to do;
+#   search     the workspace search of 10,000 notes out of the page cache,
+#              beside `rg -F -c` in the same run (bench_overlay).
 # The load (uptime) is printed before and after. The probes are
 # tools/startup/observe.c and tools/startup/note_probe.c.
 #
@@ -272,7 +274,22 @@ for who in big user; do
   row "save_100mb_${name}" "median=${v} ms from Ctrl+S to the note renamed into place; floor dd bs=1M conv=fsync ${d} ms: ratio ${r} (goal <= 1.2: $(goal "$r" 1.2))"
 done
 [[ -n $only ]] && exit 0
-row workspace_search "not measured here: bench_overlay times the 10,000-note workspace search beside grep and rg"
+# The cold workspace search is bench_overlay's (10,000 notes, an absent
+# phrase, the notes out of the page cache before each run, ours and rg in turn).
+search=$build/bench/bench_overlay
+if [[ -x $search ]]; then
+  json=$("$search" --benchmark_filter=OverlayWorkspaceSearch10kCold --benchmark_format=json 2>/dev/null || true)
+  num() { sed -nE "s/.*\"$1\": *([-0-9.e+]+).*/\1/p" <<<"$json" | head -n 1; }
+  ours=$(num ours_ms); rg=$(num rg_ms)
+  if [[ -n $ours && -n $rg ]]; then
+    r=$(ratio "$ours" "$rg")
+    row workspace_search_cold "$(awk -v o="$ours" -v g="$rg" 'BEGIN {printf "ours=%.1f ms rg=%.1f ms", o, g}') over 10,000 notes, an absent phrase, out of the page cache: ratio ${r} (goal <= 1.0: $(goal "$r" 1.0))"
+  else
+    row workspace_search_cold "not measured: bench_overlay gave no figures"
+  fi
+else
+  row workspace_search_cold "not measured: $search is not built (make build)"
+fi
 for who in small big; do
   c=$(m $who.idle_cpu_ms)
   row "idle_cpu_$who" "median=${c} ms utime+stime over 10 s (goal <= 10 ms: $(goal "$c" 10))"
