@@ -6,10 +6,13 @@
 // shows the window with the untitled note's title and its first frame, and
 // writes the default settings.toml beside the program; the first frame is
 // the Linux build's first frame, pixel for pixel (the same fonts and the
-// same text stack).
+// same text stack); with none of the interface fonts in the Windows Fonts
+// folder the program still starts, draws its window and takes keys.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
+#include <set>
 
 #include "support/journey_layout.h"
 #include "support/wine_journey.h"
@@ -136,6 +139,34 @@ TEST_F(WindowsStart, TheFirstFrameIsTheLinuxBuildsFirstFrame) {
         keep_ppm(got, "windows-first-frame.ppm");
         keep_ppm(want, "linux-first-frame.ppm");
     }
+}
+
+TEST_F(WindowsStart, WithoutTheInterfaceFontsTheWindowIsStillDrawnAndTakesKeys) {
+    // A Windows whose Fonts folder lacks the five files: each is skipped
+    // without a word, and nothing else in the prefix's folder has a font.
+    const std::string fonts = prefix.path() + "/drive_c/windows/Fonts";
+    for (const InterfaceFont& f : interface_font_files())
+        std::filesystem::remove(fonts + "/" + f.file);
+    for (const auto& e : std::filesystem::directory_iterator(fonts))
+        ADD_FAILURE() << "a font is left in the Fonts folder: " << e.path();
+    ASSERT_TRUE(j->start()) << j->problem();
+    ASSERT_EQ(j->wait_title("Untitled.md \u2014 Tessary"), "Untitled.md \u2014 Tessary");
+    const Picture first = j->settled();
+    j->screenshot("no-fonts");
+    keep_picture(j->last_screenshot(), "windows-no-fonts.png");
+    ASSERT_EQ(first.width, 1280);
+    ASSERT_EQ(first.height, 800);
+    // The frame without text: the menu bar, the panels, the tab strip and
+    // the status bar still have their own colours.
+    std::set<uint32_t> colours(first.pixels.begin(), first.pixels.end());
+    EXPECT_GE(colours.size(), 3u);
+    // Still alive once the list of installed fonts (none) has come in, and
+    // a key still edits the note.
+    j->focus();
+    j->type("x");
+    EXPECT_EQ(j->wait_title("\u25cf Untitled.md \u2014 Tessary"),
+              "\u25cf Untitled.md \u2014 Tessary");
+    EXPECT_TRUE(j->running());
 }
 
 }  // namespace
