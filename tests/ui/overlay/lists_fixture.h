@@ -12,6 +12,7 @@
 
 #include "core/buffer/text_buffer.h"
 #include "core/markdown/markdown_index.h"
+#include "support/document_text.h"
 #include "support/entry.h"
 #include "support/shell_harness.h"
 #include "ui/overlay/overlay_lists.h"
@@ -34,13 +35,10 @@ inline void open(App& app, OverlayKind kind, std::string query = {}) {
     refresh_overlay(enter(app).shell());
 }
 
-// Gives document id the text (a clean buffer) and its Markdown index.
+// Gives document id (made when missing) the text as a finished load leaves it.
 inline Document& set_text(App& app, DocumentId id, const std::string& text) {
     Document& d = app.tabs.documents.try_emplace(id, init_document(id)).first->second;
-    d.buffer = new_buffer(Rope::from_text(text));
-    d.markdown = MarkdownIndex{};
-    d.markdown.by_level = new_index_maps();
-    update_line_index(d.markdown, d.buffer.text, 0, d.buffer.text.len_lines());
+    tsry::set_text(d, text);
     return d;
 }
 
