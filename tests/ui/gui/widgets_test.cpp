@@ -13,26 +13,15 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "render/fonts/ui_fonts.h"
-#include "support/fixed_fonts.h"
+#include "support/ui_fonts_suite.h"
 
 namespace tsry {
 namespace {
 
 using Pointer = std::optional<std::pair<double, double>>;
 
-class Widgets : public ::testing::Test {
+class Widgets : public UiFontsSuite {
   protected:
-    static void SetUpTestSuite() {
-        if (fonts_for_tests::test_fonts_present())
-            fonts = std::make_unique<FontSystem>(load_ui_fonts());
-    }
-    static void TearDownTestSuite() { fonts.reset(); }
-    void SetUp() override {
-        TSRY_REQUIRE_TEST_FONTS();
-        ASSERT_TRUE(fonts);
-    }
-
     // A canvas of the given size cleared to the background.
     void canvas(uint32_t w, uint32_t h) {
         resize_framebuffer(fb, w, h);
@@ -69,7 +58,6 @@ class Widgets : public ::testing::Test {
         return cols;
     }
 
-    static inline std::unique_ptr<FontSystem> fonts;
     Framebuffer fb;
     UiTextCache texts;
     MeasureCache measures;

@@ -9,27 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "render/fonts/ui_fonts.h"
-#include "support/fixed_fonts.h"
 #include "support/shell_harness.h"
+#include "support/ui_fonts_suite.h"
 #include "ui/gui/palette.h"
 #include "ui/paint/overlays.h"
 #include "ui/paint/overlays_layout.h"
 
 namespace tsry::overlays_test {
 
-class OverlayPaint : public ::testing::Test {
+class OverlayPaint : public UiFontsSuite {
   public:
-    static void SetUpTestSuite() {
-        if (fonts_for_tests::test_fonts_present())
-            fonts = std::make_unique<FontSystem>(load_ui_fonts());
-    }
-    static void TearDownTestSuite() { fonts.reset(); }
-    void SetUp() override {
-        TSRY_REQUIRE_TEST_FONTS();
-        ASSERT_TRUE(fonts);
-    }
-
     void open(OverlayKind kind, std::string query = {}) {
         Overlay o;
         o.kind = std::move(kind);
@@ -69,7 +58,6 @@ class OverlayPaint : public ::testing::Test {
         return out;
     }
 
-    static inline std::unique_ptr<FontSystem> fonts;
     ShellHarness h;
     Framebuffer fb;
     UiTextCache texts;
