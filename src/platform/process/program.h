@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tsry {
@@ -23,5 +24,12 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // The value of an environment variable, none when it is not set (Windows:
 // GetEnvironmentVariableW).
 std::optional<std::string> environment_value(const char* name);
+
+// Writes text to the standard output at once (the one line a measuring run
+// prints). Windows: a GUI program gets no console of its own, so when it was
+// handed no output (started from a console without a redirection) it first
+// attaches to the console of the program that started it, when there is one;
+// a program started otherwise has nowhere to write and writes nothing.
+void write_standard_output(std::string_view text);
 
 }  // namespace tsry

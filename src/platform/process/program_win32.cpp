@@ -1,8 +1,15 @@
 // The program's folder, command line and environment on Windows, read in
-// UTF-16.
+// UTF-16; its standard output, which a GUI program may have to find first.
+//
+// Under wine a GUI program started from a console is handed that console's
+// output, as a redirected one is on Windows: the attach to the parent's
+// console is for Windows, where cmd.exe and PowerShell hand a GUI program
+// nothing.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <shellapi.h>
+
+#include <algorithm>
 
 #include "platform/files/files_win32.h"
 #include "platform/process/program.h"
@@ -50,6 +57,40 @@ std::optional<std::string> environment_value(const char* name) {
         }
         value.resize(n);  // n is the size needed, the terminator included
     }
+}
+
+namespace {
+
+// Whether the handle is one the process can write to (a file, a pipe or a
+// console handed down).
+bool writable(HANDLE h) {
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void write_standard_output(std::string_view text) {
+    // Written to the system's handle as it is: the C runtime's text mode
+    // would make the line feed CR LF.
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE console = INVALID_HANDLE_VALUE;
+    if (!writable(out)) {
+        // Attached only for this: a program attached to a console ends with
+        // it when the user closes that console's window.
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        console =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console == INVALID_HANDLE_VALUE) return;
+        out = console;
+    }
+    while (!text.empty()) {
+        DWORD put = 0;
+        const DWORD n = static_cast<DWORD>(std::min<size_t>(text.size(), 1u << 20));
+        if (!WriteFile(out, text.data(), n, &put, nullptr) || put == 0) break;
+        text.remove_prefix(put);
+    }
+    if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
 }
 
 }  // namespace tsry

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/config_threads/config_threads.h"
+#include "platform/process/program.h"
 #include "ui/documents/documents.h"
 #include "ui/gui/palette.h"
 #include "ui/overlay/search_results.h"
@@ -125,8 +126,7 @@ void first_frame_work(const AppServices& services, const Config& config, const T
         Instant end = now(services);
         Instant second = now(services);
         std::string line = startup_timing_line(end - timers.start_instant, second - frame_start);
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
+        write_standard_output(line);
         loop.exit();
         return;
     }

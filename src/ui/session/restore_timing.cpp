@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/process/program.h"
 #include "ui/state/app.h"
 #include "ui/state/tabs.h"
 
@@ -32,8 +33,7 @@ void note_restore_timing(const std::vector<std::string>& args, const Tabs& tabs,
     if (!d || is_untitled(*d) || d->buffer.text.len_chars() == 0 || d->view.lines.empty()) return;
     std::string line =
         restore_timing_line(*t.first_frame_end - t.start_instant, now(services) - t.start_instant);
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    write_standard_output(line);
     loop.exit();
 }
 

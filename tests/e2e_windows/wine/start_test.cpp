@@ -36,7 +36,7 @@ TEST_F(WindowsStart, MeasuredStartPrintsOneLineAndTouchesNoConfiguration) {
     EXPECT_EQ(rc, 0);
     const std::string said = read_file(out);
     EXPECT_TRUE(std::regex_match(
-        said, std::regex(R"(first_frame_ms=\d+\.\d{3},processing_ms=\d+\.\d{3}\r?\n)")))
+        said, std::regex(R"(first_frame_ms=\d+\.\d{3},processing_ms=\d+\.\d{3}\n)")))
         << "printed: " << shown(said);
     EXPECT_FALSE(file_exists(j->app("settings.toml")));
     EXPECT_FALSE(file_exists(j->app("session.toml")));
