@@ -146,6 +146,13 @@ class DialogRun {
     std::thread thread_;
 };
 
+// A window's class name ("Edit", "SysListView32"...), for failure messages.
+std::string class_of(HWND window) {
+    wchar_t name[256] = {};
+    if (!window || !GetClassNameW(window, name, std::size(name))) return "(no window)";
+    return narrow(name);
+}
+
 // The X window wine shows a top-level window in.
 std::string x_window_of(HWND window) {
     const auto id = reinterpret_cast<uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
@@ -212,21 +219,38 @@ class WineDialogs : public ::testing::Test {
         return run_unix("xdotool windowfocus --sync " + x + " " + xdotool_keys) == 0;
     }
 
-    // Types the path into the focused field of the dialog and presses
-    // Return; the dialog's answer. Keys that reached no field (the focus
-    // moved on a busy X server) are typed again, at most three times; the
-    // field's text is read from the dialog before Return.
-    std::optional<std::string> answer_with(DialogRun& run, HWND dialog, const std::string& path) {
+    // Clicks the middle of a control of the dialog through X, as a user
+    // puts the focus back into a field; whether xdotool ran.
+    bool click_on(HWND control) {
+        RECT r{};
+        if (!GetWindowRect(control, &r)) return false;
+        const long x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        return run_unix("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                        " click 1") == 0;
+    }
+
+    // Types the path into the dialog's name field and presses Return; the
+    // dialog's answer. The field's text is read from the dialog before
+    // Return. Keys that did not reach the field are typed again, at most
+    // three times: the focus can move on while the dialog fills its folder
+    // view on a busy machine (the field is then clicked first), and a busy X
+    // server can drop the focus change.
+    std::optional<std::string> answer_with(DialogRun& run, HWND dialog, HWND field,
+                                           const std::string& path) {
         const std::wstring want = wide(path);
         for (int attempt = 0; attempt < 3 && !run.done(); ++attempt) {
+            if (run.focused_field() != field) {
+                EXPECT_TRUE(click_on(field));
+            }
             EXPECT_TRUE(keys_to(
                 dialog, "key --clearmodifiers ctrl+a type --delay 10 -- " + shell_quoted(path)));
-            if (!pump_until([&] { return text_of(run.focused_field()) == want; }, 20000)) continue;
+            if (!pump_until([&] { return text_of(field) == want; }, 20000)) continue;
             EXPECT_TRUE(keys_to(dialog, "key --clearmodifiers Return"));
             if (pump_until([&] { return run.done(); }, 30000)) break;
         }
         EXPECT_TRUE(run.done()) << "the dialog stayed open; its field holds \""
-                                << narrow(text_of(run.focused_field())) << "\"";
+                                << narrow(text_of(field)) << "\", the focus is on a "
+                                << class_of(run.focused_field());
         return run.answer();
     }
 
@@ -275,12 +299,14 @@ TEST_F(WineDialogs, EachDialogReturnsThePathTypedIntoIt_WineOnly) {
         ASSERT_NE(dialog, nullptr) << "no dialog titled " << narrow(c.title);
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner_);
         EXPECT_FALSE(IsWindowEnabled(owner_)) << "the owner takes input beside its dialog";
-        EXPECT_EQ(narrow(text_of(run.focused_field())), narrow(c.field));
+        // The name field, which has the focus when the dialog shows.
+        const HWND field = run.focused_field();
+        EXPECT_EQ(narrow(text_of(field)), narrow(c.field));
         if (c.title != L"Choose your Markdown workspace") {
             const std::vector<std::string> types = {"Markdown (*.md;*.markdown)", "All files"};
             EXPECT_EQ(file_types(dialog), types);
         }
-        EXPECT_EQ(answer_with(run, dialog, c.typed), c.answer);
+        EXPECT_EQ(answer_with(run, dialog, field, c.typed), c.answer);
         EXPECT_TRUE(IsWindowEnabled(owner_));
     }
 }
