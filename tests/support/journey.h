@@ -259,9 +259,11 @@ class VirtualDisplay {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        xvfb_ = launch(
-            {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-            environment({}), dir_.at("xvfb.log"), fds[1]);
+        // No key repeats (-r): xdotool starved between a key's press and its
+        // release on a busy machine would otherwise type that key twice.
+        xvfb_ = launch({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                        "-noreset", "-r"},
+                       environment({}), dir_.at("xvfb.log"), fds[1]);
         ::close(fds[1]);
         std::string number;
         const auto until = std::chrono::steady_clock::now() + 20s;

@@ -66,9 +66,11 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The X server picks a free display and says which once it listens.
+# The X server picks a free display and says which once it listens. No key
+# repeats (-r): a typing program starved between a key's press and its
+# release on a busy machine would otherwise type that key twice.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -r -screen 0 1280x1024x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [[ -s "$display_file" ]] && break
