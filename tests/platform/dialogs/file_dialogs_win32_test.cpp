@@ -229,21 +229,28 @@ class WineDialogs : public ::testing::Test {
                         " click 1") == 0;
     }
 
+    // Replaces what the field holds with the path, as a user does. What it
+    // held is selected with Home, Shift+End: wine's dialogs use the classic
+    // edit field, which has no Ctrl+A, so a path typed again after a click
+    // would land in the middle of the one typed before.
+    bool type_into(HWND dialog, const std::string& path) {
+        return keys_to(
+            dialog, "key --clearmodifiers Home shift+End type --delay 10 -- " + shell_quoted(path));
+    }
+
     // Types the path into the dialog's name field and presses Return; the
     // dialog's answer. The field's text is read from the dialog before
-    // Return. Keys that did not reach the field are typed again, at most
-    // three times: the focus can move on while the dialog fills its folder
-    // view on a busy machine (the field is then clicked first), and a busy X
-    // server can drop the focus change.
+    // Return. The field is clicked first, as a user puts the focus there,
+    // which leaves the caret in its text and nothing selected. Keys that did
+    // not reach the field are typed again, at most three times: the focus
+    // can move on while the dialog fills its folder view on a busy machine,
+    // and a busy X server can drop the focus change.
     std::optional<std::string> answer_with(DialogRun& run, HWND dialog, HWND field,
                                            const std::string& path) {
         const std::wstring want = wide(path);
         for (int attempt = 0; attempt < 3 && !run.done(); ++attempt) {
-            if (run.focused_field() != field) {
-                EXPECT_TRUE(click_on(field));
-            }
-            EXPECT_TRUE(keys_to(
-                dialog, "key --clearmodifiers ctrl+a type --delay 10 -- " + shell_quoted(path)));
+            EXPECT_TRUE(click_on(field));
+            EXPECT_TRUE(type_into(dialog, path));
             if (!pump_until([&] { return text_of(field) == want; }, 20000)) continue;
             EXPECT_TRUE(keys_to(dialog, "key --clearmodifiers Return"));
             if (pump_until([&] { return run.done(); }, 30000)) break;
@@ -317,8 +324,7 @@ TEST_F(WineDialogs, AnExistingFileIsReplacedOnlyAfterTheSaveDialogsQuestion_Wine
     DialogRun run([&] { return win32::file_dialog(FileDialogMode::Save, owner_); });
     const HWND dialog = wait_dialog(run, L"Save As");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(
-        keys_to(dialog, "key --clearmodifiers ctrl+a type --delay 10 -- " + shell_quoted(path)));
+    ASSERT_TRUE(type_into(dialog, path));
     ASSERT_TRUE(pump_until([&] { return text_of(run.focused_field()) == wide(path); }, 20000));
     ASSERT_TRUE(keys_to(dialog, "key --clearmodifiers Return"));
     HWND question = nullptr;
