@@ -383,7 +383,9 @@ inline std::string answer_file_dialog(const VirtualDisplay& display, const std::
                 return same;
             },
             std::chrono::seconds(kDialogSeconds / 3));
-        xdotool({"key", "--delay", "30", "ctrl+a"});
+        // Home, Shift+End selects what the field holds in GTK's field and in
+        // wine's classic edit field alike; the latter has no Ctrl+A.
+        xdotool({"key", "--delay", "30", "Home", "shift+End"});
         xdotool({"type", "--delay", "20", "--", path});
         xdotool({"key", "--delay", "30", "Return"});
         if (wait_until(gone, std::chrono::seconds(kDialogSeconds / 3))) return "";
