@@ -42,14 +42,33 @@ TEST(Channel, ReceiverWaitsForSenderOnOtherThread) {
     EXPECT_EQ(rx.recv(), std::nullopt);
 }
 
-// Collects what the worker posts.
+// Collects what the worker posts. Its end waits for the worker's: the
+// worker drops its poster once it has freed its indexes, and a test that
+// returned before that had the process's end race the freeing (the leak
+// check at exit once found half-freed trees).
 struct Inbox {
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<MarkdownAnalyzed> messages;
 
+    struct Gone {
+        std::promise<void> done;
+        ~Gone() { done.set_value(); }
+    };
+    std::shared_ptr<Gone> gone_token = std::make_shared<Gone>();
+    std::future<void> gone = gone_token->done.get_future();
+
+    Inbox() = default;
+    Inbox(const Inbox&) = delete;
+    Inbox& operator=(const Inbox&) = delete;
+    // The test's senders, declared after the inbox, are gone by now.
+    ~Inbox() {
+        gone_token.reset();
+        gone.wait_for(30s);
+    }
+
     PostAnalyzed poster() {
-        return [this](MarkdownAnalyzed m) {
+        return [this, token = gone_token](MarkdownAnalyzed m) {
             std::lock_guard lock(mutex);
             messages.push_back(std::move(m));
             arrived.notify_all();
