@@ -39,6 +39,31 @@ inline std::string wine_binary() {
     return "wine64";
 }
 
+// What the journeys start Windows programs with: wine, through the runner
+// that starts a program again when wine could not map it (as the unit
+// tests' runs do).
+inline std::string wine_runner() {
+    return std::string(TSRY_SOURCE_DIR) + "/tools/windows/wine-run.sh";
+}
+
+// A program's output without what a start made again left before it:
+// wine's line about the shared user data and the runner's about starting
+// again.
+inline std::string without_restart_notes(const std::string& output) {
+    std::string kept;
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        end = end == std::string::npos ? output.size() : end + 1;
+        const std::string_view line(output.data() + at, end - at);
+        const bool note = line.find("failed to map the shared user data") != line.npos ||
+                          line.rfind("wine-run.sh: ", 0) == 0;
+        if (!note) kept.append(line);
+        at = end;
+    }
+    return kept;
+}
+
 inline std::string wineserver_binary() {
     const std::string beside =
         std::filesystem::path(wine_binary()).parent_path().string() + "/wineserver";
@@ -204,7 +229,10 @@ class WinePrefix {
     std::chrono::milliseconds made_in() const { return made_in_; }
 
     std::vector<std::string> env() const {
-        return {"WINEPREFIX=" + path_, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+        // The memory manager's errors on: the runner reads a failed start
+        // from them.
+        return {"WINEPREFIX=" + path_, "WINEDEBUG=-all,err+virtual",
+                "WINEDLLOVERRIDES=mscoree,mshtml="};
     }
 
     // Runs a command with the prefix's environment to its end; its status.
@@ -226,7 +254,7 @@ inline ProgramCopy windows_program(const WinePrefix& prefix) {
     ProgramCopy p;
     p.source = windows_program_path();
     p.name = "tessary.exe";
-    p.launcher = {wine_binary()};
+    p.launcher = {wine_runner()};
     p.env = prefix.env();
     // The first start in a new prefix starts wine's services too.
     p.window_seconds = 90;

@@ -25,7 +25,7 @@ using WindowsStart = WineJourneyTest;
 TEST_F(WindowsStart, MeasuredStartPrintsOneLineAndTouchesNoConfiguration) {
     const std::string out = j->log("measure");
     const auto began = std::chrono::steady_clock::now();
-    const int rc = finish(launch({wine_binary(), j->app("tessary.exe"), "--measure-startup"},
+    const int rc = finish(launch({wine_runner(), j->app("tessary.exe"), "--measure-startup"},
                                  environment(prefix.env()), out),
                           120s);
     std::cerr << "first start in the new prefix: "
@@ -34,7 +34,7 @@ TEST_F(WindowsStart, MeasuredStartPrintsOneLineAndTouchesNoConfiguration) {
                      .count()
               << " ms\n";
     EXPECT_EQ(rc, 0);
-    const std::string said = read_file(out);
+    const std::string said = without_restart_notes(read_file(out));
     EXPECT_TRUE(std::regex_match(
         said, std::regex(R"(first_frame_ms=\d+\.\d{3},processing_ms=\d+\.\d{3}\n)")))
         << "printed: " << shown(said);
