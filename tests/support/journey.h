@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -413,6 +414,9 @@ struct ProgramCopy {
     std::vector<std::string> launcher;
     std::vector<std::string> env;
     int window_seconds = 20;  // how long its window may take to show
+    // The first line of output of a start that ran nothing and is made
+    // again (wine's word when it could not map the program); empty: none.
+    std::string unstarted_mark;
 };
 
 class Journey {
@@ -496,28 +500,17 @@ class Journey {
         };
         changes.insert(changes.end(), program_.env.begin(), program_.env.end());
         changes.insert(changes.end(), env.begin(), env.end());
-        std::ofstream(log("program"), std::ios::app) << "--- start\n";
-        pid_ = launch(argv, environment(changes), log("program"));
-        if (pid_ <= 0) return fail("the program did not start");
-        // Searched again when a search ends early: xdotool gives up on an
-        // X error, which a window that goes away while it looks (wine makes
-        // and drops windows of its own as it starts) causes.
-        int rc = 0;
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::seconds(program_.window_seconds);
-        do {
-            const auto left = std::chrono::duration_cast<std::chrono::seconds>(
-                until - std::chrono::steady_clock::now());
-            const int64_t seconds = std::max<int64_t>(1, left.count());
-            window_ = first_line(
-                run_output({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
-                            "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
-                           &rc, std::chrono::seconds(seconds + 10)));
-        } while ((rc != 0 || window_.empty()) && running() &&
-                 std::chrono::steady_clock::now() < until);
-        if (rc != 0 || window_.empty())
-            return fail("no window of the program mapped (xdotool search: " + std::to_string(rc) +
+        for (int attempt = 1;; ++attempt) {
+            std::ofstream(log("program"), std::ios::app) << "--- start\n";
+            const size_t from = read_file(log("program")).size();
+            pid_ = launch(argv, environment(changes), log("program"));
+            if (pid_ <= 0) return fail("the program did not start");
+            if (find_window()) break;
+            if (attempt < 3 && !running() && unstarted(read_file(log("program")).substr(from)))
+                continue;
+            return fail("no window of the program mapped (xdotool search: " + window_problem_ +
                         ")");
+        }
         // The first frame is in the window once its centre shows the
         // background instead of black.
         Picture seen;
@@ -529,6 +522,38 @@ class Journey {
         focus();
         return true;
     }
+
+  private:
+    // Whether a start's output shows that it ran nothing.
+    bool unstarted(const std::string& output) const {
+        if (program_.unstarted_mark.empty()) return false;
+        return output.substr(0, output.find('\n')).find(program_.unstarted_mark) !=
+               std::string::npos;
+    }
+    // Waits for the program's window; whether it was mapped in time.
+    bool find_window() {
+        // Searched again when a search ends: xdotool gives up on an X
+        // error, which a window that goes away while it looks (wine makes
+        // and drops windows of its own as it starts) causes.
+        int rc = 0;
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(program_.window_seconds);
+        do {
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+                until - std::chrono::steady_clock::now());
+            // In slices, so that a program that ended is seen soon.
+            const int64_t seconds = std::clamp<int64_t>(left.count(), 1, 5);
+            window_ = first_line(
+                run_output({"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool",
+                            "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
+                           &rc, std::chrono::seconds(seconds + 10)));
+        } while ((rc != 0 || window_.empty()) && running() &&
+                 std::chrono::steady_clock::now() < until);
+        window_problem_ = std::to_string(rc);
+        return rc == 0 && !window_.empty();
+    }
+
+  public:
     // Why the last start failed.
     const std::string& problem() const { return problem_; }
 
@@ -696,6 +721,7 @@ class Journey {
     VirtualDisplay& display_;
     ProgramCopy program_;
     std::string problem_;
+    std::string window_problem_;
     pid_t pid_ = -1;
     std::string window_;
     std::string last_shot_;

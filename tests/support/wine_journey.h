@@ -39,9 +39,10 @@ inline std::string wine_binary() {
     return "wine64";
 }
 
-// What the journeys start Windows programs with: wine, through the runner
-// that starts a program again when wine could not map it (as the unit
-// tests' runs do).
+// What a journey runs a Windows program to its end with: wine, through the
+// runner that starts a program again when wine could not map it (as the
+// unit tests' runs do). A program whose window is looked for by its process
+// is started by wine itself (windows_program).
 inline std::string wine_runner() {
     return std::string(TSRY_SOURCE_DIR) + "/tools/windows/wine-run.sh";
 }
@@ -229,7 +230,7 @@ class WinePrefix {
     std::chrono::milliseconds made_in() const { return made_in_; }
 
     std::vector<std::string> env() const {
-        // The memory manager's errors on: the runner reads a failed start
+        // The memory manager's errors on: a start that ran nothing is read
         // from them.
         return {"WINEPREFIX=" + path_, "WINEDEBUG=-all,err+virtual",
                 "WINEDLLOVERRIDES=mscoree,mshtml="};
@@ -254,7 +255,8 @@ inline ProgramCopy windows_program(const WinePrefix& prefix) {
     ProgramCopy p;
     p.source = windows_program_path();
     p.name = "tessary.exe";
-    p.launcher = {wine_runner()};
+    p.launcher = {wine_binary()};
+    p.unstarted_mark = "failed to map the shared user data";
     p.env = prefix.env();
     // The first start in a new prefix starts wine's services too.
     p.window_seconds = 90;

@@ -10,9 +10,10 @@ if [[ -z "${WINEPREFIX:-}" ]]; then
   echo "wine-run.sh: WINEPREFIX is not set (run the Windows tests with make test-windows)" >&2
   exit 125
 fi
-# No debugging channels but the memory manager's errors; no Mono or Gecko
-# installer prompts.
-export WINEDEBUG=${WINEDEBUG:--all,err+virtual}
+# No debugging channels (unless the caller asks for some) but the memory
+# manager's errors, which the start below reads; no Mono or Gecko installer
+# prompts.
+export WINEDEBUG=${WINEDEBUG:--all},err+virtual
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 wine=/usr/lib/wine/wine64
 [[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
