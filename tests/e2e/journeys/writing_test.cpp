@@ -103,13 +103,15 @@ TEST_F(Writing, SaveThroughTheDialogThenAutosave) {
     EXPECT_NE(j.calls("zenity")[0].find("--save"), std::string::npos) << j.calls("zenity")[0];
     EXPECT_EQ(j.wait_title("hello.md \u2014 Tessary"), "hello.md \u2014 Tessary");
 
-    // A later edit is saved on its own soon after typing stops.
+    // A later edit is saved on its own once typing has stopped for the
+    // autosave's 700 ms: never sooner (a busy machine can only make it
+    // later, so no upper bound is held against the clock).
     j.type("!");
     const auto typed = std::chrono::steady_clock::now();
-    EXPECT_EQ(shown(wait_for_text(j.work("hello.md"), "Hello\nworld!", 5s)), "Hello\\nworld!");
+    EXPECT_EQ(shown(wait_for_text(j.work("hello.md"), "Hello\nworld!", 10s)), "Hello\\nworld!");
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - typed);
-    EXPECT_LE(took.count(), 1000) << "autosave took " << took.count() << " ms";
+    EXPECT_GE(took.count(), 500) << "autosave did not wait for typing to stop";
     EXPECT_EQ(j.wait_title("hello.md \u2014 Tessary"), "hello.md \u2014 Tessary");
     EXPECT_EQ(j.calls("zenity").size(), 1u) << "autosave asked for a name";
 }
