@@ -502,14 +502,17 @@ class Journey {
         changes.insert(changes.end(), env.begin(), env.end());
         for (int attempt = 1;; ++attempt) {
             std::ofstream(log("program"), std::ios::app) << "--- start\n";
-            const size_t from = read_file(log("program")).size();
+            std::error_code unread;
+            const auto size = std::filesystem::file_size(log("program"), unread);
+            const size_t from = unread ? 0 : size;
             pid_ = launch(argv, environment(changes), log("program"));
             if (pid_ <= 0) return fail("the program did not start");
-            if (find_window()) break;
+            const int search = find_window();
+            if (search == 0) break;
             if (attempt < 3 && !running() && unstarted(read_file(log("program")).substr(from)))
                 continue;
-            return fail("no window of the program mapped (xdotool search: " + window_problem_ +
-                        ")");
+            return fail(
+                "no window of the program mapped (xdotool search: " + std::to_string(search) + ")");
         }
         // The first frame is in the window once its centre shows the
         // background instead of black.
@@ -530,8 +533,9 @@ class Journey {
         return output.substr(0, output.find('\n')).find(program_.unstarted_mark) !=
                std::string::npos;
     }
-    // Waits for the program's window; whether it was mapped in time.
-    bool find_window() {
+    // Waits for the program's window: 0 once it is mapped, else the last
+    // search's status.
+    int find_window() {
         // Searched again when a search ends: xdotool gives up on an X
         // error, which a window that goes away while it looks (wine makes
         // and drops windows of its own as it starts) causes.
@@ -549,8 +553,8 @@ class Journey {
                            &rc, std::chrono::seconds(seconds + 10)));
         } while ((rc != 0 || window_.empty()) && running() &&
                  std::chrono::steady_clock::now() < until);
-        window_problem_ = std::to_string(rc);
-        return rc == 0 && !window_.empty();
+        // An empty answer is xdotool's "nothing found" (1).
+        return rc == 0 && window_.empty() ? 1 : rc;
     }
 
   public:
@@ -721,7 +725,6 @@ class Journey {
     VirtualDisplay& display_;
     ProgramCopy program_;
     std::string problem_;
-    std::string window_problem_;
     pid_t pid_ = -1;
     std::string window_;
     std::string last_shot_;

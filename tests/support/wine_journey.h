@@ -39,6 +39,11 @@ inline std::string wine_binary() {
     return "wine64";
 }
 
+// The first line of error output of a start in which wine could not map
+// the program (0x7ffe0000 taken), which ran nothing: such a start is made
+// again (here and in tools/windows/wine-run.sh).
+inline constexpr const char* kWineUnmappedStart = "failed to map the shared user data";
+
 // What a journey runs a Windows program to its end with: wine, through the
 // runner that starts a program again when wine could not map it (as the
 // unit tests' runs do). A program whose window is looked for by its process
@@ -57,8 +62,8 @@ inline std::string without_restart_notes(const std::string& output) {
         size_t end = output.find('\n', at);
         end = end == std::string::npos ? output.size() : end + 1;
         const std::string_view line(output.data() + at, end - at);
-        const bool note = line.find("failed to map the shared user data") != line.npos ||
-                          line.rfind("wine-run.sh: ", 0) == 0;
+        const bool note =
+            line.find(kWineUnmappedStart) != line.npos || line.rfind("wine-run.sh: ", 0) == 0;
         if (!note) kept.append(line);
         at = end;
     }
@@ -256,7 +261,7 @@ inline ProgramCopy windows_program(const WinePrefix& prefix) {
     p.source = windows_program_path();
     p.name = "tessary.exe";
     p.launcher = {wine_binary()};
-    p.unstarted_mark = "failed to map the shared user data";
+    p.unstarted_mark = kWineUnmappedStart;
     p.env = prefix.env();
     // The first start in a new prefix starts wine's services too.
     p.window_seconds = 90;
