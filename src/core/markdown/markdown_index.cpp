@@ -100,7 +100,7 @@ Heading heading_of(const LineText& line, uint8_t level) {
     size_t spaces = 0;
     while (spaces < t.size() && t[spaces] == ' ') ++spaces;
     const std::string_view h = heading_text(t.substr(spaces + level));
-    return Heading{level, line.slice(static_cast<size_t>(h.data() - t.data()), h.size())};
+    return Heading{line.slice(static_cast<size_t>(h.data() - t.data()), h.size()), level};
 }
 
 // Judges the line t after the fence state before: its state word.
@@ -288,7 +288,7 @@ struct Walk {
         }
         if ((judged & 3) == 0 && judged != 0) {  // a heading (see line_state)
             Heading heading = heading_of(text, static_cast<uint8_t>(judged >> 2));
-            levels[heading.level - 1].emplace_back(line, heading.text);
+            levels[heading.level - 1].emplace_back(line, KeyOnly{});
             headings.emplace_back(line, std::move(heading));
         }
         state = fence_after(judged);
@@ -405,7 +405,7 @@ void shift_headings(MarkdownIndex& index, uint64_t from, int64_t delta) {
         int64_t moved = static_cast<int64_t>(k) + delta;
         uint64_t key = moved < 0 ? 0 : static_cast<uint64_t>(moved);
         tail.emplace_back(key, it->second);
-        levels[it->second.level - 1].emplace_back(key, it->second.text);
+        levels[it->second.level - 1].emplace_back(key, KeyOnly{});
     }
     index.headings.replace_tail(from, std::move(tail));
     for (size_t l = 0; l < 6; ++l) index.by_level[l].replace_tail(from, std::move(levels[l]));

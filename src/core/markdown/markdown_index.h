@@ -29,12 +29,14 @@ struct Fence {
 };
 
 // An ATX heading. Its text views the bytes of the line's own text, so the
-// heading maps of a note with hundreds of thousands of headings copy none.
+// heading maps of a note with hundreds of thousands of headings copy none;
+// the level sits in the text's tail padding.
 struct Heading {
-    uint8_t level = 1;  // 1 to 6
-    LineText text;      // trimmed, closing hashes removed
+    [[no_unique_address]] LineText text;  // trimmed, closing hashes removed
+    uint8_t level = 1;                    // 1 to 6
     bool operator==(const Heading&) const = default;
 };
+static_assert(sizeof(void*) != 8 || sizeof(Heading) == 16, "one word pair per heading");
 
 // What the index knows about one line. A large note has millions of lines,
 // so the record is packed into 16 bytes: the text views bytes the rope holds
@@ -72,8 +74,11 @@ uint16_t line_state(const std::optional<Fence>& in, const std::optional<Fence>& 
                     uint8_t heading_level);
 
 using HeadingMap = PersistentMap<uint64_t, Heading>;  // line -> heading
-using LevelMap = PersistentMap<uint64_t, LineText>;   // line -> heading text
-using LevelMaps = std::array<LevelMap, 6>;            // index 0 is level 1
+// The lines of the headings of one level: what a collapsed heading hides
+// ends at the next of its own or a higher level. Only the keys are needed.
+using LevelMap = PersistentMap<uint64_t, KeyOnly>;
+static_assert(sizeof(LevelMap::Entry) == sizeof(uint64_t), "a level map holds its keys alone");
+using LevelMaps = std::array<LevelMap, 6>;  // index 0 is level 1
 
 struct MarkdownIndex {
     PersistentVector<LineInfo> lines;  // one record per line of the text, in order

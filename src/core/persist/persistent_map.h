@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,24 @@
 
 namespace tsry {
 
+// The value of a map that is a set of keys.
+struct KeyOnly {
+    bool operator==(const KeyOnly&) const = default;
+};
+
+// An entry whose value is empty takes the room of its key alone (a pair
+// would pad it to two words), so a set of keys holds each in 8 bytes.
+template <class K, class V>
+struct KeyEntry {
+    K first{};
+    [[no_unique_address]] V second{};
+    bool operator==(const KeyEntry&) const = default;
+};
+
 template <class K, class V>
 class PersistentMap {
   public:
-    using Entry = std::pair<K, V>;
+    using Entry = std::conditional_t<std::is_empty_v<V>, KeyEntry<K, V>, std::pair<K, V>>;
 
   private:
     struct KeyOfEntry {

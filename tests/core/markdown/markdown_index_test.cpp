@@ -31,7 +31,7 @@ MarkdownIndex full_index(std::string_view text) {
 }
 
 Heading heading(uint8_t level, std::string_view text) {
-    return Heading{level, LineText(text)};
+    return Heading{LineText(text), level};
 }
 
 // One line in a compact form: "H<level>:<text>" for a heading, "in" when
@@ -59,7 +59,7 @@ void expect_maps_match_lines(const MarkdownIndex& index) {
     for (const LineInfo& l : index.lines) {
         if (l.heading()) {
             want.emplace_back(i, *l.heading());
-            want_level[l.heading()->level - 1].emplace_back(i, l.heading()->text);
+            want_level[l.heading()->level - 1].emplace_back(i, KeyOnly{});
         }
         ++i;
     }
@@ -347,7 +347,7 @@ TEST(MarkdownIndex, HeadingKeysShiftWithLineCount) {
     edit(buf, index, buf.text.line_to_char(5), buf.text.line_to_char(8), "");
     EXPECT_EQ(index.headings.find(5), nullptr);
     EXPECT_EQ(*index.headings.find(8), heading(1, "H9"));
-    EXPECT_EQ(*index.by_level[0].find(8), "H9");
+    EXPECT_TRUE(index.by_level[0].contains(8));
     EXPECT_EQ(index, full_index(buf.text));
 }
 
@@ -447,7 +447,8 @@ TEST(MarkdownIndex, EditOfALineSharingItsBytes) {
     EXPECT_EQ(index, full_index(buf.text));
     edit(buf, index, end, end, "\r\n# new\r\n");
     EXPECT_EQ(index, full_index(buf.text));
-    EXPECT_EQ(*index.by_level[0].find(200), "new");
+    EXPECT_EQ(*index.headings.find(200), heading(1, "new"));
+    EXPECT_TRUE(index.by_level[0].contains(200));
     expect_maps_match_lines(index);
 }
 
