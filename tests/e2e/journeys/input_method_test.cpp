@@ -10,7 +10,11 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 
 #include "support/journey.h"
@@ -90,19 +94,26 @@ class InputMethod : public JourneyTest {
             30s);
         ASSERT_TRUE(ready) << "the input method cannot start: ibus reports the engine \"" << engine
                            << "\"; its log: " << read_file(j.log("ibus"));
-        std::vector<std::string> program_env = env_;
-        program_env.push_back("XMODIFIERS=@im=ibus");
-        program_env.push_back("SDL_IM_MODULE=ibus");
-        // An empty note of the workspace: what it holds is what was committed.
-        write_file(j.work("notes.md"), "");
-        const std::string before = focused_context();
+        program_env_ = env_;
+        program_env_.push_back("XMODIFIERS=@im=ibus");
+        program_env_.push_back("SDL_IM_MODULE=ibus");
         // The program's wait for the engine's answer to a key is SDL's and
         // lasts 300 ms; past it SDL types the key itself as well. A desktop
         // runs its foreground program and input method ahead of background
         // builds; so does the journey, or a starved program misses that
         // wait ("n你好世界", 1 run in 10 at load 25).
         j.launcher = {"/usr/bin/nice", "-n", "-10"};
-        ASSERT_TRUE(j.start({j.work("notes.md")}, program_env)) << j.problem();
+        start_program();
+    }
+
+    // Starts the program on an empty note of the workspace (what it holds is
+    // what was committed) and waits until ibus has focused its input context
+    // with the pinyin engine.
+    void start_program() {
+        write_file(j.work("notes.md"), "");
+        std::filesystem::remove(j.app("session.toml"));
+        const std::string before = focused_context();
+        ASSERT_TRUE(j.start({j.work("notes.md")}, program_env_)) << j.problem();
         ASSERT_EQ(j.wait_title("notes.md \u2014 Tessary"), "notes.md \u2014 Tessary");
         std::string now;
         ASSERT_TRUE(wait_until(
@@ -114,6 +125,26 @@ class InputMethod : public JourneyTest {
             << "the input method cannot start: the focused input context is \"" << now
             << "\" (before the program: \"" << before << "\"), the engine \""
             << first_line(ibus({"engine"})) << "\"";
+    }
+
+    // Runs a journey that returns the note it typed. Even ahead of the
+    // builds, a stall of the engine past SDL's 300 ms (once in CI: "ha你好",
+    // two letters in both journeys at once) has SDL type keys itself beside
+    // the engine, which leaves Latin letters among what the engine
+    // committed. Such a run is made once more from a new start, and said: a
+    // fault of the program's own shows in the second run as well.
+    template <class Run>
+    void once_more_if_sdl_typed_keys(Run run) {
+        const std::string text = run();
+        if (std::none_of(text.begin(), text.end(),
+                         [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            return;
+        std::cerr << "SDL typed keys itself beside the input method (\"" << text
+                  << "\"): the journey once more from a new start\n";
+        j.stop();
+        start_program();
+        if (HasFatalFailure()) return;
+        run();
     }
 
     // The input context ibus has focused, as ibus reports it on its own bus.
@@ -179,6 +210,7 @@ class InputMethod : public JourneyTest {
     const std::string kDirty = "\u25cf notes.md \u2014 Tessary";
 
     std::vector<std::string> env_;
+    std::vector<std::string> program_env_;
     std::string bus_;
     pid_t ibus_ = -1;
     std::set<pid_t> before_;
@@ -195,30 +227,40 @@ TEST_F(InputMethod, PinyinIsCommittedIntoTheNote) {
     keys.push_back("space");
     for (const std::string& k : letters("shijie")) keys.push_back(k);
     keys.push_back("1");
-    press(keys);
-    EXPECT_EQ(saved(), "\u4f60\u597d\u4e16\u754c");  // 你好世界
+    std::string note;
+    once_more_if_sdl_typed_keys([&] {
+        press(keys);
+        return note = saved();
+    });
+    EXPECT_EQ(note, "\u4f60\u597d\u4e16\u754c");  // 你好世界
 }
 
 TEST_F(InputMethod, ShortcutDuringACompositionLeavesNoModifierHeld) {
-    std::vector<std::string> keys = letters("nihao");
-    keys.push_back("space");
-    press(keys);
-    const std::string first = saved();
-    ASSERT_EQ(first, "\u4f60\u597d");
-    const std::string title = j.title();
+    std::string first, title, now, title_after;
+    once_more_if_sdl_typed_keys([&] {
+        std::vector<std::string> keys = letters("nihao");
+        keys.push_back("space");
+        press(keys);
+        first = saved();
+        if (first != "\u4f60\u597d") return first;
+        title = j.title();
 
-    // Ctrl+Z while "zai" is being composed: the engine keeps the letter and
-    // the release of Ctrl.
-    press(letters("zai"));
-    press({"ctrl+z"});
-    keys = letters("ni");
-    keys.push_back("space");
-    press(keys);
-    const std::string now = saved();
+        // Ctrl+Z while "zai" is being composed: the engine keeps the letter
+        // and the release of Ctrl.
+        press(letters("zai"));
+        press({"ctrl+z"});
+        keys = letters("ni");
+        keys.push_back("space");
+        press(keys);
+        now = saved();
+        title_after = j.title();
+        return now;
+    });
+    ASSERT_EQ(first, "\u4f60\u597d");
     // No new tab (Ctrl+N), no bold markers (Ctrl+I), nothing undone: the
     // note is the first commit and what the engine committed after it,
     // all of it Chinese.
-    EXPECT_EQ(j.title(), title);
+    EXPECT_EQ(title_after, title);
     ASSERT_EQ(now.rfind(first, 0), 0u) << shown(now);
     const std::string after = now.substr(first.size());
     EXPECT_FALSE(after.empty()) << "nothing was committed after the shortcut";
