@@ -21,6 +21,7 @@
 #include "core/workspace/fuzzy.h"
 #include "core/workspace/scan.h"
 #include "platform/files/files.h"
+#include "support/long_tree.h"
 #include "support/temp_folder.h"
 #include "support/watch_reports.h"
 
@@ -70,6 +71,34 @@ struct DeepWorkspace {
         }
         root = *canonical;
     }
+    ~DeepWorkspace() { testing::remove_long_tree(base.path); }
+    DeepWorkspace(const DeepWorkspace&) = delete;
+    DeepWorkspace& operator=(const DeepWorkspace&) = delete;
+};
+
+// A link to a folder, removed itself before the folders around it.
+struct FolderLink {
+    std::string at;
+    FolderLink(const std::string& target, std::string where) : at(std::move(where)) {
+#if defined(_WIN32)
+        made = testing::make_link(target, at, true);
+#else
+        std::error_code ec;
+        std::filesystem::create_symlink(target, at, ec);
+        made = !ec;
+#endif
+    }
+    ~FolderLink() {
+#if defined(_WIN32)
+        if (made) testing::remove_link(at, true);
+#else
+        std::error_code ec;
+        std::filesystem::remove(at, ec);
+#endif
+    }
+    FolderLink(const FolderLink&) = delete;
+    FolderLink& operator=(const FolderLink&) = delete;
+    bool made = false;
 };
 
 // What another program's save does: a new file beside the target, then
@@ -185,12 +214,8 @@ TEST_P(LongPaths, AFolderSwappedForALinkToOutsideIsRefused) {
     auto root = open_folder(w.root);
     ASSERT_TRUE(root.ok());
     ASSERT_TRUE(rename_no_replace_at(*root, "sub", *root, "sub-real").ok());
-    const std::string link = join_path(w.root, "sub");
-#if defined(_WIN32)
-    ASSERT_TRUE(testing::make_link(outside.path, link, true));
-#else
-    std::filesystem::create_symlink(outside.path, link);
-#endif
+    const FolderLink link(outside.path, join_path(w.root, "sub"));
+    ASSERT_TRUE(link.made);
 
     auto opened = open_place(*place, BeneathOpen::ReadFile);
     ASSERT_FALSE(opened.ok());
@@ -206,10 +231,6 @@ TEST_P(LongPaths, AFolderSwappedForALinkToOutsideIsRefused) {
     EXPECT_EQ(written.error().display(), "Path leaves the workspace");
     EXPECT_EQ(outside.read("note.md"), "outside\n");
     EXPECT_EQ(outside.temp_files(), 0);
-
-#if defined(_WIN32)
-    testing::remove_link(link, true);
-#endif
 }
 
 }  // namespace

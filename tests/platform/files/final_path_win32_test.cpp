@@ -11,6 +11,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/files_win32.h"
+#include "support/long_tree.h"
 #include "support/temp_folder.h"
 
 namespace tsry {
@@ -53,6 +54,7 @@ TEST(FinalPath, TheObjectNameGivesWhatTheSystemCallGives_WindowsOnly) {
 
 TEST(FinalPath, APathPastTheOldLimitIsNamed_WindowsOnly) {
     TempFolder dir;
+    const testing::LongTreeRemoval removal{dir.path};
     std::string relative;
     while (dir.at(relative).size() < 1200) {
         if (!relative.empty()) relative += "/";
