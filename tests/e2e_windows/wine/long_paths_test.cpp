@@ -76,6 +76,9 @@ TEST_P(WindowsLongPaths, ANoteIsMadeSavedRenamedFollowedAndFound) {
     ASSERT_EQ(j->wait_title(titled("long-note.md"), 30s), titled("long-note.md"))
         << "New note made nothing; the window shows why";
     ASSERT_TRUE(file_exists(ws + "/long-note.md"));
+    // The tab shows before its (empty) file has loaded; the end of the load
+    // puts the caret at the start, so keys wait for the window to settle.
+    j->settled();
     j->type("a zebra crossing");
     ASSERT_EQ(j->wait_title(dirty("long-note.md")), dirty("long-note.md"));
     j->keys({"ctrl+s"});
