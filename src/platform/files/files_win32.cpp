@@ -83,9 +83,8 @@ std::wstring system_path(std::string_view path) {
 
 namespace {
 
-// The handle's object name ("\??\C:\..." under wine; "\Device\...\..." on
-// Windows), which is what GetFinalPathNameByHandleW itself asks the system
-// for before it turns the device into a drive.
+// The handle's object name: "\??\C:\..." under wine, "\Device\...\..." on
+// Windows, whose device GetFinalPathNameByHandleW turns into a drive.
 std::optional<std::wstring> object_name(HANDLE h) {
     // A name of at most 32,767 units, behind its UNICODE_STRING; ULONG
     // elements keep the record aligned.
@@ -113,6 +112,8 @@ std::optional<std::wstring> dos_form(std::wstring_view name) {
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
         if ((drives & (1u << (letter - L'A'))) == 0) continue;
         const wchar_t drive[] = {letter, L':', L'\0'};
+        // Device names are short; a drive that answers with more (a subst
+        // of a long folder) stands for no device and is passed over.
         wchar_t device[1024];
         if (QueryDosDeviceW(drive, device, 1024) == 0) continue;
         const std::wstring_view d(device);
@@ -143,10 +144,11 @@ Result<std::string> final_path(HANDLE h) {
                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (n == 0) {
             const IoError refused = last_os_error();
-            // Wine 8 reads the name into a buffer of MAX_PATH units and fails
-            // with ERROR_MORE_DATA for any longer one, whatever buffer it is
-            // given; the object name it reads is asked for here with room
-            // for the longest, so the answer is the one it would have given.
+            // Wine 8 fails with ERROR_MORE_DATA for any final path past
+            // MAX_PATH units, whatever buffer it is given, while the
+            // handle's object name, which gives the same path where the call
+            // answers, is read whole: the beneath checks compare the same
+            // text either way.
             if (refused.os_code != ERROR_MORE_DATA) return Err{refused};
             auto named = final_path_by_object_name(h);
             if (!named) return Err{refused};
