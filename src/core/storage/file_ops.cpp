@@ -14,6 +14,18 @@ IoError name_taken() {
     return IoError::make(IoErrorKind::AlreadyExists, "A file with that name already exists");
 }
 
+// Whether the entries name in folder and other_name in other_folder are one
+// item (its volume and its number there), links not followed. A file system
+// that compares names without case (Windows) finds the item itself at
+// "Note.md" when "note.md" is renamed so; its names are not compared here,
+// the file system alone knows how it compares them.
+bool same_item(const FileHandle& folder, const std::string& name, const FileHandle& other_folder,
+               const std::string& other_name) {
+    auto a = identity_at(folder, name);
+    auto b = identity_at(other_folder, other_name);
+    return a && b && a->volume == b->volume && a->index == b->index;
+}
+
 }  // namespace
 
 Status<> FolderStorage::rename(std::string_view from, std::string_view to) const {
@@ -22,11 +34,16 @@ Status<> FolderStorage::rename(std::string_view from, std::string_view to) const
     auto to_folder = open_place_folder(*target, FolderAccess::Items);
     if (!to_folder) return Err{std::move(to_folder).error()};
     // A link at the target is taken as the name, whatever it points to.
-    if (item_info_at(to_folder->dir, target->name, AtLink::Stay)) return Err{name_taken()};
+    const bool taken = item_info_at(to_folder->dir, target->name, AtLink::Stay).ok();
     auto source = place_workspace_path(root_, from);
-    if (!source) return Err{std::move(source).error()};
+    if (!source) return Err{taken ? name_taken() : std::move(source).error()};
     auto from_folder = open_place_folder(*source, FolderAccess::Items);
-    if (!from_folder) return Err{std::move(from_folder).error()};
+    if (!from_folder) return Err{taken ? name_taken() : std::move(from_folder).error()};
+    // What is at the new name may be the item itself (a change of case
+    // only); anything else there is never replaced.
+    if (taken && !same_item(to_folder->dir, target->name, from_folder->dir, source->name)) {
+        return Err{name_taken()};
+    }
     // No-replace rename: an item that appeared at the target since the check
     // above is never overwritten.
     auto moved = rename_no_replace_at(from_folder->dir, source->name, to_folder->dir, target->name);

@@ -24,6 +24,9 @@
 // point (its target's attributes show), so a link to a folder is listed as a
 // folder; the final path of a handle opened through such a link names the
 // link's target, which is what the checks beneath a folder rely on.
+// GetFinalPathNameByHandleW refuses every final path past 260 characters
+// there (ERROR_MORE_DATA, whatever the buffer): the handle's object name,
+// which that call reads itself, gives the same path.
 #include "platform/files/files_win32.h"
 
 #include <windows.h>
@@ -78,12 +81,79 @@ std::wstring system_path(std::string_view path) {
     return full;
 }
 
+namespace {
+
+// The handle's object name: "\??\C:\..." under wine, "\Device\...\..." on
+// Windows, whose device GetFinalPathNameByHandleW turns into a drive.
+std::optional<std::wstring> object_name(HANDLE h) {
+    // A name of at most 32,767 units, behind its UNICODE_STRING; ULONG
+    // elements keep the record aligned.
+    std::vector<ULONG> buffer((sizeof(UNICODE_STRING) + 65536 + sizeof(ULONG)) / sizeof(ULONG));
+    ULONG needed = 0;
+    const NTSTATUS status =
+        NtQueryObject(h, ObjectNameInformation, buffer.data(),
+                      static_cast<ULONG>(buffer.size() * sizeof(ULONG)), &needed);
+    if (status < 0) return std::nullopt;
+    const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+    return std::wstring(name->Buffer, name->Length / sizeof(wchar_t));
+}
+
+// The object name in the "\\?\" form that GetFinalPathNameByHandleW gives
+// with VOLUME_NAME_DOS: a "\??\" name with its prefix swapped, a network
+// name as "\\?\UNC\...", a device as the drive that stands for it; none for
+// a device no drive stands for.
+std::optional<std::wstring> dos_form(std::wstring_view name) {
+    if (starts_with(name, L"\\??\\")) return L"\\\\?\\" + std::wstring(name.substr(4));
+    constexpr std::wstring_view kNetwork = L"\\Device\\Mup\\";
+    if (name.size() > kNetwork.size() && same_name(name.substr(0, kNetwork.size()), kNetwork)) {
+        return L"\\\\?\\UNC\\" + std::wstring(name.substr(kNetwork.size()));
+    }
+    const DWORD drives = GetLogicalDrives();
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        if ((drives & (1u << (letter - L'A'))) == 0) continue;
+        const wchar_t drive[] = {letter, L':', L'\0'};
+        // Device names are short; a drive that answers with more (a subst
+        // of a long folder) stands for no device and is passed over.
+        wchar_t device[1024];
+        if (QueryDosDeviceW(drive, device, 1024) == 0) continue;
+        const std::wstring_view d(device);
+        if (d.empty() || name.size() < d.size() || !same_name(name.substr(0, d.size()), d)) {
+            continue;
+        }
+        const std::wstring_view rest = name.substr(d.size());
+        if (!rest.empty() && rest[0] != L'\\') continue;
+        return L"\\\\?\\" + std::wstring(drive) + std::wstring(rest.empty() ? L"\\" : rest);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> final_path_by_object_name(HANDLE h) {
+    auto name = object_name(h);
+    if (!name) return std::nullopt;
+    auto dos = dos_form(*name);
+    if (!dos) return std::nullopt;
+    return narrow(*dos);
+}
+
 Result<std::string> final_path(HANDLE h) {
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return Err{last_os_error()};
+        if (n == 0) {
+            const IoError refused = last_os_error();
+            // Wine 8 fails with ERROR_MORE_DATA for any final path past
+            // MAX_PATH units, whatever buffer it is given, while the
+            // handle's object name, which gives the same path where the call
+            // answers, is read whole: the beneath checks compare the same
+            // text either way.
+            if (refused.os_code != ERROR_MORE_DATA) return Err{refused};
+            auto named = final_path_by_object_name(h);
+            if (!named) return Err{refused};
+            return std::move(*named);
+        }
         if (n < buf.size()) {
             buf.resize(n);
             return narrow(buf);

@@ -42,6 +42,12 @@ inline FileHandle adopt(HANDLE h) {
 // file system spells them) in the extended "\\?\" form, as UTF-8.
 Result<std::string> final_path(HANDLE h);
 
+// The same path read from the handle's object name, the drive found for its
+// device: what final_path answers when GetFinalPathNameByHandleW refuses a
+// long one (wine 8). None when the name cannot be read or no drive stands
+// for its device.
+std::optional<std::string> final_path_by_object_name(HANDLE h);
+
 // Opens name (names separated by "\"; L"" for the folder itself) relative
 // to the folder's handle with NtCreateFile: the open sees the folder the
 // handle holds, wherever it has been moved since. disposition is FILE_OPEN

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/storage/folder_storage.h"
 #include "support/system_errors.h"
 #include "support/temp_folder.h"
+#include "support/wine.h"
 
 #if defined(__linux__)
 #include "support/trash_home.h"
@@ -190,6 +192,77 @@ TEST(Rename, MovesFilesAndWholeFolders) {
     ASSERT_TRUE(storage.rename("a.md", "dest/a.md").ok());
     EXPECT_EQ(dir.read("dest/a.md"), "A");
     EXPECT_FALSE(dir.exists("a.md"));
+}
+
+// note.md -> Note.md: on Windows the file system finds the item itself at
+// the new name, which is no other item; on Linux nothing is there.
+const std::pair<const char*, const char*> kCaseChanges[] = {
+    {"crème.md", "Crème.md"}, {"Été", "éTÉ"}, {"Crème.md", "CRÈME.MD"}};
+
+void make_case_items(const TempFolder& dir) {
+    dir.write("crème.md", "C");
+    dir.make_folder("Été");
+    dir.write("Été/n.md", "n");
+}
+
+TEST(Rename, AChangeOfCaseOnlyIsNotRefused) {
+    TempFolder dir;
+    make_case_items(dir);
+    FolderStorage storage(dir.path);
+    for (auto [from, to] : kCaseChanges) {
+        auto st = storage.rename(from, to);
+        ASSERT_TRUE(st.ok()) << from << " -> " << to << ": " << st.error().display();
+    }
+    auto listed = storage.list_dir(".");
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed->size(), 2u);
+    EXPECT_EQ(dir.read("CRÈME.MD"), "C");
+    EXPECT_EQ(dir.read("éTÉ/n.md"), "n");
+}
+
+// Wine's server takes a rename onto a name of the file itself for done and
+// keeps the old spelling; Windows spells the name anew.
+TEST(Rename, AChangeOfCaseOnlySpellsTheNameAnew_NotUnderWine) {
+    if (running_under_wine()) GTEST_SKIP() << "wine keeps the old spelling of a renamed name";
+    TempFolder dir;
+    make_case_items(dir);
+    FolderStorage storage(dir.path);
+    for (auto [from, to] : kCaseChanges) ASSERT_TRUE(storage.rename(from, to).ok()) << to;
+    auto listed = storage.list_dir(".");
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(sorted(*listed), (std::vector<FolderEntry>{{"CRÈME.MD", false}, {"éTÉ", true}}));
+}
+
+#if defined(__linux__)
+TEST(Rename, AnotherItemWhoseNameDiffersOnlyInCaseIsNeverReplaced_LinuxOnly) {
+    TempFolder dir;
+    dir.write("note.md", "lower");
+    dir.write("Note.md", "upper");
+    FolderStorage storage(dir.path);
+    auto st = storage.rename("note.md", "Note.md");
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().display(), "A file with that name already exists");
+    EXPECT_EQ(dir.read("note.md"), "lower");
+    EXPECT_EQ(dir.read("Note.md"), "upper");
+}
+#endif
+
+// A second name of the same file is the same item but another entry: the
+// rename is still refused and both names stay. Wine's server takes a rename
+// onto another name of the same file for done and changes nothing.
+TEST(Rename, AHardLinkAtTheNewNameIsNeverReplaced_NotUnderWine) {
+    if (running_under_wine()) GTEST_SKIP() << "wine reports the rename done and changes nothing";
+    TempFolder dir;
+    dir.write("a.md", "A");
+    std::error_code ec;
+    std::filesystem::create_hard_link(dir.plain_at("a.md"), dir.plain_at("b.md"), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    FolderStorage storage(dir.path);
+    auto st = storage.rename("a.md", "b.md");
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().display(), "A file with that name already exists");
+    EXPECT_EQ(dir.read("a.md"), "A");
+    EXPECT_EQ(dir.read("b.md"), "A");
 }
 
 TEST(Create, MakesOneNewItemAndNeverTouchesAnExistingOne) {
