@@ -161,8 +161,8 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
             // left out of the display as a hidden marker is.
             const std::string_view markdown =
                 start == 0 ? after_byte_order_mark(source) : std::string_view(source);
-            const uint64_t marks = markdown.size() == source.size() ? 0 : 1;
-            seg.styled = style_markdown_text(markdown, marks,
+            const uint64_t mark_chars = markdown.size() == source.size() ? 0 : 1;
+            seg.styled = style_markdown_text(markdown, mark_chars,
                                              {.cursor_in = markers,
                                               .show_markers = p.style.show_markers,
                                               .in_fence = fence,
