@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +39,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/process.h"
@@ -150,6 +152,30 @@ inline std::string xdotool(std::vector<std::string> args, int* code = nullptr) {
 
 inline std::string first_line(const std::string& s) {
     return s.substr(0, s.find('\n'));
+}
+
+// The window manager's close button of a window, in root coordinates: the
+// right end of the title bar openbox draws above it (_NET_FRAME_EXTENTS
+// gives the frame's left, right, top and bottom; the buttons are squares
+// about the bar's height).
+inline std::optional<std::pair<int, int>> close_button(const std::string& window) {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents = tool({"/usr/bin/xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+    const size_t at = extents.find('=');
+    if (at == std::string::npos ||
+        std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) != 4)
+        return std::nullopt;
+    const std::string info = tool({"/usr/bin/xwininfo", "-id", window});
+    int x = 0, y = 0, width = 0;
+    const size_t ax = info.find("Absolute upper-left X:");
+    const size_t ay = info.find("Absolute upper-left Y:");
+    const size_t w = info.find("Width:");
+    if (ax == std::string::npos || ay == std::string::npos || w == std::string::npos ||
+        std::sscanf(info.c_str() + ax, "Absolute upper-left X: %d", &x) != 1 ||
+        std::sscanf(info.c_str() + ay, "Absolute upper-left Y: %d", &y) != 1 ||
+        std::sscanf(info.c_str() + w, "Width: %d", &width) != 1)
+        return std::nullopt;
+    return std::pair{x + width + right - top / 2 - 1, y - top / 2};
 }
 
 // How long a file dialog (zenity, a GTK program) may take to show: 12 to

@@ -25,6 +25,10 @@ constexpr std::string_view kHeadAfterTitle =
     "</style>\n";
 
 constexpr unsigned kParserFlags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
+// A note that begins with a byte-order mark (Notepad's "UTF-8 with BOM") is
+// read from the character after it, as the editor reads it; the writer's own
+// option passes over a mark at the very start only.
+constexpr unsigned kRendererFlags = MD_HTML_FLAG_SKIP_UTF8_BOM;
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
@@ -131,7 +135,7 @@ Result<std::string, std::string> render_export_page(
         static_cast<DirectionAdder*>(out)->append(std::string_view(piece, size));
     };
     if (renderer->html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append, &adder,
-                       kParserFlags, 0) != 0) {
+                       kParserFlags, kRendererFlags) != 0) {
         return Err{std::string("the Markdown could not be rendered")};
     }
     return page;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_order_mark.h"
 #include "base/check.h"
 #include "core/persist/leaf_pages.h"
 
@@ -96,11 +97,14 @@ std::optional<Fence> fence_after(uint16_t state) {
 // judge_line's, leading spaces and the hashes, then the text trimmed; its
 // text is a slice of the line's.
 Heading heading_of(const LineText& line, uint8_t level) {
-    const std::string_view t = line.view();
+    const std::string_view whole = line.view();
+    // Only the text's first line is judged with a byte-order mark passed
+    // over; a heading line that begins with one is that line.
+    const std::string_view t = after_byte_order_mark(whole);
     size_t spaces = 0;
     while (spaces < t.size() && t[spaces] == ' ') ++spaces;
     const std::string_view h = heading_text(t.substr(spaces + level));
-    return Heading{line.slice(static_cast<size_t>(h.data() - t.data()), h.size()), level};
+    return Heading{line.slice(static_cast<size_t>(h.data() - whole.data()), h.size()), level};
 }
 
 // Judges the line t after the fence state before: its state word.
@@ -281,7 +285,10 @@ struct Walk {
     bool finish_line() {
         LineText text = cur.seal();
         full = false;
-        uint16_t judged = judge_line(text.view(), state);
+        // A note saved with a byte-order mark begins with it: its first
+        // line is read as the line after the mark.
+        const std::string_view read = line == 0 ? after_byte_order_mark(text.view()) : text.view();
+        uint16_t judged = judge_line(read, state);
         if (may_stop && line >= to && old_at->state == judged && old_at->text == text) {
             stopped = true;
             return false;

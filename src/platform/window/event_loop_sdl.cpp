@@ -1,6 +1,7 @@
 // The SDL2 event loop: turns SDL's events into WindowEvents and the loop
 // notices of LoopHandler, and sleeps until the next event or deadline.
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,6 +34,48 @@ std::string local_hostname() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return {};
     return name;
+}
+
+// The value of a D-Bus address key: bytes outside the few that need no
+// escaping are written as %XX.
+std::string dbus_address_value(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                           (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '/' || c == '.' ||
+                           c == '\\' || c == '*';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// SDL connects to the session bus as its video starts (libdbus), and GIO
+// does for the theme and the Trash. With no bus named, both "autolaunch"
+// one through the X server: dbus-launch starts a dbus-daemon of its own
+// session that outlives the program, one per display. A desktop names its
+// bus, or keeps it at $XDG_RUNTIME_DIR/bus, where both look first; that one
+// is named here as they would find it. With neither there is no bus to use,
+// and an address of no transport ("disabled:") makes every connection fail at
+// once without launching anything, ours and our children's (zenity, xdg-open).
+void name_the_session_bus() {
+    const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (named != nullptr && *named != '\0') return;
+    std::string address = "disabled:";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') {
+        const std::string socket = std::string(runtime) + "/bus";
+        struct stat st {};
+        if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            address = "unix:path=" + dbus_address_value(socket);
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 class SdlWaker final : public Waker {
@@ -526,6 +569,9 @@ Result<std::unique_ptr<EventLoop>, PlatformError> create_event_loop() {
             return Err{PlatformError{"no display (DISPLAY and WAYLAND_DISPLAY are unset)"}};
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // Before SDL starts (and before any thread exists to read the
+    // environment).
+    name_the_session_bus();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Err{PlatformError{SDL_GetError()}};
     if (asked == nullptr || *asked == '\0') {
         std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -37,6 +37,13 @@ bool autosave_candidate(const ModalState& modal, const Document& d) {
            d.last_edit && !held_by_dialog(modal, d.id);
 }
 
+// While the exit's session write runs, the documents stay as the user left
+// them: after "Exit without saving" the dialog is gone, but its answer
+// holds until the program has ended.
+bool exit_under_way(const SessionWrites& writes) {
+    return writes.exit_after_session;
+}
+
 }  // namespace
 
 TimerPlan plan_timers(const App& app, Instant t) {
@@ -44,7 +51,7 @@ TimerPlan plan_timers(const App& app, Instant t) {
     auto candidate = [&](Instant due) {
         if (!plan.wake || due < *plan.wake) plan.wake = due;
     };
-    if (app.config.settings.autosave) {
+    if (app.config.settings.autosave && !exit_under_way(app.session_writes)) {
         for (const auto& [id, doc] : app.tabs.documents) {
             if (!autosave_candidate(app.modal, doc)) continue;
             Instant due = *doc.last_edit + kAutosaveDelay;

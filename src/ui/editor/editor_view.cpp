@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/byte_order_mark.h"
 #include "core/styling/markdown_style.h"
 #include "core/styling/table_row.h"
 #include "render/text/font_system.h"
@@ -155,11 +156,18 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
             plain = !grid_fits(seg, *table, p.width);
         }
         if (plain) {
-            seg.styled = style_markdown_text(source, 0,
+            // A byte-order mark that begins the text stays in it; the
+            // Markdown is read from the character after it, and the mark is
+            // left out of the display as a hidden marker is.
+            const std::string_view markdown =
+                start == 0 ? after_byte_order_mark(source) : std::string_view(source);
+            const uint64_t mark_chars = markdown.size() == source.size() ? 0 : 1;
+            seg.styled = style_markdown_text(markdown, mark_chars,
                                              {.cursor_in = markers,
                                               .show_markers = p.style.show_markers,
                                               .in_fence = fence,
                                               .table = true});
+            seg.styled.start_char = 0;
             seg.buffer = layout_line(seg.styled, Wrap::Word, p.width, p.style, p.fonts);
         }
         seg.line_starts = display_line_starts(seg.styled.display);

@@ -33,8 +33,9 @@ void settings_error(Config& config, Effects& fx, const std::string& text, bool f
     set_status(fx, "Settings error: " + text);
 }
 
-// The recent folders survive a run that does not restore the session:
-// otherwise the next session write would forget them.
+// The recent folders survive a run that opens its file argument or keeps
+// text typed before the configuration came: otherwise the next session write
+// would forget them.
 void take_recent(WorkspaceState& workspace, const Session& session) {
     workspace.recent_folders.clear();
     for (const auto& folder : session.recent) workspace.recent_folders.push_back(folder.string());
@@ -71,8 +72,9 @@ void handle(ModalState& modal, Screen& screen, Effects& fx, msg::SystemFontsLoad
 void handle(ShellContext& c, PanelState& panels, const std::vector<std::string>& args,
             msg::ConfigLoaded m) {
     if (!m.settings.ok()) {
+        // Nothing of the session is applied, nor the file argument opened:
+        // the run goes on with the defaults until the settings read again.
         settings_error(c.config, c.fx, m.settings.error(), m.file_invalid);
-        if (m.session) take_recent(c.workspace, *m.session);
         return;
     }
     install_read_settings(c.config, c.fx, std::move(m.settings).value());

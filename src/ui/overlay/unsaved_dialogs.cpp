@@ -22,6 +22,14 @@ bool depends_on(const OverlayKind& step, const Document& d) {
     return true;
 }
 
+// The edits the user chose not to save are no longer due for autosave: if
+// the exit then fails (session.toml cannot be written) and the program stays
+// open, they stay unsaved until the next edit, rather than being written
+// behind the user's back a moment after the answer.
+void keep_unsaved(Tabs& tabs) {
+    for (auto& [id, d] : tabs.documents) d.last_edit.reset();
+}
+
 // Saves the documents of the step that have a file and are not being saved:
 // the first "Save" and again when a save ended with the text still dirty
 // (a save already running when the answer came wrote an older text).
@@ -70,6 +78,7 @@ void answer_unsaved_dialog(ShellContext& c, const OverlayKind& kind, UnsavedAnsw
         // A "Save" given before is overruled: its saves may still finish,
         // but nothing waits for them any more.
         c.modal.after_save.reset();
+        if (is_kind<ov::UnsavedExit>(step)) keep_unsaved(c.tabs);
         c.modal.overlay.reset();
         run_step(c, step);
         c.fx.redraw = true;

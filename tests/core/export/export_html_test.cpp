@@ -122,6 +122,27 @@ TEST(ExportPage, BodyFollowsTheHeadWithTheExtensionsOn) {
     EXPECT_EQ(page->find("<body"), std::string::npos);
 }
 
+// A note from Notepad ("UTF-8 with BOM") exports its first heading as the
+// heading it is; a mark later in the text is the writer's ordinary text.
+TEST(ExportPage, AByteOrderMarkAtTheStartIsPassedOver) {
+    struct Case {
+        const char* text;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF# Title\n\ntext\n",
+         "<h1 dir=\"auto\">Title</h1>\n<p dir=\"auto\">text</p>\n"},
+        {"\xEF\xBB\xBF# Title\r\n", "<h1 dir=\"auto\">Title</h1>\n"},
+        {"text\n\n\xEF\xBB\xBF# Not a heading\n",
+         "<p dir=\"auto\">text</p>\n<p dir=\"auto\">\xEF\xBB\xBF# Not a heading</p>\n"},
+    };
+    for (const Case& c : cases) {
+        auto page = render_export_page(Rope::from_text(c.text), "Title.html");
+        ASSERT_TRUE(page.ok()) << c.text;
+        EXPECT_EQ(page->substr(export_page_head("Title").size()), c.body) << c.text;
+    }
+}
+
 // Each block element takes its direction from its own first strong
 // character, as the editor lays out each line; the note's own raw HTML,
 // rules and the table itself are left as they are.

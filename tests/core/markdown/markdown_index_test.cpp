@@ -353,6 +353,45 @@ TEST(MarkdownIndex, HeadingKeysShiftWithLineCount) {
 
 // Line breaks that merge across the reported change: an LF typed at the start
 // of the line after a lone CR joins it to that CR's line.
+// A note saved by Notepad as "UTF-8 with BOM" begins with U+FEFF: its
+// first line is read as the line after it, and the record keeps the line's
+// text as it is. A mark anywhere else is an ordinary character.
+TEST(MarkdownIndex, ByteOrderMarkPassedOverAtTheStartOfTheTextOnly) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF# Title\n\ntext\n", {"H1:Title", "-", "-", "-"}},
+        {"\xEF\xBB\xBF## T\xC3\xADtulo ##\r\nx", {"H2:T\xC3\xADtulo", "-"}},
+        {"\xEF\xBB\xBF```\n# in code\n```", {"open", "in", "close"}},
+        {"\xEF\xBB\xBF   # h", {"H1:h"}},
+        {"a\n\xEF\xBB\xBF# not a heading\n", {"-", "-", "-"}},
+        {"# a\n\xEF\xBB\xBF```\n# b", {"H1:a", "-", "H1:b"}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF# two marks", {"-"}},
+        {"\xEF\xBB\xBF", {"-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MarkdownIndex index = full_index(c.text);
+        EXPECT_EQ(describe(index), c.lines);
+        expect_maps_match_lines(index);
+    }
+    const MarkdownIndex index = full_index("\xEF\xBB\xBF# Title\n");
+    EXPECT_EQ(index.lines[0].text.view(), "\xEF\xBB\xBF# Title\n");
+    EXPECT_EQ(index.headings, HeadingMap::from_sorted({{0, heading(1, "Title")}}));
+
+    // Typing the hashes after the mark makes the line a heading; typing
+    // before the mark moves it off the start.
+    TextBuffer buf = new_buffer(Rope::from_text("\xEF\xBB\xBFTitle\ntext"));
+    MarkdownIndex edited = full_index(buf.text);
+    edit(buf, edited, 1, 1, "# ");
+    EXPECT_EQ(describe(edited), (std::vector<std::string>{"H1:Title", "-"}));
+    edit(buf, edited, 0, 0, "x");
+    EXPECT_EQ(describe(edited), (std::vector<std::string>{"-", "-"}));
+    EXPECT_EQ(edited, full_index(buf.text));
+}
+
 TEST(MarkdownIndex, CarriageReturnJoinedByLaterEdit) {
     struct Case {
         const char* text;
@@ -381,9 +420,9 @@ TEST(MarkdownIndex, CarriageReturnJoinedByLaterEdit) {
 // changed lines must always give exactly the index of a fresh analysis.
 TEST(MarkdownIndex, IncrementalEqualsFullAnalysis) {
     const char* pieces[] = {
-        "`",        "```",          "````",     "~~~", "\n",    "\r\n",  "\r",
-        "# ",       "## t #",       "#",        " ",   "   ",   "a",     "text ",
-        "\xC3\xA9", "\xE2\x80\xA8", "\xC2\x85", "\t",  "```\n", "# h\n", "\n```\n"};
+        "`",        "```", "````",  "~~~",   "\n",      "\r\n",        "\r",       "# ",
+        "## t #",   "#",   " ",     "   ",   "a",       "text ",       "\xC3\xA9", "\xE2\x80\xA8",
+        "\xC2\x85", "\t",  "```\n", "# h\n", "\n```\n", "\xEF\xBB\xBF"};
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937_64 rng(seed);

@@ -3,14 +3,23 @@
 // Quitting with unsaved notes: the dialog's "Save" writes the named note and
 // asks for the new note's file in the real zenity dialog (typed into by
 // xdotool); the next start comes back with the same workspace, panes, tabs,
-// carets and window geometry.
+// carets and window geometry. "Exit without saving" right after an edit,
+// by Alt+F4, the File menu and the close button, leaves the note as it was,
+// also when session.toml cannot be written and the program stays open.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/entry.h"
 #include "support/journey.h"
 #include "support/journey_layout.h"
+#include "support/system_errors.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
 
@@ -199,6 +208,143 @@ TEST_F(QuitAndRestore, SaveOnQuitThenTheSameWindowComesBack) {
         << "the workspace's tree differs after the restart";
     panes_shown(restored, "after the restart");
     j.screenshot("restored");
+}
+
+// How a quit is asked for.
+enum class QuitBy { AltF4, FileMenu, CloseButton };
+
+const char* quit_name(QuitBy how) {
+    switch (how) {
+        case QuitBy::AltF4:
+            return "Alt+F4";
+        case QuitBy::FileMenu:
+            return "File, Exit";
+        case QuitBy::CloseButton:
+            return "the close button";
+    }
+    return "";
+}
+
+class ExitWithoutSaving : public QuitAndRestore {
+  public:
+    void SetUp() override {
+        QuitAndRestore::SetUp();
+        // Where the dialog's "Exit without saving" is: the dialog is the
+        // same over any note in a window of this size.
+        dialog.resize(1280, 800);
+        dialog.type("x");
+        dialog.run(CommandKind::Quit);
+        const auto button = dialog.chrome<chrome::DialogButton>(
+            [](const chrome::DialogButton& d) { return d.action == DialogAction::Discard; });
+        ASSERT_TRUE(button) << "the layout shows no unsaved-changes dialog";
+        discard = *button;
+    }
+
+    // Starts the program on the note, types an edit at its end and asks to
+    // quit, inside autosave's 700 ms: the edit and the quit go in one run of
+    // xdotool. A machine so slow that autosave still came first (the note
+    // saved, no dialog) makes it again from a new start, saying so. Returns
+    // once the dialog shows, the edit unsaved, and at least 1.5 s after the
+    // edit: the answer comes once the edit is due for autosave, as a
+    // person's does (waiting longer only makes that surer).
+    void edit_and_quit(QuitBy how) {
+        bool asked = false;
+        std::chrono::steady_clock::time_point typed;
+        for (int attempt = 1; attempt <= 3 && !asked; ++attempt) {
+            write_file(j.work("note.md"), before);
+            ASSERT_TRUE(j.start({j.work("note.md")})) << j.problem();
+            ASSERT_EQ(j.wait_title(titled("note.md")), titled("note.md"));
+            j.keys({"ctrl+End"});
+            // Away from the dialog's buttons: a click of the last start left
+            // the pointer on "Exit without saving", which would show hovered.
+            j.move(620, 700);
+            std::optional<std::pair<int, int>> close;
+            if (how == QuitBy::CloseButton) {
+                close = close_button(j.window());
+                ASSERT_TRUE(close) << "no close button found";
+            }
+            std::vector<std::string> keys = {"space", "x", "f", "o", "u", "r"};
+            if (how == QuitBy::AltF4) keys.push_back("alt+F4");
+            if (how == QuitBy::FileMenu) keys.insert(keys.end(), {"alt+f", "Up", "Return"});
+            j.keys(keys);
+            typed = std::chrono::steady_clock::now();
+            if (close)
+                xdotool({"mousemove", std::to_string(close->first), std::to_string(close->second),
+                         "click", "1"});
+            asked = dialog.shown(j, discard, 20s) && read_file(j.work("note.md")) == before;
+            if (!asked)
+                std::cerr << quit_name(how) << ": autosave came before the dialog (attempt "
+                          << attempt << "), made again\n";
+        }
+        ASSERT_TRUE(asked) << "no unsaved-changes dialog over the unsaved edit";
+        std::this_thread::sleep_until(typed + 1500ms);
+        EXPECT_EQ(shown(read_file(j.work("note.md"))), shown(before)) << "saved behind the dialog";
+    }
+
+    void click_discard() {
+        const Spot d = centre(discard);
+        j.click(d.x, d.y);
+    }
+
+    // The note as it was, and no save begun (it would have left its
+    // temporary file had the program ended before the save did).
+    void expect_note_as_it_was() {
+        EXPECT_EQ(shown(read_file(j.work("note.md"))), shown(before));
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(j.work()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"note.md"});
+    }
+
+    const std::string before = "caf\xC3\xA9 notes\r\nsecond line\r\n";
+    HeadlessLayout dialog;
+    Rect discard;
+};
+
+// An edit typed and, inside autosave's 700 ms, a quit by Alt+F4, the File
+// menu's Exit and the window's close button; "Exit without saving": the
+// note on disk is the one from before, byte for byte, with autosave on.
+TEST_F(ExitWithoutSaving, LeavesTheNoteAsItWas) {
+    for (QuitBy how : {QuitBy::AltF4, QuitBy::FileMenu, QuitBy::CloseButton}) {
+        SCOPED_TRACE(quit_name(how));
+        edit_and_quit(how);
+        if (HasFatalFailure()) return;
+        j.screenshot("exit-without-saving");
+        click_discard();
+        EXPECT_EQ(j.wait_for_exit(30s), 0) << "the program did not end";
+        expect_note_as_it_was();
+    }
+}
+
+// session.toml cannot be written (a folder holds its name): "Exit without
+// saving" leaves the program open, and the note stays as the user left it,
+// unsaved, autosave or not; the next quit asks again and ends the program.
+TEST_F(ExitWithoutSaving, WhenTheSessionCannotBeWrittenTheNoteStaysUnsaved) {
+    std::filesystem::create_directories(j.app("session.toml/held"));
+    edit_and_quit(QuitBy::AltF4);
+    if (HasFatalFailure()) return;
+    click_discard();
+    HeadlessLayout failed;
+    failed.resize(1280, 800);
+    ASSERT_TRUE(failed.status_shown(j,
+                                    "Cannot save session: " + system_text(EISDIR) +
+                                        " \u2014 quit again to exit without saving the session",
+                                    20s))
+        << "the session write did not fail";
+    // The timer pass after the failed write, and autosave's delay past it.
+    const auto failed_at = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(failed_at + 1500ms);
+    EXPECT_TRUE(j.running()) << "ended although the session was not written";
+    EXPECT_EQ(j.wait_title("\u25cf " + titled("note.md")), "\u25cf " + titled("note.md"));
+    expect_note_as_it_was();
+    j.screenshot("session-not-written");
+
+    j.move(620, 700);  // off the button clicked, which would show hovered
+    j.keys({"alt+F4"});
+    ASSERT_TRUE(dialog.shown(j, discard, 20s)) << "the second quit did not ask";
+    click_discard();
+    EXPECT_EQ(j.wait_for_exit(30s), 0) << "the second quit did not end the program";
+    expect_note_as_it_was();
 }
 
 }  // namespace

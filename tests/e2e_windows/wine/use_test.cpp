@@ -6,9 +6,19 @@
 // in their order; a note written with Markdown's help and saved to its file;
 // a note changed by a Linux process while it is open (followed when clean;
 // with edits, the banner, Ctrl+R and Ctrl+S); quit with Alt+F4 and
-// the same workspace, panes and tabs back at the next start; a note exported
+// the same workspace, panes and tabs back at the next start; "Exit without
+// saving" right after an edit, by Alt+F4, the File menu and the close
+// button, leaving the note as it was; a note exported
 // as the Linux build exports it; a link opened by Ctrl+click.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/export/export_html.h"
 #include "support/journey_layout.h"
@@ -192,6 +202,70 @@ TEST_F(WindowsUse, QuitWithAltF4AndTheSameWindowComesBack) {
         << (again.width == before.width ? again.changed(before, 0, 0, before.width, h) : -1)
         << " pixels";
     j->screenshot("restored");
+}
+
+// An edit typed and, inside autosave's 700 ms, a quit by Alt+F4, the File
+// menu's Exit and the window's close button; "Exit without saving" once the
+// edit is due for autosave (as a person's answer comes): the note on disk is
+// the one from before, byte for byte, and no save was begun. The edit and the
+// quit go in one run of xdotool; a machine so slow that autosave still came
+// first (no dialog) makes it again from a new start, saying so.
+TEST_F(WindowsUse, ExitWithoutSavingLeavesTheNoteAsItWas) {
+    const std::string before = "caf\xC3\xA9 notes\r\nsecond line\r\n";
+    HeadlessLayout dialog;
+    dialog.resize(1280, 800);
+    dialog.type("x");
+    dialog.run(CommandKind::Quit);
+    const auto discard = dialog.chrome<chrome::DialogButton>(
+        [](const chrome::DialogButton& d) { return d.action == DialogAction::Discard; });
+    ASSERT_TRUE(discard) << "the layout shows no unsaved-changes dialog";
+    enum class QuitBy { AltF4, FileMenu, CloseButton };
+    for (QuitBy how : {QuitBy::AltF4, QuitBy::FileMenu, QuitBy::CloseButton}) {
+        const char* name = how == QuitBy::AltF4      ? "Alt+F4"
+                           : how == QuitBy::FileMenu ? "File, Exit"
+                                                     : "the close button";
+        SCOPED_TRACE(name);
+        bool asked = false;
+        std::chrono::steady_clock::time_point typed;
+        for (int attempt = 1; attempt <= 3 && !asked; ++attempt) {
+            write_file(j->work("note.md"), before);
+            ASSERT_TRUE(j->start({windows_path(j->work("note.md"))})) << j->problem();
+            ASSERT_EQ(j->wait_title(titled("note.md"), 30s), titled("note.md"));
+            j->keys({"ctrl+End"});
+            // Off the dialog's buttons: the last start's click left the
+            // pointer on "Exit without saving", which would show hovered.
+            j->move(620, 700);
+            std::optional<std::pair<int, int>> close;
+            if (how == QuitBy::CloseButton) {
+                close = close_button(j->window());
+                ASSERT_TRUE(close) << "no close button found";
+            }
+            std::vector<std::string> keys = {"space", "x", "f", "o", "u", "r"};
+            if (how == QuitBy::AltF4) keys.push_back("alt+F4");
+            if (how == QuitBy::FileMenu) keys.insert(keys.end(), {"alt+f", "Up", "Return"});
+            j->keys(keys);
+            typed = std::chrono::steady_clock::now();
+            if (close)
+                xdotool({"mousemove", std::to_string(close->first), std::to_string(close->second),
+                         "click", "1"});
+            asked = dialog.shown(*j, *discard, 30s) && read_file(j->work("note.md")) == before;
+            if (!asked)
+                std::cerr << name << ": autosave came before the dialog (attempt " << attempt
+                          << "), made again\n";
+        }
+        ASSERT_TRUE(asked) << "no unsaved-changes dialog over the unsaved edit";
+        std::this_thread::sleep_until(typed + 1500ms);
+        EXPECT_EQ(shown(read_file(j->work("note.md"))), shown(before)) << "saved behind the dialog";
+        j->screenshot("exit-without-saving");
+        const Spot d = centre(*discard);
+        j->click(d.x, d.y);
+        EXPECT_EQ(j->wait_for_exit_or_leave(30s), 0) << "the program did not end";
+        EXPECT_EQ(shown(read_file(j->work("note.md"))), shown(before));
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(j->work()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"note.md"}) << "a save was begun";
+    }
 }
 
 TEST_F(WindowsUse, AnExportedPageIsTheLinuxBuildsExport) {

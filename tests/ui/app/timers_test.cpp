@@ -97,6 +97,15 @@ TEST_F(TimersTest, AnOpenUnsavedChangesDialogHoldsItsDocuments) {
               (std::vector<DocumentId>{DocumentId{1}, DocumentId{3}}));
 }
 
+TEST_F(TimersTest, AnExitUnderWayHoldsEveryDocument) {
+    // "Exit without saving" closed the dialog; the session write runs.
+    edited_doc(DocumentId{1}, now() - milliseconds(800));
+    app().session_writes.exit_after_session = true;
+    TimerPlan plan = plan_timers(app(), now());
+    EXPECT_TRUE(plan.autosave.empty());
+    EXPECT_FALSE(plan.wake);
+}
+
 TEST_F(TimersTest, TheTickStartsTheDueSaves) {
     TempFolder dir;
     for (DocumentId id : {DocumentId{1}, DocumentId{3}}) {

@@ -4,6 +4,7 @@
 // switch, save as into and out of the workspace.
 #include <gtest/gtest.h>
 
+#include "core/storage/folder_storage.h"
 #include "io_harness.h"
 #include "support/entry.h"
 #include "support/errno_error.h"
@@ -28,6 +29,27 @@ struct Saving {
     }
     Document& d() { return h.doc(id); }
 };
+
+// A note saved by Notepad ("UTF-8 with BOM", CR LF) keeps its mark as its
+// first character: saved after an edit at its end, the file is what it was
+// with the edit after it.
+TEST(SaveDocument, ANoteFromNotepadIsWrittenBackByteForByte) {
+    const std::string notepad = "\xEF\xBB\xBF# T\xC3\xADtulo\r\n\r\ntext\r\n";
+    TempFolder dir;
+    dir.make_folder("ws");
+    dir.write("ws/n.md", notepad);
+    IoHarness h;
+    h.use_workspace(dir.at("ws"), std::make_shared<FolderStorage>(dir.at("ws")));
+    ASSERT_TRUE(
+        open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "n.md", 0));
+    const DocumentId id = *active_document_id(h.app.tabs);
+    ASSERT_TRUE(h.settle_until([&] { return !is_loading(h.doc(id)); }));
+    EXPECT_EQ(h.doc(id).buffer.text.to_string(), notepad);
+    h.type(id, "more\r\n");
+    save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), id, SaveMode::Save);
+    ASSERT_TRUE(h.settle_until([&] { return !document_dirty(h.doc(id)); }));
+    EXPECT_EQ(dir.read("ws/n.md"), notepad + "more\r\n");
+}
 
 TEST(SaveDocument, UntitledNoteAsksForAFileAndCancellingKeepsItUntitled) {
     IoHarness h;

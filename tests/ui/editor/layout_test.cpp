@@ -37,6 +37,34 @@ TEST_F(LayoutTest, EmptyDocumentIsOneEmptyLine) {
     EXPECT_FLOAT_EQ(l.advance, lh());
 }
 
+// A note that begins with a byte-order mark (Notepad's "UTF-8 with BOM"):
+// its first line is styled as the heading it is, the mark kept in the text
+// but not shown; a mark later in the text is shown as the character it is.
+TEST_F(LayoutTest, AByteOrderMarkAtTheStartIsPassedOverForStyling) {
+    Doc d = make_doc("\xEF\xBB\xBF# Title\n\n\xEF\xBB\xBF# not\n");
+    for (bool caret_on_heading : {false, true}) {
+        SCOPED_TRACE(caret_on_heading ? "markers shown" : "markers hidden");
+        set_caret(d, caret_on_heading ? 5 : d.buf.text.len_chars());
+        lay(d);
+        ASSERT_EQ(view.lines.size(), 3u);
+        const StyledText& first = view.lines[0].styled;
+        EXPECT_EQ(first.display, caret_on_heading ? "# Title\n" : "Title\n");
+        const uint64_t title = first.display.find("Title");
+        uint8_t level = 0;
+        for (const StyleRun& r : first.runs)
+            if (r.start <= title && title < r.end) level = r.style.heading_level;
+        EXPECT_EQ(level, 1);
+        EXPECT_EQ(first.start_char, 0u);
+        EXPECT_EQ(first.end_char, 9u);
+        ASSERT_FALSE(first.char_map.empty());
+        EXPECT_EQ(first.char_map.front().source_char, caret_on_heading ? 1u : 3u)
+            << "the mark, character 0, is not shown";
+        const StyledText& later = view.lines[2].styled;
+        EXPECT_EQ(later.display, "\xEF\xBB\xBF# not\n");
+        for (const StyleRun& r : later.runs) EXPECT_EQ(r.style.heading_level, 0);
+    }
+}
+
 TEST_F(LayoutTest, LineBreakAtTheEndMakesTheSegmentTallerThanItsAdvance) {
     Doc d = make_doc("abc\n");
     lay(d);

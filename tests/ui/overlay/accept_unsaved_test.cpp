@@ -6,6 +6,7 @@
 #include "support/entry.h"
 #include "support/errno_error.h"
 #include "support/temp_folder.h"
+#include "ui/app/timers.h"
 #include "ui/commands/commands.h"
 #include "ui/workspace/workspace.h"
 
@@ -225,6 +226,45 @@ TEST(UnsavedDialogs, ASaveAlreadyRunningIsFollowedByOneOfTheNewText) {
     u.settle();
     EXPECT_EQ(u.disk("a.md"), "a12");
     EXPECT_FALSE(u.open_doc(u.a));
+}
+
+// Typing, then Alt+F4 within the autosave delay and "Exit without saving":
+// the timer pass that runs while session.toml is written must not save the
+// edit. When that write fails the program stays open with the note as the
+// user left it, unsaved, until it is edited again.
+TEST(UnsavedDialogs, ExitWithoutSavingWritesNothingAlsoWhenTheExitFails) {
+    using std::chrono::milliseconds;
+    for (bool exit_fails : {false, true}) {
+        SCOPED_TRACE(exit_fails ? "session write fails" : "session written");
+        Unsaved u;
+        auto config = std::make_shared<StorageDouble>();
+        u.app.config.storage = config;
+        if (exit_fails) config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
+        u.type(u.a, "1");
+        open_dialog(u, Dialog::Exit);
+        answer(u, Answer::DontSave);
+        ASSERT_TRUE(u.app.session_writes.exit_after_session) << "the exit write has begun";
+        u.loop.clock().advance(milliseconds(800));
+        tick(u.app, u.loop);  // the session write still runs
+        u.settle();
+        EXPECT_EQ(u.disk("a.md"), "a");
+        EXPECT_EQ(u.loop.exited(), !exit_fails);
+        if (!exit_fails) continue;
+
+        EXPECT_EQ(u.app.status.rfind("Cannot save session: ", 0), 0u) << u.app.status;
+        EXPECT_TRUE(document_dirty(u.doc(u.a)));
+        u.loop.clock().advance(milliseconds(800));
+        tick(u.app, u.loop);
+        u.settle();
+        EXPECT_EQ(u.disk("a.md"), "a") << "saved although the user said not to";
+
+        // The next edit is the user's again: autosave takes it, with the rest.
+        u.type(u.a, "2");
+        u.loop.clock().advance(milliseconds(700));
+        tick(u.app, u.loop);
+        u.settle();
+        EXPECT_EQ(u.disk("a.md"), "a12");
+    }
 }
 
 // Untitled notes of "Save all & exit" get their save dialogs one after the

@@ -178,6 +178,17 @@ TEST(JumpToHeading, HeadingsByScoreWithLevelAndLine) {
     EXPECT_EQ(labels(h.app.modal.overlay->items), (std::vector<std::string>{"Setup guide"}));
 }
 
+TEST(JumpToHeading, TheFirstHeadingOfANoteFromNotepad) {
+    ShellHarness h;
+    set_text(h.app, DocumentId{1}, "\xEF\xBB\xBF# Title\ntext\n\xEF\xBB\xBF# not a heading\n");
+    open(h.app, ov::JumpToHeading{});
+    settle_searches(h);
+    const auto& rows = h.app.modal.overlay->items;
+    EXPECT_EQ(labels(rows), (std::vector<std::string>{"Title"}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, OverlayAction(act::JumpTo{0}));
+}
+
 TEST(JumpToHeading, WithoutAnActiveTabNothingStarts) {
     ShellHarness h;
     h.app.tabs.split_tree = SplitTree{SplitPane{{}, PaneId{2}, 0}};

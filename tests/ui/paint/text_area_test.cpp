@@ -10,6 +10,7 @@
 
 #include "frame_fixture.h"
 #include "ui/editor/editor_navigation.h"
+#include "ui/editor/glyph_bits.h"
 #include "ui/paint/popups.h"
 
 namespace tsry::frame_test {
@@ -19,6 +20,7 @@ constexpr uint32_t kDarkBg = 0x211E1B;
 constexpr uint32_t kDarkCode = 0x302B26;  // the dark palette's hover colour
 constexpr uint32_t kDarkSelection = 0x554332;
 constexpr uint32_t kAccent = 0xD9AA72;
+constexpr uint32_t kDarkMuted = 0x92877B;
 
 TEST(TextColumn, CentredUnderTheMaximumWidth) {
     struct Case {
@@ -152,6 +154,57 @@ TEST_F(TextAreaTest, SelectionOnAMixedLineCoversTheSelectedGlyphs) {
     ASSERT_TRUE(caret);
     EXPECT_NEAR(caret->x, shin, 0.01f);
     EXPECT_EQ(px(X.x + int64_t(caret->x), top_of(L) + int64_t(caret->top) + 1), kAccent);
+}
+
+// The line through struck text and a link's underline are drawn over
+// whatever fills the glyph's box: the plain background, the selection, the
+// marker-shown line of the caret. The pixels of each line are counted over
+// the glyphs of the word (the ink drawn after the line covers some of them).
+TEST_F(TextAreaTest, StrikeAndLinkLinesShowOverTheSelection) {
+    set_text(doc(), "~~strike~~ this [link](u)\n\nend");
+    const uint64_t end = doc().buffer.text.len_chars();
+    auto line_pixels = [&](uint32_t bit, float at, uint32_t colour, uint64_t from, uint64_t to) {
+        const Rect X = view().rect;
+        const LayoutLine& L = view().lines.at(0);
+        int found = 0;
+        for (const LayoutRun& run : L.buffer.runs)
+            for (const LayoutGlyph& g : run.glyphs) {
+                const uint64_t ch = L.first_char + source_char_at(L.styled, g.start);
+                if (!(g.metadata & bit) || ch < from || ch >= to) continue;
+                const int64_t y = top_of(L) + int64_t(run.top) + int64_t(at * run.height);
+                for (int64_t x = X.x + int64_t(g.x); x < X.x + int64_t(g.x) + int64_t(g.w); ++x)
+                    found += px(x, y) == colour;
+            }
+        return found;
+    };
+    struct Case {
+        const char* what;
+        uint64_t anchor, cursor;
+    };
+    const Case cases[] = {
+        {"no selection", end, end},
+        {"the struck word selected (markers shown)", 2, 8},
+        {"all selected, the caret below", 0, end},
+    };
+    std::optional<int> plain_strike, plain_link;
+    for (const Case& c : cases) {
+        doc().buffer.anchor = c.anchor;
+        doc().buffer.cursor = c.cursor;
+        frame();
+        const int strike = line_pixels(kGlyphStrike, 0.5f, kDarkMuted, 2, 8);
+        const int link = line_pixels(kGlyphLink, 0.85f, kAccent, 0, end);
+        EXPECT_GT(strike, 6) << c.what;
+        EXPECT_GT(link, 6) << c.what;
+        if (!plain_strike) {
+            plain_strike = strike;
+            plain_link = link;
+        }
+        // Shown markers move the glyphs by fractions of a pixel, and the
+        // ink covers the line a little differently; a line painted under the
+        // fill would leave none.
+        EXPECT_GE(strike * 4, *plain_strike * 3) << c.what;
+        EXPECT_GE(link * 4, *plain_link * 3) << c.what;
+    }
 }
 
 // A code band or quote bar reaches exactly to the next line's top: the

@@ -228,28 +228,25 @@ TEST(ConfigLoaded, SessionWithoutSplitKeepsTheUntitledTab) {
     EXPECT_EQ(h.app.workspace.recent_folders, (std::vector<std::string>{"/a", "/b"}));
 }
 
-// When the session is not applied, its recent folders still are: the next
-// session write would otherwise lose them.
+// When the file argument or typed text keeps the session from being
+// applied, its recent folders still are: the next session write would
+// otherwise lose them.
 TEST(ConfigLoaded, SessionNotAppliedKeepsItsRecentFoldersOnly) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
         bool typed;
-        bool settings_error;
     };
     for (const Case& c : std::vector<Case>{
-             {"file argument", {"tessary", "--flag", "/nowhere/notes.md"}, false, false},
-             {"typed before", {"tessary"}, true, false},
-             {"typed before, with a file", {"tessary", "notes.md"}, true, false},
-             {"settings error", {"tessary"}, false, true},
+             {"file argument", {"tessary", "--flag", "/nowhere/notes.md"}, false},
+             {"typed before", {"tessary"}, true},
+             {"typed before, with a file", {"tessary", "notes.md"}, true},
          }) {
         SessionHarness h(c.args);
         DocumentId untitled = *active_document_id(h.app.tabs);
         if (c.typed) h.type(untitled, "first thoughts");
         const SplitTree before = clone_split_tree(h.app.tabs.split_tree);
-        SettingsResult settings = c.settings_error ? SettingsResult(Err{std::string("bad theme")})
-                                                   : SettingsResult(default_settings());
-        user_event(h.app, h.loop, loaded(sample_session(), std::move(settings)));
+        user_event(h.app, h.loop, loaded(sample_session()));
 
         EXPECT_EQ(h.app.tabs.split_tree, before) << c.name;
         EXPECT_EQ(h.app.panels.tree_width, 218.0f) << c.name;
@@ -258,10 +255,31 @@ TEST(ConfigLoaded, SessionNotAppliedKeepsItsRecentFoldersOnly) {
             EXPECT_EQ(h.doc(untitled).buffer.text.to_string(), "first thoughts");
             EXPECT_TRUE(h.services.tasks.empty()) << "the file argument is not opened";
         }
-        if (c.settings_error) {
-            EXPECT_EQ(h.app.status, "Settings error: bad theme");
-            EXPECT_TRUE(h.app.config.settings_file_invalid);
-        }
+    }
+}
+
+// A broken settings.toml at start: nothing of the session is applied (not
+// even its recent folders) and the file argument is not opened.
+TEST(ConfigLoaded, SettingsErrorAppliesNoSessionAndOpensNoFile) {
+    TempFolder dir;
+    dir.write("notes.md", "from the command line");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"tessary"}, {"tessary", dir.at("notes.md")}}) {
+        SessionHarness h(args);
+        const SplitTree before = clone_split_tree(h.app.tabs.split_tree);
+        const PanelState panels = h.app.panels;
+        user_event(h.app, h.loop,
+                   loaded(sample_session(), SettingsResult(Err{std::string("bad theme")})));
+
+        EXPECT_EQ(h.app.status, "Settings error: bad theme") << args.size();
+        EXPECT_TRUE(h.app.config.settings_file_invalid);
+        EXPECT_TRUE(h.services.tasks.empty()) << "the file argument is being opened";
+        EXPECT_EQ(h.app.tabs.split_tree, before) << args.size();
+        EXPECT_EQ(h.app.panels.tree_width, panels.tree_width);
+        EXPECT_EQ(h.app.panels.outline_width, panels.outline_width);
+        EXPECT_EQ(h.app.panels.show_tree, panels.show_tree);
+        EXPECT_EQ(h.app.panels.show_outline, panels.show_outline);
+        EXPECT_TRUE(h.app.workspace.recent_folders.empty()) << args.size();
     }
 }
 

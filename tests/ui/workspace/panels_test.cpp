@@ -173,6 +173,17 @@ TEST_F(Panels, OutlineListsHeadingsAndSkipsCollapsedSections) {
     EXPECT_EQ(regions<hit::OutlineEntry>().size(), 2u);
 }
 
+// A note from Notepad begins with a byte-order mark: its first heading is
+// listed; a mark at the start of a later line makes that line no heading.
+TEST_F(Panels, OutlineListsTheHeadingAfterAByteOrderMark) {
+    set_text("\xEF\xBB\xBF# Title\ntext\n\xEF\xBB\xBF# not a heading\n## Two\n");
+    paint_outline(600);
+    std::vector<uint64_t> lines;
+    for (const auto& e : regions<hit::OutlineEntry>())
+        if (e.part == 0) lines.push_back(e.line);
+    EXPECT_EQ(lines, (std::vector<uint64_t>{0, 3}));
+}
+
 TEST_F(Panels, CurrentHeadingIsTheLastOneAtOrAboveTheCaret) {
     set_text("intro\n# One\n## Two\nbody\n");
     const Palette pal = palette_for(app().config.settings);
