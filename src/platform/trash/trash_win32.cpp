@@ -12,7 +12,7 @@
 // so where the bin is known to be missing the item is refused before the
 // call. That is known under wine, whose Recycle Bin is the freedesktop Trash
 // in $XDG_DATA_HOME (else ~/.local/share): wine makes the Trash there, but
-// deletes for good when that folder is missing. On Windows the fallback
+// deletes for good when that folder is missing (wine_trash_folder). On Windows the fallback
 // serves only shells without IFileOperation (before Vista).
 //
 // Does not: keep a folder swapped for a junction between the look at its
@@ -102,34 +102,35 @@ HRESULT recycle_with_file_operation(const std::wstring& path, bool& aborted, boo
     return hr;
 }
 
-// Wine's Recycle Bin folder, as a Windows path: the Trash that wine makes in
-// the user's data folder. None on Windows itself, or when the folder's Unix
-// path is not known.
+// The folder wine keeps its Recycle Bin in, as a Windows path: the user's
+// data folder, where wine makes the freedesktop Trash. XDG_DATA_HOME holds
+// its Unix path; without it, it is .local\share in the home folder, which
+// wine hands over as WINEHOMEDIR ("\??\Z:\home\user"; HOME itself is
+// not passed on). None on Windows itself, or when the folder is not known.
 std::optional<std::wstring> wine_trash_folder() {
     using ToDos = WCHAR* (*)(const char*);
     auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
     if (!to_dos) return std::nullopt;
-    auto variable = [](const wchar_t* name) -> std::optional<std::string> {
+    auto variable = [](const wchar_t* name) -> std::wstring {
         const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-        if (n == 0) return std::nullopt;
+        if (n == 0) return {};
         std::wstring value(n, L'\0');
         const DWORD got = GetEnvironmentVariableW(name, value.data(), n);
-        if (got == 0 || got >= n) return std::nullopt;
-        value.resize(got);
-        return win32::narrow(value);
+        value.resize(got < n ? got : 0);
+        return value;
     };
-    std::optional<std::string> data = variable(L"XDG_DATA_HOME");
-    if (!data || data->empty()) {
-        const std::optional<std::string> home = variable(L"HOME");
-        if (!home || home->empty()) return std::nullopt;
-        data = *home + "/.local/share";
+    if (const std::wstring data = variable(L"XDG_DATA_HOME"); !data.empty()) {
+        WCHAR* dos = to_dos(win32::narrow(data).c_str());
+        if (!dos) return std::nullopt;
+        std::wstring folder(dos);
+        HeapFree(GetProcessHeap(), 0, dos);
+        return folder;
     }
-    WCHAR* dos = to_dos(data->c_str());
-    if (!dos) return std::nullopt;
-    std::wstring folder(dos);
-    HeapFree(GetProcessHeap(), 0, dos);
-    return folder;
+    std::wstring home = variable(L"WINEHOMEDIR");
+    if (home.rfind(L"\\??\\", 0) == 0) home.erase(0, 4);
+    if (home.empty()) return std::nullopt;
+    return home + L"\\.local\\share";
 }
 
 // Whether SHFileOperationW would put the item in a Recycle Bin, as far as

@@ -116,22 +116,36 @@ TEST_P(WindowsRecycle, ANoteDeletedFromTheTreeIsInTheTrash) {
     keep_picture(j->last_screenshot(), "windows-deleted.png");
 }
 
-class WindowsRecycleMissing : public WineJourneyTest {};
+// Where the missing data folder is named: XDG_DATA_HOME, or .local/share in
+// HOME. Beneath a file, so that nothing makes it meanwhile (wine's menu
+// builder makes the data folder as the program starts).
+struct MissingData {
+    const char* name;
+    const char* variable;  // set to the folder beneath "blocked"
+    const char* below;     // the data folder beneath that
+    std::vector<std::string> env;
+};
+void PrintTo(const MissingData& d, std::ostream* out) {
+    *out << d.name;
+}
+
+class WindowsRecycleMissing : public WineJourneyTest,
+                              public ::testing::WithParamInterface<MissingData> {};
 
 // The user's data folder is missing, so wine has nowhere to make its
 // Recycle Bin and would delete the note for good: the note is kept, the
 // tree still lists it, and the status line says why.
-TEST_F(WindowsRecycleMissing, ANoteIsKeptWhenThereIsNoRecycleBin) {
+TEST_P(WindowsRecycleMissing, ANoteIsKeptWhenThereIsNoRecycleBin) {
+    const MissingData& missing = GetParam();
     write_file(j->app("settings.toml"), "autosave = false\n");
     const std::string name = "kept note \u00e9.md";
     write_file(j->work(name), "# Kept\n");
     write_file(j->work("open.md"), "# Open\n");
-    // Beneath a file, so that nothing makes it meanwhile (wine's menu
-    // builder makes the data folder as the program starts).
     write_file(j->dir.at("blocked"), "");
-    const std::string data = j->dir.at("blocked/data");
-    ASSERT_TRUE(j->start({windows_path(j->work("open.md"))}, {"XDG_DATA_HOME=" + data}))
-        << j->problem();
+    std::vector<std::string> env = missing.env;
+    env.push_back(std::string(missing.variable) + "=" + j->dir.at("blocked/folder"));
+    const std::string data = j->dir.at("blocked/folder") + missing.below;
+    ASSERT_TRUE(j->start({windows_path(j->work("open.md"))}, env)) << j->problem();
     ASSERT_EQ(j->wait_title(titled("open.md"), 30s), titled("open.md"));
     HeadlessLayout layout;
     layout.resize(1280, 800);
@@ -171,6 +185,14 @@ TEST_F(WindowsRecycleMissing, ANoteIsKeptWhenThereIsNoRecycleBin) {
     EXPECT_EQ(read_file(j->work(name)), "# Kept\n");
     EXPECT_TRUE(layout.shown(*j, *row, 30s)) << "the tree no longer lists the note";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFolders, WindowsRecycleMissing,
+    ::testing::Values(MissingData{"Named", "XDG_DATA_HOME", "", {}},
+                      MissingData{"InTheHome", "HOME", "/.local/share", {"XDG_DATA_HOME"}}),
+    [](const ::testing::TestParamInfo<MissingData>& param) {
+        return std::string(param.param.name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     DataFolders, WindowsRecycle,
