@@ -92,15 +92,15 @@ Status<> replace_target(const TempFile& temp, const OpenFolder& folder, const st
 
 Status<> discard_temp_file(TempFile& temp, const OpenFolder&) {
     // Made with delete access: the handle itself marks it for deletion,
-    // which Windows refuses while it is read-only.
+    // which Windows refuses while it is read-only (a failure to clear that
+    // shows in the deletion's own error).
     const HANDLE h = win32::handle_of(temp.file);
-    Status<> gone = set_attributes(h, FILE_ATTRIBUTE_NORMAL);
-    if (gone) {
-        FILE_DISPOSITION_INFO disposition{};
-        disposition.DeleteFile = TRUE;
-        if (!SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition)) {
-            gone = Err{last_os_error()};
-        }
+    (void)set_attributes(h, FILE_ATTRIBUTE_NORMAL);
+    Status<> gone = ok_unit();
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition)) {
+        gone = Err{last_os_error()};
     }
     // The file goes when its last handle is closed.
     temp.file.close();
