@@ -512,23 +512,24 @@ void set_read_only(const TempFolder& dir, const std::string& relative, bool read
 // attribute before the check stopped the save, and goes all the same.
 TEST(SaveIfUnchanged, StoppedOnAReadOnlyTargetItLeavesNoTemporaryFile) {
     TempFolder dir;
-    dir.write("locked.md", "disk text");
-    set_read_only(dir, "locked.md", true);
+    const std::string note = "Cr\u00e8me br\u00fbl\u00e9e.md";
+    dir.write(note, "disk text");
+    set_read_only(dir, note, true);
     AtomicWriteSteps steps;
     steps.write = [&](const TempFile& temp, std::span<const std::string_view> pieces) {
-        set_read_only(dir, "locked.md", false);
-        dir.write("locked.md", "theirs");
-        set_read_only(dir, "locked.md", true);
+        set_read_only(dir, note, false);
+        dir.write(note, "theirs");
+        set_read_only(dir, note, true);
         return write_all_gathered(temp.file, pieces);
     };
-    auto got = save_if_unchanged_under(dir.path, "locked.md", rope_of("mine"), rope_of("disk text"),
-                                       steps);
+    auto got =
+        save_if_unchanged_under(dir.path, note, rope_of("mine"), rope_of("disk text"), steps);
     ASSERT_TRUE(got.ok()) << got.error().display();
     ASSERT_TRUE(got->has_value());
     EXPECT_EQ((*got)->to_string(), "theirs");
-    EXPECT_EQ(dir.read("locked.md"), "theirs");
+    EXPECT_EQ(dir.read(note), "theirs");
     EXPECT_EQ(dir.temp_files(), 0);
-    set_read_only(dir, "locked.md", false);
+    set_read_only(dir, note, false);
 }
 
 // Another program swaps the folder for a link to `outside`, the real folder
@@ -551,12 +552,10 @@ void remove_folder_link(const TempFolder& dir, const std::string& folder) {
 #endif
 }
 
-// The folder swapped for a link to outside while a large note is written
-// there, and the note changed meanwhile, so the conditional save looks at
-// it again through the root: refused, and its temporary file removed from
-// the real folder wherever that now is. Wine cannot: its server deletes a
-// file, even by its handle, by the path recorded at the open, which now
-// leads through the link.
+// The folder swapped for a link to outside while a note is written there, and the note changed
+// meanwhile, so the conditional save looks at it again through the root: refused, and its temporary
+// file removed from the real folder wherever that now is. Wine cannot: its server deletes a file,
+// even by its handle, by the path recorded at the open, which now leads through the link.
 TEST(SaveIfUnchanged, RefusedByAFolderSwappedForALinkItLeavesNoTemporaryFile_NotUnderWine) {
     if (running_under_wine()) {
         GTEST_SKIP() << "wine deletes by the path recorded at the open, which a folder swapped "
@@ -565,26 +564,29 @@ TEST(SaveIfUnchanged, RefusedByAFolderSwappedForALinkItLeavesNoTemporaryFile_Not
     TempFolder outside;
     outside.write("doc.md", "outside");
     TempFolder dir;
-    dir.make_folder("notes");
-    dir.write("notes/doc.md", "disk text");
+    const std::string folder = "Caf\u00e9 notes";
+    const std::string real = "Caf\u00e9 notes (real)";
+    const std::string note = "\u65e5\u672c.md";
+    dir.make_folder(folder);
+    dir.write(folder + "/" + note, "disk text");
     AtomicWriteSteps steps;
     int writes = 0;
     steps.write = [&](const TempFile& temp, std::span<const std::string_view> pieces) {
         if (writes++ == 0) {
-            swap_for_link(dir, "notes", "notes-real", outside);
-            dir.write("notes-real/doc.md", "theirs");
+            swap_for_link(dir, folder, real, outside);
+            dir.write(real + "/" + note, "theirs");
         }
         return write_all_gathered(temp.file, pieces);
     };
-    auto got = save_if_unchanged_under(dir.path, "notes/doc.md", rope_of("mine"),
+    auto got = save_if_unchanged_under(dir.path, folder + "/" + note, rope_of("mine"),
                                        rope_of("disk text"), steps);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error().display(), "Path leaves the workspace");
-    EXPECT_EQ(dir.read("notes-real/doc.md"), "theirs");
-    EXPECT_EQ(dir.temp_files("notes-real"), 0);
+    EXPECT_EQ(dir.read(real + "/" + note), "theirs");
+    EXPECT_EQ(dir.temp_files(real), 0);
     EXPECT_EQ(outside.read("doc.md"), "outside");
     EXPECT_EQ(outside.temp_files(), 0);
-    remove_folder_link(dir, "notes");
+    remove_folder_link(dir, folder);
 }
 
 TEST(SaveIfUnchanged, WritesOnlyWhileTheDiskHoldsTheExpectedText) {
