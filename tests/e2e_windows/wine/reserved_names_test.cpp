@@ -2,8 +2,9 @@
 // links: tsry_shell tsry_journey
 // timeout: 300
 // Names Windows keeps for devices, or would cut short, typed into the
-// Windows program's New note dialog: refused in the dialog with the reason,
-// nothing made; a plain name after them makes its note.
+// Windows program's New note, Rename and New folder dialogs: refused in the
+// dialog with the reason, nothing made; a plain name after them makes its
+// note.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +86,55 @@ TEST_F(WindowsReservedNames, NewNoteRefusesThemAndSaysWhy) {
     EXPECT_TRUE(wait_until([&] { return file_exists(j->work("ideas.md")); }, 30s))
         << "no note was made";
     EXPECT_EQ(work_names(*j), (std::vector<std::string>{"ideas.md", "open.md"}));
+}
+
+// Rename and New folder ask the same of the names they are given.
+TEST_F(WindowsReservedNames, RenameAndNewFolderRefuseThemToo) {
+    write_file(j->app("settings.toml"), "autosave = false\n");
+    write_file(j->work("open.md"), "# Open\n");
+    ASSERT_TRUE(j->start({windows_path(j->work("open.md"))})) << j->problem();
+    ASSERT_EQ(j->wait_title(titled("open.md"), 30s), titled("open.md"));
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    layout.open_folder(j->work());
+    const auto row =
+        layout.region<hit::TreeEntry>([](const hit::TreeEntry& e) { return e.path == "open.md"; });
+    ASSERT_TRUE(row) << "the layout lists no note";
+    ASSERT_TRUE(layout.shown(*j, *row, 30s)) << "the tree lists other rows than the layout";
+    const Rect dialog{380, 100, 520, 320};
+
+    // Rename, for the note chosen in the tree (F2).
+    const Spot at = centre(*row);
+    j->click(at.x, at.y);
+    layout.click(at);
+    j->keys({"F2"});
+    layout.run(CommandKind::RenameFile);
+    ASSERT_TRUE(layout.app().modal.overlay) << "the layout shows no rename dialog";
+    ASSERT_TRUE(layout.shown(*j, dialog, 30s)) << "the rename dialog did not open";
+    j->keys({"ctrl+a"});
+    j->type("PRN.md\n");
+    layout.app().modal.overlay->select_all = true;
+    layout.type_in_overlay("PRN.md");
+    layout.app().modal.overlay->message = "Windows keeps the name \"PRN\" for a device.";
+    layout.frame();
+    EXPECT_TRUE(layout.shown(*j, dialog, 30s)) << "the rename dialog does not say why";
+    EXPECT_EQ(work_names(*j), std::vector<std::string>{"open.md"});
+    j->keys({"Escape"});
+    layout.key("Escape");
+
+    // New folder, from the palette.
+    j->keys({"ctrl+shift+p"});
+    j->type("New folder in workspace");
+    j->settled();
+    j->keys({"Return"});
+    layout.run(CommandKind::CreateFolder);
+    ASSERT_TRUE(layout.shown(*j, dialog, 30s)) << "the New folder dialog did not open";
+    j->type("LPT1\n");
+    layout.type_in_overlay("LPT1");
+    layout.app().modal.overlay->message = "Windows keeps the name \"LPT1\" for a device.";
+    layout.frame();
+    EXPECT_TRUE(layout.shown(*j, dialog, 30s)) << "the New folder dialog does not say why";
+    EXPECT_EQ(work_names(*j), std::vector<std::string>{"open.md"});
 }
 
 }  // namespace
