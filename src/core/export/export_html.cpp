@@ -7,6 +7,7 @@
 #include "base/name_text.h"
 #include "base/utf8.h"
 #include "core/storage/workspace_path.h"
+#include "platform/files/item_name.h"
 #include "platform/md4c_html/md4c_html_library.h"
 
 namespace tsry {
@@ -98,6 +99,13 @@ Result<std::filesystem::path, std::string> export_target_path(
     std::filesystem::path out = document_path;
     out.replace_extension("html");
     if (same_file_name(out, document_path)) return Err{std::string(kSelfOverwrite)};
+    // A note found with a name Windows keeps ("nul.md") would give a page
+    // that Windows opens as the device.
+    const std::u8string name = out.filename().u8string();
+    if (auto refused = refused_item_name(
+            std::string_view(reinterpret_cast<const char*>(name.data()), name.size()))) {
+        return Err{std::move(*refused)};
+    }
     return out;
 }
 

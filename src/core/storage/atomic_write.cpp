@@ -90,7 +90,9 @@ Result<SaveCheck> write_place(const RootPlace& place, const Rope& text,
 
     auto replaced = fill_and_replace(temp, *folder, place.name, text, steps, guard, written);
     if (!replaced || replaced->has_value()) {
-        (void)remove_file_at(folder->dir, temp.name);
+        // What the save reports is why it stopped; a temporary file that
+        // would not go is not news to the user.
+        (void)discard_temp_file(temp, *folder);
         return replaced;
     }
     temp.file.close();

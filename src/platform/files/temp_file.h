@@ -65,6 +65,13 @@ Status<> copy_target_attributes(const TempFile& temp, const OpenFolder& folder,
 // move fails it gets the temporary attribute again.
 Status<> replace_target(const TempFile& temp, const OpenFolder& folder, const std::string& name);
 
+// Removes the temporary file of a write that failed, whatever attributes it
+// was given meanwhile (Windows refuses to delete a read-only file, and a
+// read-only target lends the temporary file its attribute), and closes it.
+// Linux: by its name relative to its folder's descriptor. Windows: by its
+// own handle, so a folder renamed or swapped meanwhile cannot redirect it.
+Status<> discard_temp_file(TempFile& temp, const OpenFolder& folder);
+
 // err with " at path " and path as a double-quoted string (backslashes and
 // quotes escaped) after its display text.
 IoError error_at_path(const IoError& err, const std::string& path);

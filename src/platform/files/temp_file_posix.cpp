@@ -110,4 +110,11 @@ Status<> replace_target(const TempFile& temp, const OpenFolder& folder, const st
     return rename_replacing_at(folder.dir, temp.name, folder.dir, name);
 }
 
+Status<> discard_temp_file(TempFile& temp, const OpenFolder& folder) {
+    // Linux lets a file go whatever its mode: only the folder's counts.
+    auto removed = remove_file_at(folder.dir, temp.name);
+    temp.file.close();
+    return removed;
+}
+
 }  // namespace tsry

@@ -1,7 +1,8 @@
 // The atomic write's temporary file on Win32: the target's attribute bits
 // copied, then attributes set to normal and MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING; the temporary attribute again when the move
-// fails. The attributes are set on the open handle
+// fails; after a failure, attributes set to normal and the file deleted by
+// its own handle. The attributes are set on the open handle
 // (SetFileInformationByHandle), so a name swapped meanwhile cannot take
 // them elsewhere.
 //
@@ -87,6 +88,23 @@ Status<> replace_target(const TempFile& temp, const OpenFolder& folder, const st
         return failed(last_os_error());
     }
     return ok_unit();
+}
+
+Status<> discard_temp_file(TempFile& temp, const OpenFolder&) {
+    // Made with delete access: the handle itself marks it for deletion,
+    // which Windows refuses while it is read-only (a failure to clear that
+    // shows in the deletion's own error).
+    const HANDLE h = win32::handle_of(temp.file);
+    (void)set_attributes(h, FILE_ATTRIBUTE_NORMAL);
+    Status<> gone = ok_unit();
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition)) {
+        gone = Err{last_os_error()};
+    }
+    // The file goes when its last handle is closed.
+    temp.file.close();
+    return gone;
 }
 
 }  // namespace tsry

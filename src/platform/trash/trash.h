@@ -6,7 +6,8 @@
 // make another item go; GIO, which takes paths only, trashes items on other
 // file systems (trash_gio.cpp) once the path is seen to reach the same item,
 // and there the moment between that look and GIO's own rename remains.
-// Windows form: the Recycle Bin (trash_win32.cpp, a stand-in for now).
+// Windows form: the Recycle Bin, through the shell (trash_win32.cpp), held
+// back from an item the bin cannot take, which the shell would delete.
 #pragma once
 
 #include <string>

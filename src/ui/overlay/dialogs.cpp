@@ -8,6 +8,7 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "core/workspace/markdown_path.h"
+#include "platform/files/item_name.h"
 #include "ui/documents/documents.h"
 #include "ui/editor/editor_navigation.h"
 #include "ui/overlay/overlay_accept.h"
@@ -150,6 +151,15 @@ std::string on_disk(std::string name, std::string_view folder) {
     return std::string(folder) + name.substr(shown.size());
 }
 
+// Why the system would refuse the new item's own name, the last of the
+// path's names; the folders on the way exist already, whatever they are
+// named.
+std::optional<std::string> refused_new_name(std::string_view path) {
+    const RelativePath parsed = parse_relative_path(path);
+    if (parsed.names.empty()) return std::nullopt;
+    return refused_item_name(parsed.names.back());
+}
+
 }  // namespace
 
 void check_entry_name(ShellContext& c, const OverlayKind& kind, std::string_view text) {
@@ -160,6 +170,8 @@ void check_entry_name(ShellContext& c, const OverlayKind& kind, std::string_view
         set_message(c.modal, c.fx, std::string(kEnterName));
         return;
     }
+    // Before ".md" is added: "a." would pass as "a..md".
+    const std::optional<std::string> refused = refused_new_name(name);
     const auto* rename = std::get_if<ov::RenameEntry>(&kind);
     const bool markdown_entry =
         is_kind<ov::NewNote>(kind) || (rename != nullptr && is_markdown_path(rename->path));
@@ -178,6 +190,10 @@ void check_entry_name(ShellContext& c, const OverlayKind& kind, std::string_view
     // Only "." components would name the workspace folder itself.
     if (parsed.names.empty()) {
         set_message(c.modal, c.fx, std::string(kEnterName));
+        return;
+    }
+    if (auto also = refused ? refused : refused_item_name(parsed.names.back())) {
+        set_message(c.modal, c.fx, std::move(*also));
         return;
     }
     FileOperation operation = fileop::CreateFolder{name};

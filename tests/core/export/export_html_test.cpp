@@ -83,6 +83,23 @@ TEST(ExportTargetPath, RefusesADocumentThatWouldBeItsOwnPage) {
     }
 }
 
+// A note that exists under a name Windows keeps for a device, made by
+// another program: its page would be the device, so Windows refuses it;
+// Linux names pages so as it always has.
+TEST(ExportTargetPath, APageNamedAsADeviceIsRefusedOnWindows) {
+    for (const char* document : {"CON.md", "notes/nul.md", "Com1.markdown"}) {
+        auto page = export_target_path(document);
+#if defined(_WIN32)
+        ASSERT_FALSE(page.ok()) << document;
+        EXPECT_NE(page.error().find("for a device"), std::string::npos) << page.error();
+#else
+        ASSERT_TRUE(page.ok()) << document;
+#endif
+    }
+    auto plain = export_target_path(std::filesystem::path(u8"notes/Cr\u00e8me.md"));
+    ASSERT_TRUE(plain.ok()) << plain.error();
+}
+
 TEST(ExportPage, EmptyDocumentIsTheHeadAlone) {
     auto page = render_export_page(Rope(), "notes/Empty.html");
     ASSERT_TRUE(page.ok());

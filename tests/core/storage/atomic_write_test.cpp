@@ -24,6 +24,7 @@
 #include <windows.h>
 
 #include "platform/files/native_handle.h"
+#include "support/windows_link.h"
 #endif
 
 #if defined(__linux__)
@@ -496,6 +497,96 @@ TEST(AtomicWrite, ReadOnlyTargetIsRefusedAndKept) {
     EXPECT_EQ(fs::status(dir.plain_at("locked.md")).permissions() & fs::perms::all, read_only);
     EXPECT_EQ(dir.temp_files(), 0);
     fs::permissions(dir.plain_at("locked.md"), fs::perms::owner_write, fs::perm_options::add);
+}
+
+namespace fs = std::filesystem;
+
+void set_read_only(const TempFolder& dir, const std::string& relative, bool read_only) {
+    fs::permissions(dir.plain_at(relative),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    read_only ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+// A conditional save onto a read-only target that another program changes
+// while it is written: the temporary file took the target's read-only
+// attribute before the check stopped the save, and goes all the same.
+TEST(SaveIfUnchanged, StoppedOnAReadOnlyTargetItLeavesNoTemporaryFile) {
+    TempFolder dir;
+    const std::string note = "Cr\u00e8me br\u00fbl\u00e9e.md";
+    dir.write(note, "disk text");
+    set_read_only(dir, note, true);
+    AtomicWriteSteps steps;
+    steps.write = [&](const TempFile& temp, std::span<const std::string_view> pieces) {
+        set_read_only(dir, note, false);
+        dir.write(note, "theirs");
+        set_read_only(dir, note, true);
+        return write_all_gathered(temp.file, pieces);
+    };
+    auto got =
+        save_if_unchanged_under(dir.path, note, rope_of("mine"), rope_of("disk text"), steps);
+    ASSERT_TRUE(got.ok()) << got.error().display();
+    ASSERT_TRUE(got->has_value());
+    EXPECT_EQ((*got)->to_string(), "theirs");
+    EXPECT_EQ(dir.read(note), "theirs");
+    EXPECT_EQ(dir.temp_files(), 0);
+    set_read_only(dir, note, false);
+}
+
+// Another program swaps the folder for a link to `outside`, the real folder
+// going to `aside`.
+void swap_for_link(const TempFolder& dir, const std::string& folder, const std::string& aside,
+                   const TempFolder& outside) {
+    dir.rename(folder, aside);
+#if defined(_WIN32)
+    ASSERT_TRUE(testing::make_link(outside.path, dir.at(folder), true));
+#else
+    fs::create_directory_symlink(fs::path(outside.path), dir.plain_at(folder));
+#endif
+}
+
+void remove_folder_link(const TempFolder& dir, const std::string& folder) {
+#if defined(_WIN32)
+    testing::remove_link(dir.at(folder), true);
+#else
+    fs::remove(dir.plain_at(folder));
+#endif
+}
+
+// The folder swapped for a link to outside while a note is written there, and the note changed
+// meanwhile, so the conditional save looks at it again through the root: refused, and its temporary
+// file removed from the real folder wherever that now is. Wine cannot: its server deletes a file,
+// even by its handle, by the path recorded at the open, which now leads through the link.
+TEST(SaveIfUnchanged, RefusedByAFolderSwappedForALinkItLeavesNoTemporaryFile_NotUnderWine) {
+    if (running_under_wine()) {
+        GTEST_SKIP() << "wine deletes by the path recorded at the open, which a folder swapped "
+                        "by a Linux process has made lead outside";
+    }
+    TempFolder outside;
+    outside.write("doc.md", "outside");
+    TempFolder dir;
+    const std::string folder = "Caf\u00e9 notes";
+    const std::string real = "Caf\u00e9 notes (real)";
+    const std::string note = "\u65e5\u672c.md";
+    dir.make_folder(folder);
+    dir.write(folder + "/" + note, "disk text");
+    AtomicWriteSteps steps;
+    int writes = 0;
+    steps.write = [&](const TempFile& temp, std::span<const std::string_view> pieces) {
+        if (writes++ == 0) {
+            swap_for_link(dir, folder, real, outside);
+            dir.write(real + "/" + note, "theirs");
+        }
+        return write_all_gathered(temp.file, pieces);
+    };
+    auto got = save_if_unchanged_under(dir.path, folder + "/" + note, rope_of("mine"),
+                                       rope_of("disk text"), steps);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().display(), "Path leaves the workspace");
+    EXPECT_EQ(dir.read(real + "/" + note), "theirs");
+    EXPECT_EQ(dir.temp_files(real), 0);
+    EXPECT_EQ(outside.read("doc.md"), "outside");
+    EXPECT_EQ(outside.temp_files(), 0);
+    remove_folder_link(dir, folder);
 }
 
 TEST(SaveIfUnchanged, WritesOnlyWhileTheDiskHoldsTheExpectedText) {

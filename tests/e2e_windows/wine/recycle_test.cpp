@@ -4,7 +4,8 @@
 // A note deleted in the Windows program with the tree's own menu, as a user
 // deletes one: under wine the Recycle Bin is the freedesktop Trash of the
 // user's data folder, so the note lands there with its .trashinfo, and
-// leaves its folder and the tree.
+// leaves its folder and the tree. Without that folder wine would delete the
+// note for good: it stays, and the status line says why.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -31,7 +32,7 @@ void PrintTo(const DataFolder& d, std::ostream* out) {
 }
 
 class WindowsRecycle : public WineJourneyTest, public ::testing::WithParamInterface<DataFolder> {
-  protected:
+  public:
     // The tree row of the entry as the layout lists the workspace.
     static std::optional<Rect> tree_row(HeadlessLayout& layout, const std::string& path) {
         return layout.region<hit::TreeEntry>(
@@ -114,6 +115,84 @@ TEST_P(WindowsRecycle, ANoteDeletedFromTheTreeIsInTheTrash) {
     j->screenshot("deleted");
     keep_picture(j->last_screenshot(), "windows-deleted.png");
 }
+
+// Where the missing data folder is named: XDG_DATA_HOME, or .local/share in
+// HOME. Beneath a file, so that nothing makes it meanwhile (wine's menu
+// builder makes the data folder as the program starts).
+struct MissingData {
+    const char* name;
+    const char* variable;  // set to the folder beneath "blocked"
+    const char* below;     // the data folder beneath that
+    std::vector<std::string> env;
+};
+void PrintTo(const MissingData& d, std::ostream* out) {
+    *out << d.name;
+}
+
+class WindowsRecycleMissing : public WineJourneyTest,
+                              public ::testing::WithParamInterface<MissingData> {};
+
+// The user's data folder is missing, so wine has nowhere to make its
+// Recycle Bin and would delete the note for good: the note is kept, the
+// tree still lists it, and the status line says why.
+TEST_P(WindowsRecycleMissing, ANoteIsKeptWhenThereIsNoRecycleBin) {
+    const MissingData& missing = GetParam();
+    write_file(j->app("settings.toml"), "autosave = false\n");
+    const std::string name = "kept note \u00e9.md";
+    write_file(j->work(name), "# Kept\n");
+    write_file(j->work("open.md"), "# Open\n");
+    write_file(j->dir.at("blocked"), "");
+    std::vector<std::string> env = missing.env;
+    env.push_back(std::string(missing.variable) + "=" + j->dir.at("blocked/folder"));
+    const std::string data = j->dir.at("blocked/folder") + missing.below;
+    ASSERT_TRUE(j->start({windows_path(j->work("open.md"))}, env)) << j->problem();
+    ASSERT_EQ(j->wait_title(titled("open.md"), 30s), titled("open.md"));
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    layout.open_folder(j->work());
+    const auto row = WindowsRecycle::tree_row(layout, name);
+    ASSERT_TRUE(row) << "the layout lists no note";
+    ASSERT_TRUE(layout.shown(*j, *row, 30s)) << "the tree lists other rows than the layout";
+
+    const Spot at = centre(*row);
+    j->click(at.x, at.y, 3);
+    layout.click(at, MouseButton::Right);
+    const auto item = layout.chrome<chrome::MenuCommand>(
+        [](const chrome::MenuCommand& m) { return m.kind == CommandKind::DeleteFile; });
+    ASSERT_TRUE(item) << "no delete row in the tree's menu";
+    ASSERT_TRUE(layout.shown(*j, *item)) << "the tree's menu did not open";
+    const Spot choose = centre(*item);
+    j->click(choose.x, choose.y);
+    layout.click(choose);
+    const auto button = layout.chrome<chrome::DialogButton>(
+        [](const chrome::DialogButton& b) { return b.action == DialogAction::Enter; });
+    ASSERT_TRUE(button) << "the layout shows no dialog";
+    ASSERT_TRUE(layout.shown(*j, *button)) << "the dialog did not open";
+    const Spot yes = centre(*button);
+    j->click(yes.x, yes.y);
+    // The layout's dialog goes as the program's does, without deleting its
+    // note (the same file).
+    layout.app().modal.overlay.reset();
+
+    // The shell's path of the note, in the extended form the storage uses.
+    const std::string path = "\\\\?\\" + windows_path(j->work(name));
+    const std::string why = "Cannot move " + path +
+                            " to the Recycle Bin: the folder that holds the Recycle Bin, " +
+                            windows_path(data) + ", is missing. It was not deleted.";
+    EXPECT_TRUE(layout.status_shown(*j, why, 30s)) << "the status line does not say why";
+    j->screenshot("kept");
+    keep_picture(j->last_screenshot(), "windows-delete-no-bin.png");
+    EXPECT_EQ(read_file(j->work(name)), "# Kept\n");
+    EXPECT_TRUE(layout.shown(*j, *row, 30s)) << "the tree no longer lists the note";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFolders, WindowsRecycleMissing,
+    ::testing::Values(MissingData{"Named", "XDG_DATA_HOME", "", {}},
+                      MissingData{"InTheHome", "HOME", "/.local/share", {"XDG_DATA_HOME"}}),
+    [](const ::testing::TestParamInfo<MissingData>& param) {
+        return std::string(param.param.name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     DataFolders, WindowsRecycle,

@@ -64,6 +64,11 @@ TEST(CheckEntryName, NamesRulesAndMessages) {
         {ov::NewNote{"bad\xff/"}, "notes/idea", "notes/idea.md"},
         {ov::NewNote{"bad\xff/"}, "ba/idea", "ba/idea.md"},
         {ov::NewNote{"notes/"}, "notes/idea", "notes/idea.md"},
+        // Names Windows keeps are Linux's like any other.
+        {ov::NewNote{}, "CON", "CON.md"},
+        {ov::NewNote{}, "a.", "a..md"},
+        {ov::NewFolder{}, "nul", "nul"},
+        {ov::RenameEntry{"a.md"}, "what?.md", "what?.md"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(overlay_kind_value(c.kind)) + " \"" + c.typed + "\"");
