@@ -201,27 +201,15 @@ void open_file_paths(Tabs& tabs, const WorkspaceState& workspace, const AppServi
     }
     // One thread for the whole drop, so that its files are taken in their
     // order when the answer comes.
-    ResolveOutsideJob job{services.proxy, std::move(paths), resolve_outside_path};
+    ResolveOutsideJob job{services.proxy, std::move(paths)};
     spawn(services, [job = std::move(job)] { resolve_outside_file_thread(job); });
 }
 
-std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path) {
-    auto canonical = canonical_path(std::string(path));
-    if (!canonical) return std::nullopt;
-    // Taken apart the system's way: a canonical Windows path has "\".
-    std::string folder = parent_folder(*canonical);
-    std::optional<std::string> name = relative_path_below(*canonical, folder);
-    if (folder.empty() || !name || name->empty()) return std::nullopt;
-    return std::make_pair(std::move(folder), std::move(*name));
-}
-
-void watch_document_file(const Tabs& tabs, const WorkspaceState& workspace,
-                         const AppServices& services, DocumentId id) {
-    const Document* d = find_document(tabs, id);
-    if (d == nullptr) return;
-    if (same_root(d->root, workspace.workspace_root)) return;
-    if (!d->storage || !d->path) return;
-    DocumentWatchJob job{services.proxy, *d->path, d->storage, id};
+void watch_document_file(const Document& d, const WorkspaceState& workspace,
+                         const AppServices& services) {
+    if (same_root(d.root, workspace.workspace_root)) return;
+    if (!d.storage || !d.path) return;
+    DocumentWatchJob job{services.proxy, *d.path, d.storage, d.id};
     spawn(services, [job = std::move(job)] { watch_document_thread(job); });
 }
 

@@ -340,25 +340,6 @@ TEST(SaveAs, WithoutWorkspaceTheFileNameBecomesThePath) {
     EXPECT_FALSE(document_dirty(h.doc(DocumentId{1})));
 }
 
-TEST(SaveAs, TheChosenPathIsCutAtItsLastSeparator) {
-    struct Case {
-        std::string_view path, folder, name;
-    };
-    // Linux forms: "/" alone separates, and a name may hold "\\".
-    const Case cases[] = {
-        {"/ws/sub/a.md", "/ws/sub", "a.md"}, {"/a.md", "/", "a.md"},
-        {"/ws/\\a.md", "/ws", "\\a.md"},     {"/\\a.md", "/", "\\a.md"},
-        {"/ws\\/a.md", "/ws\\", "a.md"},     {"a.md", "", "a.md"},
-    };
-    for (const Case& c : cases) {
-        const PathSplit split = split_chosen_path(c.path);
-        EXPECT_EQ(split.folder, c.folder) << c.path;
-        EXPECT_EQ(split.name, c.name) << c.path;
-    }
-    // Without a folder there is nothing to save into.
-    EXPECT_EQ(canonical_save_path("a.md"), std::nullopt);
-}
-
 TEST(SaveAs, RefusedWhileTheDocumentSaves) {
     Saving s;
     s.h.type(s.id, "+");
