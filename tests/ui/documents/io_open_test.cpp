@@ -371,10 +371,13 @@ TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
     IoHarness h;
     h.use_double_workspace();
     h.type(DocumentId{1}, "unsaved");
+    // Asked once the path is canonical: only then is it known to be outside.
     open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
                    dir.at("far/b.md"));
+    h.settle();
     EXPECT_EQ(h.app.status, "Save your edits before changing workspace.");
-    EXPECT_TRUE(h.services.tasks.empty());
+    EXPECT_EQ(h.app.workspace.workspace_root, "/ws");
+    EXPECT_EQ(h.app.tabs.documents.size(), 1u);
 
     mark_saved(h.doc(DocumentId{1}).buffer, h.doc(DocumentId{1}).buffer.revision,
                h.doc(DocumentId{1}).buffer.text);
