@@ -39,9 +39,8 @@ TEST(FilePlace, ASaveAnswerGetsItsFolderResolvedAndKeepsItsName) {
     dir.make_folder("ws/sub");
     EXPECT_EQ(canonical_save_path(plain(dir, "ws/./sub/../new.md")), dir.at("ws/new.md"));
     EXPECT_EQ(canonical_save_path(plain(dir, "gone/new.md")), std::nullopt);
-    // Without a folder, or without a name, there is nothing to save into.
+    // Without a folder there is nothing to save into.
     EXPECT_EQ(canonical_save_path("new.md"), std::nullopt);
-    EXPECT_EQ(canonical_save_path(dir.at("ws") + "/"), std::nullopt);
 }
 
 #if defined(__linux__)
@@ -55,6 +54,8 @@ TEST(FilePlace, LinksAreResolvedAndABackslashStaysInItsName_LinuxOnly) {
     // A Linux name may hold "\": only "/" cuts it.
     EXPECT_EQ(canonical_save_path(dir.at("via/\\a.md")), dir.at("real/\\a.md"));
     EXPECT_EQ(canonical_file_place("/"), std::nullopt);
+    // Nor without a name (on Windows a trailing "\" names the folder).
+    EXPECT_EQ(canonical_save_path(dir.at("real") + "/"), std::nullopt);
     struct Case {
         std::string path, folder, name;
     };
