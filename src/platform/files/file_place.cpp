@@ -13,7 +13,7 @@ std::optional<std::pair<std::string, std::string>> split_file_path(std::string_v
     return std::make_pair(std::move(folder), std::move(*name));
 }
 
-std::optional<std::pair<std::string, std::string>> canonical_file_place(std::string_view path) {
+std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path) {
     auto canonical = canonical_path(std::string(path));
     if (!canonical) return std::nullopt;
     return split_file_path(*canonical);

@@ -17,9 +17,10 @@ namespace tsry {
 // on Windows); nothing is resolved. None without a folder or a name.
 std::optional<std::pair<std::string, std::string>> split_file_path(std::string_view path);
 
-// An existing file's canonical folder and its name there; none when the
-// path cannot be resolved (missing, access denied) or has no folder or name.
-std::optional<std::pair<std::string, std::string>> canonical_file_place(std::string_view path);
+// An existing file's canonical folder and its name there (a file opened from
+// outside: dropped, given, chosen); none when the path cannot be resolved
+// (missing, access denied) or has no folder or name.
+std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path);
 
 // A file about to be written (a save dialog's answer, which need not exist
 // yet): its folder made canonical, joined with its name. None when the path

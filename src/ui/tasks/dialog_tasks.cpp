@@ -21,7 +21,7 @@ void resolve_outside_file_thread(const ResolveOutsideJob& job) {
     msg::OutsideFileResolved resolved;
     for (const auto& path : job.paths) {
         if (path)
-            resolved.files.push_back({*path, canonical_file_place(*path)});
+            resolved.files.push_back({*path, resolve_outside_path(*path)});
         else
             resolved.files.push_back({});
     }

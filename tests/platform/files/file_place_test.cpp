@@ -22,13 +22,13 @@ TEST(FilePlace, CanonicalFolderAndNameOfAnExistingFile) {
     TempFolder dir;
     dir.make_folder("Café ñotes");
     dir.write("Café ñotes/日本語 🙂.md", "n");
-    EXPECT_EQ(canonical_file_place(plain(dir, "Café ñotes/日本語 🙂.md")),
+    EXPECT_EQ(resolve_outside_path(plain(dir, "Café ñotes/日本語 🙂.md")),
               Place({dir.at("Café ñotes"), "日本語 🙂.md"}));
-    EXPECT_EQ(canonical_file_place(dir.at("Café ñotes/日本語 🙂.md")),
+    EXPECT_EQ(resolve_outside_path(dir.at("Café ñotes/日本語 🙂.md")),
               Place({dir.at("Café ñotes"), "日本語 🙂.md"}));
-    EXPECT_EQ(canonical_file_place(plain(dir, "Café ñotes/../Café ñotes/日本語 🙂.md")),
+    EXPECT_EQ(resolve_outside_path(plain(dir, "Café ñotes/../Café ñotes/日本語 🙂.md")),
               Place({dir.at("Café ñotes"), "日本語 🙂.md"}));
-    EXPECT_EQ(canonical_file_place(dir.at("missing.md")), std::nullopt);
+    EXPECT_EQ(resolve_outside_path(dir.at("missing.md")), std::nullopt);
 }
 
 TEST(FilePlace, ASaveAnswerGetsItsFolderResolvedAndKeepsItsName) {
@@ -49,11 +49,11 @@ TEST(FilePlace, LinksAreResolvedAndABackslashStaysInItsName_LinuxOnly) {
     dir.make_folder("real");
     dir.write("real/n.md", "n");
     dir.link(dir.at("real"), "via");
-    EXPECT_EQ(canonical_file_place(dir.at("via/n.md")), Place({dir.at("real"), "n.md"}));
+    EXPECT_EQ(resolve_outside_path(dir.at("via/n.md")), Place({dir.at("real"), "n.md"}));
     EXPECT_EQ(canonical_save_path(dir.at("via/new.md")), dir.at("real/new.md"));
     // A Linux name may hold "\": only "/" cuts it.
     EXPECT_EQ(canonical_save_path(dir.at("via/\\a.md")), dir.at("real/\\a.md"));
-    EXPECT_EQ(canonical_file_place("/"), std::nullopt);
+    EXPECT_EQ(resolve_outside_path("/"), std::nullopt);
     // Nor without a name (on Windows a trailing "\" names the folder).
     EXPECT_EQ(canonical_save_path(dir.at("real") + "/"), std::nullopt);
     struct Case {
