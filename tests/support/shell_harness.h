@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/storage/folder_storage.h"
+#include "platform/files/file_place.h"
 #include "platform/window/headless.h"
 #include "render/fonts/ui_fonts.h"
 #include "support/clipboard_double.h"
@@ -66,10 +67,14 @@ struct TestServices {
         s.load_fonts = test_fonts;
         s.config_folder = "/nonexistent-tessary-config";
         s.make_clipboard = [state = clipboard] { return std::make_unique<ClipboardDouble>(state); };
-        s.file_dialog = [this](FileDialogKind) -> Result<std::optional<std::string>, std::string> {
+        s.file_dialog =
+            [this](FileDialogKind kind) -> Result<std::optional<std::string>, std::string> {
             if (dialog_answers.empty()) return std::optional<std::string>();
             auto a = std::move(dialog_answers.front());
             dialog_answers.pop_front();
+            // As the system's dialog service answers a save: canonical.
+            if (kind == FileDialogKind::SaveAs && a && a->has_value())
+                return canonical_save_path(**a);
             return a;
         };
         s.open_url = [this](const std::string& url) {

@@ -18,7 +18,10 @@ enum class NativeDialog : uint8_t { ChooseFolder, OpenFile, SaveAs };
 // The chosen absolute path, none when the user cancelled, or the reason the
 // dialog could not be shown at all (no zenity, no display). A save name
 // without an extension gets ".md", with a question before it replaces an
-// existing file of that name.
+// existing file of that name. A save answer comes back canonical, its folder
+// resolved as the workspace root is (canonical_save_path), so that it is
+// compared with the open files in the same form; one whose folder cannot be
+// resolved counts as cancelled.
 Result<std::optional<std::string>, std::string> show_file_dialog(NativeDialog kind);
 
 // What one zenity run answered: exit status 0 gives its output without the

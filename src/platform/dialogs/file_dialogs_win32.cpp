@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/dialogs/file_dialogs.h"
+#include "platform/files/file_place.h"
 #include "platform/files/files_win32.h"
 
 namespace tsry {
@@ -147,7 +148,9 @@ Result<std::optional<std::string>, std::string> show_file_dialog(NativeDialog ki
         case NativeDialog::SaveAs:
             break;
     }
-    return win32::file_dialog(win32::FileDialogMode::Save, owner);
+    auto chosen = win32::file_dialog(win32::FileDialogMode::Save, owner);
+    if (!chosen) return std::optional<std::string>();
+    return canonical_save_path(*chosen);
 }
 
 }  // namespace tsry

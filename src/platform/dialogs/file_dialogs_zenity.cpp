@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dialogs/file_dialogs.h"
+#include "platform/files/file_place.h"
 
 namespace tsry {
 
@@ -100,10 +101,10 @@ Result<std::optional<std::string>, std::string> show_file_dialog(NativeDialog ki
         auto answer = ask(dialog_arguments(kind, save_name));
         if (!answer || !answer->has_value() || kind != NativeDialog::SaveAs) return answer;
         std::string chosen = with_markdown_extension(**answer);
-        if (chosen == **answer || !exists(chosen)) return std::optional<std::string>(chosen);
+        if (chosen == **answer || !exists(chosen)) return canonical_save_path(chosen);
         auto replace = confirm_replace(chosen);
         if (!replace) return Err{std::move(replace).error()};
-        if (*replace) return std::optional<std::string>(chosen);
+        if (*replace) return canonical_save_path(chosen);
         // Not replacing: back to the dialog, with the full name to edit.
         save_name = chosen;
     }

@@ -150,6 +150,8 @@ class SdlEventLoop final : public EventLoop {
         SDL_SetWindowMinimumSize(w, static_cast<int>(a.min_width), static_cast<int>(a.min_height));
         SDL_ShowWindow(w);
         auto win = std::make_shared<SdlWindow>(w, system_theme_);
+        // Physical pixels on X11 either way (above).
+        win->keep_geometry(a.position, PhysicalSize{a.width, a.height});
         window_ = win;
         right_alt_is_altgr_ = x11_right_alt_is_altgr(w);
         modifier_masks_ = x11_modifier_masks(w);
@@ -483,6 +485,7 @@ class SdlEventLoop final : public EventLoop {
         if (!win || we.windowID != win->id()) return;
         switch (we.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                win->geometry_changed();
                 emit(handler, wev::Resized{win->inner_size()});
                 check_pixel_density(handler, *win);
                 break;
@@ -490,7 +493,12 @@ class SdlEventLoop final : public EventLoop {
                 check_pixel_density(handler, *win);
                 break;
             case SDL_WINDOWEVENT_MOVED:
+                win->geometry_changed();
                 emit(handler, wev::Moved{{we.data1, we.data2}});
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                // The size and place it came back to may have arrived first.
+                win->geometry_changed();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 win->expose();

@@ -45,6 +45,10 @@ class HeadlessWindow final : public Window {
     double scale_factor() const override { return scale; }
     std::optional<PhysicalPosition> outer_position() const override { return attributes.position; }
     bool is_maximized() const override { return maximized; }
+    std::optional<NormalGeometry> normal;  // what normal_geometry() answers; none: where it is
+    NormalGeometry normal_geometry() const override {
+        return normal ? *normal : NormalGeometry{outer_position(), size};
+    }
     bool is_minimized() const override { return minimized; }
 };
 

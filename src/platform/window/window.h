@@ -46,6 +46,11 @@ class Window {
     virtual double scale_factor() const = 0;
     virtual std::optional<PhysicalPosition> outer_position() const = 0;
     virtual bool is_maximized() const = 0;
+    // While maximized, the rectangle the window goes back to when restored
+    // (what a start stores, so that the window comes back maximized on the
+    // same monitor and un-maximizes to its old size); otherwise where it
+    // is now.
+    virtual NormalGeometry normal_geometry() const = 0;
     virtual bool is_minimized() const = 0;
 };
 

@@ -105,6 +105,55 @@ bool SdlWindow::is_maximized() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
+namespace {
+
+bool same(const PhysicalPosition& a, const PhysicalPosition& b) {
+    return a.x == b.x && a.y == b.y;
+}
+bool same(const PhysicalSize& a, const PhysicalSize& b) {
+    return a.width == b.width && a.height == b.height;
+}
+
+// Keeps value as the newest of the two when it differs from it.
+template <class T>
+void keep(std::optional<T> (&kept)[2], const T& value) {
+    if (kept[0] && same(*kept[0], value)) return;
+    kept[1] = kept[0];
+    kept[0] = value;
+}
+
+// The newest kept value, unless that is the one the window has now (taken
+// in the maximize itself), then the one before.
+template <class T>
+std::optional<T> before_maximize(const std::optional<T> (&kept)[2], const T& now) {
+    if (kept[0] && same(*kept[0], now) && kept[1]) return kept[1];
+    return kept[0];
+}
+
+}  // namespace
+
+void SdlWindow::geometry_changed() {
+    constexpr uint32_t kNotNormal =
+        SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if ((SDL_GetWindowFlags(window_) & kNotNormal) != 0) return;
+    keep_geometry(outer_position(), inner_size());
+}
+
+void SdlWindow::keep_geometry(std::optional<PhysicalPosition> position, PhysicalSize size) {
+    if (position) keep(positions_, *position);
+    keep(sizes_, size);
+}
+
+NormalGeometry SdlWindow::normal_geometry() const {
+    const std::optional<PhysicalPosition> pos = outer_position();
+    const PhysicalSize size = inner_size();
+    if (!is_maximized()) return {pos, size};
+    NormalGeometry g{pos ? before_maximize(positions_, *pos) : positions_[0],
+                     before_maximize(sizes_, size).value_or(size)};
+    if (!g.position) g.position = pos;
+    return g;
+}
+
 bool SdlWindow::is_minimized() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }

@@ -38,9 +38,17 @@ class SdlWindow final : public Window {
     double scale_factor() const override;
     std::optional<PhysicalPosition> outer_position() const override;
     bool is_maximized() const override;
+    NormalGeometry normal_geometry() const override;
     bool is_minimized() const override;
 
     SDL_Window* sdl() const { return window_; }
+    // The window moved, changed size or state: where it is, kept while it is
+    // in its normal state (SDL2 does not tell where a maximized window goes
+    // back to; the window manager restores what it had before).
+    void geometry_changed();
+    // Kept as a normal-state geometry: what the window is created with,
+    // which a window created maximized goes back to.
+    void keep_geometry(std::optional<PhysicalPosition> position, PhysicalSize size);
     uint32_t id() const { return SDL_GetWindowID(window_); }
     // The window's pixels were lost: a redraw of all of it.
     void expose() {
@@ -61,6 +69,12 @@ class SdlWindow final : public Window {
     bool exposed_ = false;
     ThemePreference theme_ = ThemePreference::None;
     SDL_Cursor* cursors_[5] = {};
+    // The last two outer positions and inner sizes seen in the normal state,
+    // the newest first; each changes only when it differs. Two, because the
+    // window manager may resize for a maximize before it says so: the
+    // newest is then the maximized one already.
+    std::optional<PhysicalPosition> positions_[2];
+    std::optional<PhysicalSize> sizes_[2];
 };
 
 class SdlPresenter final : public Presenter {

@@ -21,6 +21,13 @@ struct PhysicalSize {
     uint32_t height = 0;
 };
 
+// Where a window is in its normal state (neither maximized, minimized nor
+// full screen), or goes back to from the others.
+struct NormalGeometry {
+    std::optional<PhysicalPosition> position;  // outer position; none: the desktop does not tell
+    PhysicalSize size;                         // inner size, physical pixels
+};
+
 // One monitor's full rectangle in desktop pixels.
 struct MonitorRect {
     int32_t left = 0;

@@ -164,6 +164,33 @@ bool Win32Window::is_maximized() const {
     return IsZoomed(hwnd_) != 0;
 }
 
+NormalGeometry Win32Window::normal_geometry() const {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if ((!IsZoomed(hwnd_) && !IsIconic(hwnd_)) || !GetWindowPlacement(hwnd_, &placement))
+        return {outer_position(), inner_size()};
+    // The normal rectangle is in workspace coordinates, which start at the
+    // work area of the window's monitor: a taskbar at the top or the left
+    // moves them from the screen's.
+    RECT r = placement.rcNormalPosition;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor))
+        OffsetRect(&r, monitor.rcWork.left - monitor.rcMonitor.left,
+                   monitor.rcWork.top - monitor.rcMonitor.top);
+    // It is the outer rectangle; the inner size is without the frame the
+    // window's style gives it at its DPI.
+    const UINT dpi = std::max<UINT>(GetDpiForWindow(hwnd_), 96);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
+    const LONG width = (r.right - r.left) - (frame.right - frame.left);
+    const LONG height = (r.bottom - r.top) - (frame.bottom - frame.top);
+    return {PhysicalPosition{r.left, r.top},
+            PhysicalSize{static_cast<uint32_t>(std::max<LONG>(width, 0)),
+                         static_cast<uint32_t>(std::max<LONG>(height, 0))}};
+}
+
 bool Win32Window::is_minimized() const {
     return IsIconic(hwnd_) != 0;
 }

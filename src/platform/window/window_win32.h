@@ -2,7 +2,8 @@
 //
 // Supported: one top-level window in physical pixels (the process is
 // per-monitor DPI aware), its title, minimum size, outer position, the
-// maximized and minimized states, borderless full screen on its monitor,
+// maximized and minimized states with the rectangle a maximized window goes
+// back to, borderless full screen on its monitor,
 // the pointer shapes the shell uses, the IME's composition and candidate
 // windows placed at the caret, the system theme (the "apps use light
 // theme" preference) and a dark title bar to match it or the theme set.
@@ -47,6 +48,8 @@ class Win32Window final : public Window {
     double scale_factor() const override;
     std::optional<PhysicalPosition> outer_position() const override;
     bool is_maximized() const override;
+    // GetWindowPlacement's normal rectangle, in screen coordinates.
+    NormalGeometry normal_geometry() const override;
     bool is_minimized() const override;
 
     HWND hwnd() const { return hwnd_; }

@@ -167,8 +167,13 @@ void open_file_path(Tabs& tabs, const WorkspaceState& workspace, const AppServic
 void open_file_paths(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
                      Effects& fx, std::vector<std::optional<std::string>> paths) {
     const auto& root = workspace.workspace_root;
+    // Known to be inside by its text alone; a ".." could lead anywhere, so
+    // such a path is resolved first like one from outside.
     const auto inside = [&](const std::optional<std::string>& p) {
-        return p && root && (same_folder(*p, *root) || path_below(*p, *root));
+        if (!p || !root) return false;
+        if (same_folder(*p, *root)) return true;
+        const auto below = path_below(*p, *root);
+        return below && parse_relative_path(*below).relative;
     };
     const auto open_inside = [&] {
         for (const auto& p : paths) {
@@ -193,35 +198,21 @@ void open_file_paths(Tabs& tabs, const WorkspaceState& workspace, const AppServi
         }
         return;
     }
-    if (any_dirty(tabs)) {
-        open_inside();
-        set_status(fx, "Save your edits before changing workspace.");
-        fx.redraw = true;
-        return;
-    }
+    // Not refused here for unsaved edits: a path written otherwise than the
+    // canonical root ("C:\…" beside "\\?\C:\…", through a link, with "..")
+    // may still name a workspace file, which opens in the workspace whatever
+    // is unsaved; the answer's handler asks once the paths are canonical.
     // One thread for the whole drop, so that its files are taken in their
     // order when the answer comes.
-    ResolveOutsideJob job{services.proxy, std::move(paths), resolve_outside_path};
+    ResolveOutsideJob job{services.proxy, std::move(paths)};
     spawn(services, [job = std::move(job)] { resolve_outside_file_thread(job); });
 }
 
-std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path) {
-    auto canonical = canonical_path(std::string(path));
-    if (!canonical) return std::nullopt;
-    // Taken apart the system's way: a canonical Windows path has "\".
-    std::string folder = parent_folder(*canonical);
-    std::optional<std::string> name = relative_path_below(*canonical, folder);
-    if (folder.empty() || !name || name->empty()) return std::nullopt;
-    return std::make_pair(std::move(folder), std::move(*name));
-}
-
-void watch_document_file(const Tabs& tabs, const WorkspaceState& workspace,
-                         const AppServices& services, DocumentId id) {
-    const Document* d = find_document(tabs, id);
-    if (d == nullptr) return;
-    if (same_root(d->root, workspace.workspace_root)) return;
-    if (!d->storage || !d->path) return;
-    DocumentWatchJob job{services.proxy, *d->path, d->storage, id};
+void watch_document_file(const Document& d, const WorkspaceState& workspace,
+                         const AppServices& services) {
+    if (same_root(d.root, workspace.workspace_root)) return;
+    if (!d.storage || !d.path) return;
+    DocumentWatchJob job{services.proxy, *d.path, d.storage, d.id};
     spawn(services, [job = std::move(job)] { watch_document_thread(job); });
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -15,6 +14,7 @@
 namespace tsry {
 
 struct AppServices;
+struct Document;
 struct Effects;
 struct Tabs;
 struct WorkspaceState;
@@ -37,12 +37,9 @@ void open_file_path(Tabs& tabs, const WorkspaceState& workspace, const AppServic
 void open_file_paths(Tabs& tabs, const WorkspaceState& workspace, const AppServices& services,
                      Effects& fx, std::vector<std::optional<std::string>> paths);
 
-// (folder, file name) of an existing file outside the workspace.
-std::optional<std::pair<std::string, std::string>> resolve_outside_path(std::string_view path);
-
 // Starts watching the file of a document that lies outside the workspace.
-void watch_document_file(const Tabs& tabs, const WorkspaceState& workspace,
-                         const AppServices& services, DocumentId id);
+void watch_document_file(const Document& d, const WorkspaceState& workspace,
+                         const AppServices& services);
 
 // The part of an absolute path below folder, compared by whole components
 // ("/w/notes/a.md" under "/w" is "notes/a.md"); none when the path is not

@@ -1,10 +1,7 @@
 // Saving documents and the file dialogs.
 #include "ui/documents/save.h"
 
-#include "core/storage/workspace_path.h"
-#include "platform/files/files.h"
 #include "ui/documents/documents.h"
-#include "ui/documents/open.h"
 #include "ui/state/app.h"
 #include "ui/state/effects.h"
 #include "ui/tasks/dialog_tasks.h"
@@ -25,14 +22,18 @@ void save_document(Tabs& tabs, ModalState& modal, const AppServices& services, E
         run_file_dialog(modal, services, FileDialogKind::SaveAs, id);
         return;
     }
-    if (!d->storage) return;
+    start_save(*d, services);
+}
+
+void start_save(Document& d, const AppServices& services) {
+    if (!d.storage || !d.path) return;
     std::optional<Rope> expected;
     // A held disk version means the user chose to keep the edits: write anyway.
-    if (d->disk_text_known && !d->disk_version) expected = d->buffer.saved_text;
-    d->file_state = FileState::Saving;
-    d->last_edit.reset();
-    SaveJob job{services.proxy,      *d->path, d->storage,         d->buffer.text,
-                std::move(expected), id,       d->load_generation, d->buffer.revision};
+    if (d.disk_text_known && !d.disk_version) expected = d.buffer.saved_text;
+    d.file_state = FileState::Saving;
+    d.last_edit.reset();
+    SaveJob job{services.proxy,      *d.path, d.storage,         d.buffer.text,
+                std::move(expected), d.id,    d.load_generation, d.buffer.revision};
     spawn(services, [job = std::move(job)] { save_document_thread(job); });
 }
 
@@ -41,28 +42,8 @@ void run_file_dialog(ModalState& modal, const AppServices& services, FileDialogK
     // Linux dialogs are separate processes: the window has no owner to
     // disable, so it ignores its input itself until the answer comes.
     ++modal.file_dialogs;
-    FileDialogJob job{kind, document, services.proxy, services.file_dialog, canonical_save_path};
+    FileDialogJob job{kind, document, services.proxy, services.file_dialog};
     spawn(services, [job = std::move(job)] { file_dialog_thread(job); });
-}
-
-PathSplit split_chosen_path(std::string_view path) {
-    const std::string folder = parent_folder(std::string(path));
-    if (folder.empty() || folder.size() >= path.size() || !path.starts_with(folder))
-        return {{}, path};
-    std::string_view name = path.substr(folder.size());
-    // One separator between the two, unless the folder ends with its own
-    // ("/", "C:\"); a Linux name may begin with "\".
-    const bool own_separator = folder.back() == '/' || folder.back() == '\\';
-    if (name.front() == '/' || (name.front() == '\\' && !own_separator)) name.remove_prefix(1);
-    return {path.substr(0, folder.size()), name};
-}
-
-std::optional<std::string> canonical_save_path(std::string_view path) {
-    const PathSplit split = split_chosen_path(path);
-    if (split.folder.empty() || split.name.empty()) return std::nullopt;
-    auto canonical = canonical_path(std::string(split.folder));
-    if (!canonical) return std::nullopt;
-    return join_path(*canonical, split.name);
 }
 
 }  // namespace tsry

@@ -2,17 +2,14 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
-#include "core/storage/workspace_path.h"
 #include "ui/gui/ids.h"
 #include "ui/state/dialog_messages.h"
 
 namespace tsry {
 
 struct AppServices;
+struct Document;
 struct Effects;
 struct ModalState;
 struct Tabs;
@@ -21,22 +18,18 @@ struct Tabs;
 // document) asks for a path first.
 enum class SaveMode : uint8_t { Save, SaveAs };
 
-// Saves a document on a thread.
+// Saves a document on a thread, or asks for its file first (SaveAs, or a
+// document without one); the dialog's answer is save_as_chosen's.
 void save_document(Tabs& tabs, ModalState& modal, const AppServices& services, Effects& fx,
                    DocumentId id, SaveMode mode);
+
+// Starts the save thread of a document that has its file and its whole text
+// and is not saving: conditional on the disk text while that is known.
+void start_save(Document& d, const AppServices& services);
 
 // Shows a file dialog on a thread; the answer arrives as FileDialogClosed.
 // Until it does, the window ignores the user's input.
 void run_file_dialog(ModalState& modal, const AppServices& services, FileDialogKind kind,
                      DocumentId document);
-
-// An absolute path a dialog answered, cut into its folder and its last name
-// by the system's separators ("/" on Linux; "\" or "/" on Windows, whose
-// dialogs answer "C:\notes\a.md"). The folder is "" when there is none.
-PathSplit split_chosen_path(std::string_view path);
-
-// The path a save dialog answer names, with its folder made canonical; none
-// when it has no folder or name, or the folder cannot be resolved.
-std::optional<std::string> canonical_save_path(std::string_view path);
 
 }  // namespace tsry

@@ -182,9 +182,11 @@ void handle(ShellContext& c, msg::OutsideFileResolved m) {
         return join_path(f.location->first, f.location->second);
     };
     const auto& root = c.workspace.workspace_root;
-    const auto inside = [&](const std::string& path) {
-        return root && (same_folder(path, *root) || path_below(path, *root));
+    // Both canonical, compared as the file system compares names.
+    const auto below_root = [&](const std::string& path) {
+        return root ? relative_path_below(path, *root) : std::nullopt;
     };
+    const auto inside = [&](const std::string& path) { return below_root(path).has_value(); };
     // The name becomes a workspace path, where "\\" would separate.
     const auto refused = [](const File& f) { return holds_backslash(f.location->second); };
     const auto outside = [&](const File& f) {
@@ -195,6 +197,12 @@ void handle(ShellContext& c, msg::OutsideFileResolved m) {
     const auto first = std::ranges::find_if(m.files, outside);
     if (first != m.files.end()) {
         if (any_dirty(c.tabs)) {
+            // The workspace stays; its own files of the drop still open.
+            for (const File& f : m.files) {
+                if (f.location && !refused(f) && inside(full_path(f)))
+                    open_document(c.tabs, c.workspace, c.services, c.fx,
+                                  below_root(full_path(f)).value_or(""), 0);
+            }
             set_status(c.fx, "Save your edits before changing workspace.");
             return;
         }
@@ -223,8 +231,7 @@ void handle(ShellContext& c, msg::OutsideFileResolved m) {
         }
         const std::string path = full_path(f);
         if (inside(path))
-            open_document(c.tabs, c.workspace, c.services, c.fx,
-                          path_below(path, *root).value_or(""), 0);
+            open_document(c.tabs, c.workspace, c.services, c.fx, below_root(path).value_or(""), 0);
         else
             elsewhere.push_back(name_text(f.location->second));
     }

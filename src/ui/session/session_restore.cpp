@@ -64,8 +64,8 @@ std::optional<DocumentId> restore_tab(Restore& r, SessionTab tab) {
         d.file_state = FileState::LoadFailed;
         set_status(r.fx, "Cannot load " + tab_title(d) + ": no workspace folder is open");
     }
+    watch_document_file(d, r.workspace, r.services);
     r.tabs.documents.insert_or_assign(id, std::move(d));
-    watch_document_file(r.tabs, r.workspace, r.services, id);
     return id;
 }
 

@@ -113,18 +113,22 @@ std::optional<WindowState> session_window(const Screen& screen) {
     if (!w) return std::nullopt;
     // A fullscreen or minimised size is not the size to come back with.
     if (w->is_fullscreen() || w->is_minimized()) return screen.stored_window;
+    // A maximized window is stored with the rectangle it goes back to: put
+    // there at the next start and maximized, it fills the same monitor and
+    // un-maximizes to its old size (its maximized frame lies partly off the
+    // monitor, where no monitor would hold it).
+    const NormalGeometry normal = w->normal_geometry();
     WindowState s;
-    if (auto pos = w->outer_position()) {
-        s.x = pos->x;
-        s.y = pos->y;
+    if (normal.position) {
+        s.x = normal.position->x;
+        s.y = normal.position->y;
     } else if (screen.stored_window) {
         // Some desktops do not tell a window where it is; keep where it started.
         s.x = screen.stored_window->x;
         s.y = screen.stored_window->y;
     }
-    const PhysicalSize size = w->inner_size();
-    s.width = size.width;
-    s.height = size.height;
+    s.width = normal.size.width;
+    s.height = normal.size.height;
     s.maximized = w->is_maximized();
     return s;
 }

@@ -1,5 +1,7 @@
 #include "ui/tasks/dialog_tasks.h"
 
+#include "platform/files/file_place.h"
+
 namespace tsry {
 
 void file_dialog_thread(const FileDialogJob& job) {
@@ -9,9 +11,8 @@ void file_dialog_thread(const FileDialogJob& job) {
     auto answer = job.show(job.kind);
     if (!answer) {
         m.error = std::move(answer).error();
-    } else if (answer->has_value()) {
-        m.path = job.kind == FileDialogKind::SaveAs ? job.canonical_save_path(**answer)
-                                                    : std::move(*answer);
+    } else {
+        m.path = std::move(*answer);
     }
     job.proxy.post(std::move(m));
 }
@@ -20,7 +21,7 @@ void resolve_outside_file_thread(const ResolveOutsideJob& job) {
     msg::OutsideFileResolved resolved;
     for (const auto& path : job.paths) {
         if (path)
-            resolved.files.push_back({*path, job.resolve(*path)});
+            resolved.files.push_back({*path, resolve_outside_path(*path)});
         else
             resolved.files.push_back({});
     }

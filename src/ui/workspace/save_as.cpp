@@ -3,6 +3,7 @@
 
 #include "base/name_text.h"
 #include "core/storage/workspace_path.h"
+#include "platform/files/file_place.h"
 #include "platform/files/files.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
@@ -15,8 +16,9 @@ namespace tsry {
 
 namespace {
 
-// The document (other than self) whose file is that absolute path.
-const Document* document_on_file(const Tabs& tabs, DocumentId self, const std::string& path) {
+// The document (other than self) whose file is that canonical path.
+const Document* document_on_file(const Tabs& tabs, DocumentId self, const std::string& path,
+                                 std::string_view name) {
     for (const auto& [id, d] : tabs.documents) {
         if (id == self || !d.root || !d.path) continue;
         std::string file = join_path(*d.root, *d.path);
@@ -24,7 +26,7 @@ const Document* document_on_file(const Tabs& tabs, DocumentId self, const std::s
         // A root written differently (through a link, with "./") names the
         // same file when the canonical forms agree; only worth asking the
         // file system when the names match.
-        if (split_chosen_path(file).name != split_chosen_path(path).name) continue;
+        if (split_at_last_slash(*d.path).name != name) continue;
         auto canonical = canonical_path(file);
         if (canonical && *canonical == path) return &d;
     }
@@ -34,61 +36,59 @@ const Document* document_on_file(const Tabs& tabs, DocumentId self, const std::s
 }  // namespace
 
 void save_as_chosen(ShellContext& c, DocumentId id, const std::string& path) {
+    // Looked up once: nothing below adds or drops documents.
     Document* d = find_document(c.tabs, id);
+    // Whatever waited for this save (a close, the exit) does not go on after
+    // a refusal; autosave takes up the edits again.
+    const auto refuse = [&](std::string status) {
+        set_status(c.fx, std::move(status));
+        c.modal.after_save.reset();
+        if (d && document_dirty(*d)) d->last_edit = now(c.services);
+    };
     if (d && is_saving(*d)) {
         set_status(c.fx, "A save is in progress. Please retry Save as when it finishes.");
         c.modal.after_save.reset();
         return;
     }
-    if (const Document* other = document_on_file(c.tabs, id, path)) {
+    // The dialog answers an absolute path; a bare name is taken as one in
+    // the current folder.
+    const auto place = split_file_path(path).value_or(std::make_pair(std::string("."), path));
+    if (const Document* other = document_on_file(c.tabs, id, path, place.second)) {
         // Two documents on one file would overwrite each other's saves.
-        set_status(c.fx, tab_title(*other) +
-                             " is open in another tab. Close that tab to save over its file.");
-        c.modal.after_save.reset();
-        if (d && document_dirty(*d)) d->last_edit = now(c.services);
-        return;
+        return refuse(tab_title(*other) +
+                      " is open in another tab. Close that tab to save over its file.");
     }
 
-    std::string root;
-    std::string relative;
+    // The path is canonical, as the workspace root is: one inside the
+    // workspace is found so whichever way the user typed it, and shares the
+    // workspace's storage, so the tree opens it in this tab.
     const auto& workspace = c.workspace.workspace_root;
     const auto below =
         workspace ? relative_path_below(path, *workspace) : std::optional<std::string>();
-    if (below && !below->empty()) {
-        root = *workspace;
-        relative = *below;
-    } else {
-        const PathSplit split = split_chosen_path(path);
-        root = split.folder.empty() ? "." : std::string(split.folder);
-        relative = split.name;
-    }
+    const bool in_workspace = below && !below->empty();
+    const std::string root = in_workspace ? *workspace : place.first;
+    const std::string relative = in_workspace ? *below : place.second;
     // The name becomes a workspace path, where "\\" would separate: the text
     // would go to another file.
-    if (holds_backslash(relative)) {
-        set_status(c.fx, "Cannot save " + name_text(relative) + ": the name contains a backslash");
-        c.modal.after_save.reset();
-        if (d && document_dirty(*d)) d->last_edit = now(c.services);
-        return;
-    }
+    if (holds_backslash(relative))
+        return refuse("Cannot save " + name_text(relative) + ": the name contains a backslash");
     // The folder of the first file saved becomes the workspace.
     if (!workspace) open_workspace(c.workspace, c.modal, c.services, c.fx, root);
 
-    std::shared_ptr<const StorageBackend> storage;
-    if (c.workspace.workspace_storage && same_root(c.workspace.workspace_root, root)) {
-        storage = c.workspace.workspace_storage;
-    } else {
-        storage = c.services.open_storage(root);
-    }
-    d = find_document(c.tabs, id);  // open_workspace may have changed the documents
     if (!d) return;
+    const bool shares_workspace =
+        c.workspace.workspace_storage && same_root(c.workspace.workspace_root, root);
     d->path = relative;
     d->root = root;
     d->file_watch.reset();
-    d->storage = std::move(storage);
+    d->storage = shares_workspace ? c.workspace.workspace_storage : c.services.open_storage(root);
     d->disk_text_known = false;
     d->load_generation += 1;
-    save_document(c.tabs, c.modal, c.services, c.fx, id, SaveMode::Save);
-    watch_document_file(c.tabs, c.workspace, c.services, id);
+    // Unconditionally: nothing is known of the new file's text. The document
+    // has its whole text (save as is refused before the dialog otherwise,
+    // and a document never goes back to loading).
+    start_save(*d, c.services);
+    watch_document_file(*d, c.workspace, c.services);
 }
 
 }  // namespace tsry

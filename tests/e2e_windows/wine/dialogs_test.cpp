@@ -5,7 +5,10 @@
 // user answers them: an untitled note written with Markdown's help and
 // saved through the real save dialog (prefilled with "Untitled.md") to a
 // typed path; a workspace chosen in the real folder picker, its notes
-// listed in the tree and one opened by the quick open.
+// listed in the tree and one opened by the quick open; a note saved into the
+// workspace by the path a user types ("Z:\…", where the workspace root is
+// "\\?\Z:\…") is the tree's file, and a workspace file chosen in the open
+// dialog opens beside unsaved edits.
 #include <gtest/gtest.h>
 
 #include "support/journey_layout.h"
@@ -128,6 +131,77 @@ TEST_F(WindowsDialogs, AWorkspaceIsChosenInTheFolderPicker) {
     j->keys({"Return"});
     EXPECT_EQ(j->wait_title(titled("beta.md"), 30s), titled("beta.md"));
     j->screenshot("opened");
+}
+
+TEST_F(WindowsDialogs, TheWorkspaceByTheNameAUserTypesIsTheSameFolder) {
+    write_file(j->app("settings.toml"), "autosave = false\n");
+    j->dir.make_folder("work/ws");
+    write_file(j->work("ws/a.md"), "alpha\n");
+    ASSERT_TRUE(j->start({windows_path(j->work("ws/a.md"))})) << j->problem();
+    ASSERT_EQ(j->wait_title(titled("a.md"), 30s), titled("a.md"));
+
+    // A new note saved as "Z:\…\ws\new.md" typed in the save dialog.
+    j->keys({"ctrl+n"});
+    ASSERT_EQ(j->wait_title(titled("Untitled.md")), titled("Untitled.md"));
+    j->type("new note");
+    ASSERT_EQ(j->wait_title("\u25cf " + titled("Untitled.md")), "\u25cf " + titled("Untitled.md"));
+    j->keys({"ctrl+s"});
+    const std::string save = dialog_named("^Save As$");
+    ASSERT_FALSE(save.empty()) << "no save dialog";
+    ASSERT_EQ(answer_file_dialog(display, save, windows_path(j->work("ws/new.md"))), "");
+    EXPECT_EQ(shown(wait_for_text(j->work("ws/new.md"), "new note")), "new note");
+    ASSERT_EQ(j->wait_title(titled("new.md")), titled("new.md"));
+
+    // Its row in the tree, where the program's own layout puts it, once
+    // the tree lists it.
+    HeadlessLayout layout;
+    layout.resize(1280, 800);
+    layout.open_folder(j->work("ws"));
+    const auto row =
+        layout.region<hit::TreeEntry>([&](const hit::TreeEntry& e) { return e.path == "new.md"; });
+    ASSERT_TRUE(row) << "the layout lists no new.md";
+    const Picture want = layout.picture();
+    constexpr int kPastArrow = 26;
+    const int x = row->x + kPastArrow, w = int(row->w) - kPastArrow;
+    ASSERT_TRUE(j->wait_picture([&](const Picture& p) {
+                     return p.same(want, x, row->y, w, int(row->h));
+                 }).same(want, x, row->y, w, int(row->h)))
+        << "the tree never listed new.md";
+    // a.md active, then the tree's new.md: the saved note's own tab.
+    j->keys({"ctrl+shift+Tab"});
+    ASSERT_EQ(j->wait_title(titled("a.md")), titled("a.md"));
+    j->click(centre(*row).x, centre(*row).y);
+    ASSERT_EQ(j->wait_title(titled("new.md")), titled("new.md"));
+
+    // Unsaved edits in a new note, and a.md chosen in the open dialog by
+    // its typed path: its tab comes to the front, the workspace stays.
+    j->keys({"ctrl+n"});
+    j->type("draft");
+    ASSERT_EQ(j->wait_title("\u25cf " + titled("Untitled.md")), "\u25cf " + titled("Untitled.md"));
+    j->keys({"ctrl+shift+l"});
+    const std::string open = dialog_named("^Open$");
+    ASSERT_FALSE(open.empty()) << "no open dialog";
+    ASSERT_EQ(answer_file_dialog(display, open, windows_path(j->work("ws/a.md"))), "");
+    EXPECT_EQ(j->wait_title(titled("a.md")), titled("a.md"));
+    j->screenshot("same-folder");
+
+    // Quit, the draft discarded: the session holds each file once, both as
+    // workspace tabs (no root of their own).
+    j->keys({"alt+F4"});
+    j->settled();
+    j->keys({"d"});
+    ASSERT_EQ(j->wait_for_exit_or_leave(30s), 0) << "the program did not end";
+    const std::string session = read_file(j->app("session.toml"));
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = session.find(what); at != std::string::npos;
+             at = session.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("path = 'new.md'") + count("path = \"new.md\""), 1u) << session;
+    EXPECT_EQ(count("path = 'a.md'") + count("path = \"a.md\""), 1u) << session;
+    EXPECT_EQ(count("root ="), 0u) << session;
 }
 
 }  // namespace

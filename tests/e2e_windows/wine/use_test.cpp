@@ -8,8 +8,9 @@
 // with edits, the banner, Ctrl+R and Ctrl+S); quit with Alt+F4 and
 // the same workspace, panes and tabs back at the next start; "Exit without
 // saving" right after an edit, by Alt+F4, the File menu and the close
-// button, leaving the note as it was; a note exported
-// as the Linux build exports it; a link opened by Ctrl+click.
+// button, leaving the note as it was; a window maximized by the window
+// manager stored with the rectangle it goes back to and restored maximized;
+// a note exported as the Linux build exports it; a link opened by Ctrl+click.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,9 +18,11 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/config/session.h"
 #include "core/export/export_html.h"
 #include "support/journey_layout.h"
 #include "support/plan_note.h"
@@ -266,6 +269,91 @@ TEST_F(WindowsUse, ExitWithoutSavingLeavesTheNoteAsItWas) {
             names.push_back(e.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"note.md"}) << "a save was begun";
     }
+}
+
+// The window record of session.toml, none when it has none (or no file).
+std::optional<WindowState> stored_window(Journey& j) {
+    auto session = parse_session(read_file(j.app("session.toml")));
+    return session ? session->window : std::nullopt;
+}
+
+std::string shown(const std::optional<WindowState>& w) {
+    if (!w) return "(no window record)";
+    return std::to_string(w->x) + "," + std::to_string(w->y) + " " + std::to_string(w->width) +
+           "x" + std::to_string(w->height) + (w->maximized ? " maximized" : "");
+}
+
+// The inner size of the program's window as the X server has it.
+std::pair<int, int> inner_size(Journey& j) {
+    int w = 0, h = 0;
+    const std::string s = xdotool({"getwindowgeometry", j.window()});
+    const size_t at = s.find("Geometry:");
+    if (at != std::string::npos) std::sscanf(s.c_str() + at, "Geometry: %dx%d", &w, &h);
+    return {w, h};
+}
+
+TEST_F(WindowsUse, AMaximizedWindowComesBackMaximizedOverItsRestoredRectangle) {
+    write_file(j->app("settings.toml"), "autosave = false\n");
+    write_file(j->app("session.toml"),
+               "[window]\nx = 300\ny = 200\nwidth = 900\nheight = 600\nmaximized = false\n");
+    // The window manager's maximize and restore: a double click on the
+    // title bar openbox draws above the window.
+    const auto toggle_maximized = [&] { j->click(300, -10, 1, 2); };
+    const auto quit = [&] {
+        j->keys({"alt+F4"});
+        return j->wait_for_exit_or_leave(30s);
+    };
+
+    // Where the window is when it is not maximized, as the program stores it.
+    ASSERT_TRUE(j->start()) << j->problem();
+    ASSERT_TRUE(wait_until([&] { return inner_size(*j) == std::make_pair(900, 600); }))
+        << xdotool({"getwindowgeometry", j->window()});
+    ASSERT_EQ(quit(), 0);
+    const std::optional<WindowState> normal = stored_window(*j);
+    ASSERT_TRUE(normal && !normal->maximized) << shown(normal);
+    EXPECT_EQ(std::make_pair(normal->width, normal->height), std::make_pair(900u, 600u));
+
+    // Maximized, then quit: the same rectangle, marked maximized.
+    ASSERT_TRUE(j->start()) << j->problem();
+    ASSERT_TRUE(wait_until([&] { return inner_size(*j) == std::make_pair(900, 600); }));
+    toggle_maximized();
+    ASSERT_TRUE(wait_until([&] { return inner_size(*j).first == 1920; }))
+        << "not maximized: " << xdotool({"getwindowgeometry", j->window()});
+    j->settled();
+    ASSERT_EQ(quit(), 0);
+    WindowState want = *normal;
+    want.maximized = true;
+    EXPECT_EQ(shown(stored_window(*j)), shown(want)) << read_file(j->app("session.toml"));
+
+    // Started again: maximized on the screen, and still over the same
+    // rectangle (quit as it came, it stores it again).
+    ASSERT_TRUE(j->start()) << j->problem();
+    EXPECT_TRUE(wait_until([&] { return inner_size(*j).first == 1920; }))
+        << "not maximized: " << xdotool({"getwindowgeometry", j->window()});
+    j->settled();
+    j->screenshot("maximized");
+    ASSERT_EQ(quit(), 0);
+    EXPECT_EQ(shown(stored_window(*j)), shown(want)) << read_file(j->app("session.toml"));
+
+    // Un-maximized: the old size. Where it goes is the window manager's
+    // under wine (openbox centres it; Windows puts it back at the normal
+    // rectangle), on the same screen.
+    ASSERT_TRUE(j->start()) << j->problem();
+    ASSERT_TRUE(wait_until([&] { return inner_size(*j).first == 1920; }));
+    j->settled();
+    toggle_maximized();
+    EXPECT_TRUE(wait_until([&] { return inner_size(*j) == std::make_pair(900, 600); }))
+        << "restored to " << xdotool({"getwindowgeometry", j->window()});
+    j->settled();
+    ASSERT_EQ(quit(), 0);
+    const std::optional<WindowState> restored = stored_window(*j);
+    ASSERT_TRUE(restored) << read_file(j->app("session.toml"));
+    EXPECT_EQ(std::make_tuple(restored->width, restored->height, restored->maximized),
+              std::make_tuple(900u, 600u, false))
+        << shown(restored);
+    EXPECT_TRUE(restored->x + 80 > 0 && restored->x + 80 < 1920 && restored->y >= 0 &&
+                restored->y + 40 < 1080)
+        << "off the screen: " << shown(restored);
 }
 
 TEST_F(WindowsUse, AnExportedPageIsTheLinuxBuildsExport) {

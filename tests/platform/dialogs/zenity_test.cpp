@@ -70,10 +70,11 @@ std::optional<std::string> chosen(const Answer& a) {
 }
 
 TEST(ZenityDialogs, EachKindRunsItsArgumentVector) {
-    FakeZenity z({"0|/home/u/notes", "0|/home/u/a.md", "0|/home/u/b.md"});
+    TempFolder dir;
+    FakeZenity z({"0|/home/u/notes", "0|/home/u/a.md", "0|" + dir.at("b.md")});
     EXPECT_EQ(chosen(show_file_dialog(NativeDialog::ChooseFolder)), "/home/u/notes");
     EXPECT_EQ(chosen(show_file_dialog(NativeDialog::OpenFile)), "/home/u/a.md");
-    EXPECT_EQ(chosen(show_file_dialog(NativeDialog::SaveAs)), "/home/u/b.md");
+    EXPECT_EQ(chosen(show_file_dialog(NativeDialog::SaveAs)), dir.at("b.md"));
     auto runs = z.runs();
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0], (std::vector<std::string>{"--file-selection", "--directory",
@@ -94,6 +95,18 @@ TEST(ZenityDialogs, PathIsTakenAsPrintedButForItsLineFeed) {
     EXPECT_EQ(chosen(show_file_dialog(NativeDialog::OpenFile)), "/tmp/a b/it's \"$HOME\" *.md  ");
     EXPECT_EQ(chosen(show_file_dialog(NativeDialog::OpenFile)), std::nullopt);  // cancelled
     EXPECT_EQ(chosen(show_file_dialog(NativeDialog::OpenFile)), std::nullopt);  // nothing chosen
+}
+
+// Compared with the canonical workspace root and the open files later, a
+// save answer comes back in the same form.
+TEST(ZenityDialogs, SaveAnswerComesBackWithItsFolderResolved) {
+    TempFolder dir;
+    dir.make_folder("real/sub");
+    dir.link(dir.at("real"), "via");
+    FakeZenity z({"0|" + dir.at("via/sub/../n.md"), "0|" + dir.at("gone/n.md")});
+    EXPECT_EQ(chosen(show_file_dialog(NativeDialog::SaveAs)), dir.at("real/n.md"));
+    // A folder that cannot be resolved has nothing to save into.
+    EXPECT_EQ(chosen(show_file_dialog(NativeDialog::SaveAs)), std::nullopt);
 }
 
 TEST(ZenityDialogs, SaveNameWithoutExtensionGetsMd) {

@@ -64,6 +64,7 @@ class WatchedWindow final : public Window {
         return inner->outer_position();
     }
     bool is_maximized() const override { return inner->is_maximized(); }
+    NormalGeometry normal_geometry() const override { return inner->normal_geometry(); }
     bool is_minimized() const override { return inner->is_minimized(); }
 
     std::shared_ptr<Window> inner;

@@ -371,10 +371,13 @@ TEST(OpenFilePath, OutsideFileWaitsForSavedEditsThenResolvesOnAThread) {
     IoHarness h;
     h.use_double_workspace();
     h.type(DocumentId{1}, "unsaved");
+    // Asked once the path is canonical: only then is it known to be outside.
     open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
                    dir.at("far/b.md"));
+    h.settle();
     EXPECT_EQ(h.app.status, "Save your edits before changing workspace.");
-    EXPECT_TRUE(h.services.tasks.empty());
+    EXPECT_EQ(h.app.workspace.workspace_root, "/ws");
+    EXPECT_EQ(h.app.tabs.documents.size(), 1u);
 
     mark_saved(h.doc(DocumentId{1}).buffer, h.doc(DocumentId{1}).buffer.revision,
                h.doc(DocumentId{1}).buffer.text);
@@ -467,19 +470,6 @@ TEST(BackslashNames, EveryWayInRefusesTheNameOrOpensItsRealFile) {
     }
 }
 
-TEST(ResolveOutsidePath, CanonicalFolderAndName) {
-    TempFolder dir;
-    dir.make_folder("real");
-    dir.write("real/n.md", "n");
-    dir.link(dir.at("real"), "via");
-    using Loc = std::optional<std::pair<std::string, std::string>>;
-    EXPECT_EQ(resolve_outside_path(dir.at("real/n.md")), Loc({dir.at("real"), "n.md"}));
-    EXPECT_EQ(resolve_outside_path(dir.at("via/n.md")), Loc({dir.at("real"), "n.md"}));
-    EXPECT_EQ(resolve_outside_path(dir.at("real/../real/n.md")), Loc({dir.at("real"), "n.md"}));
-    EXPECT_EQ(resolve_outside_path(dir.at("missing.md")), std::nullopt);
-    EXPECT_EQ(resolve_outside_path("/"), std::nullopt);
-}
-
 // inotify watches held by this process, from /proc/self/fdinfo.
 size_t inotify_watches() {
     size_t n = 0;
@@ -511,7 +501,7 @@ TEST(WatchDocumentFile, OutsideFileWatchesItsOwnFolderAlone) {
     h.app.tabs.documents.emplace(DocumentId{5}, std::move(d));
 
     size_t before = inotify_watches();
-    watch_document_file(h.app.tabs, h.app.workspace, h.app.services, DocumentId{5});
+    watch_document_file(h.doc(DocumentId{5}), h.app.workspace, h.app.services);
     ASSERT_EQ(h.services.tasks.size(), 1u);
     h.services.run_tasks();
     ASSERT_TRUE(h.wait_for([&] { return h.doc(DocumentId{5}).file_watch.has_value(); }));
@@ -529,13 +519,9 @@ TEST(WatchDocumentFile, WorkspaceDocumentsAndUntitledNotesGetNoWatch) {
     ASSERT_TRUE(
         open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), "a.md", 0));
     h.settle();
-    watch_document_file(h.app.tabs, h.app.workspace, h.app.services,
-                        *active_document_id(h.app.tabs));
-    watch_document_file(h.app.tabs, h.app.workspace, h.app.services,
-                        DocumentId{12345});  // no such document
-    h.app.tabs.documents.emplace(DocumentId{9}, init_document(DocumentId{9}));
-    watch_document_file(h.app.tabs, h.app.workspace, h.app.services,
-                        DocumentId{9});  // untitled: no file
+    watch_document_file(h.doc(*active_document_id(h.app.tabs)), h.app.workspace, h.app.services);
+    // Untitled: no file.
+    watch_document_file(init_document(DocumentId{9}), h.app.workspace, h.app.services);
     EXPECT_TRUE(h.services.tasks.empty());
 }
 

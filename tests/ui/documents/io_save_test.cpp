@@ -10,6 +10,7 @@
 #include "support/errno_error.h"
 #include "ui/state/dialog_messages.h"
 #include "ui/tasks/document_tasks.h"
+#include "ui/workspace/workspace.h"
 
 namespace tsry {
 namespace {
@@ -331,6 +332,79 @@ TEST(SaveAs, IntoTheWorkspaceSharesItsStorage) {
     EXPECT_FALSE(document_dirty(s.d()));
 }
 
+// However the dialog's path names the workspace folder, the note becomes a
+// workspace file: a click on it in the tree (open_document) finds its tab.
+TEST(SaveAs, IntoTheWorkspaceByAnyNameGivesOneTab) {
+    struct Case {
+        const char* way;
+        std::string answer;  // relative to the test's folder, as typed
+    };
+    const Case cases[] = {
+        {"as the folder is named", "ws/new.md"},
+        {"with ..", "ws/sub/../new.md"},
+        {"through a link to the folder", "via/new.md"},
+        {"through a link above it", "up/ws/new.md"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        TempFolder dir;
+        dir.make_folder("Café ñotes/ws/sub");
+        dir.link(dir.at("Café ñotes/ws"), "via");
+        dir.link(dir.at("Café ñotes"), "up");
+        IoHarness h;
+        const std::string ws = dir.at("Café ñotes/ws");
+        ASSERT_TRUE(
+            open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(), ws));
+        h.settle();
+        h.type(DocumentId{1}, "note");
+        const std::string typed =
+            c.answer.starts_with("ws/") ? dir.at("Café ñotes/" + c.answer) : dir.at(c.answer);
+        h.services.dialog_answers.push_back(std::optional<std::string>(typed));
+        save_document(h.app.tabs, h.app.modal, h.app.services, enter(h.app).fx(), DocumentId{1},
+                      SaveMode::SaveAs);
+        h.settle();
+        ASSERT_EQ(dir.read("Café ñotes/ws/new.md"), "note");
+        const Document& d = h.doc(DocumentId{1});
+        EXPECT_EQ(d.root, ws);
+        EXPECT_EQ(d.path, "new.md");
+        EXPECT_EQ(d.storage, h.app.workspace.workspace_storage);
+        EXPECT_FALSE(d.file_watch.has_value());  // the workspace's watch covers it
+
+        ASSERT_TRUE(open_document(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(),
+                                  "new.md", 0));
+        EXPECT_EQ(h.app.tabs.documents.size(), 1u);
+        EXPECT_EQ(active_document_id(h.app.tabs), DocumentId{1});
+    }
+}
+
+// A workspace file given by another name (a drop, the open dialog, the
+// command line) opens in the workspace even while edits are unsaved: only
+// a file from outside would change the workspace.
+TEST(OpenFilePath, WorkspaceFileByAnotherNameOpensBesideUnsavedEdits) {
+    TempFolder dir;
+    dir.make_folder("ws/sub");
+    dir.write("ws/in.md", "in");
+    dir.link(dir.at("ws"), "via");
+    for (const std::string& given : {dir.at("via/in.md"), dir.at("ws/sub/../in.md")}) {
+        SCOPED_TRACE(given);
+        IoHarness h;
+        ASSERT_TRUE(open_workspace(h.app.workspace, h.app.modal, h.app.services, enter(h.app).fx(),
+                                   dir.at("ws")));
+        h.settle();
+        h.type(DocumentId{1}, "unsaved");
+        open_file_path(h.app.tabs, h.app.workspace, h.app.services, enter(h.app).fx(), given);
+        ASSERT_TRUE(h.settle_until([&] {
+            const Document* in = h.doc_at("in.md");
+            return in && !is_loading(*in);
+        }));
+        EXPECT_EQ(h.app.status, "");
+        ASSERT_NE(h.doc_at("in.md"), nullptr);
+        EXPECT_EQ(h.doc_at("in.md")->storage, h.app.workspace.workspace_storage);
+        EXPECT_EQ(h.doc_at("in.md")->buffer.text.to_string(), "in");
+        EXPECT_TRUE(document_dirty(h.doc(DocumentId{1})));
+    }
+}
+
 TEST(SaveAs, OutsideTheWorkspaceGetsItsOwnStorageAndWatch) {
     TempFolder dir;
     Saving s;
@@ -360,25 +434,6 @@ TEST(SaveAs, WithoutWorkspaceTheFileNameBecomesThePath) {
     EXPECT_EQ(h.doc(DocumentId{1}).root, dir.path);
     EXPECT_EQ(dir.read("first.md"), "first note");
     EXPECT_FALSE(document_dirty(h.doc(DocumentId{1})));
-}
-
-TEST(SaveAs, TheChosenPathIsCutAtItsLastSeparator) {
-    struct Case {
-        std::string_view path, folder, name;
-    };
-    // Linux forms: "/" alone separates, and a name may hold "\\".
-    const Case cases[] = {
-        {"/ws/sub/a.md", "/ws/sub", "a.md"}, {"/a.md", "/", "a.md"},
-        {"/ws/\\a.md", "/ws", "\\a.md"},     {"/\\a.md", "/", "\\a.md"},
-        {"/ws\\/a.md", "/ws\\", "a.md"},     {"a.md", "", "a.md"},
-    };
-    for (const Case& c : cases) {
-        const PathSplit split = split_chosen_path(c.path);
-        EXPECT_EQ(split.folder, c.folder) << c.path;
-        EXPECT_EQ(split.name, c.name) << c.path;
-    }
-    // Without a folder there is nothing to save into.
-    EXPECT_EQ(canonical_save_path("a.md"), std::nullopt);
 }
 
 TEST(SaveAs, RefusedWhileTheDocumentSaves) {

@@ -24,6 +24,8 @@ TEST(SessionWindow, FullscreenOrMinimisedStoresTheStartGeometry) {
         std::optional<WindowState> want;
     };
     const WindowState measured{10, 20, 1280, 800, false};
+    // Maximized, the window is at (-8, -8) and fills the monitor; it goes
+    // back to 10, 20 and 1280 × 800.
     const WindowState measured_max{10, 20, 1280, 800, true};
     for (const Case& c : std::vector<Case>{
              {"normal", false, false, false, kStored, measured},
@@ -38,6 +40,11 @@ TEST(SessionWindow, FullscreenOrMinimisedStoresTheStartGeometry) {
         w.fullscreen = c.fullscreen;
         w.minimized = c.minimized;
         w.maximized = c.maximized;
+        if (c.maximized) {
+            w.normal = NormalGeometry{w.attributes.position, w.size};
+            w.attributes.position = PhysicalPosition{-8, -8};
+            w.size = {1936, 1056};
+        }
         if (c.minimized) w.size = {0, 0};
         h.app.screen.stored_window = c.stored;
         EXPECT_EQ(session_window(h.app.screen), c.want) << c.name;

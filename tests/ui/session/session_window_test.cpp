@@ -4,7 +4,9 @@
 // a copy in a temporary folder (it keeps settings.toml and session.toml
 // beside itself): the first start writes the default settings.toml; a theme
 // chosen on the settings page, the window geometry, the workspace, the tab
-// and its caret come back at the next start; an outside edit of
+// and its caret come back at the next start; a window maximized by the
+// window manager is stored with the size and place it goes back to, comes
+// back maximized and un-maximizes to them; an outside edit of
 // settings.toml is applied at once; a program folder that takes no writes
 // still lets the program end, on the second quit.
 #include <gtest/gtest.h>
@@ -140,6 +142,61 @@ TEST_F(SessionJourney, SettingsGeometryWorkspaceTabAndCaretComeBackAtTheNextStar
     EXPECT_EQ(wait_for_text(j.work("a.md"), text + "z", 15s), text + "z");
     j.settled();
     EXPECT_EQ(quit(), 0);
+}
+
+std::string shown(const std::optional<WindowState>& w) {
+    if (!w) return "(no window record)";
+    return std::to_string(w->x) + "," + std::to_string(w->y) + " " + std::to_string(w->width) +
+           "x" + std::to_string(w->height) + (w->maximized ? " maximized" : "");
+}
+
+TEST_F(SessionJourney, AMaximizedWindowComesBackMaximizedOverItsRestoredRectangle) {
+    write_file(j.app("settings.toml"), "autosave = false\n");
+    write_file(j.app("session.toml"),
+               "[window]\nx = 300\ny = 200\nwidth = 900\nheight = 600\nmaximized = false\n");
+    const auto stored = [&]() -> std::optional<WindowState> {
+        auto session = parse_session(read_file(j.app("session.toml")));
+        return session ? session->window : std::nullopt;
+    };
+    const auto sized = [&](const std::string& size) {
+        std::string seen;
+        const bool ok = wait_until(
+            [&] {
+                return (seen = geometry(j.window())).find("Geometry: " + size) != std::string::npos;
+            },
+            10s);
+        EXPECT_TRUE(ok) << "not " << size << ": " << seen;
+        return ok;
+    };
+    // The window manager's maximize and restore: a double click on the
+    // title bar openbox draws above the window.
+    const auto toggle_maximized = [&] { j.click(300, -10, 1, 2); };
+
+    ASSERT_TRUE(j.start()) << j.problem();
+    ASSERT_TRUE(sized("900x600"));
+    j.settled();
+    ASSERT_EQ(quit(), 0);
+    const std::optional<WindowState> normal = stored();
+    ASSERT_TRUE(normal && !normal->maximized) << shown(normal);
+
+    ASSERT_TRUE(j.start()) << j.problem();
+    ASSERT_TRUE(sized("900x600"));
+    toggle_maximized();
+    ASSERT_TRUE(sized("1920x"));
+    j.settled();
+    ASSERT_EQ(quit(), 0);
+    WindowState want = *normal;
+    want.maximized = true;
+    EXPECT_EQ(shown(stored()), shown(want)) << read_file(j.app("session.toml"));
+
+    ASSERT_TRUE(j.start()) << j.problem();
+    EXPECT_TRUE(sized("1920x"));
+    j.settled();
+    toggle_maximized();
+    EXPECT_TRUE(sized("900x600"));
+    j.settled();
+    ASSERT_EQ(quit(), 0);
+    EXPECT_EQ(shown(stored()), shown(normal));
 }
 
 // How soon is printed, not bounded: a clock bound in a window test fails on

@@ -164,10 +164,7 @@ TEST(SaveDocumentThread, WritesAndReports) {
     EXPECT_EQ(p.only<msg::DocumentSaved>().error, "Read-only file system (os error 30)");
 }
 
-TEST(FileDialogThread, SaveAsAnswerIsMadeCanonical) {
-    TempFolder dir;
-    dir.make_folder("real");
-    dir.link(dir.at("real"), "via");
+TEST(FileDialogThread, PostsTheServicesAnswer) {
     struct Case {
         FileDialogKind kind;
         Result<std::optional<std::string>, std::string> answer;
@@ -175,12 +172,10 @@ TEST(FileDialogThread, SaveAsAnswerIsMadeCanonical) {
         std::optional<std::string> error;
     };
     std::vector<Case> cases;
-    cases.push_back({FileDialogKind::SaveAs, std::optional<std::string>(dir.at("via/n.md")),
-                     dir.at("real/n.md"), std::nullopt});
-    cases.push_back({FileDialogKind::SaveAs, std::optional<std::string>(dir.at("gone/n.md")),
-                     std::nullopt, std::nullopt});
-    cases.push_back({FileDialogKind::OpenFile, std::optional<std::string>(dir.at("via/n.md")),
-                     dir.at("via/n.md"), std::nullopt});
+    cases.push_back({FileDialogKind::SaveAs, std::optional<std::string>("/w/n.md"),
+                     std::string("/w/n.md"), std::nullopt});
+    cases.push_back({FileDialogKind::OpenFile, std::optional<std::string>("/w/via/n.md"),
+                     std::string("/w/via/n.md"), std::nullopt});
     cases.push_back(
         {FileDialogKind::ChooseFolder, std::optional<std::string>(), std::nullopt, std::nullopt});
     cases.push_back({FileDialogKind::SaveAs, Err{std::string("no display")}, std::nullopt,
@@ -189,7 +184,7 @@ TEST(FileDialogThread, SaveAsAnswerIsMadeCanonical) {
         Posted p;
         auto answer = c.answer;
         FileDialogJob job{c.kind, DocumentId{8}, p.proxy,
-                          [answer](FileDialogKind) { return answer; }, canonical_save_path};
+                          [answer](FileDialogKind) { return answer; }};
         file_dialog_thread(job);
         auto closed = p.only<msg::FileDialogClosed>();
         EXPECT_EQ(closed.kind, c.kind);
