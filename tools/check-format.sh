@@ -18,15 +18,19 @@ case ${1:-} in
 esac
 tools/install-deps.sh tools/check-packages.txt
 
-mapfile -d '' files < <(git ls-files -z -- '*.c' '*.cpp' '*.h')
+# One name a line (no tracked name holds a line break); a git that cannot
+# read the clone stops the script here rather than checking no file.
+list=$(git ls-files -- '*.c' '*.cpp' '*.h')
+[[ -n $list ]] || { echo "check-format: git lists no C or C++ file" >&2; exit 2; }
+mapfile -t files <<<"$list"
 if ((fix)); then
-    printf '%s\0' "${files[@]}" | xargs -0 -n 64 -P 4 clang-format-14 -i
+    printf '%s\0' "${files[@]}" | xargs -0 -r -n 64 -P 4 clang-format-14 -i
     echo "check-format: formatted ${#files[@]} files"
     exit 0
 fi
 # In batches: one clang-format per file would take a minute.
 if report=$(printf '%s\0' "${files[@]}" |
-    xargs -0 -n 64 clang-format-14 --dry-run --Werror 2>&1 >/dev/null); then
+    xargs -0 -r -n 64 clang-format-14 --dry-run --Werror 2>&1 >/dev/null); then
     echo "check-format: ${#files[@]} files as .clang-format lays them out"
     exit 0
 fi
