@@ -23,6 +23,9 @@ readme="$root/README.md"
 [[ -d $root/src/ui ]] || { echo "check-layers: no $root/src/ui" >&2; exit 2; }
 
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
+# The lines of a folder's sources that match, as "./file:line:text"; none is
+# no error.
+includes_under() { (cd "$1" && { grep -rnE --include='*.h' --include='*.cpp' "$2" . || (($? == 1)); }); }
 subfolders() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -type d | sed 's|^\./||' | sort); }
 
 # Checks the includes of one tree against one table of the README.
@@ -80,17 +83,15 @@ status=0
 
 # The areas: includes that name a folder of src ("core/…", not "toml++/…").
 areas=$(subfolders "$root/src" | paste -sd '|')
-area_includes=$(cd "$root/src" &&
-    grep -rnE --include='*.h' --include='*.cpp' "$include\"($areas)/" . |
-    sed -E 's|^\./([^/]+)/([^:]+):([0-9]+):[^"]*"([^/"]+)/([^"]+)".*|\1 \2 \3 \4 \5|' || true)
+area_includes=$(includes_under "$root/src" "$include\"($areas)/" |
+    sed -E 's|^\./([^/]+)/([^:]+):([0-9]+):[^"]*"([^/"]+)/([^"]+)".*|\1 \2 \3 \4 \5|')
 check_table areas src/ area "$area_includes" || {
     echo "check-layers: includes between the areas of src break the README's area table" >&2
     status=1
 }
 
-ui_includes=$(cd "$root/src/ui" &&
-    grep -rnE --include='*.h' --include='*.cpp' "$include\"ui/" . |
-    sed -E 's|^\./([^/]+)/([^:]+):([0-9]+):.*"ui/([^/"]+)/([^"]+)".*|\1 \2 \3 \4 \5|' || true)
+ui_includes=$(includes_under "$root/src/ui" "$include\"ui/" |
+    sed -E 's|^\./([^/]+)/([^:]+):([0-9]+):.*"ui/([^/"]+)/([^"]+)".*|\1 \2 \3 \4 \5|')
 check_table layers src/ui/ folder "$ui_includes" || {
     echo "check-layers: includes between the shell's folders break the README's layer table" >&2
     status=1
