@@ -13,8 +13,8 @@
 #include <fstream>
 #include <mutex>
 
-#include "bench_text.h"
 #include "base/utf8.h"
+#include "bench_text.h"
 #include "core/buffer/text_block.h"
 #include "core/storage/folder_storage.h"
 #include "core/storage/loader.h"

@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!e.is_dir) files->push_back(e.path);
 
             app.workspace.selected_entry = e.path;
-            check_shown(display_path(app));
-            Document d = init_document(1);
+            check_shown(display_path(app.workspace));
+            Document d = init_document(DocumentId{1});
             d.path = e.path;
             check_shown(tab_title(d));
         }

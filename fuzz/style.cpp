@@ -87,8 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!valid_utf8(text)) return 0;
 
     const uint64_t start = extra * 7u;
-    check(tsry::style_markdown_text(text, start, flags & 1, (flags >> 1) & 3, flags & 8, flags & 16,
-                                    flags & 32));
+    tsry::MarkdownStyleOptions options;
+    options.cursor_in = (flags & 1) != 0;
+    options.cursor_line = (flags >> 1) & 3;
+    options.show_markers = (flags & 8) != 0;
+    options.in_fence = (flags & 16) != 0;
+    options.table = (flags & 32) != 0;
+    check(tsry::style_markdown_text(text, start, options));
 
     std::vector<uint64_t> widths;
     for (int i = 0; i < (extra & 7); ++i) widths.push_back((extra >> 3) + i);

@@ -13,8 +13,8 @@ namespace tsry {
 
 }  // namespace tsry
 
-#define TSRY_CHECK(cond, what)                        \
-    do {                                              \
-        if (!(cond)) [[unlikely]]                     \
-            ::tsry::invariant_failed(what);           \
+#define TSRY_CHECK(cond, what)              \
+    do {                                    \
+        if (!(cond)) [[unlikely]]           \
+            ::tsry::invariant_failed(what); \
     } while (0)

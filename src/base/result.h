@@ -20,7 +20,7 @@ Err(E) -> Err<E>;
 
 template <class T, class E = IoError>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     template <class E2>
     Result(Err<E2> e) : v_(std::in_place_index<1>, E(std::move(e.error))) {}
@@ -28,19 +28,37 @@ public:
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() & { TSRY_CHECK(ok(), "Result::value on an error"); return std::get<0>(v_); }
-    const T& value() const& { TSRY_CHECK(ok(), "Result::value on an error"); return std::get<0>(v_); }
-    T&& value() && { TSRY_CHECK(ok(), "Result::value on an error"); return std::get<0>(std::move(v_)); }
+    T& value() & {
+        TSRY_CHECK(ok(), "Result::value on an error");
+        return std::get<0>(v_);
+    }
+    const T& value() const& {
+        TSRY_CHECK(ok(), "Result::value on an error");
+        return std::get<0>(v_);
+    }
+    T&& value() && {
+        TSRY_CHECK(ok(), "Result::value on an error");
+        return std::get<0>(std::move(v_));
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    E& error() & { TSRY_CHECK(!ok(), "Result::error on a value"); return std::get<1>(v_); }
-    const E& error() const& { TSRY_CHECK(!ok(), "Result::error on a value"); return std::get<1>(v_); }
-    E&& error() && { TSRY_CHECK(!ok(), "Result::error on a value"); return std::get<1>(std::move(v_)); }
+    E& error() & {
+        TSRY_CHECK(!ok(), "Result::error on a value");
+        return std::get<1>(v_);
+    }
+    const E& error() const& {
+        TSRY_CHECK(!ok(), "Result::error on a value");
+        return std::get<1>(v_);
+    }
+    E&& error() && {
+        TSRY_CHECK(!ok(), "Result::error on a value");
+        return std::get<1>(std::move(v_));
+    }
 
-private:
+  private:
     std::variant<T, E> v_;
 };
 
@@ -51,6 +69,8 @@ struct Unit {
 template <class E = IoError>
 using Status = Result<Unit, E>;
 
-inline Unit ok_unit() { return {}; }
+inline Unit ok_unit() {
+    return {};
+}
 
 }  // namespace tsry

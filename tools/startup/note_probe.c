@@ -63,11 +63,11 @@ static int by_value(const void* a, const void* b) {
 
 /* What the wait for the program to go still saw. */
 struct settled {
-    double cpu_ms;       /* the process's CPU time when it last grew */
-    double cpu_at_ms;    /* when that was, from the start */
-    double last_paint;   /* the last paint while busy, from the start */
-    double analysed;     /* the last paint that changed a watched region */
-    double outline;      /* the last paint that changed the outline panel */
+    double cpu_ms;     /* the process's CPU time when it last grew */
+    double cpu_at_ms;  /* when that was, from the start */
+    double last_paint; /* the last paint while busy, from the start */
+    double analysed;   /* the last paint that changed a watched region */
+    double outline;    /* the last paint that changed the outline panel */
 };
 
 /* The parts of the window whose changes tell the analysis's repaints from
@@ -133,15 +133,15 @@ static int settle(struct watch* w, double still, double until, struct regions* r
         /* The sample `still` ms back, or the first. */
         int k = n - 1;
         while (k > 0 && at[n - 1] - at[k] < still) --k;
-        if (at[n - 1] - since >= still && at[n - 1] - at[k] >= still && c - cpu[k] < 20)
-            return 0;
+        if (at[n - 1] - since >= still && at[n - 1] - at[k] >= still && c - cpu[k] < 20) return 0;
     }
     return -1;
 }
 
 /* Presses and releases a key, with Control held when `ctrl`. */
 static void tap(struct watch* w, KeySym sym, int ctrl) {
-    const KeyCode control = XKeysymToKeycode(w->d, XK_Control_L), code = XKeysymToKeycode(w->d, sym);
+    const KeyCode control = XKeysymToKeycode(w->d, XK_Control_L),
+                  code = XKeysymToKeycode(w->d, sym);
     if (ctrl) XTestFakeKeyEvent(w->d, control, True, CurrentTime);
     XTestFakeKeyEvent(w->d, code, True, CurrentTime);
     XTestFakeKeyEvent(w->d, code, False, CurrentTime);

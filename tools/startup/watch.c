@@ -169,7 +169,8 @@ long watch_region_changed(struct watch* w, struct watch_region* r) {
             unsigned p;
             if (img->bits_per_pixel == 32)
                 p = *(const unsigned*)(img->data + (size_t)j * (size_t)img->bytes_per_line +
-                                       (size_t)i * 4) & 0xFFFFFF;
+                                       (size_t)i * 4) &
+                    0xFFFFFF;
             else
                 p = (unsigned)(XGetPixel(img, i, j) & 0xFFFFFF);
             if (first || row[i] != p) ++changed;

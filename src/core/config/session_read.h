@@ -2,12 +2,11 @@
 // hold the document; parse_session in session.h takes the text).
 #pragma once
 
-#include "core/config/tomlpp.h"
-
 #include <string>
 
 #include "base/result.h"
 #include "core/config/session.h"
+#include "core/config/tomlpp.h"
 
 namespace tsry {
 

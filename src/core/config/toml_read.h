@@ -2,12 +2,11 @@
 // form "TOML parse error at line L, column C: description".
 #pragma once
 
-#include "core/config/tomlpp.h"
-
 #include <string>
 #include <string_view>
 
 #include "base/result.h"
+#include "core/config/tomlpp.h"
 
 namespace tsry {
 

@@ -3,12 +3,12 @@
 // in error messages.
 #pragma once
 
-#include "core/config/tomlpp.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/config/tomlpp.h"
 
 namespace tsry {
 

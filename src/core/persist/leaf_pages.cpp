@@ -89,8 +89,8 @@ LeafPagesScope::~LeafPagesScope() {
     // Nothing more is cut from the region: the pages past its last block
     // go back (a huge page touched at its start would otherwise stay
     // resident whole, up to 2 MiB per thread that filled leaves).
-    const size_t kept = (cutting.used + kSmallPageBytes - 1) / kSmallPageBytes * kSmallPageBytes;
-    if (kept < kRegionBytes) discard_pages(cutting.region->base + kept, kRegionBytes - kept);
+    const size_t in_use = (cutting.used + kSmallPageBytes - 1) / kSmallPageBytes * kSmallPageBytes;
+    if (in_use < kRegionBytes) discard_pages(cutting.region->base + in_use, kRegionBytes - in_use);
     let_go(cutting.region);
     cutting.region = nullptr;
     cutting.used = 0;

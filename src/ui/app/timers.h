@@ -16,8 +16,8 @@ struct App;
 // What one pass finds due at an instant.
 struct TimerPlan {
     std::vector<DocumentId> autosave;  // documents to save now, in id order
-    bool session_due = false;        // the session deadline has been reached
-    std::optional<Instant> wake;     // the earliest deadline still ahead
+    bool session_due = false;          // the session deadline has been reached
+    std::optional<Instant> wake;       // the earliest deadline still ahead
 };
 
 TimerPlan plan_timers(const App& app, Instant now);

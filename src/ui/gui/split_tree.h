@@ -18,8 +18,8 @@ struct SplitTree;
 // A leaf: one pane showing one document out of its tabs.
 struct SplitPane {
     std::vector<DocumentId> tabs;  // document ids in tab order; may be empty
-    PaneId pane_id{};            // unique in the tree, from the application's id counter
-    uint64_t active = 0;         // index into tabs of the active tab
+    PaneId pane_id{};              // unique in the tree, from the application's id counter
+    uint64_t active = 0;           // index into tabs of the active tab
 
     friend bool operator==(const SplitPane&, const SplitPane&) = default;
 };

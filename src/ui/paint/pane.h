@@ -36,10 +36,10 @@ PaneStrips pane_strips(const App& app, PaneId pane_id, float scale, bool focus);
 // A visible pane as the frame lays it out before painting.
 struct PaneLayout {
     PaneId pane_id{};
-    Rect rect;                         // the pane, canvas pixels
-    PaneStrips strips;                 // what lies above its text area
+    Rect rect;                           // the pane, canvas pixels
+    PaneStrips strips;                   // what lies above its text area
     std::optional<DocumentId> document;  // the active tab's document; none: no text area
-    Rect column;                       // the text column, with a document
+    Rect column;                         // the text column, with a document
     // What this pane's text area was laid out as, when a later pane lays
     // out the same document again in this frame (the document's own view
     // then holds that pane's layout). Only what painting reads is kept.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "ui/state/effects.h"
 #include "ui/documents/documents.h"
 #include "ui/overlay/search_results.h"
 #include "ui/paint/overlays.h"

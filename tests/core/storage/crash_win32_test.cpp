@@ -112,8 +112,8 @@ TargetRead read_when_free(const std::filesystem::path& file) {
     const DWORD read_error = read_ok ? 0 : GetLastError();
     CloseHandle(h);
     if (!read_ok) {
-        return {std::nullopt, "read failed after " + std::to_string(out.size()) +
-                                  " bytes (error " + std::to_string(read_error) + ")"};
+        return {std::nullopt, "read failed after " + std::to_string(out.size()) + " bytes (error " +
+                                  std::to_string(read_error) + ")"};
     }
     if (sized && static_cast<uint64_t>(size.QuadPart) != out.size()) {
         return {std::nullopt, "read " + std::to_string(out.size()) + " bytes of a file of " +

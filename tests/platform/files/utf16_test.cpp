@@ -35,14 +35,15 @@ TEST(Utf16, WhatIsNotTextBecomesTheReplacementCharacter) {
     EXPECT_EQ(utf16_from_utf8("a\xFF"
                               "b"),
               u"a\uFFFDb");
-    EXPECT_EQ(utf16_from_utf8("\xE6\x97"), u"\uFFFD");  // a cut sequence is one
+    EXPECT_EQ(utf16_from_utf8("\xE6\x97"), u"\uFFFD");                  // a cut sequence is one
     EXPECT_EQ(utf16_from_utf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
     // Lone surrogates: replaced, and the exact form refuses them.
     const std::u16string lone_high = std::u16string(u"a") + char16_t(0xD83D) + u"b";
     const std::u16string lone_low = std::u16string(1, char16_t(0xDE00)) + u"x";
     const std::u16string reversed = std::u16string(1, char16_t(0xDE00)) + char16_t(0xD83D);
-    EXPECT_EQ(utf8_from_utf16(lone_high), "a\xEF\xBF\xBD"
-                                          "b");
+    EXPECT_EQ(utf8_from_utf16(lone_high),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(utf8_from_utf16(lone_low), "\xEF\xBF\xBDx");
     EXPECT_EQ(utf8_from_utf16(reversed), "\xEF\xBF\xBD\xEF\xBF\xBD");
     for (const std::u16string& s : {lone_high, lone_low, reversed}) {

@@ -1,8 +1,6 @@
 // label: platform
 // Starting the desktop's URL opener: one argument, no shell, no waiting and
 // no zombie left behind. A stand-in xdg-open on PATH records what it got.
-#include "platform/launch/launch.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/launch/launch.h"
 #include "support/temp_folder.h"
 
 namespace tsry {

@@ -1,12 +1,11 @@
 // label: storage
 // The trash client puts items into the freedesktop Trash of a home made for
 // the test, restorable through their .trashinfo.
-#include "platform/trash/trash.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "platform/trash/trash.h"
 #include "support/trash_home.h"
 
 namespace tsry {

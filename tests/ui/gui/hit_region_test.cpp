@@ -18,10 +18,10 @@ std::optional<size_t> hit_index(const std::vector<HitRegion>& regions, double x,
 
 TEST(HitRegion, TopmostContainingRegionWinsWithHalfOpenEdges) {
     std::vector<HitRegion> regions;
-    push_region(regions, {0, 0, 100, 100}, hit::OverlayItem{1});  // 0
+    push_region(regions, {0, 0, 100, 100}, hit::OverlayItem{1});             // 0
     push_region(regions, {50, 50, 100, 100}, hit::CloseTab{DocumentId{7}});  // 1, overlaps 0
-    push_region(regions, {-20, -20, 10, 10}, hit::ResizeTree{});  // 2, off the canvas
-    push_region(regions, {300, 0, 0, 50}, hit::ResizeOutline{});  // 3, empty
+    push_region(regions, {-20, -20, 10, 10}, hit::ResizeTree{});             // 2, off the canvas
+    push_region(regions, {300, 0, 0, 50}, hit::ResizeOutline{});             // 3, empty
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         double x, y;
