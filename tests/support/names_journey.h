@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,7 +46,9 @@ inline const std::vector<NamedNote>& named_notes() {
     return notes;
 }
 
-inline std::string names_titled(const std::string& name) { return name + " \u2014 Tessary"; }
+inline std::string names_titled(const std::string& name) {
+    return name + " \u2014 Tessary";
+}
 
 // How the system the journey runs on is driven.
 struct NamesSystem {
@@ -72,17 +76,59 @@ inline void quit_names_journey(Journey& j, const NamesSystem& system) {
     }
 }
 
+// A file URI as file managers write it: every byte outside the unreserved
+// characters and "/" percent-encoded (RFC 8089, RFC 3986).
+inline std::string names_file_uri(const std::string& path) {
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// Drags the file from a drag source of the tests' own onto the middle of
+// the program's window; whether the drop finished.
+inline bool names_drop(Journey& j, const std::string& path) {
+    const std::string out = j.log("names-drop-source");
+    pid_t source = launch({TSRY_BINARY_DIR "/tests/tsry_xdnd_source", names_file_uri(path)},
+                          environment({}), out);
+    int x = 0, y = 0;
+    unsigned long id = 0;
+    if (!wait_until([&] {
+            return std::sscanf(read_file(out).c_str(), "window %lu %d %d", &id, &x, &y) == 3;
+        })) {
+        end_process(source);
+        ADD_FAILURE() << "the drag source showed no window: " << read_file(out);
+        return false;
+    }
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    xdotool({"mousedown", "1"});
+    // Through a few points on the way, as a hand moves.
+    for (int i = 1; i <= 4; ++i) j.move(640 - 100 + 25 * i, 420);
+    xdotool({"mouseup", "1"});
+    return finish(source, 30s) == 0;
+}
+
 // The journey's steps.
 inline void run_names_journey(Journey& j, const NamesSystem& system) {
     const auto& to_argument = system.argument;
-    const std::string workspace =
-        j.dir.at(std::string(kNamesProfile) + "/" + kNamesWorkspace);
+    const std::string workspace = j.dir.at(std::string(kNamesProfile) + "/" + kNamesWorkspace);
     j.dir.make_folder(std::string(kNamesProfile) + "/" + kNamesWorkspace);
     j.dir.make_folder(kNamesElsewhere);
     for (const NamedNote& n : named_notes())
         j.dir.write(std::string(kNamesProfile) + "/" + kNamesWorkspace + "/" + n.file, n.text);
     const std::string elsewhere = j.dir.at(std::string(kNamesElsewhere) + "/brouillon.md");
     write_file(elsewhere, "draft\n");
+    const std::string dropped_name = "No\u00ebl \u65e5\u8a18.md";
+    const std::string dropped = j.dir.at(std::string(kNamesElsewhere) + "/" + dropped_name);
+    write_file(dropped, "gifts\n");
     write_file(j.app("settings.toml"), "autosave = false\n");
     const std::string& creme = named_notes()[0].file;
     const std::string& nihongo = named_notes()[1].file;
@@ -149,8 +195,7 @@ inline void run_names_journey(Journey& j, const NamesSystem& system) {
                 workspace_line.ends_with(std::string(kNamesWorkspace) + "'"))
         << workspace_line;
     for (const std::string& name :
-         {"path = \"" + creme + "\"",
-          "path = \"" + nihongo + "\"", "path = \"" + emoji + "\"",
+         {"path = \"" + creme + "\"", "path = \"" + nihongo + "\"", "path = \"" + emoji + "\"",
           std::string("path = \"renamed.md\"")})
         EXPECT_NE(session.find(name), std::string::npos) << name << " in\n" << session;
     EXPECT_TRUE(file_exists(j.app("settings.toml")));
@@ -185,6 +230,10 @@ inline void run_names_journey(Journey& j, const NamesSystem& system) {
     j.settled();
     j.keys({"Return"});
     EXPECT_EQ(j.wait_title(names_titled(emoji)), names_titled(emoji));
+
+    // A note dropped from the other folder makes that folder the workspace.
+    ASSERT_TRUE(names_drop(j, dropped));
+    EXPECT_EQ(j.wait_title(names_titled(dropped_name), 30s), names_titled(dropped_name));
 }
 
 }  // namespace tsry::journey
