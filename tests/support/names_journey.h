@@ -62,6 +62,9 @@ struct NamesSystem {
     // wineserver's pipe; the window is gone and session.toml written, which
     // is what the journey looks at there.
     bool process_ends = true;
+    // Answers the save dialog that Ctrl+S opens for an untitled note with
+    // the path, typed: the zenity stand-in's queue, or wine's own dialog.
+    std::function<void(Journey&, const std::string&)> save_as;
 };
 
 // Quits with Alt+F4 (nothing unsaved): the window goes, and with it the
@@ -230,6 +233,17 @@ inline void run_names_journey(Journey& j, const NamesSystem& system) {
     j.settled();
     j.keys({"Return"});
     EXPECT_EQ(j.wait_title(names_titled(emoji)), names_titled(emoji));
+
+    // Save As typed with the profile's and the first workspace's names.
+    j.keys({"ctrl+n"});
+    ASSERT_EQ(j.wait_title(names_titled("Untitled.md")), names_titled("Untitled.md"));
+    j.type("tarte");
+    ASSERT_EQ(j.wait_title("\u25cf " + names_titled("Untitled.md")),
+              "\u25cf " + names_titled("Untitled.md"));
+    const std::string saved = workspace + "/Tarte tatin.md";
+    system.save_as(j, saved);
+    EXPECT_EQ(j.wait_title(names_titled("Tarte tatin.md"), 30s), names_titled("Tarte tatin.md"));
+    EXPECT_TRUE(wait_until([&] { return read_file(saved) == "tarte"; }, 30s)) << read_file(saved);
 
     // A note dropped from the other folder makes that folder the workspace.
     ASSERT_TRUE(names_drop(j, dropped));

@@ -30,7 +30,11 @@ class NamesOutsideAscii : public ::testing::Test {
 };
 
 TEST_F(NamesOutsideAscii, EveryFeatureKeepsTheNames) {
-    run_names_journey(j, NamesSystem{[](const std::string& path) { return path; }});
+    run_names_journey(j, NamesSystem{[](const std::string& path) { return path; }, true,
+                                     [](Journey& journey, const std::string& path) {
+                                         journey.answer_dialog(path);
+                                         journey.keys({"ctrl+s"});
+                                     }});
 }
 
 }  // namespace
