@@ -440,6 +440,9 @@ struct ProgramCopy {
     std::vector<std::string> launcher;
     std::vector<std::string> env;
     int window_seconds = 20;  // how long its window may take to show
+    // The folder the program is copied into, relative to the journey's own:
+    // settings.toml and session.toml are made beside it.
+    std::string folder = "app";
     // The first line of output of a start that ran nothing and is made
     // again (wine's word when it could not map the program); empty: none.
     std::string unstarted_mark;
@@ -449,8 +452,8 @@ class Journey {
   public:
     explicit Journey(VirtualDisplay& display, ProgramCopy program = {})
         : display_(display), program_(std::move(program)) {
-        for (const char* f : {"app", "stand-ins", "home", "data", "work", "logs"})
-            dir.make_folder(f);
+        for (const char* f : {"stand-ins", "home", "data", "work", "logs"}) dir.make_folder(f);
+        dir.make_folder(program_.folder);
         std::filesystem::copy_file(program_.source, app(program_.name));
         // zenity: logs its arguments, then takes the first queued answer: a
         // path it prints, "yes" for a question answered yes, or "cancel" (and
@@ -477,7 +480,9 @@ class Journey {
 
     TempFolder dir;
 
-    std::string app(const std::string& relative) const { return dir.at("app/" + relative); }
+    std::string app(const std::string& relative) const {
+        return dir.at(program_.folder + "/" + relative);
+    }
     std::string work(const std::string& relative = "") const {
         return relative.empty() ? dir.at("work") : dir.at("work/" + relative);
     }

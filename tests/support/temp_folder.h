@@ -16,16 +16,32 @@
 #include <system_error>
 
 #include "platform/files/files.h"
+#include "platform/files/utf16.h"
 
-// A path from UTF-8 text, whatever the system's narrow code page is.
-inline std::filesystem::path utf8_path(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+// The standard library's path for a path of the program's (UTF-8 text), made
+// as the program's file layer hands names to the system: on Windows through
+// its own UTF-16 conversion (invalid bytes become U+FFFD there as well), on
+// Linux as the bytes themselves. A fixture made through it holds the names
+// the program would have made, so a test of a function that converts a path
+// in some other way (the narrow code page) sees the difference.
+inline std::filesystem::path system_path(const std::string& text) {
+#if defined(_WIN32)
+    const std::u16string wide = tsry::utf16_from_utf8(text);
+    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+#else
+    return std::filesystem::path(text);
+#endif
 }
 
-// A path's UTF-8 text.
-inline std::string utf8_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+// A standard library path as the program's file layer reads names back:
+// UTF-8 from the UTF-16 name on Windows, the bytes on Linux.
+inline std::string path_text(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const std::wstring& wide = path.native();
+    return tsry::utf8_from_utf16(std::u16string(wide.begin(), wide.end()));
+#else
+    return path.native();
+#endif
 }
 
 struct TempFolder {
@@ -43,7 +59,7 @@ struct TempFolder {
                 base / ("tsry-test-" + std::to_string(draw() % 1000000000));
             std::error_code ec;
             if (!std::filesystem::create_directory(made, ec) || ec) continue;
-            auto canonical = tsry::canonical_path(utf8_text(made));
+            auto canonical = tsry::canonical_path(path_text(made));
             if (!canonical) std::abort();
             path = *canonical;
             plain_ = made;
@@ -62,7 +78,7 @@ struct TempFolder {
     // The same for the standard library's file calls, which do not all take
     // the "\\?\" form on Windows.
     std::filesystem::path plain_at(const std::string& relative) const {
-        return plain_ / utf8_path(relative).make_preferred();
+        return plain_ / system_path(relative).make_preferred();
     }
 
     void write(const std::string& relative, const std::string& bytes) const {
@@ -93,14 +109,14 @@ struct TempFolder {
     }
     // A symbolic link at relative pointing to target (used as given).
     void link(const std::string& target, const std::string& relative) const {
-        std::filesystem::create_symlink(utf8_path(target), plain_at(relative));
+        std::filesystem::create_symlink(system_path(target), plain_at(relative));
     }
     // Names in the folder (relative) that begin with ".tmp".
     int temp_files(const std::string& relative = "") const {
         int n = 0;
         for (const auto& e :
              std::filesystem::directory_iterator(relative.empty() ? plain_ : plain_at(relative))) {
-            if (utf8_text(e.path().filename()).rfind(".tmp", 0) == 0) ++n;
+            if (path_text(e.path().filename()).rfind(".tmp", 0) == 0) ++n;
         }
         return n;
     }

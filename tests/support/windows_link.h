@@ -22,8 +22,8 @@ inline bool make_link(const std::string& target, const std::string& at, bool fol
         const std::string to = relative ? target : unix_path_of(target);
         return run_unix("ln -s " + shell_quoted(to) + " " + shell_quoted(unix_path_of(at))) == 0;
     }
-    std::wstring to = utf8_path(target).make_preferred().wstring();
-    const std::wstring link = utf8_path(at).wstring();
+    std::wstring to = system_path(target).make_preferred().wstring();
+    const std::wstring link = system_path(at).wstring();
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (folder) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
     if (CreateSymbolicLinkW(link.c_str(), to.c_str(), flags)) return true;
@@ -55,7 +55,7 @@ inline void remove_link(const std::string& at, bool folder) {
         run_unix("rm -f " + shell_quoted(unix_path_of(at)));
         return;
     }
-    const std::wstring link = utf8_path(at).wstring();
+    const std::wstring link = system_path(at).wstring();
     if (folder) {
         RemoveDirectoryW(link.c_str());
     } else {

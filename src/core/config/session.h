@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,12 +27,13 @@ struct WindowState {
     bool operator==(const WindowState&) const = default;
 };
 
-// One stored tab. Untitled documents are never stored.
+// One stored tab. Untitled documents are never stored. Paths are UTF-8 text,
+// as everywhere above the platform layer.
 struct SessionTab {
-    std::optional<std::filesystem::path> root;  // the tab's own root; unset = the workspace
-    std::filesystem::path path;                 // file path relative to its root
-    uint64_t cursor = 0;                        // caret position, chars
-    uint64_t top = 0;                           // char shown at the top of the view
+    std::optional<std::string> root;  // the tab's own root; unset = the workspace
+    std::string path;                 // file path relative to its root
+    uint64_t cursor = 0;              // caret position, chars
+    uint64_t top = 0;                 // char shown at the top of the view
 
     bool operator==(const SessionTab&) const = default;
 };
@@ -96,14 +96,14 @@ struct SessionSplit {
 
 // The session.toml record. Missing top-level keys take these defaults.
 struct Session {
-    std::optional<std::filesystem::path> workspace;  // absolute workspace folder
-    std::optional<SessionSplit> split;               // pane layout with tabs
-    float tree_width = 0.0f;                         // folder-tree panel width
-    float outline_width = 0.0f;                      // outline panel width
-    bool show_tree = false;                          // folder-tree panel shown
-    bool show_outline = false;                       // outline panel shown
-    std::vector<std::filesystem::path> recent;       // recent workspace folders, newest first
-    std::optional<WindowState> window;               // window geometry
+    std::optional<std::string> workspace;  // absolute workspace folder
+    std::optional<SessionSplit> split;     // pane layout with tabs
+    float tree_width = 0.0f;               // folder-tree panel width
+    float outline_width = 0.0f;            // outline panel width
+    bool show_tree = false;                // folder-tree panel shown
+    bool show_outline = false;             // outline panel shown
+    std::vector<std::string> recent;       // recent workspace folders, newest first
+    std::optional<WindowState> window;     // window geometry
     // Set by the reader, never written: splits nested deeper than
     // kMaxSplitDepth were folded into single panes.
     bool layout_simplified = false;

@@ -12,10 +12,6 @@ namespace {
 using Error = Err<std::string>;
 constexpr int64_t kI64Max = std::numeric_limits<int64_t>::max();
 
-std::filesystem::path path_from_utf8(std::string_view s) {
-    return std::filesystem::path(std::u8string(s.begin(), s.end()));
-}
-
 // Field readers for nested records: the key must be present with the type.
 Result<const toml::node*, std::string> required(const toml::table& t, std::string_view key) {
     const toml::node* n = t.get(key);
@@ -71,11 +67,11 @@ Result<SessionTab, std::string> read_tab(const toml::node& node) {
     if (const toml::node* r = t->get("root")) {
         auto s = r->as_string();
         if (!s) return Error{toml_type_error("root", "a string", *r)};
-        tab.root = path_from_utf8(s->get());
+        tab.root = s->get();
     }
     auto path = req_string(*t, "path");
     if (!path.ok()) return Err{std::move(path.error())};
-    tab.path = path_from_utf8(*path);
+    tab.path = std::move(*path);
     auto cursor = req_int(*t, "cursor", 0, kI64Max, "a non-negative integer");
     if (!cursor.ok()) return Err{std::move(cursor.error())};
     auto top = req_int(*t, "top", 0, kI64Max, "a non-negative integer");
@@ -203,7 +199,7 @@ Result<Session, std::string> session_from_toml(const toml::table& doc) {
     if (const toml::node* n = doc.get("workspace")) {
         auto str = n->as_string();
         if (!str) return Error{toml_type_error("workspace", "a string", *n)};
-        s.workspace = path_from_utf8(str->get());
+        s.workspace = str->get();
     }
     if (const toml::node* n = doc.get("split")) {
         auto t = n->as_table();
@@ -234,7 +230,7 @@ Result<Session, std::string> session_from_toml(const toml::table& doc) {
         for (const auto& e : *arr) {
             auto str = e.as_string();
             if (!str) return Error{toml_type_error("recent", "a string", e)};
-            s.recent.push_back(path_from_utf8(str->get()));
+            s.recent.push_back(str->get());
         }
     }
     if (const toml::node* n = doc.get("window")) {

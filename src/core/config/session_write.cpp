@@ -8,19 +8,17 @@ namespace {
 
 constexpr const char* kBadPath = "path contains invalid UTF-8 characters";
 
-// The path's text, or nullopt when it is not valid UTF-8.
-std::optional<std::string> path_text(const std::filesystem::path& p) {
-    std::u8string u = p.u8string();
-    std::string s(u.begin(), u.end());
-    if (check_utf8(s).state != Utf8State::Complete) return std::nullopt;
-    return s;
+// Paths enter the program as UTF-8; one that does not (a record built by
+// hand) is refused whole rather than written as a file no reader accepts.
+bool valid_path_text(const std::string& p) {
+    return check_utf8(p).state == Utf8State::Complete;
 }
 
 bool paths_ok(const SessionSplit& split) {
     if (auto* pane = std::get_if<SessionSplit::Pane>(&split.node)) {
         for (const auto& tab : pane->tabs) {
-            if (tab.root && !path_text(*tab.root)) return false;
-            if (!path_text(tab.path)) return false;
+            if (tab.root && !valid_path_text(*tab.root)) return false;
+            if (!valid_path_text(tab.path)) return false;
         }
         return true;
     }
@@ -29,14 +27,14 @@ bool paths_ok(const SessionSplit& split) {
 }
 
 void serialize_optional_path(TomlWriter& w, std::string_view key,
-                             const std::optional<std::filesystem::path>& p) {
-    if (p) w.string(key, *path_text(*p));
+                             const std::optional<std::string>& p) {
+    if (p) w.string(key, *p);
 }
 
-void serialize_recent_list(TomlWriter& w, const std::vector<std::filesystem::path>& recent) {
+void serialize_recent_list(TomlWriter& w, const std::vector<std::string>& recent) {
     std::vector<std::string> texts;
     texts.reserve(recent.size());
-    for (const auto& p : recent) texts.push_back(*path_text(p));
+    for (const auto& p : recent) texts.push_back(p);
     w.string_array("recent", texts);
 }
 
@@ -61,7 +59,7 @@ void serialize_session_split(TomlWriter& w, std::vector<std::string_view>& path,
         for (const auto& tab : pane->tabs) {
             w.array_table(path);
             serialize_optional_path(w, "root", tab.root);
-            w.string("path", *path_text(tab.path));
+            w.string("path", tab.path);
             w.u64("cursor", tab.cursor);
             w.u64("top", tab.top);
         }
@@ -94,8 +92,8 @@ void serialize_window_state(TomlWriter& w, const std::optional<WindowState>& win
 
 Result<std::string, std::string> session_to_toml(const Session& s) {
     // Check every path first so that nothing is produced for a bad one.
-    bool ok = !s.workspace || path_text(*s.workspace);
-    for (const auto& p : s.recent) ok = ok && path_text(p);
+    bool ok = !s.workspace || valid_path_text(*s.workspace);
+    for (const auto& p : s.recent) ok = ok && valid_path_text(p);
     if (s.split) ok = ok && paths_ok(*s.split);
     if (!ok) return Err{std::string(kBadPath)};
 

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "base/ascii.h"
-#include "base/name_text.h"
 #include "base/utf8.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/item_name.h"
+#include "platform/files/shown_path.h"
 #include "platform/md4c_html/md4c_html_library.h"
 
 namespace tsry {
@@ -84,9 +84,24 @@ class DirectionAdder {
     bool after_lt_ = false;
 };
 
-bool same_file_name(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return ascii_lower(clean_relative_path(parse_relative_path(a.string()))) ==
-           ascii_lower(clean_relative_path(parse_relative_path(b.string())));
+bool same_file_name(std::string_view a, std::string_view b) {
+    return ascii_lower(clean_relative_path(parse_relative_path(a))) ==
+           ascii_lower(clean_relative_path(parse_relative_path(b)));
+}
+
+// Where the last name of path begins.
+size_t name_start(std::string_view path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
+// Where the extension of path begins (its dot), or the path's end when the
+// last name has none: a dot that is the name's first character starts no
+// extension (".notes" is a whole name).
+size_t extension_start(std::string_view path) {
+    const size_t name = name_start(path);
+    const size_t dot = path.rfind('.');
+    return dot == std::string_view::npos || dot <= name ? path.size() : dot;
 }
 
 constexpr std::string_view kSelfOverwrite =
@@ -94,27 +109,21 @@ constexpr std::string_view kSelfOverwrite =
 
 }  // namespace
 
-Result<std::filesystem::path, std::string> export_target_path(
-    const std::filesystem::path& document_path) {
-    std::filesystem::path out = document_path;
-    out.replace_extension("html");
+Result<std::string, std::string> export_target_path(std::string_view document_path) {
+    std::string out(document_path.substr(0, extension_start(document_path)));
+    out += ".html";
     if (same_file_name(out, document_path)) return Err{std::string(kSelfOverwrite)};
     // A note found with a name Windows keeps ("nul.md") would give a page
     // that Windows opens as the device.
-    const std::u8string name = out.filename().u8string();
-    if (auto refused = refused_item_name(
-            std::string_view(reinterpret_cast<const char*>(name.data()), name.size()))) {
+    if (auto refused = refused_item_name(std::string_view(out).substr(name_start(out)))) {
         return Err{std::move(*refused)};
     }
     return out;
 }
 
-std::string export_title(const std::filesystem::path& out_path) {
-    // The name's UTF-8 form on both systems (string() would give Windows'
-    // ANSI code page).
-    const std::u8string stem = out_path.stem().u8string();
-    std::string title =
-        lossy_utf8(std::string_view(reinterpret_cast<const char*>(stem.data()), stem.size()));
+std::string export_title(std::string_view out_path) {
+    const size_t name = name_start(out_path);
+    std::string title = lossy_utf8(out_path.substr(name, extension_start(out_path) - name));
     replace_all(title, "&", "&amp;");
     replace_all(title, "<", "&lt;");
     return title;
@@ -127,13 +136,12 @@ std::string export_page_head(std::string_view title) {
     return head;
 }
 
-Result<std::string, std::string> render_export_page(const Rope& text,
-                                                    const std::filesystem::path& out_path) {
+Result<std::string, std::string> render_export_page(const Rope& text, std::string_view out_path) {
     return render_export_page(text, out_path, md4c_html_library());
 }
 
 Result<std::string, std::string> render_export_page(
-    const Rope& text, const std::filesystem::path& out_path,
+    const Rope& text, std::string_view out_path,
     const Result<Md4cHtmlLibrary, std::string>& renderer) {
     if (!renderer.ok()) return Err{renderer.error()};
     std::string page = export_page_head(export_title(out_path));
@@ -159,12 +167,12 @@ void export_html_thread(const ExportJob& job, const ExportSink& post) {
         post(msg::Status{"Cannot export: " + page.error()});
         return;
     }
-    Status<> written = job.storage->write_atomically(job.out_path.string(), Rope::from_text(*page));
+    Status<> written = job.storage->write_atomically(job.out_path, Rope::from_text(*page));
     if (!written.ok()) {
         post(msg::Status{"Cannot export: " + written.error().display()});
         return;
     }
-    post(msg::Status{"Exported " + name_text(job.out_path.string())});
+    post(msg::Status{"Exported " + shown_path(job.out_path)});
 }
 
 }  // namespace tsry

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "base/check.h"
-#include "base/name_text.h"
 #include "platform/files/files_win32.h"
 #include "platform/files/os_error.h"
+#include "platform/files/shown_path.h"
 #include "platform/watcher/watcher.h"
 
 namespace tsry {
@@ -94,11 +94,11 @@ void run(const std::shared_ptr<WatchState>& state) {
         if (!reading) {
             const DWORD err = GetLastError();
             if (err == ERROR_NOTIFY_ENUM_DIR) {
-                state->handler(WatchFailure{"Changes in " + name_text(state->folder) +
+                state->handler(WatchFailure{"Changes in " + shown_path(state->folder) +
                                             " were lost: too many at once"});
                 continue;
             }
-            state->handler(WatchFailure{"Cannot watch " + name_text(state->folder) + ": " +
+            state->handler(WatchFailure{"Cannot watch " + shown_path(state->folder) + ": " +
                                         os_error(static_cast<int>(err)).message});
             return;
         }
@@ -119,14 +119,14 @@ void run(const std::shared_ptr<WatchState>& state) {
             else if (err == ERROR_OPERATION_ABORTED)
                 return;
             else {
-                state->handler(WatchFailure{"Cannot watch " + name_text(state->folder) + ": " +
+                state->handler(WatchFailure{"Cannot watch " + shown_path(state->folder) + ": " +
                                             os_error(static_cast<int>(err)).message});
                 return;
             }
         }
         if (state->stopping.load()) return;
         if (got == 0) {
-            state->handler(WatchFailure{"Changes in " + name_text(state->folder) +
+            state->handler(WatchFailure{"Changes in " + shown_path(state->folder) +
                                         " were lost: too many at once"});
             continue;
         }
@@ -174,7 +174,7 @@ class Win32Watcher final : public RecursiveWatcher {
 
 IoError cannot_watch(const std::string& folder, const IoError& why) {
     return IoError::make(IoErrorKind::Other,
-                         "Cannot watch " + name_text(folder) + ": " + why.message);
+                         "Cannot watch " + shown_path(folder) + ": " + why.message);
 }
 
 Result<std::unique_ptr<RecursiveWatcher>> start(const std::string& root, const std::string& folder,

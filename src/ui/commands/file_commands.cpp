@@ -1,6 +1,5 @@
 // File commands: dialogs, saving, reloading from disk, new and closed tabs,
 // export and quitting.
-#include <filesystem>
 
 #include "core/export/export_html.h"
 #include "core/storage/workspace_path.h"
@@ -21,11 +20,9 @@ namespace {
 // The open document of a closed tab's file, if any. A tab without a root was
 // a workspace file.
 Document* open_document_of(Tabs& tabs, const WorkspaceState& workspace, const SessionTab& tab) {
-    std::optional<std::string> root =
-        tab.root ? std::optional<std::string>(tab.root->string()) : workspace.workspace_root;
+    const std::optional<std::string>& root = tab.root ? tab.root : workspace.workspace_root;
     for (auto& [id, doc] : tabs.documents)
-        if (doc.path && same_path(*doc.path, tab.path.string()) && same_root(doc.root, root))
-            return &doc;
+        if (doc.path && same_path(*doc.path, tab.path) && same_root(doc.root, root)) return &doc;
     return nullptr;
 }
 
@@ -120,12 +117,12 @@ void cmd_export_html(EditContext& e, const AppServices& services) {
         set_status(e.fx, "Save the file first, then export it.");
         return;
     }
-    auto target = export_target_path(std::filesystem::path(*doc.path));
+    auto target = export_target_path(*doc.path);
     if (!target) {
         set_status(e.fx, "Cannot export: " + target.error());
         return;
     }
-    ExportJob job{doc.buffer.text, doc.storage, *target, std::filesystem::path(*doc.path)};
+    ExportJob job{doc.buffer.text, doc.storage, *target, *doc.path};
     spawn(services, [job = std::move(job), proxy = services.proxy] {
         export_html_thread(job, [&proxy](msg::Status m) { proxy.post(std::move(m)); });
     });

@@ -38,7 +38,7 @@ void settings_error(Config& config, Effects& fx, const std::string& text, bool f
 // would forget them.
 void take_recent(WorkspaceState& workspace, const Session& session) {
     workspace.recent_folders.clear();
-    for (const auto& folder : session.recent) workspace.recent_folders.push_back(folder.string());
+    workspace.recent_folders = session.recent;
 }
 
 // A document edited since the exit was asked for: its edits would be lost.

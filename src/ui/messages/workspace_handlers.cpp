@@ -8,6 +8,7 @@
 #include "core/storage/workspace_path.h"
 #include "core/workspace/change_reach.h"
 #include "platform/files/files.h"
+#include "platform/files/shown_path.h"
 #include "ui/documents/disk_check.h"
 #include "ui/documents/documents.h"
 #include "ui/documents/open.h"
@@ -210,7 +211,7 @@ void handle(ShellContext& c, msg::OutsideFileResolved m) {
         // the open tabs nor open the file in the old workspace.
         auto canonical = canonical_folder(first->location->first);
         if (!canonical) {
-            set_status(c.fx, "Cannot open folder " + name_text(first->location->first) + ": " +
+            set_status(c.fx, "Cannot open folder " + shown_path(first->location->first) + ": " +
                                  canonical.error());
             return;
         }

@@ -31,15 +31,14 @@ struct Restore {
 };
 
 std::optional<DocumentId> restore_tab(Restore& r, SessionTab tab) {
-    if (holds_backslash(tab.path.string())) {
-        set_status(r.fx, backslash_refused(tab.path.string()));
+    if (holds_backslash(tab.path)) {
+        set_status(r.fx, backslash_refused(tab.path));
         return std::nullopt;
     }
     // A file whose folder now lies inside the workspace is a workspace file:
     // an own storage would let the tree open a second document on it.
     adopt_workspace_root(r.workspace, tab);
-    const std::string stored = tab.path.string();
-    const RelativePath parsed = parse_relative_path(stored);
+    const RelativePath parsed = parse_relative_path(tab.path);
     // Only plain names: an absolute path or ".." would reach outside the root.
     if (!parsed.relative || parsed.names.empty()) return std::nullopt;
 
@@ -47,7 +46,7 @@ std::optional<DocumentId> restore_tab(Restore& r, SessionTab tab) {
     const DocumentId id{r.tabs.next_id++};
     Document d = init_document(id);
     d.path = clean_relative_path(parsed);
-    d.root = tab.root ? std::optional<std::string>(tab.root->string()) : ws.workspace_root;
+    d.root = tab.root ? tab.root : ws.workspace_root;
     if (same_root(d.root, ws.workspace_root)) {
         d.storage = ws.workspace_storage;
     } else {
@@ -164,11 +163,11 @@ float stored_panel_width(float width, float fallback) {
 
 void apply_session(ShellContext& c, PanelState& panels, Session session) {
     if (session.workspace)
-        open_workspace(c.workspace, c.modal, c.services, c.fx, session.workspace->string());
+        open_workspace(c.workspace, c.modal, c.services, c.fx, *session.workspace);
     panels.tree_width = stored_panel_width(session.tree_width, kStyle.tree_width);
     panels.outline_width = stored_panel_width(session.outline_width, kStyle.outline_width);
     c.workspace.recent_folders.clear();
-    for (const auto& folder : session.recent) c.workspace.recent_folders.push_back(folder.string());
+    c.workspace.recent_folders = std::move(session.recent);
     panels.show_tree = session.show_tree;
     panels.show_outline = session.show_outline;
     if (!session.split) return;  // the pane layout and its untitled tab stay

@@ -2,10 +2,10 @@
 #include <string>
 #include <utility>
 
-#include "base/name_text.h"
 #include "base/utf8.h"
 #include "core/config_threads/config_threads.h"
 #include "core/storage/workspace_path.h"
+#include "platform/files/shown_path.h"
 #include "ui/documents/documents.h"
 #include "ui/session/session_state.h"
 #include "ui/state/app.h"
@@ -39,12 +39,12 @@ std::optional<SessionTab> stored_tab(const WorkspaceState& w, const Document& d,
         writable(*d.path) && (in_workspace ? omit.workspace_written : writable(*d.root));
     if (!ok) {
         std::string shown = d.root ? *d.root + "/" + *d.path : *d.path;
-        omit.names->push_back(name_text(shown));
+        omit.names->push_back(shown_path(shown));
         return std::nullopt;
     }
     SessionTab tab;
-    if (!in_workspace) tab.root = std::filesystem::path(*d.root);
-    tab.path = std::filesystem::path(*d.path);
+    if (!in_workspace) tab.root = *d.root;
+    tab.path = *d.path;
     tab.cursor = d.buffer.cursor;
     tab.top = d.view.layout_start;
     return tab;
@@ -158,9 +158,9 @@ BuiltSession build_session(const Tabs& tabs, const WorkspaceState& w, const Pane
     const Omit omit = omit_for(w, &out.left_out);
     if (const auto& root = w.workspace_root) {
         if (omit.workspace_written)
-            s.workspace = std::filesystem::path(*root);
+            s.workspace = *root;
         else
-            out.left_out.push_back(name_text(*root));
+            out.left_out.push_back(shown_path(*root));
     }
     s.split = convert(tabs, w, tabs.split_tree, omit);
     s.tree_width = panels.tree_width;
@@ -171,7 +171,7 @@ BuiltSession build_session(const Tabs& tabs, const WorkspaceState& w, const Pane
         if (writable(folder))
             s.recent.emplace_back(folder);
         else
-            out.left_out.push_back(name_text(folder));
+            out.left_out.push_back(shown_path(folder));
     }
     s.window = session_window(screen);
     return out;

@@ -1,7 +1,5 @@
 #include "ui/state/document.h"
 
-#include <filesystem>
-
 #include "base/name_text.h"
 
 namespace tsry {
@@ -16,8 +14,11 @@ Document init_document(DocumentId id) {
 
 std::string tab_title(const Document& d) {
     if (d.path) {
-        std::filesystem::path p(*d.path);
-        std::string name = p.filename().string();
+        // A document's path is relative, its names separated by "/" (or "\"
+        // as typed on Windows): the title is the last one.
+        const std::string_view path = *d.path;
+        const size_t cut = path.find_last_of("/\\");
+        const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
         if (!name.empty() && name != "." && name != "..") return name_text(name);
     }
     return "Untitled.md";

@@ -9,6 +9,7 @@
 #include "core/workspace/fuzzy.h"
 #include "core/workspace/text_search.h"
 #include "platform/files/files.h"
+#include "platform/files/shown_path.h"
 
 namespace tsry {
 namespace {
@@ -39,8 +40,8 @@ std::vector<OverlayEntry> find_rows(const SearchRequest& r) {
 }
 
 std::optional<std::vector<OverlayEntry>> file_rows(const SearchRequest& r) {
-    // Paths are scored and shown as text; the action keeps the bytes that
-    // reach the file.
+    // Paths are scored and shown as the user reads them (the system's
+    // separator); the action keeps the bytes that reach the file.
     struct Scored {
         int32_t score;
         const std::string* path;
@@ -50,7 +51,7 @@ std::optional<std::vector<OverlayEntry>> file_rows(const SearchRequest& r) {
     if (r.files) {
         for (const std::string& path : *r.files) {
             if (superseded(r.counter, r.generation)) return std::nullopt;
-            std::string text = name_text(path);
+            std::string text = shown_path(path);
             if (auto score = fuzzy_score(r.query, text))
                 scored.push_back(Scored{*score, &path, std::move(text)});
         }
@@ -78,7 +79,7 @@ std::optional<std::vector<OverlayEntry>> workspace_rows(const SearchRequest& r) 
     if (!found) return std::nullopt;
     for (FileMatches& file : *found) {
         for (TextMatch& m : file.matches) {
-            std::string detail = name_text(file.path) + ":" + std::to_string(m.line + 1);
+            std::string detail = shown_path(file.path) + ":" + std::to_string(m.line + 1);
             rows.push_back(hit_row(file.path, std::move(m), std::move(detail)));
         }
     }
@@ -98,11 +99,13 @@ std::optional<OverlayEntry> recent_row(const std::string& folder, std::string_vi
                                        const FolderExists& exists) {
     if (workspace_root && same_path(folder, *workspace_root)) return std::nullopt;
     if (!exists(folder)) return std::nullopt;
-    std::string text = name_text(folder);
+    std::string text = shown_path(folder);
     if (!fuzzy_score(query, text)) return std::nullopt;
+    // The last name as the system splits the path ("C:\" and "/" have none).
     std::string_view trimmed = folder;
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-    const std::string_view name = split_at_last_slash(trimmed).name;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
+    const std::string path(trimmed);
+    const std::string name = relative_path_below(path, parent_folder(path)).value_or("");
     OverlayEntry entry;
     entry.label = name.empty() ? text : name_text(name);
     entry.detail = std::move(text);

@@ -7,6 +7,7 @@
 #include "base/overloaded.h"
 #include "core/storage/workspace_path.h"
 #include "platform/files/files.h"
+#include "platform/files/shown_path.h"
 #include "ui/documents/documents.h"
 #include "ui/state/app.h"
 #include "ui/state/effects.h"
@@ -110,7 +111,7 @@ bool open_workspace(WorkspaceState& w, ModalState& modal, const AppServices& ser
                     std::string folder) {
     auto canonical = canonical_folder(folder);
     if (!canonical) {
-        set_status(fx, "Cannot open folder " + name_text(folder) + ": " + canonical.error());
+        set_status(fx, "Cannot open folder " + shown_path(folder) + ": " + canonical.error());
         fx.redraw = true;
         return false;
     }
@@ -153,7 +154,7 @@ void switch_workspace(ShellContext& c, std::string folder) {
     // A folder that cannot be opened must not cost the open tabs.
     auto canonical = canonical_folder(folder);
     if (!canonical) {
-        set_status(c.fx, "Cannot open folder " + name_text(folder) + ": " + canonical.error());
+        set_status(c.fx, "Cannot open folder " + shown_path(folder) + ": " + canonical.error());
         c.fx.redraw = true;
         return;
     }

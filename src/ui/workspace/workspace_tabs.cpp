@@ -22,7 +22,7 @@ std::optional<std::string> workspace_path_of(const WorkspaceState& w, std::strin
 
 void adopt_workspace_root(const WorkspaceState& w, SessionTab& tab) {
     if (!tab.root) return;
-    auto inside = workspace_path_of(w, tab.root->string(), tab.path.string());
+    auto inside = workspace_path_of(w, *tab.root, tab.path);
     if (!inside) return;
     tab.root.reset();  // a tab without a root is a workspace tab
     tab.path = *inside;

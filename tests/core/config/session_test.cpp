@@ -9,11 +9,9 @@
 namespace tsry {
 namespace {
 
-namespace fs = std::filesystem;
-
 SessionTab tab(std::string path, uint64_t cursor, uint64_t top,
-               std::optional<fs::path> root = std::nullopt) {
-    return SessionTab{std::move(root), fs::path(std::move(path)), cursor, top};
+               std::optional<std::string> root = std::nullopt) {
+    return SessionTab{std::move(root), std::move(path), cursor, top};
 }
 
 SessionSplit pane(std::vector<SessionTab> tabs, uint64_t active) {
@@ -49,14 +47,15 @@ TEST(Session, EmptyFileGivesDefaults) {
 
 TEST(Session, WritesTheFixedLayout) {
     Session s;
-    s.workspace = fs::path("C:\\Notes");
+    s.workspace = std::string("C:\\Notes");
     s.tree_width = 260.0f;
     s.outline_width = 220.5f;
     s.show_tree = true;
     s.show_outline = false;
-    s.recent = {fs::path("C:\\Notes"), fs::path("/home/me/it's"), fs::path("/plain")};
-    s.split = split(false, 0.5f, pane({tab("a.md", 3, 0)}, 0),
-                    pane({tab("sub\\b.md", 10, 2, fs::path("D:\\Other")), tab("c.md", 0, 0)}, 1));
+    s.recent = {std::string("C:\\Notes"), std::string("/home/me/it's"), std::string("/plain")};
+    s.split =
+        split(false, 0.5f, pane({tab("a.md", 3, 0)}, 0),
+              pane({tab("sub\\b.md", 10, 2, std::string("D:\\Other")), tab("c.md", 0, 0)}, 1));
     s.window = WindowState{-8, 20, 1280, 800, true};
     EXPECT_EQ(write(s),
               "workspace = 'C:\\Notes'\n"
@@ -99,10 +98,10 @@ TEST(Session, WritesTheFixedLayout) {
 
 TEST(Session, RecentListForms) {
     Session one;
-    one.recent = {fs::path("/a")};
+    one.recent = {std::string("/a")};
     EXPECT_NE(write(one).find("recent = [\"/a\"]\n"), std::string::npos);
     Session three;
-    three.recent = {fs::path("/a"), fs::path("/b"), fs::path("/c")};
+    three.recent = {std::string("/a"), std::string("/b"), std::string("/c")};
     EXPECT_NE(write(three).find("recent = [\n    \"/a\",\n    \"/b\",\n    \"/c\",\n]\n"),
               std::string::npos);
 }
@@ -119,19 +118,20 @@ TEST(Session, EmptyPaneWritesEmptyTabs) {
 
 TEST(Session, WriteThenReadRoundTrips) {
     std::vector<Session> sessions(4);
-    sessions[1].workspace = fs::path("/home/me/notes");
-    sessions[1].recent = {fs::path("/home/me/notes")};
+    sessions[1].workspace = std::string("/home/me/notes");
+    sessions[1].recent = {std::string("/home/me/notes")};
     sessions[1].split = pane({tab("README.md", 5, 1)}, 0);
     sessions[1].tree_width = 1e20f;
     sessions[1].outline_width = -0.0f;
 
     Session& deep = sessions[2];
-    deep.workspace = fs::path("C:\\Users\\O'Brien\\Notes");  // backslashes and a single quote
-    deep.recent = {fs::path("C:\\a \"quoted\""), fs::path("/line\nbreak"), fs::path("/tab\there")};
+    deep.workspace = std::string("C:\\Users\\O'Brien\\Notes");  // backslashes and a single quote
+    deep.recent = {std::string("C:\\a \"quoted\""), std::string("/line\nbreak"),
+                   std::string("/tab\there")};
     deep.show_outline = true;
     deep.split = split(
         true, 0.25f,
-        split(false, 0.75f, pane({}, 0), pane({tab("x\ny.md", 1, 0, fs::path("/r\"oot"))}, 0)),
+        split(false, 0.75f, pane({}, 0), pane({tab("x\ny.md", 1, 0, std::string("/r\"oot"))}, 0)),
         pane({tab("a.md", 0, 0), tab("b.md", 18446744073709551615ull >> 1, 7)}, 1));
     deep.window = WindowState{INT32_MIN, INT32_MAX, 0, UINT32_MAX, false};
 
@@ -148,6 +148,28 @@ TEST(Session, WriteThenReadRoundTrips) {
         ASSERT_TRUE(back.ok()) << back.error() << "\n" << text;
         EXPECT_EQ(*back, s) << text;
     }
+}
+
+// The names Windows users have, in the profile folder, the workspace and the
+// notes: written as their own UTF-8 bytes and read back equal, so a restart
+// finds the same workspace and tabs (never "CafÃ©" growing at each run).
+TEST(Session, NamesOutsideAsciiAreWrittenAsTheyAreAndReadBack) {
+    const std::string workspace = "C:\\Users\\Jos\u00e9\\Documents\\Caf\u00e9 \u00f1otes";
+    Session s;
+    s.workspace = workspace;
+    s.recent = {workspace, "/home/\u7530\u4e2d/\u65e5\u672c\u8a9e"};
+    s.split = pane({tab("Cr\u00e8me br\u00fbl\u00e9e.md", 3, 0), tab("\u65e5\u672c\u8a9e.md", 1, 0),
+                    tab("sub/emoji \U0001F642.md", 0, 0, "C:\\Users\\\u0141ukasz")},
+                   2);
+    const std::string text = write(s);
+    for (const std::string& line : {"workspace = '" + workspace + "'\n",
+                                    std::string("path = \"Cr\u00e8me br\u00fbl\u00e9e.md\"\n"),
+                                    std::string("path = \"sub/emoji \U0001F642.md\"\n"),
+                                    std::string("root = 'C:\\Users\\\u0141ukasz'\n")})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+    auto back = parse_session(text);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(*back, s);
 }
 
 TEST(Session, UnreadableSessions) {
@@ -238,7 +260,7 @@ TEST(Session, DeepNestingFoldsIntoOnePane) {
     const auto* folded = std::get_if<SessionSplit::Pane>(&at->node);
     ASSERT_NE(folded, nullptr);
     std::vector<std::string> paths;
-    for (const SessionTab& t : folded->tabs) paths.push_back(t.path.string());
+    for (const SessionTab& t : folded->tabs) paths.push_back(t.path);
     std::vector<std::string> want{"deepest.md"};
     for (int i = kDepth; i >= kMaxSplitDepth; --i) want.push_back("p" + std::to_string(i) + ".md");
     EXPECT_EQ(paths, want);
@@ -272,9 +294,9 @@ TEST(Session, FoldedPartIsStillReadStrictly) {
 TEST(Session, PathsThatAreNotUtf8AreNotWritten_LinuxOnly) {
     const char* message = "path contains invalid UTF-8 characters";
     std::vector<Session> cases(4);
-    cases[0].workspace = fs::path("/bad\xff");
-    cases[1].recent = {fs::path("/ok"), fs::path("/bad\xc3")};
-    cases[2].split = pane({tab("ok.md", 0, 0, fs::path("/root\xfe"))}, 0);
+    cases[0].workspace = std::string("/bad\xff");
+    cases[1].recent = {std::string("/ok"), std::string("/bad\xc3")};
+    cases[2].split = pane({tab("ok.md", 0, 0, std::string("/root\xfe"))}, 0);
     cases[3].split = split(false, 0.5f, pane({}, 0), pane({tab("b\xff.md", 0, 0)}, 0));
     for (const auto& s : cases) {
         auto got = session_to_toml(s);

@@ -51,7 +51,7 @@ TEST(ExportTitle, EscapesOnlyAmpersandAndLessThan) {
 #endif
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(export_title(utf8_path(c.out_path)), c.title) << c.out_path;
+        EXPECT_EQ(export_title(c.out_path), c.title) << c.out_path;
     }
 }
 
@@ -71,7 +71,7 @@ TEST(ExportTargetPath, ReplacesTheExtensionWithHtml) {
     for (const Case& c : cases) {
         auto page = export_target_path(c.document);
         ASSERT_TRUE(page.ok()) << c.document;
-        EXPECT_EQ(page->string(), c.page) << c.document;
+        EXPECT_EQ(*page, c.page) << c.document;
     }
 }
 
@@ -228,6 +228,13 @@ ExportJob job_for(const TempFolder& folder, const std::string& text, const std::
                      document};
 }
 
+// The status line writes a path the system's way.
+#if defined(_WIN32)
+constexpr const char* kSep = "\\";
+#else
+constexpr const char* kSep = "/";
+#endif
+
 TEST(ExportThread, WritesThePageAndReportsItsPath) {
     TempFolder folder;
     folder.make_folder("notes");
@@ -235,10 +242,46 @@ TEST(ExportThread, WritesThePageAndReportsItsPath) {
     Posted posted;
     export_html_thread(job_for(folder, "Some *text*\n", "notes/Plan.html", "notes/Plan.md"),
                        posted.sink());
-    EXPECT_EQ(posted.texts, std::vector<std::string>{"Exported notes/Plan.html"});
+    EXPECT_EQ(posted.texts,
+              std::vector<std::string>{std::string("Exported notes") + kSep + "Plan.html"});
     EXPECT_EQ(folder.read("notes/Plan.html"),
               export_page_head("Plan") + "<p dir=\"auto\">Some <em>text</em></p>\n");
     EXPECT_EQ(folder.temp_files("notes"), 0);
+}
+
+// Names as Windows users have them: the page is written under the name the
+// document's own gives, its title is that name, and the status line reads it
+// back unchanged (a path made from narrow text on Windows had "CrÃ¨me" in
+// all three).
+TEST(ExportThread, NamesOutsideAsciiAreKeptInTheFileTheTitleAndTheStatus) {
+    struct Case {
+        const char* document;
+        const char* page;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {"Caf\u00e9 \u00f1otes/Cr\u00e8me br\u00fbl\u00e9e.md",
+         "Caf\u00e9 \u00f1otes/Cr\u00e8me br\u00fbl\u00e9e.html", "Cr\u00e8me br\u00fbl\u00e9e"},
+        {"Caf\u00e9 \u00f1otes/\u65e5\u672c\u8a9e.md",
+         "Caf\u00e9 \u00f1otes/\u65e5\u672c\u8a9e.html", "\u65e5\u672c\u8a9e"},
+        {"Caf\u00e9 \u00f1otes/emoji \U0001F642.md", "Caf\u00e9 \u00f1otes/emoji \U0001F642.html",
+         "emoji \U0001F642"},
+    };
+    TempFolder folder;
+    folder.make_folder("Caf\u00e9 \u00f1otes");
+    for (const Case& c : cases) {
+        auto page = export_target_path(c.document);
+        ASSERT_TRUE(page.ok()) << c.document;
+        EXPECT_EQ(*page, c.page);
+        Posted posted;
+        export_html_thread(job_for(folder, "# x\n", *page, c.document), posted.sink());
+        std::string shown = std::string("Exported ") + c.page;
+        shown.replace(shown.find('/'), 1, kSep);
+        EXPECT_EQ(posted.texts, std::vector<std::string>{shown});
+        EXPECT_EQ(folder.read(c.page).substr(0, export_page_head(c.title).size()),
+                  export_page_head(c.title))
+            << c.page;
+    }
 }
 
 TEST(ExportThread, RemovedFolderReportsTheSystemErrorAndLeavesNoTemporaryFile) {

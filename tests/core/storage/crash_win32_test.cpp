@@ -59,7 +59,7 @@ const std::string& new_text() {
 // naming the folder. It says when its texts are ready, then rewrites
 // doc.md, alternating the texts, until it is killed.
 [[noreturn]] void write_until_killed(const std::string& folder) {
-    const std::filesystem::path at = utf8_path(folder);
+    const std::filesystem::path at = system_path(folder);
     auto canonical = canonical_path(folder);
     if (!canonical) ExitProcess(4);
     FolderStorage storage(*canonical);
@@ -124,8 +124,8 @@ TargetRead read_when_free(const std::filesystem::path& file) {
 
 // The folder as Linux sees it (names, sizes, inodes), for a failure's report.
 std::string folder_seen_by_linux(const TempFolder& dir) {
-    const std::string listing = utf8_text(dir.plain_at("listing.txt"));
-    const std::string unix_dir = testing::unix_path_of(utf8_text(dir.plain_at("")));
+    const std::string listing = path_text(dir.plain_at("listing.txt"));
+    const std::string unix_dir = testing::unix_path_of(path_text(dir.plain_at("")));
     const std::string unix_listing = testing::unix_path_of(listing);
     (void)testing::run_unix("ls -lai " + testing::shell_quoted(unix_dir) + " > " +
                             testing::shell_quoted(unix_listing) + " 2>&1; df -h " +
@@ -137,9 +137,9 @@ std::string folder_seen_by_linux(const TempFolder& dir) {
 HANDLE start_writer(const TempFolder& dir, const std::string& mark) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    SetEnvironmentVariableW(L"TSRY_CRASH_WRITER", utf8_path(dir.path).c_str());
+    SetEnvironmentVariableW(L"TSRY_CRASH_WRITER", system_path(dir.path).c_str());
     std::wstring line =
-        L"\"" + std::wstring(self) + L"\" --gtest_list_tests " + utf8_path(mark).wstring();
+        L"\"" + std::wstring(self) + L"\" --gtest_list_tests " + system_path(mark).wstring();
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -206,7 +206,7 @@ TEST(AtomicWriteCrash, KilledWineWriterLeavesTheWholeOldOrTheWholeNewText_WineOn
             << folder_seen_by_linux(dir);
         ++(now == old_text() ? saw_old : saw_new);
         for (const auto& e : std::filesystem::directory_iterator(dir.plain_at(""))) {
-            if (utf8_text(e.path().filename()).rfind(".tmp", 0) != 0) continue;
+            if (path_text(e.path().filename()).rfind(".tmp", 0) != 0) continue;
             ++left;
             std::error_code ec;
             std::filesystem::remove(e.path(), ec);

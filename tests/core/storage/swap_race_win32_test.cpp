@@ -54,7 +54,7 @@ int rounds() {
 std::map<std::string, std::string> tree_of(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        const std::string rel = utf8_text(fs::relative(e.path(), folder));
+        const std::string rel = path_text(fs::relative(e.path(), folder));
         if (e.is_directory()) {
             out[rel + "/"] = "";
         } else {
@@ -142,7 +142,7 @@ struct SwapRace {
         for (const auto& e : fs::directory_iterator(at)) fs::remove_all(e.path());
         for (const auto& [rel, text] : outside_before) {
             if (rel.back() == '/') {
-                fs::create_directories(at / utf8_path(rel));
+                fs::create_directories(at / system_path(rel));
             } else {
                 outside.write(rel, text);
             }

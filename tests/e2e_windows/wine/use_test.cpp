@@ -371,8 +371,7 @@ TEST_F(WindowsUse, AnExportedPageIsTheLinuxBuildsExport) {
     ASSERT_TRUE(wait_until([&] { return file_exists(html) && !read_file(html).empty(); }, 30s))
         << "no page beside the note";
     // The Linux build's export of the same note.
-    const auto linux_page =
-        render_export_page(Rope::from_text(note), std::filesystem::path("page.html"));
+    const auto linux_page = render_export_page(Rope::from_text(note), "page.html");
     ASSERT_TRUE(linux_page.ok()) << linux_page.error();
     EXPECT_EQ(read_file(html), *linux_page);
 }

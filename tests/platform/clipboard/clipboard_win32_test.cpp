@@ -27,7 +27,7 @@ using testing::unix_path_of;
 // naming a folder; it opens the clipboard, says so, and keeps it open
 // until the folder holds "release" (at most a minute).
 [[noreturn]] void hold_clipboard(const std::string& folder) {
-    const std::filesystem::path at = utf8_path(folder);
+    const std::filesystem::path at = system_path(folder);
     if (!OpenClipboard(nullptr)) ExitProcess(3);
     CloseHandle(
         CreateFileW((at / "held").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
@@ -132,7 +132,7 @@ TEST_F(WineClipboard, AnEmptyClipboardIsNamedAsEmpty_WineOnly) {
 TEST_F(WineClipboard, AClipboardHeldByAnotherProcessIsNamedAsHeld_WineOnly) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    SetEnvironmentVariableW(L"TSRY_HOLD_CLIPBOARD", utf8_path(dir_.path).c_str());
+    SetEnvironmentVariableW(L"TSRY_HOLD_CLIPBOARD", system_path(dir_.path).c_str());
     std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_list_tests";
     STARTUPINFOW si{};
     si.cb = sizeof si;

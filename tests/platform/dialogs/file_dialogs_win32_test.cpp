@@ -41,7 +41,7 @@ constexpr CLSID kNoSuchDialog = {
     0x7d1f0a52, 0x3c4e, 0x4b8a, {0x9e, 0x21, 0x5f, 0x0c, 0x6d, 0x88, 0x13, 0xa4}};
 
 std::wstring wide(const std::string& utf8) {
-    return utf8_path(utf8).wstring();
+    return system_path(utf8).wstring();
 }
 
 std::wstring text_of(HWND window) {

@@ -338,10 +338,10 @@ TEST(Files, CanonicalPathResolvesTheFolderAsTheSystemReportsIt) {
 #if defined(_WIN32)
     // The extended form, reached from the plain one and from mixed separators.
     EXPECT_EQ(dir.path.rfind("\\\\?\\", 0), 0u) << dir.path;
-    auto plain = canonical_path(utf8_text(dir.plain_at("a/b")));
+    auto plain = canonical_path(path_text(dir.plain_at("a/b")));
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(*plain, dir.at("a/b"));
-    auto mixed = canonical_path(utf8_text(dir.plain_at("a")) + "/b");
+    auto mixed = canonical_path(path_text(dir.plain_at("a")) + "/b");
     ASSERT_TRUE(mixed.ok());
     EXPECT_EQ(*mixed, dir.at("a/b"));
 #endif

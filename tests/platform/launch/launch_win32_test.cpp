@@ -48,7 +48,7 @@ class BrowserSetting {
             old_ = std::wstring(old, bytes / sizeof(wchar_t));
             while (!old_->empty() && old_->back() == L'\0') old_->pop_back();
         }
-        put(utf8_path(value).wstring());
+        put(system_path(value).wstring());
     }
     ~BrowserSetting() {
         if (old_) {

@@ -24,8 +24,8 @@ TEST(Program, FolderHoldsTheProgramFile) {
     ASSERT_NE(folder, ".");
     // The test program itself is in it.
     bool found = false;
-    for (const auto& e : std::filesystem::directory_iterator(utf8_path(folder))) {
-        const std::string name = utf8_text(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(system_path(folder))) {
+        const std::string name = path_text(e.path().filename());
         found = found || name.rfind("test_process_program", 0) == 0;
     }
     EXPECT_TRUE(found) << folder;

@@ -25,7 +25,7 @@ std::string unix_path_of(const std::string& path) {
     auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!to_unix) std::abort();
-    const std::u16string wide = std::filesystem::path(utf8_path(path)).u16string();
+    const std::u16string wide = std::filesystem::path(system_path(path)).u16string();
     char* unix = to_unix(reinterpret_cast<const wchar_t*>(wide.c_str()));
     if (!unix) std::abort();
     std::string out(unix);

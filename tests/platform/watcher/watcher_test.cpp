@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/files/shown_path.h"
 #include "support/system_errors.h"
 #include "support/temp_folder.h"
 #include "support/wine.h"
@@ -155,8 +156,11 @@ TEST(Watcher, MissingRootFailsWithTheWatchersMessage) {
     auto watcher = watch_recursively(dir.at("missing"), got.handler());
     ASSERT_FALSE(watcher.ok());
     EXPECT_EQ(watcher.error().kind, IoErrorKind::Other);
+    // The folder as the user reads it: on Windows without the "\\?\" form
+    // the program opens it by.
     EXPECT_EQ(watcher.error().display(),
-              "Cannot watch " + dir.at("missing") + ": " + missing_file_message());
+              "Cannot watch " + shown_path(dir.at("missing")) + ": " + missing_file_message());
+    EXPECT_EQ(watcher.error().display().find("\\\\?\\"), std::string::npos);
 }
 
 TEST(Watcher, DroppingStopsTheHandler) {

@@ -93,8 +93,7 @@ TEST_F(FileCommandsTest, ReopenOfAFileThatIsOpenAgainActivatesItsTab) {
     doc(DocumentId{3}).path = "notes/a.md";
     doc(DocumentId{3}).root = "/work/notes-root";
     set_text(doc(DocumentId{3}), "0123456789", 0);
-    app().tabs.closed_tabs.push_back(
-        SessionTab{std::filesystem::path("/work/notes-root"), "notes//a.md", 7, 0});
+    app().tabs.closed_tabs.push_back(SessionTab{"/work/notes-root", "notes//a.md", 7, 0});
     run(K::Reopen);
     EXPECT_EQ(app().tabs.documents.size(), 2u);
     EXPECT_EQ(active_document_id(app().tabs), DocumentId{3});

@@ -112,10 +112,10 @@ TEST(CloseDocument, TabsWithAFileGoOntoTheClosedTabStack) {
         }
         ASSERT_EQ(h.app.tabs.closed_tabs.size(), 1u) << c.name;
         const SessionTab& tab = h.app.tabs.closed_tabs.back();
-        EXPECT_EQ(tab.path.string(), *c.path) << c.name;
+        EXPECT_EQ(tab.path, *c.path) << c.name;
         EXPECT_EQ(tab.root.has_value(), c.root.has_value()) << c.name;
         if (c.root && tab.root) {
-            EXPECT_EQ(tab.root->string(), *c.root) << c.name;
+            EXPECT_EQ(*tab.root, *c.root) << c.name;
         }
         EXPECT_EQ(tab.cursor, 12u) << c.name;
         EXPECT_EQ(tab.top, 9u) << c.name;
@@ -133,8 +133,8 @@ TEST(CloseDocument, ClosedTabKeepsItsFolderAcrossAWorkspaceSwitch) {
     h.app.workspace.workspace_root = "/home/u/private";
     ASSERT_EQ(h.app.tabs.closed_tabs.size(), 1u);
     ASSERT_TRUE(h.app.tabs.closed_tabs[0].root.has_value());
-    EXPECT_EQ(h.app.tabs.closed_tabs[0].root->string(), "/home/u/work");
-    EXPECT_EQ(h.app.tabs.closed_tabs[0].path.string(), "todo.md");
+    EXPECT_EQ(*h.app.tabs.closed_tabs[0].root, "/home/u/work");
+    EXPECT_EQ(h.app.tabs.closed_tabs[0].path, "todo.md");
 }
 
 TEST(CloseDocument, DirtyDocumentAsksFirst) {
@@ -335,7 +335,7 @@ TEST(ResetDocuments, KeepsTheStackAndCountsIdsUp) {
     EXPECT_EQ(h.pane(h.app.tabs.active_pane).tabs, std::vector<DocumentId>{fresh});
     EXPECT_EQ(active_document_id(h.app.tabs), fresh);
     ASSERT_EQ(h.app.tabs.closed_tabs.size(), 1u);
-    EXPECT_EQ(h.app.tabs.closed_tabs[0].path.string(), "a.md");
+    EXPECT_EQ(h.app.tabs.closed_tabs[0].path, "a.md");
     EXPECT_EQ(h.forgotten(), before);
     // The whole old map goes to one drop thread.
     EXPECT_EQ(h.services.tasks.size(), 1u);

@@ -91,7 +91,7 @@ TEST(SessionTabs, UntitledNotesAreNeverStoredAndTheActiveIndexCountsStoredTabs) 
         SessionSplit s = split_to_session(h.app.tabs, h.app.workspace, h.app.tabs.split_tree);
         const auto& stored = std::get<SessionPane>(s.node);
         std::vector<std::string> paths;
-        for (const SessionTab& t : stored.tabs) paths.push_back(t.path.string());
+        for (const SessionTab& t : stored.tabs) paths.push_back(t.path);
         EXPECT_EQ(paths, c.stored);
         EXPECT_EQ(stored.active, c.stored_active) << c.tabs.size() << " tabs, active " << c.active;
 
@@ -139,12 +139,12 @@ TEST(SessionBuild, FieldsComeFromTheRunningProgram) {
     h.app.workspace.recent_folders = {"/w", "/old"};
     h.window();
     Session s = build_session(h.app.tabs, h.app.workspace, h.app.panels, h.app.screen).session;
-    EXPECT_EQ(s.workspace, std::filesystem::path("/w"));
+    EXPECT_EQ(s.workspace, "/w");
     EXPECT_EQ(s.tree_width, 250.5f);
     EXPECT_EQ(s.outline_width, 140.0f);
     EXPECT_TRUE(s.show_tree);
     EXPECT_FALSE(s.show_outline);
-    EXPECT_EQ(s.recent, (std::vector<std::filesystem::path>{"/w", "/old"}));
+    EXPECT_EQ(s.recent, (std::vector<std::string>{"/w", "/old"}));
     ASSERT_TRUE(s.split.has_value());
     EXPECT_EQ(*s.split, stored_pane({}, 0));
     ASSERT_TRUE(s.window.has_value());
@@ -169,7 +169,7 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
     ASSERT_EQ(h.session_writes(), 1u) << "the rest of the session is still written";
     Session s = h.written_session();
     EXPECT_FALSE(s.workspace.has_value());
-    EXPECT_EQ(s.recent, (std::vector<std::filesystem::path>{"/fine"}));
+    EXPECT_EQ(s.recent, (std::vector<std::string>{"/fine"}));
     const auto& tabs = std::get<SessionPane>(s.split->node).tabs;
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(tabs[0].path, "ok.md");

@@ -120,7 +120,7 @@ TEST_F(SessionJourney, SettingsGeometryWorkspaceTabAndCaretComeBackAtTheNextStar
 
     auto session = parse_session(read_file(j.app("session.toml")));
     ASSERT_TRUE(session.ok());
-    EXPECT_EQ(session->workspace, std::filesystem::path(j.work()));
+    EXPECT_EQ(session->workspace, j.work());
     EXPECT_EQ(session->window, (WindowState{100, 80, 1000, 700, false}));
 
     // Second start, no arguments: all of it comes back, the window where

@@ -224,7 +224,7 @@ TEST_F(FileOps, ReopenedTabInsideTheWorkspaceBecomesAWorkspaceTab) {
     outside.root = "/elsewhere";
     outside.path = "a.md";
     adopt_workspace_root(h.app.workspace, outside);
-    EXPECT_EQ(outside.root, std::filesystem::path("/elsewhere"));
+    EXPECT_EQ(outside.root, "/elsewhere");
 
     // Through "Reopen closed tab": the document the tree opened is focused.
     const DocumentId a = h.open_file("notes/a.md");
