@@ -78,8 +78,8 @@ bool layout_has_altgr(HKL layout) {
     return false;
 }
 
-bool held(int vk) {
-    return (GetKeyState(vk) & 0x8000) != 0;
+bool held(const BYTE (&state)[256], int vk) {
+    return (state[vk] & 0x80) != 0;
 }
 
 class Win32EventLoop final : public EventLoop {
@@ -270,12 +270,17 @@ class Win32EventLoop final : public EventLoop {
     }
 
     void update_modifiers() {
+        // The whole key state in one call: under wine each GetKeyState is a
+        // round trip to the wine server, and this runs at every key press
+        // and release.
+        BYTE state[256] = {};
+        if (!GetKeyboardState(state)) return;
         HeldKeys keys;
-        keys.shift = held(VK_SHIFT);
-        keys.left_ctrl = held(VK_LCONTROL);
-        keys.right_ctrl = held(VK_RCONTROL);
-        keys.left_alt = held(VK_LMENU);
-        keys.right_alt = held(VK_RMENU);
+        keys.shift = held(state, VK_SHIFT);
+        keys.left_ctrl = held(state, VK_LCONTROL);
+        keys.right_ctrl = held(state, VK_RCONTROL);
+        keys.left_alt = held(state, VK_LMENU);
+        keys.right_alt = held(state, VK_RMENU);
         const uint32_t bits = win32_modifier_bits(keys, altgr_);
         if (bits != modifiers_) {
             modifiers_ = bits;
@@ -322,7 +327,7 @@ class Win32EventLoop final : public EventLoop {
         k.repeat = down && (HIWORD(l) & KF_REPEAT) != 0;
         k.physical = win32_physical_key(scan, extended);
         bool dead = false;
-        if (down) {
+        if (message == WM_KEYDOWN) {
             // The characters TranslateMessage posted for this key are next
             // in the queue (posted messages come before input).
             std::wstring typed;
@@ -333,10 +338,16 @@ class Win32EventLoop final : public EventLoop {
                 else
                     typed += static_cast<wchar_t>(c.wParam);
             }
+            if (is_typed_text(typed)) k.text = utf8_from_wide(typed);
+        } else if (message == WM_SYSKEYDOWN) {
             // Alt+key types nothing: its WM_SYSCHAR would only beep.
+            // TranslateMessage makes those of a WM_SYSKEYDOWN alone, and
+            // WM_CHAR of a WM_KEYDOWN alone (AltGr's keys are WM_KEYDOWN),
+            // so each press looks only for its own kind: every look is a
+            // round trip to the wine server.
+            MSG c;
             while (PeekMessageW(&c, hwnd, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE)) {
             }
-            if (is_typed_text(typed)) k.text = utf8_from_wide(typed);
         }
         k.key = dead ? Key{UnidentifiedKey{}}
                      : win32_key(static_cast<unsigned>(w), extended,
