@@ -169,7 +169,8 @@ long watch_region_changed(struct watch* w, struct watch_region* r) {
             unsigned p;
             if (img->bits_per_pixel == 32)
                 p = *(const unsigned*)(img->data + (size_t)j * (size_t)img->bytes_per_line +
-                                       (size_t)i * 4) & 0xFFFFFF;
+                                       (size_t)i * 4) &
+                    0xFFFFFF;
             else
                 p = (unsigned)(XGetPixel(img, i, j) & 0xFFFFFF);
             if (first || row[i] != p) ++changed;
@@ -246,6 +247,12 @@ double proc_cpu_ms(pid_t pid) {
     long long f[24];
     if (stat_fields(pid, f) != 0) return -1;
     return (double)(f[14] + f[15]) * 1e3 / (double)sysconf(_SC_CLK_TCK);
+}
+
+double proc_sys_ms(pid_t pid) {
+    long long f[24];
+    if (stat_fields(pid, f) != 0) return -1;
+    return (double)f[15] * 1e3 / (double)sysconf(_SC_CLK_TCK);
 }
 
 void watch_freeze(struct watch* w, long* rss_kb, long* faults) {
