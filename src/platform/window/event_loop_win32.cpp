@@ -99,7 +99,7 @@ class Win32EventLoop final : public EventLoop {
                                        instance_, this);
         if (wake_window_ == nullptr) return Err{PlatformError{error_text("CreateWindowExW")}};
         waker_ = std::make_shared<Win32Waker>(wake_window_);
-        altgr_ = layout_has_altgr(GetKeyboardLayout(0));
+        layout_ = GetKeyboardLayout(0);
         return ok_unit();
     }
 
@@ -269,6 +269,14 @@ class Win32EventLoop final : public EventLoop {
         call([&] { handler_->window_event(*this, wev::RedrawRequested{exposed}); });
     }
 
+    // Whether the layout has AltGr, found when a key first needs it: the
+    // look takes some 560 VkKeyScanExW calls, 10-20 ms under wine, which
+    // had run before the first frame.
+    bool altgr_layout() {
+        if (!altgr_) altgr_ = layout_has_altgr(layout_);
+        return *altgr_;
+    }
+
     void update_modifiers() {
         // The whole key state in one call: under wine each GetKeyState is a
         // round trip to the wine server, and this runs at every key press
@@ -281,7 +289,8 @@ class Win32EventLoop final : public EventLoop {
         keys.right_ctrl = held(state, VK_RCONTROL);
         keys.left_alt = held(state, VK_LMENU);
         keys.right_alt = held(state, VK_RMENU);
-        const uint32_t bits = win32_modifier_bits(keys, altgr_);
+        // The layout matters only while the right Alt key is held.
+        const uint32_t bits = win32_modifier_bits(keys, keys.right_alt && altgr_layout());
         if (bits != modifiers_) {
             modifiers_ = bits;
             queue(wev::ModifiersChanged{bits});
@@ -298,8 +307,9 @@ class Win32EventLoop final : public EventLoop {
     }
 
     // The Ctrl that Windows sends ahead of AltGr on a layout that has it.
-    bool is_altgr_ctrl(const MSG& key) const {
-        if (!altgr_ || key.wParam != VK_CONTROL || (HIWORD(key.lParam) & KF_EXTENDED)) return false;
+    bool is_altgr_ctrl(const MSG& key) {
+        if (key.wParam != VK_CONTROL || (HIWORD(key.lParam) & KF_EXTENDED) || !altgr_layout())
+            return false;
         MSG next;
         return PeekMessageW(&next, key.hwnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
                (next.message == WM_KEYDOWN || next.message == WM_SYSKEYDOWN ||
@@ -351,7 +361,8 @@ class Win32EventLoop final : public EventLoop {
         }
         k.key = dead ? Key{UnidentifiedKey{}}
                      : win32_key(static_cast<unsigned>(w), extended,
-                                 unmodified_text(static_cast<UINT>(w), scan), altgr_);
+                                 unmodified_text(static_cast<UINT>(w), scan),
+                                 (w == VK_MENU || w == VK_RMENU) && altgr_layout());
         queue(wev::KeyboardInput{std::move(k)});
     }
 
@@ -471,7 +482,8 @@ class Win32EventLoop final : public EventLoop {
                 modifiers_ = 0;
                 return 0;
             case WM_INPUTLANGCHANGE:
-                altgr_ = layout_has_altgr(reinterpret_cast<HKL>(l));
+                layout_ = reinterpret_cast<HKL>(l);
+                altgr_.reset();
                 update_modifiers();
                 break;
             case WM_SETTINGCHANGE:
@@ -565,7 +577,8 @@ class Win32EventLoop final : public EventLoop {
     SystemTime time_;
     ControlFlow flow_;
     bool exit_ = false;
-    bool altgr_ = false;
+    HKL layout_ = nullptr;       // the thread's keyboard layout
+    std::optional<bool> altgr_;  // whether layout_ has AltGr, once asked
     uint32_t modifiers_ = 0;
     int buttons_held_ = 0;
     wchar_t high_surrogate_ = 0;
