@@ -199,7 +199,14 @@ Win32Presenter::~Win32Presenter() {
 Status<PlatformError> Win32Presenter::resize(uint32_t width, uint32_t height) {
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * height, 0);
+    // Not written here: the frame painted into it fills it first (the
+    // canvas fills a fresh target on a few threads while the frame is
+    // recorded), so each page is first touched there, once. Zeroed here,
+    // the 4 MB of a 1280 x 800 window had taken their page faults on the
+    // UI thread, 4 ms of the first frame's 20 under wine. No frame is
+    // copied to the window from it before one was painted into it whole.
+    pixels_.reset();
+    pixels_ = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width) * height);
     return ok_unit();
 }
 
@@ -220,7 +227,7 @@ void Win32Presenter::copy_to(HDC dc, const RECT& r) const {
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(dc, x0, y0, static_cast<DWORD>(x1 - x0), static_cast<DWORD>(y1 - y0), x0, 0,
                       0, static_cast<UINT>(y1 - y0),
-                      pixels_.data() + static_cast<size_t>(y0) * width_, &info, DIB_RGB_COLORS);
+                      pixels_.get() + static_cast<size_t>(y0) * width_, &info, DIB_RGB_COLORS);
 }
 
 Status<PlatformError> Win32Presenter::present(std::span<const PresentRect> damage) {
