@@ -23,7 +23,16 @@
 #              run; cross-checked with the moment the whole process's CPU
 #              time (/proc/PID/stat, ended threads included) stopped
 #              growing, and the CPU time from the first paint until then,
-#              per MB;
+#              per MB, with its system time beside it. Every open row
+#              follows the same thing, SPEED_OPEN_PAUSE seconds (6) with
+#              nothing running: fresh pages cost the kernel several times
+#              more after a few seconds idle than right after another run
+#              freed as many (a bare program touching 190 MB took 576-596
+#              ms of system time after 6 s idle, 21-62 ms right after a
+#              run), so a row that came straight after a 100 MB run read a
+#              third of one that came after the small note. The figure
+#              after the pause is the fair one: a note is opened on a
+#              machine that has not just freed 190 MB for it;
 #   memory     resident memory with a 20 MB note (each note's first 20 MB)
 #              and with the 100 MB notes loaded and analysed, less the
 #              window's with the small note, per byte of the file;
@@ -127,7 +136,7 @@ note() {
   out=$(NOTE_PROBE_CARET=${5:-} "$tools/note_probe" 211E1B "${3:-20}" "${4:-10}" "${prog[@]}") ||
     echo "note_probe ($1): $out" >&2
   [[ $out == window=* ]] || return 0
-  for f in shown_ms analysed_ms outline_ms cpu_settled_ms analysis_cpu_ms rss_kb idle_cpu_ms \
+  for f in shown_ms analysed_ms outline_ms cpu_settled_ms analysis_cpu_ms analysis_sys_ms rss_kb idle_cpu_ms \
     key_ms key_max_ms burst_gap_ms burst_catch_ms save_ms; do
     [[ $out == *" $f="* ]] && seen[$1.$f]+="$(field $f "$out") "
   done
@@ -137,6 +146,9 @@ note() {
   seen[$1.window]=$(sed -E 's/^window=([0-9x]+).*/\1/' <<<"$out")
 }
 middle() { echo $(($(wc -l <"$1") / 2)); }
+# Before each open row: the same predecessor for all of them (see above).
+open_pause=${SPEED_OPEN_PAUSE:-6}
+pause_before_open() { sleep "$open_pause"; }
 
 settings
 "$dir/bin/tessary" --measure-startup >/dev/null  # warm the page cache
@@ -155,7 +167,9 @@ for ((i = 0; i < runs; i++)); do
   done
   if [[ $only == open ]]; then
     for who in big user; do
+      pause_before_open
       note $who "$dir/$who/$who.md" 0 0
+      pause_before_open
       NOTE_PROBE_EARLY_KEY=1 note ${who}_key "$dir/$who/$who.md" 0 0
       t=$(date +%s%N)
       cat "$dir/$who/$who.md" >/dev/null
@@ -166,6 +180,7 @@ for ((i = 0; i < runs; i++)); do
   NOTE_PROBE_BURST=200 note floor - 20 0
   [[ -n $only ]] || note small "$dir/small/small.md"
   for who in big user; do
+    [[ -n $only ]] || pause_before_open
     NOTE_PROBE_BURST=200 NOTE_PROBE_SAVE="$dir/$who/$who.md" note $who "$dir/$who/$who.md"
     cp "$dir/$who.orig" "$dir/$who/$who.md"
     sync
@@ -185,7 +200,9 @@ for ((i = 0; i < runs; i++)); do
     note "$who.middle" "$f" 20 0 "$(middle "$f")"
     note "$who.end" "$f" 20 0 end
   done
+  pause_before_open
   NOTE_PROBE_EARLY_KEY=1 note big_key "$dir/big/big.md" 0 0
+  pause_before_open
   NOTE_PROBE_EARLY_KEY=1 note user_key "$dir/user/user.md" 0 0
   for who in big user; do
     t=$(date +%s%N)
@@ -211,6 +228,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 # The open rows: time to the text shown and to the analysis's last repaint,
 # and the analysis's CPU, for both 100 MB notes.
 open_rows() {
+  echo "(each open row after ${open_pause} s with nothing running, the fair figure: a run straight after another 100 MB one gets its pages for a fraction of the system time)"
   for who in big user; do
     name=$([[ $who == big ]] && echo mix || echo user)
     s=$(m $who.shown_ms)
@@ -222,7 +240,7 @@ open_rows() {
       row "analysed_100mb_${name}${k}" "median=${a} ms from start to the window's last repaint of the analysis (${how}; outline last changed at $(m $who$k.outline_ms) ms, process CPU settled at $(m $who$k.cpu_settled_ms) ms); floor cat ${c} ms: ratio $(ratio "$a" "$c") (goal <= 1000 ms quiet, <= 1500 ms busy: $(goal "$a" 1000) / $(goal "$a" 1500))"
       cpu=$(m $who$k.analysis_cpu_ms)
       per=$(awk -v c="$cpu" -v s=$size 'BEGIN {printf "%.1f", c / (s / 1e6)}')
-      row "analysis_cpu_100mb_${name}${k}" "median=${cpu} ms of the process's CPU from the first paint to the analysis shown, ${per} ms per MB (goal <= 15 ms per MB: $(goal "$per" 15))"
+      row "analysis_cpu_100mb_${name}${k}" "median=${cpu} ms of the process's CPU from the first paint to the analysis shown (system time $(m $who$k.analysis_sys_ms) ms), ${per} ms per MB (goal <= 15 ms per MB: $(goal "$per" 15))"
     done
   done
 }

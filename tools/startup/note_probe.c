@@ -17,6 +17,10 @@
  *                   second), the cross-check of analysed_ms;
  *   analysis_cpu_ms the process's CPU time from the first paint until then
  *                   (utime + stime: threads that have ended count too);
+ *   analysis_sys_ms the system time (stime) of it: mostly the kernel
+ *                   handing out fresh pages, which costs several times more
+ *                   after a few seconds idle than right after another
+ *                   program freed as many;
  * then reads its resident memory (rss_kb, and the peak so far, hwm_kb),
  * waits until it has been still for 4 s (past the session write that
  * falls due 3 s after the note was opened), measures the CPU time it takes
@@ -64,6 +68,7 @@ static int by_value(const void* a, const void* b) {
 /* What the wait for the program to go still saw. */
 struct settled {
     double cpu_ms;     /* the process's CPU time when it last grew */
+    double sys_ms;     /* the system time part of it then */
     double cpu_at_ms;  /* when that was, from the start */
     double last_paint; /* the last paint while busy, from the start */
     double analysed;   /* the last paint that changed a watched region */
@@ -107,6 +112,7 @@ static int settle(struct watch* w, double still, double until, struct regions* r
     cpu[n++] = proc_cpu_ms(w->pid);
     if (s) {
         s->cpu_ms = cpu[0];
+        s->sys_ms = proc_sys_ms(w->pid);
         s->cpu_at_ms = since - w->t0;
     }
     while (now_ms() < until) {
@@ -127,6 +133,7 @@ static int settle(struct watch* w, double still, double until, struct regions* r
         cpu[n] = c;
         if (s && c > cpu[n - 1]) {
             s->cpu_ms = c;
+            s->sys_ms = proc_sys_ms(w->pid);
             s->cpu_at_ms = at[n] - w->t0;
         }
         ++n;
@@ -251,13 +258,14 @@ int main(int argc, char** argv) {
     }
     if (watch_spawn(&w, argv + 4) != 0) return 2;
 
-    double paint_ms = -1, shown_ms = -1, paint_cpu = -1;
+    double paint_ms = -1, shown_ms = -1, paint_cpu = -1, paint_sys = -1;
     double until = w.t0 + 30000;
     for (enum watch_seen s; shown_ms < 0 && (s = watch_next(&w, until)) != SEEN_NOTHING;) {
         if (s != SEEN_MAP && s != SEEN_DAMAGE) continue;
         if (paint_ms < 0 && watch_pixel(&w, w.w / 2, w.h / 2) == want) {
             paint_ms = now_ms() - w.t0;
             paint_cpu = proc_cpu_ms(w.pid);
+            paint_sys = proc_sys_ms(w.pid);
         }
         /* Across the editor below its first lines: the empty note's first
          * frame shows nothing there but the background. */
@@ -272,7 +280,7 @@ int main(int argc, char** argv) {
     }
     struct regions regions;
     regions_init(&regions, &w);
-    struct settled an = {0, 0, shown_ms, shown_ms, -1};
+    struct settled an = {0, 0, 0, shown_ms, shown_ms, -1};
     /* The regions as the text first showed. */
     watch_region_changed(&w, &regions.outline);
     watch_region_changed(&w, &regions.text);
@@ -349,11 +357,13 @@ int main(int argc, char** argv) {
     watch_end(&w);
     printf(
         "window=%dx%d paint_ms=%.3f shown_ms=%.3f analysed_ms=%.3f outline_ms=%.3f "
-        "last_paint_ms=%.3f cpu_settled_ms=%.3f analysis_cpu_ms=%.1f%s rss_kb=%ld hwm_kb=%ld "
+        "last_paint_ms=%.3f cpu_settled_ms=%.3f analysis_cpu_ms=%.1f%s analysis_sys_ms=%.1f "
+        "rss_kb=%ld "
+        "hwm_kb=%ld "
         "idle_cpu_ms=%.1f idle_paints=%ld key_ms=%.3f key_max_ms=%.3f keys=%d/%d%s key_list=%s\n",
         w.w, w.h, paint_ms, shown_ms, an.analysed, an.outline, an.last_paint, an.cpu_at_ms,
-        an.cpu_ms - paint_cpu, settled == 0 ? "" : " (not settled)", rss, hwm, idle_cpu,
-        idle_paints, key_median, key_max, got, keys, extra, list[0] ? list : "-");
+        an.cpu_ms - paint_cpu, settled == 0 ? "" : " (not settled)", an.sys_ms - paint_sys, rss,
+        hwm, idle_cpu, idle_paints, key_median, key_max, got, keys, extra, list[0] ? list : "-");
     free(lat);
     return ok ? 0 : 1;
 }

@@ -2,9 +2,7 @@
 # Where the resident memory at the first paint is, program beside the bare
 # SDL2 window (tools/startup/bare_window.c): the medians over the runs of
 # each mapping's resident kB, read from /proc/PID/smaps by observe while the
-# program is stopped at its first paint. A file's mappings are told apart by
-# kind (x code, r read-only data, w written data); anonymous ones are
-# [anon], and the heap and stacks keep the kernel's names.
+# program is stopped at its first paint (summed up by sum-smaps.sh).
 #
 # Usage: tools/startup/rss-by-mapping.sh [build-folder] [runs] [program]
 # (program: the Tessary binary to measure, build-folder/tessary by default)
@@ -31,34 +29,4 @@ for ((i = 0; i < runs; i++)); do
   OBSERVE_SMAPS="$home/bare.$i" "$tools/observe" 211E1B "$tools/bare_window" >/dev/null || true
   OBSERVE_SMAPS="$home/tessary.$i" "$tools/observe" 211E1B "$home/tessary" >/dev/null || true
 done
-# One "who run mapping kB" line per mapping of each run.
-for f in "$home"/bare.* "$home"/tessary.*; do
-  who=$(basename "$f")
-  awk -v who="${who%.*}" -v run="${who##*.}" '
-    /^[0-9a-f]+-[0-9a-f]+ / {
-      perm = $2; name = (NF >= 6) ? $6 : "[anon]"
-      for (i = 7; i <= NF; ++i) name = name " " $i
-      if (name ~ /^\//) {
-        sub(/.*\//, "", name)
-        name = name " " (perm ~ /x/ ? "x" : perm ~ /w/ ? "w" : "r")
-      }
-      next
-    }
-    /^Rss:/ { kb[name] += $2 }
-    END { for (n in kb) printf "%s\t%s\t%s\t%d\n", who, run, n, kb[n] }' "$f"
-done | awk -F'\t' -v runs="$runs" '
-  { v[$1 SUBSEP $3] = v[$1 SUBSEP $3] " " $4; names[$3] = 1; total[$1 SUBSEP $2] += $4 }
-  function median(s,   a, n, i, j, t) {
-    n = split(s, a, " ")
-    for (i = n; i < runs; ++i) a[++n] = 0  # a run without the mapping had none of it
-    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return a[int((n + 1) / 2)]
-  }
-  END {
-    for (n in names) {
-      b = median(v["bare" SUBSEP n]); t = median(v["tessary" SUBSEP n])
-      if (b || t) printf "%8d %8d %+8d  %s\n", b, t, t - b, n
-    }
-    for (k in total) { split(k, p, SUBSEP); all[p[1]] = all[p[1]] " " total[k] }
-    printf "%8d %8d %+8d  (total, median of the runs)\n", median(all["bare"]), median(all["tessary"]), median(all["tessary"]) - median(all["bare"])
-  }' | sort -k3,3gr | { echo "  bare_kB tessary_kB   diff  mapping"; cat; }
+"$here/sum-smaps.sh" "$home" "$runs"

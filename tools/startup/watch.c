@@ -249,6 +249,12 @@ double proc_cpu_ms(pid_t pid) {
     return (double)(f[14] + f[15]) * 1e3 / (double)sysconf(_SC_CLK_TCK);
 }
 
+double proc_sys_ms(pid_t pid) {
+    long long f[24];
+    if (stat_fields(pid, f) != 0) return -1;
+    return (double)f[15] * 1e3 / (double)sysconf(_SC_CLK_TCK);
+}
+
 void watch_freeze(struct watch* w, long* rss_kb, long* faults) {
     *rss_kb = -1;
     *faults = -1;

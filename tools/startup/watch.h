@@ -67,6 +67,8 @@ long watch_count_other(struct watch* w, int x, int y, int width, int height, lon
 long proc_status_kb(pid_t pid, const char* key);
 long proc_faults(pid_t pid);
 double proc_cpu_ms(pid_t pid);
+/* Its system time alone (stime), in ms. */
+double proc_sys_ms(pid_t pid);
 
 /* Stops the program (SIGSTOP, so /proc holds still) and reads its resident
  * memory and page faults; then watch_end ends it. */

@@ -6,13 +6,19 @@
 // console is for Windows, where cmd.exe and PowerShell hand a GUI program
 // nothing.
 #include <windows.h>
-// After windows.h, whose types it uses.
-#include <shellapi.h>
 
 #include <algorithm>
 
 #include "platform/files/files_win32.h"
 #include "platform/process/program.h"
+
+// msvcrt's command-line split, which its start-up code calls for wmain;
+// no public header declares it. The arrays stay msvcrt's.
+struct MsvcrtStartupInfo {
+    int new_mode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expand_wildcards,
+                              MsvcrtStartupInfo* info);
 
 namespace tsry {
 
@@ -31,12 +37,17 @@ std::string program_folder() {
 }
 
 std::vector<std::string> program_arguments(int, char**) {
+    // The C runtime's own split of the process's command line, in UTF-16
+    // (the argv main is given is in the ANSI code page). CommandLineToArgvW
+    // splits it the same way, but loading shell32 for it before the first
+    // frame cost some 20 ms under wine.
     int count = 0;
-    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t** args = nullptr;
+    wchar_t** env = nullptr;
+    MsvcrtStartupInfo info{};
     std::vector<std::string> out;
-    if (args == nullptr) return out;
+    if (__wgetmainargs(&count, &args, &env, 0, &info) < 0 || args == nullptr) return out;
     for (int i = 0; i < count; ++i) out.push_back(win32::narrow(args[i]));
-    LocalFree(args);
     return out;
 }
 

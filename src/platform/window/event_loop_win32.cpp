@@ -78,8 +78,8 @@ bool layout_has_altgr(HKL layout) {
     return false;
 }
 
-bool held(int vk) {
-    return (GetKeyState(vk) & 0x8000) != 0;
+bool held(const BYTE (&state)[256], int vk) {
+    return (state[vk] & 0x80) != 0;
 }
 
 class Win32EventLoop final : public EventLoop {
@@ -99,7 +99,7 @@ class Win32EventLoop final : public EventLoop {
                                        instance_, this);
         if (wake_window_ == nullptr) return Err{PlatformError{error_text("CreateWindowExW")}};
         waker_ = std::make_shared<Win32Waker>(wake_window_);
-        altgr_ = layout_has_altgr(GetKeyboardLayout(0));
+        layout_ = GetKeyboardLayout(0);
         return ok_unit();
     }
 
@@ -269,14 +269,28 @@ class Win32EventLoop final : public EventLoop {
         call([&] { handler_->window_event(*this, wev::RedrawRequested{exposed}); });
     }
 
+    // Whether the layout has AltGr, found when a key first needs it: the
+    // look takes some 560 VkKeyScanExW calls, 10-20 ms under wine, which
+    // had run before the first frame.
+    bool altgr_layout() {
+        if (!altgr_) altgr_ = layout_has_altgr(layout_);
+        return *altgr_;
+    }
+
     void update_modifiers() {
+        // The whole key state in one call: under wine each GetKeyState is a
+        // round trip to the wine server, and this runs at every key press
+        // and release.
+        BYTE state[256] = {};
+        if (!GetKeyboardState(state)) return;
         HeldKeys keys;
-        keys.shift = held(VK_SHIFT);
-        keys.left_ctrl = held(VK_LCONTROL);
-        keys.right_ctrl = held(VK_RCONTROL);
-        keys.left_alt = held(VK_LMENU);
-        keys.right_alt = held(VK_RMENU);
-        const uint32_t bits = win32_modifier_bits(keys, altgr_);
+        keys.shift = held(state, VK_SHIFT);
+        keys.left_ctrl = held(state, VK_LCONTROL);
+        keys.right_ctrl = held(state, VK_RCONTROL);
+        keys.left_alt = held(state, VK_LMENU);
+        keys.right_alt = held(state, VK_RMENU);
+        // The layout matters only while the right Alt key is held.
+        const uint32_t bits = win32_modifier_bits(keys, keys.right_alt && altgr_layout());
         if (bits != modifiers_) {
             modifiers_ = bits;
             queue(wev::ModifiersChanged{bits});
@@ -293,8 +307,9 @@ class Win32EventLoop final : public EventLoop {
     }
 
     // The Ctrl that Windows sends ahead of AltGr on a layout that has it.
-    bool is_altgr_ctrl(const MSG& key) const {
-        if (!altgr_ || key.wParam != VK_CONTROL || (HIWORD(key.lParam) & KF_EXTENDED)) return false;
+    bool is_altgr_ctrl(const MSG& key) {
+        if (key.wParam != VK_CONTROL || (HIWORD(key.lParam) & KF_EXTENDED) || !altgr_layout())
+            return false;
         MSG next;
         return PeekMessageW(&next, key.hwnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
                (next.message == WM_KEYDOWN || next.message == WM_SYSKEYDOWN ||
@@ -322,7 +337,7 @@ class Win32EventLoop final : public EventLoop {
         k.repeat = down && (HIWORD(l) & KF_REPEAT) != 0;
         k.physical = win32_physical_key(scan, extended);
         bool dead = false;
-        if (down) {
+        if (message == WM_KEYDOWN) {
             // The characters TranslateMessage posted for this key are next
             // in the queue (posted messages come before input).
             std::wstring typed;
@@ -333,14 +348,21 @@ class Win32EventLoop final : public EventLoop {
                 else
                     typed += static_cast<wchar_t>(c.wParam);
             }
+            if (is_typed_text(typed)) k.text = utf8_from_wide(typed);
+        } else if (message == WM_SYSKEYDOWN) {
             // Alt+key types nothing: its WM_SYSCHAR would only beep.
+            // TranslateMessage makes those of a WM_SYSKEYDOWN alone, and
+            // WM_CHAR of a WM_KEYDOWN alone (AltGr's keys are WM_KEYDOWN),
+            // so each press looks only for its own kind: every look is a
+            // round trip to the wine server.
+            MSG c;
             while (PeekMessageW(&c, hwnd, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE)) {
             }
-            if (is_typed_text(typed)) k.text = utf8_from_wide(typed);
         }
         k.key = dead ? Key{UnidentifiedKey{}}
                      : win32_key(static_cast<unsigned>(w), extended,
-                                 unmodified_text(static_cast<UINT>(w), scan), altgr_);
+                                 unmodified_text(static_cast<UINT>(w), scan),
+                                 (w == VK_MENU || w == VK_RMENU) && altgr_layout());
         queue(wev::KeyboardInput{std::move(k)});
     }
 
@@ -460,7 +482,8 @@ class Win32EventLoop final : public EventLoop {
                 modifiers_ = 0;
                 return 0;
             case WM_INPUTLANGCHANGE:
-                altgr_ = layout_has_altgr(reinterpret_cast<HKL>(l));
+                layout_ = reinterpret_cast<HKL>(l);
+                altgr_.reset();
                 update_modifiers();
                 break;
             case WM_SETTINGCHANGE:
@@ -554,7 +577,8 @@ class Win32EventLoop final : public EventLoop {
     SystemTime time_;
     ControlFlow flow_;
     bool exit_ = false;
-    bool altgr_ = false;
+    HKL layout_ = nullptr;       // the thread's keyboard layout
+    std::optional<bool> altgr_;  // whether layout_ has AltGr, once asked
     uint32_t modifiers_ = 0;
     int buttons_held_ = 0;
     wchar_t high_surrogate_ = 0;

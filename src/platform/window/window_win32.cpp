@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/wide/wide_text_win32.h"
 
@@ -226,7 +227,14 @@ Win32Presenter::~Win32Presenter() {
 Status<PlatformError> Win32Presenter::resize(uint32_t width, uint32_t height) {
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * height, 0);
+    // Not written here: the frame painted into it fills it first (the
+    // canvas fills a fresh target on a few threads while the frame is
+    // recorded), so each page is first touched there, once. Zeroed here,
+    // the 4 MB of a 1280 x 800 window had taken their page faults on the
+    // UI thread, 4 ms of the first frame's 20 under wine. No frame is
+    // copied to the window from it before one was painted into it whole.
+    pixels_.reset();
+    pixels_ = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width) * height);
     return ok_unit();
 }
 
@@ -247,18 +255,40 @@ void Win32Presenter::copy_to(HDC dc, const RECT& r) const {
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(dc, x0, y0, static_cast<DWORD>(x1 - x0), static_cast<DWORD>(y1 - y0), x0, 0,
                       0, static_cast<UINT>(y1 - y0),
-                      pixels_.data() + static_cast<size_t>(y0) * width_, &info, DIB_RGB_COLORS);
+                      pixels_.get() + static_cast<size_t>(y0) * width_, &info, DIB_RGB_COLORS);
 }
+
+namespace {
+
+// Wine keeps what is drawn to a window in a buffer of its own and sends it
+// to the X server when the thread next looks for messages or waits: the
+// bounding box of everything drawn since, so a key's line and the status
+// bar went out as the 700 rows between them (and the X server copied those
+// before the window showed the key). A wait that does not wait is such a
+// look; after each rectangle it sends that rectangle alone. On Windows the
+// drawing is in the window at once and the call costs one system call; the
+// queue's state is left as it was (MWMO_INPUTAVAILABLE).
+void show_copied() {
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+}  // namespace
 
 Status<PlatformError> Win32Presenter::present(std::span<const PresentRect> damage) {
     if (damage.empty()) return ok_unit();
     HDC dc = GetDC(window_->hwnd());
     if (dc == nullptr) return Err{PlatformError{"GetDC failed"}};
-    for (const PresentRect& d : damage) {
+    for (size_t i = 0; i < damage.size(); ++i) {
+        const PresentRect& d = damage[i];
         const int64_t right = int64_t{d.x} + d.width, bottom = int64_t{d.y} + d.height;
         RECT r{d.x, d.y, static_cast<LONG>(std::min<int64_t>(right, width_)),
                static_cast<LONG>(std::min<int64_t>(bottom, height_))};
         copy_to(dc, r);
+        // Rectangles near one another go out together: sending the rows
+        // between them costs less than another trip to the X server.
+        constexpr int64_t kApart = 64;  // rows
+        if (i + 1 == damage.size() || std::abs(int64_t{damage[i + 1].y} - bottom) > kApart)
+            show_copied();
     }
     ReleaseDC(window_->hwnd(), dc);
     return ok_unit();

@@ -103,9 +103,9 @@ class Win32Presenter final : public Presenter {
 
     PhysicalSize size() const override { return {width_, height_}; }
     Status<PlatformError> resize(uint32_t width, uint32_t height) override;
-    std::span<uint32_t> buffer() override { return pixels_; }
+    std::span<uint32_t> buffer() override { return {pixels_.get(), size_t{width_} * height_}; }
     // The frame itself: the canvas is painted where it is presented from.
-    std::span<uint32_t> paint_target() override { return pixels_; }
+    std::span<uint32_t> paint_target() override { return buffer(); }
     Status<PlatformError> present(std::span<const PresentRect> damage) override;
 
     // Copies a rectangle of the frame (clipped to it) to the device context.
@@ -113,7 +113,8 @@ class Win32Presenter final : public Presenter {
 
   private:
     std::shared_ptr<Win32Window> window_;
-    std::vector<uint32_t> pixels_;  // 0x00RRGGBB rows, top row first
+    // 0x00RRGGBB rows, top row first; made unwritten (see resize).
+    std::unique_ptr<uint32_t[]> pixels_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
 };
