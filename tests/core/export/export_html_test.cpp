@@ -96,7 +96,7 @@ TEST(ExportTargetPath, APageNamedAsADeviceIsRefusedOnWindows) {
         ASSERT_TRUE(page.ok()) << document;
 #endif
     }
-    auto plain = export_target_path(std::filesystem::path(u8"notes/Cr\u00e8me.md"));
+    auto plain = export_target_path("notes/Cr\u00e8me.md");
     ASSERT_TRUE(plain.ok()) << plain.error();
 }
 

@@ -15,7 +15,7 @@ using Place = std::optional<std::pair<std::string, std::string>>;
 // The path as a user or another program writes it: not canonical ("C:\…"
 // without "\\?\" on Windows; /tmp/… on Linux, canonical already).
 std::string plain(const TempFolder& dir, const std::string& relative) {
-    return utf8_text(dir.plain_at(relative));
+    return path_text(dir.plain_at(relative));
 }
 
 TEST(FilePlace, CanonicalFolderAndNameOfAnExistingFile) {
