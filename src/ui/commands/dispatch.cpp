@@ -213,7 +213,12 @@ void finish_effects(App& app, Effects& fx) {
     apply_effects(app, fx);
     const std::optional<SessionSave> session = std::exchange(fx.session_write, std::nullopt);
     const std::vector<CommandRef> commands = std::exchange(fx.commands, {});
-    if (session) save_session(app, *session);
+    if (session) {
+        Effects written;
+        save_session(app.session_writes, app.tabs, app.workspace, app.panels, app.screen,
+                     app.config, app.services, written, *session);
+        apply_effects(app, written);
+    }
     for (const CommandRef& command : commands) run_command(app, command.kind, command.level);
 }
 
