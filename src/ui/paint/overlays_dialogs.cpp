@@ -186,7 +186,7 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
     const int64_t top = rect_bottom(card) - button_h - S(18);
     int64_t right = rect_right(card) - S(20);
     for (auto it = t.buttons.rbegin(); it != t.buttons.rend(); ++it) {
-        const int64_t w = text_extent(c, it->label, 13) + S(32);
+        const int64_t w = text_extent(c, it->label, 13) + S(kStyle.button_label_padding);
         draw_button(c, it->label, rect_of(right - w, top, w, button_h), it->action, it->style,
                     kRegular, LabelAlign::Centre);
         right -= w + S(8);
