@@ -65,6 +65,7 @@ struct ShellStyle {
     // The settings page: its card holds eight rows, three section headers
     // and three toggle rows between its top part and its footer
     double settings_top = 58;           // the card's title band and the space around it
+    double settings_side = 28;          // from the card's sides to the rows' texts and controls
     double settings_row_min = 30;       // a row of the full page, at the least
     double settings_row_max = 38;       // and at the most, as the window grows
     double settings_header = 34;        // a section header ("APPEARANCE", …)

@@ -203,7 +203,7 @@ void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     const SettingsPageSizes sz = settings_page_sizes(c.scale, window.h);
     const Rect card = modal_card(c, window.w, window.h, 580, sz.card_height);
     Page pg{c, s, sz, card};
-    const int64_t side = S(c, 28);  // from the card's edges to the rows
+    const int64_t side = S(c, kStyle.settings_side);
     pg.left = card.x + side;
     pg.right = rect_right(card) - side;
     pg.width = std::max<int64_t>(0, int64_t{card.w} - 2 * side);
