@@ -69,9 +69,15 @@ void run_body(App& app, Effects& fx, const CommandCall& call) {
 using A = Availability;
 
 // A row names its command by id; the kind comes from the command table.
+// The row is found by index, not by a pointer tested against null: GCC's
+// sanitizer build takes a table element's address compared with null for
+// no constant expression, and the checks below must hold in every build.
 constexpr CommandRow row(std::string_view id, Availability availability, CommandBody run,
                          CheckMark check_mark = CheckMark::None) {
-    return CommandRow{command_by_id(id), availability, run, check_mark};
+    size_t i = 0;
+    while (i < kCommandTable.size() && kCommandTable[i].id != id) ++i;
+    const bool named = i < kCommandTable.size();
+    return CommandRow{named ? &kCommandTable[i] : nullptr, availability, run, check_mark, named};
 }
 
 // One row per kind of the command table, so a kind added there without its
@@ -135,7 +141,7 @@ constexpr std::array<CommandRow, kCommandKindCount> kRows{{
 // alone leaves its row empty.
 constexpr bool every_kind_has_a_row() {
     for (const CommandRow& r : kRows)
-        if (r.info == nullptr) return false;
+        if (!r.named) return false;
     return true;
 }
 static_assert(every_kind_has_a_row(),
@@ -145,7 +151,7 @@ static_assert(every_kind_has_a_row(),
 // kind's value.
 constexpr bool rows_follow_kinds() {
     for (size_t i = 0; i < kRows.size(); ++i)
-        if (kRows[i].info != nullptr && static_cast<size_t>(kRows[i].kind()) != i) return false;
+        if (kRows[i].named && static_cast<size_t>(kRows[i].kind()) != i) return false;
     return true;
 }
 static_assert(rows_follow_kinds(), "the rows are in kind order, each named by its id");
