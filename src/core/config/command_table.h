@@ -70,8 +70,6 @@ enum class CommandKind : uint8_t {
     Quit,  // 50
 };
 
-inline constexpr size_t kCommandCount = 56;
-
 // One row of the command table.
 struct CommandInfo {
     std::string_view id;                // stable lower snake-case id; key of the key map
@@ -96,10 +94,12 @@ using Keymap = std::map<std::string, std::string>;
 
 // All rows, in table order (the order of key lookup and conflict search).
 // In the header so that the shell's command rows are checked against it at
-// compile time.
+// compile time. A new command is a kind above and its row here, last: the
+// counts below follow, and the shell's dispatch table, sized by them, does
+// not compile until it has the command's row too.
 namespace command_table_detail {
 using K = CommandKind;
-inline constexpr std::array<CommandInfo, kCommandCount> kCommandTable{{
+inline constexpr auto kCommandTable = std::to_array<CommandInfo>({
     {"open_folder", "Open folder\u2026", "Ctrl+O", K::OpenFolder, 0},
     {"open_file", "Open file\u2026", "Ctrl+Shift+L", K::OpenFile, 0},
     {"save", "Save", "Ctrl+S", K::Save, 0},
@@ -156,9 +156,14 @@ inline constexpr std::array<CommandInfo, kCommandCount> kCommandTable{{
     {"rename_file", "Rename\u2026", "F2", K::RenameFile, 0},
     {"delete_file", "Delete (Recycle Bin)\u2026", "", K::DeleteFile, 0},
     {"quit", "Exit", "Alt+F4", K::Quit, 0},
-}};
+});
 }  // namespace command_table_detail
 using command_table_detail::kCommandTable;
+
+inline constexpr size_t kCommandCount = kCommandTable.size();
+// The kinds in use: the rows are in kind order, so the last row's kind is
+// the highest.
+inline constexpr size_t kCommandKindCount = static_cast<size_t>(kCommandTable.back().kind) + 1;
 
 std::span<const CommandInfo, kCommandCount> command_table();
 

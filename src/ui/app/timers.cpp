@@ -78,7 +78,10 @@ void tick(App& app, LoopControl& loop) {
     TimerPlan plan = plan_timers(app, now(app.services));
     if (plan.session_due) {
         app.timers.session_deadline.reset();
-        save_session(app, SessionSave::Periodic);
+        Effects written;
+        save_session(app.session_writes, app.tabs, app.workspace, app.panels, app.screen,
+                     app.config, app.services, written, SessionSave::Periodic);
+        apply_effects(app, written);
     }
     Effects fx;
     for (DocumentId id : plan.autosave)

@@ -45,6 +45,7 @@ struct CommandRow {
     Availability availability = Availability::Always;
     CommandBody run = nullptr;
     CheckMark check_mark = CheckMark::None;
+    bool named = false;  // its id names a command-table row (info is that row)
 
     constexpr CommandKind kind() const { return info->kind; }
 };

@@ -69,14 +69,21 @@ void run_body(App& app, Effects& fx, const CommandCall& call) {
 using A = Availability;
 
 // A row names its command by id; the kind comes from the command table.
+// The row is found by index, not by a pointer tested against null: GCC's
+// sanitizer build takes a table element's address compared with null for
+// no constant expression, and the checks below must hold in every build.
 constexpr CommandRow row(std::string_view id, Availability availability, CommandBody run,
                          CheckMark check_mark = CheckMark::None) {
-    return CommandRow{command_by_id(id), availability, run, check_mark};
+    size_t i = 0;
+    while (i < kCommandTable.size() && kCommandTable[i].id != id) ++i;
+    const bool named = i < kCommandTable.size();
+    return CommandRow{named ? &kCommandTable[i] : nullptr, availability, run, check_mark, named};
 }
 
-constexpr size_t kKindCount = static_cast<size_t>(CommandKind::Quit) + 1;
-
-constexpr std::array<CommandRow, kKindCount> kRows{{
+// One row per kind of the command table, so a kind added there without its
+// row here leaves a row empty, which every_kind_has_a_row refuses, and a row
+// added here without its kind is one too many for the array.
+constexpr std::array<CommandRow, kCommandKindCount> kRows{{
     row("open_folder", A::Always, run_body<cmd_open_folder>),
     row("open_file", A::Always, run_body<cmd_open_file>),
     row("save", A::Always, run_body<cmd_save>),
@@ -130,14 +137,24 @@ constexpr std::array<CommandRow, kKindCount> kRows{{
     row("quit", A::Always, run_body<cmd_quit>),
 }};
 
-// Every row names a command of the table, row i the one of kind i, so the
-// table can be indexed by the kind's value.
-constexpr bool rows_follow_kinds() {
-    for (size_t i = 0; i < kRows.size(); ++i)
-        if (kRows[i].info == nullptr || static_cast<size_t>(kRows[i].kind()) != i) return false;
+// Every kind of the command table has its row here: a kind added there
+// alone leaves its row empty.
+constexpr bool every_kind_has_a_row() {
+    for (const CommandRow& r : kRows)
+        if (!r.named) return false;
     return true;
 }
-static_assert(rows_follow_kinds(), "one row per command kind, in kind order, named by its id");
+static_assert(every_kind_has_a_row(),
+              "a command kind has no row here: add its row, in kind order, named by its id");
+
+// Row i names the command of kind i, so the table can be indexed by the
+// kind's value.
+constexpr bool rows_follow_kinds() {
+    for (size_t i = 0; i < kRows.size(); ++i)
+        if (kRows[i].named && static_cast<size_t>(kRows[i].kind()) != i) return false;
+    return true;
+}
+static_assert(rows_follow_kinds(), "the rows are in kind order, each named by its id");
 
 // Each state a check mark can show is the mark of one toggle: a mark no row
 // carries, or two toggles showing one state, is a row written wrong.
@@ -202,7 +219,12 @@ void finish_effects(App& app, Effects& fx) {
     apply_effects(app, fx);
     const std::optional<SessionSave> session = std::exchange(fx.session_write, std::nullopt);
     const std::vector<CommandRef> commands = std::exchange(fx.commands, {});
-    if (session) save_session(app, *session);
+    if (session) {
+        Effects written;
+        save_session(app.session_writes, app.tabs, app.workspace, app.panels, app.screen,
+                     app.config, app.services, written, *session);
+        apply_effects(app, written);
+    }
     for (const CommandRef& command : commands) run_command(app, command.kind, command.level);
 }
 

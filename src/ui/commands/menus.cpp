@@ -58,6 +58,22 @@ constexpr std::array kHeadings{
     cmd(K::Heading, 4), cmd(K::Heading, 5), cmd(K::Heading, 6),
 };
 
+// A menu row names a kind that has its command-table row: a kind added to
+// the enumeration alone has no label, shortcut or entry point to show.
+template <size_t N>
+constexpr bool rows_have_commands(const std::array<MenuItem, N>& items) {
+    for (const MenuItem& item : items)
+        if (item.command && static_cast<size_t>(item.command->kind) >= kCommandKindCount)
+            return false;
+    return true;
+}
+static_assert(rows_have_commands(kFile) && rows_have_commands(kEdit) &&
+                  rows_have_commands(kFormat) && rows_have_commands(kView) &&
+                  rows_have_commands(kHelp) && rows_have_commands(kContext) &&
+                  rows_have_commands(kTab) && rows_have_commands(kTree) &&
+                  rows_have_commands(kHeadings),
+              "every menu row names a command of the command table");
+
 const std::array<BarMenuInfo, 5> kBar{{
     {"File", "f", kFile},
     {"Edit", "e", kEdit},

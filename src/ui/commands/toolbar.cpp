@@ -28,6 +28,14 @@ constexpr std::array kButtons{
     ToolbarButton{T::Command, "Find", K::Find, kRegular, P::Never},
 };
 
+// A button names a kind that has its command-table row, as menu rows do.
+constexpr bool buttons_have_commands() {
+    for (const ToolbarButton& b : kButtons)
+        if (static_cast<size_t>(b.command) >= kCommandKindCount) return false;
+    return true;
+}
+static_assert(buttons_have_commands(), "every toolbar button names a command of the command table");
+
 }  // namespace
 
 std::span<const ToolbarButton> toolbar_buttons() {

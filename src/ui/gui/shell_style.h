@@ -19,6 +19,10 @@ struct ShellStyle {
     double panel_title_height = 28;   // the title's band
     double panel_button_height = 28;  // the folder panel's buttons: the workspace's, Rename, Delete
     double panel_grip = 6;            // the resize grip, centred on the panel's border
+    double panel_text_inset = 16;     // a panel's texts from its sides: the outline's title and
+                                      // its hint, the hints and buttons of an empty folder panel
+    double tree_rows_top = 76;        // from the folder panel's top to its first row, below
+                                      // the workspace's button
 
     // Window bars
     double menu_bar_height = 30;
@@ -26,8 +30,12 @@ struct ShellStyle {
 
     // A pane's strips and text area
     double tab_strip_height = 36;
-    double toolbar_height = 38;  // the formatting toolbar below the tab strip
-    double text_margin = 27;     // around the text column, inside the pane and below the strips
+    double toolbar_height = 38;      // the formatting toolbar below the tab strip
+    double text_margin = 27;         // around the text column, inside the pane and below the strips
+    double strip_button_margin = 5;  // a strip's buttons from its top and its bottom: the tab
+                                     // strip's +, the toolbar's buttons, the banner's
+    double strip_inset = 14;         // from the pane's left to the toolbar's first button and
+                                     // to the banner's text
 
     // Dropping a dragged tab on a pane
     double tab_drop_band = 38;      // from the pane's top: a tab dropped above lands in its strip
@@ -54,12 +62,27 @@ struct ShellStyle {
     double box_radius = 7;          // corners of popup menus, the shortcut key box and the
                                     // settings page's choice boxes
 
+    // The settings page: its card holds eight rows, three section headers
+    // and three toggle rows between its top part and its footer
+    double settings_top = 58;           // the card's title band and the space around it
+    double settings_side = 28;          // from the card's sides to the rows' texts and controls
+    double settings_row_min = 30;       // a row of the full page, at the least
+    double settings_row_max = 38;       // and at the most, as the window grows
+    double settings_header = 34;        // a section header ("APPEARANCE", …)
+    double settings_toggle_extra = 12;  // a toggle row is a row this much higher
+    double settings_footer = 88;        // the footer with its note and Done
+
     // Buttons
     double small_button = 30;   // side of a one-glyph button (a card's ×, the find bar's
                                 // ▲ ▼ ×), height of a card's title buttons, the toolbar's
                                 // narrowest button
     double button_height = 34;  // a dialog's buttons, the settings page's Done, the buttons
                                 // of an empty untitled note
+    double button_label_padding = 32;  // a dialog's or an empty note's button is its label's
+                                       // width and this
+    double bar_button_padding = 18;    // a toolbar or status-bar button: its label's width and
+                                       // this
+    double bar_button_gap = 2;         // between the buttons of the toolbar and of the status bar
 };
 
 inline constexpr ShellStyle kStyle{};

@@ -147,9 +147,9 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
     const Rect row{clamp_coord(int64_t{x} + len(c, 10)), y, len_minus(width, len(c, 20)), height};
     if (hovered(c, row)) fill_rounded_rect(c.canvas, row, len(c, 7), hover_fill(p, p.card));
 
-    const int32_t tx = clamp_coord(int64_t{x} + len(c, 28));
-    const int64_t usable =
-        std::max<int64_t>(0, int64_t{width} - int64_t{len(c, 60)} - 2 * int64_t{len(c, 28)});
+    const int64_t side = len(c, kStyle.settings_side);
+    const int32_t tx = clamp_coord(int64_t{x} + side);
+    const int64_t usable = std::max<int64_t>(0, int64_t{width} - int64_t{len(c, 60)} - 2 * side);
     if (description) {
         draw_label_in_band(c, title, tx, clamp_coord(int64_t{y} - len(c, 9)), height, usable, 13,
                            p.text);
@@ -161,7 +161,7 @@ int32_t settings_toggle_row(DrawContext& c, int32_t x, uint32_t width, int32_t y
 
     const uint32_t track_w = len(c, 40);
     const uint32_t track_h = len(c, 22);
-    const int64_t track_x = int64_t{x} + width - track_w - len(c, 28);
+    const int64_t track_x = int64_t{x} + width - track_w - side;
     const int64_t track_y = int64_t{y} + (int64_t{height} - int64_t{track_h}) / 2;
     const uint32_t off_colour =
         p.is_light ? mix(p.border, p.text, 0.78f, 0.22f) : mix(p.border, p.text, 0.72f, 0.28f);

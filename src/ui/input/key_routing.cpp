@@ -26,38 +26,38 @@ std::optional<size_t> access_key_menu(uint32_t mods, std::string_view name) {
 
 }  // namespace
 
-void route_key(App& app, Effects& fx, const KeyEvent& event) {
-    if (app.modal.menu && menu_key(app.modal, app.frame, app.tabs, app.workspace, fx, event.key))
-        return;
-    app.input.last_key = key_name(event);
-    ShellContext shell{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
-    if (on_key(shell, app.input, event)) return;
+void route_key(ShellContext& c, InputState& input, Screen& screen, const FrameHits& frame,
+               const KeyEvent& event) {
+    Effects& fx = c.fx;
+    if (c.modal.menu && menu_key(c.modal, frame, c.tabs, c.workspace, fx, event.key)) return;
+    input.last_key = key_name(event);
+    if (on_key(c, input, event)) return;
 
-    uint32_t mods = app.input.modifiers;
-    if (auto command = command_for_key(app.input.last_key, mods & kModCtrl, mods & kModShift,
-                                       mods & kModAlt, app.config.key_map)) {
+    uint32_t mods = input.modifiers;
+    if (auto command = command_for_key(input.last_key, mods & kModCtrl, mods & kModShift,
+                                       mods & kModAlt, c.config.key_map)) {
         fx.commands.push_back(*command);
         return;
     }
     // Alt with a menu's access key opens that bar menu with its first enabled
     // row highlighted, as long as the menu bar is painted (not in focus mode).
-    if (auto menu = access_key_menu(mods, app.input.last_key)) {
-        if (open_bar_menu(app.modal, app.frame, *menu, std::nullopt)) {
-            menu_key(app.modal, app.frame, app.tabs, app.workspace, fx, NamedKey{"ArrowDown"});
+    if (auto menu = access_key_menu(mods, input.last_key)) {
+        if (open_bar_menu(c.modal, frame, *menu, std::nullopt)) {
+            menu_key(c.modal, frame, c.tabs, c.workspace, fx, NamedKey{"ArrowDown"});
             fx.redraw = true;
             return;
         }
     }
     if (is_named(event.key, "Escape")) {
-        app.input.ime_preedit.clear();
-        if (app.screen.window && app.screen.window->is_fullscreen())
+        input.ime_preedit.clear();
+        if (screen.window && screen.window->is_fullscreen())
             fx.commands.push_back(CommandRef{CommandKind::Focus, 0});
         fx.redraw = true;
         return;
     }
-    if (Document* doc = active_document(app.tabs)) {
+    if (Document* doc = active_document(c.tabs)) {
         EditContext edit{*doc, fx};
-        editor_key(edit, app.input, app.config.settings, app.screen, event);
+        editor_key(edit, input, c.config.settings, screen, event);
     }
     fx.redraw = true;
 }

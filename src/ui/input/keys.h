@@ -11,7 +11,6 @@
 
 namespace tsry {
 
-struct App;
 struct EditContext;
 struct Effects;
 struct FrameHits;
@@ -24,8 +23,11 @@ struct Tabs;
 struct WorkspaceState;
 
 // One pressed key (first press or repeat): hands it along the chain, each
-// handler with the parts it works on; a command it names is queued in fx.
-void route_key(App& app, Effects& fx, const KeyEvent& event);
+// handler with the parts it works on; a command it names is queued in the
+// context's effects. The bar menus open below their titles in the last
+// frame; Escape leaves the window's full screen.
+void route_key(ShellContext& c, InputState& input, Screen& screen, const FrameHits& frame,
+               const KeyEvent& event);
 
 // The lower-case name the key map and the shortcut capture see.
 std::string key_name(const KeyEvent& event);

@@ -175,10 +175,10 @@ void press(ShellContext& c, const chrome::ResetShortcut&) {
         assign_shortcut(c, id, row ? std::string(row->default_shortcut) : std::string());
     }
 }
-void press(ShellContext& c, const chrome::FindStep& a) {
-    focus_pane(c.tabs, a.pane);
-    if (c.modal.overlay && !c.modal.overlay->items.empty())
-        overlay_move_selection(c.modal, c.tabs, c.fx, a.step);
+void press(Tabs& tabs, ModalState& modal, Effects& fx, const chrome::FindStep& a) {
+    focus_pane(tabs, a.pane);
+    if (modal.overlay && !modal.overlay->items.empty())
+        overlay_move_selection(modal, tabs, fx, a.step);
 }
 void press(ModalState& modal, const chrome::ToggleReplace&) {
     if (!modal.overlay) return;

@@ -53,19 +53,6 @@ void apply_outline_width(PanelState& panels, const Screen& screen, double x) {
                                       kStyle.panel_min_width, kStyle.panel_max_width);
 }
 
-void apply_drag(Tabs& tabs, const drag::ScrollThumb& d, double y) {
-    Document* doc = find_document(tabs, d.document);
-    if (doc == nullptr || !doc->view.laid_out) return;
-    const Rect r = doc->view.rect;
-    const double height = std::max<double>(r.h, 1);
-    const double fraction = std::clamp((y - r.y) / height, 0.0, 1.0);
-    const Rope& text = doc->buffer.text;
-    const auto target = static_cast<uint64_t>(fraction * static_cast<double>(text.len_chars()));
-    const uint64_t line_start = text.line_to_char(text.char_to_line(target));
-    // Inside a very long line the view starts at the place itself.
-    doc->view.layout_start = target - line_start < 513 ? line_start : target;
-}
-
 void apply_drag(Tabs& tabs, const FrameHits& frame, const drag::SplitRatio& d, double x, double y) {
     if (d.index >= frame.splitters.size()) return;
     const SplitterHandle& h = frame.splitters[d.index];
@@ -108,45 +95,56 @@ void follow_menu_bar(ModalState& modal, const FrameHits& frame, Effects& fx, dou
 
 }  // namespace
 
-void on_cursor_moved(App& app, Effects& fx, double x, double y) {
-    app.input.mouse_x = x;
-    app.input.mouse_y = y;
-    if (app.input.drag) {
-        const Drag drag = *app.input.drag;
-        // No fallback: a drag kind without its handler does not compile.
-        std::visit(
-            overloaded{
-                [&](const drag::SelectText& d) { apply_drag(app.tabs, d, x, y); },
-                // A dragged tab lands on release; the frame shows where.
-                [](const drag::MoveTab&) {},
-                [&](const drag::TreeWidth&) {
-                    apply_tree_width(app.panels, app.frame, app.screen.scale, x);
-                },
-                [&](const drag::OutlineWidth&) { apply_outline_width(app.panels, app.screen, x); },
-                [&](const drag::ScrollThumb& d) { apply_drag(app.tabs, d, y); },
-                [&](const drag::SplitRatio& d) { apply_drag(app.tabs, app.frame, d, x, y); },
-            },
-            drag);
-        fx.redraw = true;
-        return;
-    }
-    follow_menu_bar(app.modal, app.frame, fx, x, y);
+void scroll_thumb_to(Tabs& tabs, DocumentId document, double y) {
+    Document* doc = find_document(tabs, document);
+    if (doc == nullptr || !doc->view.laid_out) return;
+    const Rect r = doc->view.rect;
+    const double height = std::max<double>(r.h, 1);
+    const double fraction = std::clamp((y - r.y) / height, 0.0, 1.0);
+    const Rope& text = doc->buffer.text;
+    const auto target = static_cast<uint64_t>(fraction * static_cast<double>(text.len_chars()));
+    const uint64_t line_start = text.line_to_char(text.char_to_line(target));
+    // Inside a very long line the view starts at the place itself.
+    doc->view.layout_start = target - line_start < 513 ? line_start : target;
+}
+
+void follow_drag(Tabs& tabs, PanelState& panels, const FrameHits& frame, const Screen& screen,
+                 const InputState& input, Effects& fx) {
+    if (!input.drag) return;
+    const double x = input.mouse_x, y = input.mouse_y;
+    // No fallback: a drag kind without its handler does not compile.
+    std::visit(
+        overloaded{
+            [&](const drag::SelectText& d) { apply_drag(tabs, d, x, y); },
+            // A dragged tab lands on release; the frame shows where.
+            [](const drag::MoveTab&) {},
+            [&](const drag::TreeWidth&) { apply_tree_width(panels, frame, screen.scale, x); },
+            [&](const drag::OutlineWidth&) { apply_outline_width(panels, screen, x); },
+            [&](const drag::ScrollThumb& d) { scroll_thumb_to(tabs, d.document, y); },
+            [&](const drag::SplitRatio& d) { apply_drag(tabs, frame, d, x, y); },
+        },
+        *input.drag);
+    fx.redraw = true;
+}
+
+void track_hover(const Tabs& tabs, ModalState& modal, FrameHits& frame, Screen& screen,
+                 Timers& timers, const AppServices& services, Effects& fx, double x, double y) {
+    follow_menu_bar(modal, frame, fx, x, y);
 
     // The hovered region, for the tooltip and the pointer's shape.
-    const auto& regions = app.frame.hit_regions;
+    const auto& regions = frame.hit_regions;
     const HitRegion* top = region_at(regions, x, y);
     std::optional<size_t> now_hovered;
     if (top != nullptr) now_hovered = static_cast<size_t>(top - regions.data());
-    const bool text =
-        over_text_area(app.tabs, app.frame, app.screen.scale, x, y) && !mouse_modal(app.modal);
-    if (now_hovered == app.frame.hovered_region) {
+    const bool text = over_text_area(tabs, frame, screen.scale, x, y) && !mouse_modal(modal);
+    if (now_hovered == frame.hovered_region) {
         // Without a region the pointer may still cross into a text area.
-        if (!now_hovered) update_cursor_icon(app.screen, app.frame, text);
+        if (!now_hovered) update_cursor_icon(screen, frame, text);
         return;
     }
-    app.frame.hovered_region = now_hovered;
-    app.timers.hover_start = now(app.services);
-    update_cursor_icon(app.screen, app.frame, text);
+    frame.hovered_region = now_hovered;
+    timers.hover_start = now(services);
+    update_cursor_icon(screen, frame, text);
     fx.redraw = true;
 }
 

@@ -15,7 +15,6 @@
 
 namespace tsry {
 
-struct App;
 struct AppServices;
 struct Config;
 struct Document;
@@ -44,7 +43,11 @@ struct RegionPress {
 };
 
 // A left or middle press on a region: the action's handler with its parts.
-void press_region(App& app, Effects& fx, const HitRegion& region, MouseButton button);
+void press_region(ShellContext& c, InputState& input, const HitRegion& region, MouseButton button);
+
+// The view of the document jumps to where y lies along its text area, as
+// its scrollbar's thumb dragged there.
+void scroll_thumb_to(Tabs& tabs, DocumentId document, double y);
 
 // A press on one of the window's own controls, one overload per control.
 void press(ModalState& modal, const chrome::MenuTitle& control, const RegionPress& press);
@@ -67,7 +70,7 @@ void press(ModalState& modal, Config& config, const AppServices& services, Effec
 void press(ShellContext& c, const chrome::OpenFontChooser& control);
 void press(ShellContext& c, const chrome::ClearShortcut& control);
 void press(ShellContext& c, const chrome::ResetShortcut& control);
-void press(ShellContext& c, const chrome::FindStep& control);
+void press(Tabs& tabs, ModalState& modal, Effects& fx, const chrome::FindStep& control);
 void press(ModalState& modal, const chrome::ToggleReplace& control);
 
 // A right press over a text area: the caret goes to the character under the

@@ -109,10 +109,13 @@ void open_popup(ModalState& modal, std::span<const MenuItem> items, double x, do
     modal.menu = menu;
 }
 
-void press_region(App& app, Effects& fx, const HitRegion& region, MouseButton button) {
+void press_region(ShellContext& c, InputState& input, const HitRegion& region, MouseButton button) {
     const RegionPress p{region.rect, button};
-    ShellContext c{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
-    ModalState& modal = app.modal;
+    Tabs& tabs = c.tabs;
+    ModalState& modal = c.modal;
+    Config& config = c.config;
+    AppServices& services = c.services;
+    Effects& fx = c.fx;
     // Each action's handler with the parts it works on. No fallback: an
     // action without its handler does not compile.
     std::visit(
@@ -120,25 +123,22 @@ void press_region(App& app, Effects& fx, const HitRegion& region, MouseButton bu
             [&](const hit::RunCommand& a) {
                 // A pane's own control (its banner) acts on that pane's
                 // document, whichever pane had the focus.
-                if (a.pane && find_pane(app.tabs.split_tree, *a.pane))
-                    app.tabs.active_pane = *a.pane;
+                if (a.pane && find_pane(tabs.split_tree, *a.pane)) tabs.active_pane = *a.pane;
                 fx.commands.push_back(CommandRef{a.kind, a.arg});
             },
             [&](const hit::SelectTab& a) {
-                press_tab(app.tabs, modal, app.services, app.input, fx, a, p.button);
+                press_tab(tabs, modal, services, input, fx, a, p.button);
             },
             [&](const hit::CloseTab& a) {
-                close_document(app.tabs, modal, app.services, fx, a.document, CloseMode::Ask);
+                close_document(tabs, modal, services, fx, a.document, CloseMode::Ask);
             },
-            [&](const hit::TreeEntry& a) {
-                press_tree_entry(app.tabs, app.workspace, app.services, fx, a);
-            },
+            [&](const hit::TreeEntry& a) { press_tree_entry(tabs, c.workspace, services, fx, a); },
             [&](const hit::OutlineEntry& a) {
                 if (a.part == 1) {
-                    auto& collapsed = app.workspace.collapsed_headings;
+                    auto& collapsed = c.workspace.collapsed_headings;
                     if (collapsed.erase(a.line) == 0) collapsed.insert(a.line);
                 } else {
-                    jump_to_line(app.tabs, modal, a.line);
+                    jump_to_line(tabs, modal, a.line);
                 }
             },
             [&](const hit::OverlayItem& a) {
@@ -146,65 +146,63 @@ void press_region(App& app, Effects& fx, const HitRegion& region, MouseButton bu
                 modal.overlay->selected = a.row;
                 if (a.row < modal.overlay->items.size()) overlay_accept(c);
             },
-            [&](const hit::ResizeTree&) { app.input.drag = drag::TreeWidth{}; },
-            [&](const hit::ResizeOutline&) { app.input.drag = drag::OutlineWidth{}; },
+            [&](const hit::ResizeTree&) { input.drag = drag::TreeWidth{}; },
+            [&](const hit::ResizeOutline&) { input.drag = drag::OutlineWidth{}; },
             [&](const hit::Scrollbar& a) {
-                app.input.drag = drag::ScrollThumb{a.document};
+                input.drag = drag::ScrollThumb{a.document};
                 // The view jumps to the pressed place at once.
-                on_cursor_moved(app, fx, app.input.mouse_x, app.input.mouse_y);
+                scroll_thumb_to(tabs, a.document, input.mouse_y);
+                fx.redraw = true;
             },
-            [&](const hit::Splitter& a) { app.input.drag = drag::SplitRatio{a.index}; },
+            [&](const hit::Splitter& a) { input.drag = drag::SplitRatio{a.index}; },
             [&](const chrome::MenuTitle& a) { press(modal, a, p); },
             [&](const chrome::HeadingMenu& a) { press(modal, a, p); },
             [&](const chrome::MenuCommand& a) { press(modal, fx, a); },
             [&](const chrome::Dismiss& a) { press(modal, fx, a); },
             [&](const chrome::Absorb& a) { press(a); },
-            [&](const chrome::DialogButton& a) { press(c, app.input, a); },
+            [&](const chrome::DialogButton& a) { press(c, input, a); },
             [&](const chrome::TextField& a) { press(modal, a); },
             [&](const chrome::MatchCase& a) { press(c, a); },
             [&](const chrome::Replace& a) { press(c, a); },
-            [&](const chrome::SetTheme& a) { press(modal, app.config, app.services, fx, a); },
-            [&](const chrome::SettingsToggle& a) { press(modal, app.config, app.services, fx, a); },
-            [&](const chrome::AccentSwatch& a) { press(modal, app.config, app.services, fx, a); },
-            [&](const chrome::Stepper& a) { press(modal, app.config, app.services, fx, a); },
+            [&](const chrome::SetTheme& a) { press(modal, config, services, fx, a); },
+            [&](const chrome::SettingsToggle& a) { press(modal, config, services, fx, a); },
+            [&](const chrome::AccentSwatch& a) { press(modal, config, services, fx, a); },
+            [&](const chrome::Stepper& a) { press(modal, config, services, fx, a); },
             [&](const chrome::OpenFontChooser& a) { press(c, a); },
             [&](const chrome::ClearShortcut& a) { press(c, a); },
             [&](const chrome::ResetShortcut& a) { press(c, a); },
-            [&](const chrome::FindStep& a) { press(c, a); },
+            [&](const chrome::FindStep& a) { press(tabs, modal, fx, a); },
             [&](const chrome::ToggleReplace& a) { press(modal, a); },
         },
         region.action);
 }
 
-void on_mouse_button(App& app, Effects& fx, MouseButton button) {
+void on_mouse_button(ShellContext& c, InputState& input, Timers& timers, const FrameHits& frame,
+                     float scale, MouseButton button) {
+    Effects& fx = c.fx;
     if (button == MouseButton::Other) return;
     fx.session = true;
-    app.timers.hover_start.reset();  // a press hides the tooltip
-    const double x = app.input.mouse_x, y = app.input.mouse_y;
-    const bool modal = mouse_modal(app.modal);
+    timers.hover_start.reset();  // a press hides the tooltip
+    const double x = input.mouse_x, y = input.mouse_y;
+    const bool modal = mouse_modal(c.modal);
     if (!modal) {
-        if (auto pane = find_rect_containing(app.frame.pane_rects, x, y))
-            app.tabs.active_pane = *pane;
+        if (auto pane = find_rect_containing(frame.pane_rects, x, y)) c.tabs.active_pane = *pane;
     }
 
     // The region is copied: its action may repaint or replace the list.
-    const HitRegion* top = region_at(app.frame.hit_regions, x, y);
+    const HitRegion* top = region_at(frame.hit_regions, x, y);
     if (top != nullptr) {
         const HitRegion region = *top;
         if (button != MouseButton::Right)
-            press_region(app, fx, region, button);
+            press_region(c, input, region, button);
         else if (modal)
-            app.modal.menu.reset();
+            c.modal.menu.reset();
         else
             // Only tabs and tree rows have a menu of their own.
             std::visit(
                 overloaded{
-                    [&](const hit::SelectTab& a) {
-                        right_press(app.tabs, app.modal, app.input, a);
-                    },
-                    [&](const hit::TreeEntry& a) {
-                        right_press(app.workspace, app.modal, app.input, a);
-                    },
+                    [&](const hit::SelectTab& a) { right_press(c.tabs, c.modal, input, a); },
+                    [&](const hit::TreeEntry& a) { right_press(c.workspace, c.modal, input, a); },
                     [](const one_of<
                         hit::RunCommand, hit::CloseTab, hit::OutlineEntry, hit::OverlayItem,
                         hit::ResizeTree, hit::ResizeOutline, hit::Scrollbar, hit::Splitter,
@@ -217,12 +215,11 @@ void on_mouse_button(App& app, Effects& fx, MouseButton button) {
                 },
                 region.action);
     } else if (button != MouseButton::Right) {
-        ShellContext c{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
-        click_in_text(c, app.input, app.frame, app.screen.scale, x, y);
+        click_in_text(c, input, frame, scale, x, y);
     } else if (modal) {
-        app.modal.menu.reset();
+        c.modal.menu.reset();
     } else {
-        right_press_outside(app.tabs, app.modal, app.frame, app.input, app.screen.scale);
+        right_press_outside(c.tabs, c.modal, frame, input, scale);
     }
     fx.title = fx.redraw = true;
 }

@@ -9,6 +9,7 @@
 #include "ui/input/window_events.h"
 #include "ui/state/app.h"
 #include "ui/state/effects.h"
+#include "ui/state/shell_context.h"
 #include "ui/state/tabs.h"
 
 namespace tsry {
@@ -66,35 +67,36 @@ int32_t wheel_steps(float& remainder, double rows) {
     return static_cast<int32_t>(std::clamp<double>(whole, -kMaxWheelSteps, kMaxWheelSteps));
 }
 
-void on_wheel(App& app, Effects& fx, const wev::MouseWheel& wheel) {
-    double rows = wheel.pixels
-                      ? -wheel.dy / (double{app.config.settings.font_size} * app.screen.scale)
-                      : wheel.dy * -3.0;
-    int32_t steps = wheel_steps(app.input.wheel_remainder, rows);
+void on_wheel(ShellContext& c, InputState& input, const FrameHits& frame, float scale,
+              const wev::MouseWheel& wheel) {
+    Effects& fx = c.fx;
+    double rows =
+        wheel.pixels ? -wheel.dy / (double{c.config.settings.font_size} * scale) : wheel.dy * -3.0;
+    int32_t steps = wheel_steps(input.wheel_remainder, rows);
     if (steps == 0) return;
-    double x = app.input.mouse_x, y = app.input.mouse_y;
-    std::optional<PaneId> tab_pane = tab_pane_under(app.tabs, app.frame, x, y);
+    double x = input.mouse_x, y = input.mouse_y;
+    std::optional<PaneId> tab_pane = tab_pane_under(c.tabs, frame, x, y);
 
-    if (app.modal.overlay && !is_find_kind(app.modal.overlay->kind)) {
-        Overlay& o = *app.modal.overlay;
+    if (c.modal.overlay && !is_find_kind(c.modal.overlay->kind)) {
+        Overlay& o = *c.modal.overlay;
         if (!is_kind<ov::SettingsPage>(o.kind)) {
             uint64_t max = o.items.size() > o.visible_rows ? o.items.size() - o.visible_rows : 0;
             o.top = add_clamped(o.top, steps, max);
         }
     } else if (tab_pane) {
-        app.tabs.active_pane = *tab_pane;
+        c.tabs.active_pane = *tab_pane;
         fx.commands.push_back(
             CommandRef{steps > 0 ? CommandKind::NextTab : CommandKind::PreviousTab, 0});
-    } else if (inside(app.frame.tree_rect, x, y)) {
-        app.workspace.tree_scroll = add_clamped(app.workspace.tree_scroll, steps, UINT64_MAX);
-    } else if (inside(app.frame.outline_rect, x, y)) {
+    } else if (inside(frame.tree_rect, x, y)) {
+        c.workspace.tree_scroll = add_clamped(c.workspace.tree_scroll, steps, UINT64_MAX);
+    } else if (inside(frame.outline_rect, x, y)) {
         static const MarkdownIndex kEmpty;
-        const Document* doc = active_document(app.tabs);
-        scroll_outline(app.workspace.outline_scroll, doc ? doc->markdown : kEmpty, steps);
-    } else if (auto pane_id = find_rect_containing(app.frame.pane_rects, x, y)) {
-        const SplitPane* pane = find_pane(app.tabs.split_tree, *pane_id);
+        const Document* doc = active_document(c.tabs);
+        scroll_outline(c.workspace.outline_scroll, doc ? doc->markdown : kEmpty, steps);
+    } else if (auto pane_id = find_rect_containing(frame.pane_rects, x, y)) {
+        const SplitPane* pane = find_pane(c.tabs.split_tree, *pane_id);
         if (pane && pane->active < pane->tabs.size()) {
-            if (Document* doc = find_document(app.tabs, pane->tabs[pane->active]))
+            if (Document* doc = find_document(c.tabs, pane->tabs[pane->active]))
                 scroll_by_lines(doc->view, doc->buffer, steps);
         }
     }

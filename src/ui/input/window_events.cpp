@@ -108,7 +108,7 @@ void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
             },
             [&](const wev::Focused& e) { focus_changed(app.input, e); },
             [&](const wev::KeyboardInput& e) {
-                if (e.event.pressed) route_key(app, fx, e.event);
+                if (e.event.pressed) route_key(shell, app.input, app.screen, app.frame, e.event);
             },
             [&](const wev::ModifiersChanged& e) { modifiers_changed(app.input, fx, e.modifiers); },
             [](const wev::ImeEnabled&) {},
@@ -118,11 +118,23 @@ void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
                 app.input.ime_preedit.clear();
                 fx.redraw = true;
             },
-            [&](const wev::CursorMoved& e) { on_cursor_moved(app, fx, e.x, e.y); },
-            [&](const wev::MouseWheel& e) { on_wheel(app, fx, e); },
+            [&](const wev::CursorMoved& e) {
+                app.input.mouse_x = e.x;
+                app.input.mouse_y = e.y;
+                if (app.input.drag)
+                    follow_drag(app.tabs, app.panels, app.frame, app.screen, app.input, fx);
+                else
+                    track_hover(app.tabs, app.modal, app.frame, app.screen, app.timers,
+                                app.services, fx, e.x, e.y);
+            },
+            [&](const wev::MouseWheel& e) {
+                on_wheel(shell, app.input, app.frame, app.screen.scale, e);
+            },
             [&](const wev::MouseInput& e) {
                 if (e.pressed) {
-                    if (e.button != MouseButton::Other) on_mouse_button(app, fx, e.button);
+                    if (e.button != MouseButton::Other)
+                        on_mouse_button(shell, app.input, app.timers, app.frame, app.screen.scale,
+                                        e.button);
                     return;
                 }
                 const bool stays = tab_click_release(app.input);

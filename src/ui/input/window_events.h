@@ -11,6 +11,7 @@ namespace tsry {
 
 struct App;
 struct Effects;
+struct FrameHits;
 struct InputState;
 struct ModalState;
 struct ShellContext;
@@ -24,8 +25,10 @@ void window_event(App& app, LoopControl& loop, const WindowEvent& event);
 // while a file dialog is open: the dialog is modal, the window only paints.
 bool input_waits_for_dialog(const ModalState& modal, const WindowEvent& event);
 
-// A wheel turn: scrolls whatever lies under the pointer.
-void on_wheel(App& app, Effects& fx, const wev::MouseWheel& wheel);
+// A wheel turn: scrolls whatever lies under the pointer (a pixel turn by
+// text lines of the editor's font at the frame's scale).
+void on_wheel(ShellContext& c, InputState& input, const FrameHits& frame, float scale,
+              const wev::MouseWheel& wheel);
 
 // The whole steps of a wheel turn of `rows` with the remainder carried from
 // earlier turns; the remainder is updated. At most 10,000 steps either way,

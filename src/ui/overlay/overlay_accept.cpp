@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/overloaded.h"
 #include "base/utf8.h"
 #include "core/config/settings.h"
 #include "ui/documents/documents.h"
@@ -21,9 +22,9 @@
 namespace tsry {
 namespace {
 
-void accept(ShellContext& c, const act::RunCommand& a) {
-    c.modal.overlay.reset();
-    c.fx.commands.push_back(a.command);
+void accept(ModalState& modal, Effects& fx, const act::RunCommand& a) {
+    modal.overlay.reset();
+    fx.commands.push_back(a.command);
 }
 
 void accept(ShellContext& c, const act::OpenFile& a) {
@@ -31,9 +32,9 @@ void accept(ShellContext& c, const act::OpenFile& a) {
     open_document(c.tabs, c.workspace, c.services, c.fx, a.path, a.position);
 }
 
-void accept(ShellContext& c, const act::JumpTo& a) {
-    if (Document* d = active_document(c.tabs)) show_line(*d, a.line);
-    c.modal.overlay.reset();
+void accept(Tabs& tabs, ModalState& modal, const act::JumpTo& a) {
+    if (Document* d = active_document(tabs)) show_line(*d, a.line);
+    modal.overlay.reset();
 }
 
 void accept(ShellContext& c, const act::SearchHit& a) {
@@ -96,14 +97,12 @@ void accept(ShellContext& c, const act::SetFont& a) {
     open_overlay(c, ov::SettingsPage{});
 }
 
-void accept(ShellContext& c, const act::EditShortcut& a) {
+void accept(ModalState& modal, const Config& config, const act::EditShortcut& a) {
     const CommandInfo* row = command_by_id(a.command_id);
     std::string current =
-        row ? std::string(effective_binding(*row, c.config.settings.keymap)) : std::string();
-    c.modal.overlay = fresh_overlay(ov::ChangeShortcut{a.command_id}, std::move(current));
+        row ? std::string(effective_binding(*row, config.settings.keymap)) : std::string();
+    modal.overlay = fresh_overlay(ov::ChangeShortcut{a.command_id}, std::move(current));
 }
-
-void accept(ShellContext&, const act::None&) {}
 
 }  // namespace
 
@@ -113,7 +112,17 @@ void overlay_accept(ShellContext& c) {
     if (o.selected >= o.items.size()) return;
     // A copy: most actions replace the overlay that holds the row.
     const OverlayAction action = clone_overlay_action(o.items[o.selected].action);
-    std::visit([&c](const auto& a) { accept(c, a); }, action);
+    // Each action's handler with the parts it works on. No fallback: an
+    // action without its handler does not compile.
+    std::visit(overloaded{
+                   [&](const act::RunCommand& a) { accept(c.modal, c.fx, a); },
+                   [&](const act::JumpTo& a) { accept(c.tabs, c.modal, a); },
+                   [&](const act::EditShortcut& a) { accept(c.modal, c.config, a); },
+                   [&](const one_of<act::OpenFile, act::SearchHit, act::OpenRecentFolder,
+                                    act::SetFont> auto& a) { accept(c, a); },
+                   [](const act::None&) {},
+               },
+               action);
     c.fx.title = c.fx.redraw = true;
 }
 

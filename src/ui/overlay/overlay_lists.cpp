@@ -64,21 +64,22 @@ void start_search(ShellContext& c, Overlay& o) {
     spawn(c.services, [request = std::move(request)] { search_workspace_thread(request); });
 }
 
-void start_heading_search(ShellContext& c, Overlay& o) {
-    const Document* d = active_document(c.tabs);
+void start_heading_search(const Tabs& tabs, ModalState& modal, const AppServices& services,
+                          Overlay& o) {
+    const Document* d = active_document(tabs);
     if (d == nullptr) return;
-    HeadingsRequest request{c.services.proxy, o.query, d->markdown.headings, c.modal.search_counter,
-                            0};
-    request.generation = start_generation(c.modal, o);
-    spawn(c.services, [request = std::move(request)] { search_document_thread(request); });
+    HeadingsRequest request{services.proxy, o.query, d->markdown.headings, modal.search_counter, 0};
+    request.generation = start_generation(modal, o);
+    spawn(services, [request = std::move(request)] { search_document_thread(request); });
 }
 
-void start_recent_search(ShellContext& c, Overlay& o) {
+void start_recent_search(const WorkspaceState& workspace, ModalState& modal,
+                         const AppServices& services, Overlay& o) {
     RecentRequest request{
-        c.services.proxy,       o.query, c.workspace.recent_folders, c.workspace.workspace_root,
-        c.modal.search_counter, 0,       folder_exists_on_disk};
-    request.generation = start_generation(c.modal, o);
-    spawn(c.services, [request = std::move(request)] { recent_folders_thread(request); });
+        services.proxy,       o.query, workspace.recent_folders, workspace.workspace_root,
+        modal.search_counter, 0,       folder_exists_on_disk};
+    request.generation = start_generation(modal, o);
+    spawn(services, [request = std::move(request)] { recent_folders_thread(request); });
 }
 
 // Which rows a rebuild keeps until new ones arrive.
@@ -106,13 +107,15 @@ void rebuild(ShellContext& c, Rows rows) {
             [&](const one_of<ov::CommandPalette, ov::HeadingLevel, ov::KeyboardShortcuts> auto&) {
                 o.items = command_rows(o.query, c.config.settings.keymap, o.kind);
             },
-            [&](const ov::OpenRecent&) { start_recent_search(c, o); },
+            [&](const ov::OpenRecent&) {
+                start_recent_search(c.workspace, c.modal, c.services, o);
+            },
             [&](const ov::ChooseFont& k) {
                 o.items = font_rows(c.modal.font_families, o.query, k.key);
             },
             [&](const one_of<ov::GoToFile, ov::FindInFile, ov::FindReplace,
                              ov::SearchWorkspace> auto&) { start_search(c, o); },
-            [&](const ov::JumpToHeading&) { start_heading_search(c, o); },
+            [&](const ov::JumpToHeading&) { start_heading_search(c.tabs, c.modal, c.services, o); },
             // Go to line, the settings page and the dialogs have no rows.
             [](const one_of<ov::GoToLine, ov::SettingsPage, ov::ChangeShortcut, ov::NewNote,
                             ov::NewFolder, ov::RenameEntry, ov::DeleteEntry, ov::UnsavedClose,

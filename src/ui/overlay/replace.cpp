@@ -22,20 +22,21 @@ constexpr std::string_view kLoading =
 
 // Every match of a 100 MB note is rebuilt into a whole new text: one such
 // thread per document is plenty (a held Ctrl+Enter repeats the request).
-void replace_all(ShellContext& c, Document& d, const Overlay& o) {
+void replace_all(const AppServices& services, Effects& fx, Document& d, const Overlay& o) {
     if (d.replacing_all) return;
     d.replacing_all = true;
-    ReplaceAllJob job{c.services.proxy,  o.query,           o.replacement, d.buffer.text, d.id,
-                      d.load_generation, d.buffer.revision, o.match_case};
-    spawn(c.services, [job = std::move(job)] { replace_all_thread(job); });
-    set_status(c.fx, std::string(kReplacingAll));
+    ReplaceAllJob job{services.proxy, o.query,           o.replacement,     d.buffer.text,
+                      d.id,           d.load_generation, d.buffer.revision, o.match_case};
+    spawn(services, [job = std::move(job)] { replace_all_thread(job); });
+    set_status(fx, std::string(kReplacingAll));
 }
 
 // The selected row's match, when it is still the find text in this text.
-const act::SearchHit* current_match(const ShellContext& c, const Document& d, const Overlay& o) {
+const act::SearchHit* current_match(const ModalState& modal, const Tabs& tabs, const Document& d,
+                                    const Overlay& o) {
     // Rows found in another document or an older text point elsewhere now
     // (rows no search produced, generation 0, are taken as they are).
-    if (o.search_generation != 0 && !find_rows_current(c.modal, c.tabs)) return nullptr;
+    if (o.search_generation != 0 && !find_rows_current(modal, tabs)) return nullptr;
     const auto* hit = std::get_if<act::SearchHit>(&o.items[o.selected].action);
     const Rope& text = d.buffer.text;
     if (hit->end > text.len_chars() || hit->start > hit->end) return nullptr;
@@ -51,7 +52,7 @@ void replace_current(ShellContext& c, Document& d) {
         set_message(c.modal, c.fx, "Pick a match from the list first.");
         return;
     }
-    const act::SearchHit* hit = current_match(c, d, o);
+    const act::SearchHit* hit = current_match(c.modal, c.tabs, d, o);
     if (hit == nullptr) {
         set_message(c.modal, c.fx, "The match changed. Search refreshed; try again.");
         refresh_overlay(c);
@@ -94,7 +95,7 @@ void replace_action(ShellContext& c, ReplaceScope scope) {
     if (!has_whole_text(*d)) {
         set_status(c.fx, std::string(kLoading));
     } else if (scope == ReplaceScope::All) {
-        replace_all(c, *d, o);
+        replace_all(c.services, c.fx, *d, o);
     } else {
         replace_current(c, *d);
     }

@@ -162,13 +162,14 @@ void paint_status_bar(const App& app, DrawContext& c, const FrameLayout& f) {
     const int32_t by = clamp_coord(int64_t{y0} + len(c, 3));
     const uint32_t bh = clamp_len(int64_t{bar} - len(c, 6));
     for (const Button& b : buttons) {
-        const int64_t w = extent_from_float(text_width(c, b.label, 12)) + int64_t{len(c, 18)};
+        const int64_t w = extent_from_float(text_width(c, b.label, 12)) +
+                          int64_t{len(c, kStyle.bar_button_padding)};
         left = right - w;
         draw_button(c, b.label, Rect{clamp_coord(left), by, clamp_len(w), bh},
                     hit::RunCommand{b.command, 0},
                     b.shown && app.panels.*b.shown ? ButtonStyle::Pressed : ButtonStyle::Plain,
                     kRegular, LabelAlign::Centre);
-        right = left - len(c, 2);
+        right = left - len(c, kStyle.bar_button_gap);
     }
     const int64_t r = left - len(c, 2);
 

@@ -148,7 +148,8 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
     const std::vector<std::string_view> lines = description_lines(t.description);
     auto S = [&](double n) { return int64_t{len(c, n)}; };
 
-    int64_t height = S(46) + S(20) + S(70) + S(22) * int64_t(lines.size());
+    const int64_t line_h = S(22);  // a line of the description and the message
+    int64_t height = S(46) + S(20) + S(70) + line_h * int64_t(lines.size());
     if (t.field) height += S(52);
     if (t.key_box) height += S(64);
     if (!o.message.empty()) height += S(24);
@@ -161,8 +162,8 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
                        p.text, kBold);
     int64_t y = card.y + top_pad + S(40);
     for (std::string_view line : lines) {
-        draw_label_in_band(c, line, clamp_coord(L), clamp_coord(y), S(22), W, 12.5f, p.muted);
-        y += S(22);
+        draw_label_in_band(c, line, clamp_coord(L), clamp_coord(y), line_h, W, 12.5f, p.muted);
+        y += line_h;
     }
     y += S(10);
     if (t.field) {
@@ -179,14 +180,14 @@ void paint_dialog(const App& app, DrawContext& c, Rect window) {
         y += S(56);
     }
     if (!o.message.empty())
-        draw_label_in_band(c, o.message, clamp_coord(L), clamp_coord(y), S(22), W, 12,
+        draw_label_in_band(c, o.message, clamp_coord(L), clamp_coord(y), line_h, W, 12,
                            kMessageColour);
 
     const int64_t button_h = S(kStyle.button_height);
     const int64_t top = rect_bottom(card) - button_h - S(18);
     int64_t right = rect_right(card) - S(20);
     for (auto it = t.buttons.rbegin(); it != t.buttons.rend(); ++it) {
-        const int64_t w = text_extent(c, it->label, 13) + S(32);
+        const int64_t w = text_extent(c, it->label, 13) + S(kStyle.button_label_padding);
         draw_button(c, it->label, rect_of(right - w, top, w, button_h), it->action, it->style,
                     kRegular, LabelAlign::Centre);
         right -= w + S(8);

@@ -165,23 +165,28 @@ void shortcuts_row(Page& pg) {
 
 SettingsPageSizes settings_page_sizes(float scale, uint32_t window_height) {
     auto s = [&](double n) { return int64_t{scaled_len(n, scale)}; };
-    const int64_t threshold = 8 * s(30) + s(88) + s(24) + s(58) + 3 * s(42) + 3 * s(34);
+    const ShellStyle& k = kStyle;
+    // The page at its shortest rows, with a margin: a window lower than
+    // that gets the compact page.
+    const int64_t threshold =
+        8 * s(k.settings_row_min) + s(k.settings_footer) + s(24) + s(k.settings_top) +
+        3 * s(k.settings_row_min + k.settings_toggle_extra) + 3 * s(k.settings_header);
     SettingsPageSizes z;
     if (window_height >= threshold) {
-        z.row =
-            clamp_len(std::clamp<int64_t>((int64_t{window_height} - s(260)) / 11, s(30), s(38)));
-        z.header = clamp_len(s(34));
-        z.toggle = clamp_len(z.row + s(12));
+        z.row = clamp_len(std::clamp<int64_t>((int64_t{window_height} - s(260)) / 11,
+                                              s(k.settings_row_min), s(k.settings_row_max)));
+        z.header = clamp_len(s(k.settings_header));
+        z.toggle = clamp_len(z.row + s(k.settings_toggle_extra));
         z.control = clamp_len(s(30));
-        z.footer = clamp_len(s(88));
+        z.footer = clamp_len(s(k.settings_footer));
     } else {
         z.compact = true;
         z.row = z.header = z.toggle = clamp_len(s(26));
         z.control = clamp_len(s(23));
         z.footer = clamp_len(s(70));
     }
-    z.card_height =
-        clamp_len(8 * int64_t{z.row} + s(58) + 3 * (int64_t{z.header} + z.toggle) + z.footer);
+    z.card_height = clamp_len(8 * int64_t{z.row} + s(k.settings_top) +
+                              3 * (int64_t{z.header} + z.toggle) + z.footer);
     return z;
 }
 
@@ -198,9 +203,10 @@ void paint_settings_page(const App& app, DrawContext& c, Rect window) {
     const SettingsPageSizes sz = settings_page_sizes(c.scale, window.h);
     const Rect card = modal_card(c, window.w, window.h, 580, sz.card_height);
     Page pg{c, s, sz, card};
-    pg.left = card.x + S(c, 28);
-    pg.right = rect_right(card) - S(c, 28);
-    pg.width = std::max<int64_t>(0, int64_t{card.w} - 2 * S(c, 28));
+    const int64_t side = S(c, kStyle.settings_side);
+    pg.left = card.x + side;
+    pg.right = rect_right(card) - side;
+    pg.width = std::max<int64_t>(0, int64_t{card.w} - 2 * side);
 
     const int64_t top = card.y + S(c, kStyle.card_padding);
     draw_label_in_band(c, "Settings", clamp_coord(pg.left), clamp_coord(top), S(c, 32), pg.width,

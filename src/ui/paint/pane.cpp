@@ -105,16 +105,17 @@ void paint_tab_strip(const App& app, DrawContext& c, const SplitPane& pane, Rect
         push(c, C, hit::CloseTab{doc->id});
     }
     pane_button(c, P, "+",
-                Rect{at(P.x + int64_t(drawn) * tw + len(c, 4)), at(P.y + int64_t{len(c, 5)}),
-                     len(c, 26), extent(int64_t{th} - len(c, 10))},
+                Rect{at(P.x + int64_t(drawn) * tw + len(c, 4)),
+                     at(P.y + int64_t{len(c, kStyle.strip_button_margin)}), len(c, 26),
+                     extent(int64_t{th} - len(c, 2 * kStyle.strip_button_margin))},
                 hit::RunCommand{CommandKind::New, 0}, ButtonStyle::Plain);
 }
 
 void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uint32_t bh) {
     const Palette& pal = c.palette;
-    const int32_t y = at(P.y + int64_t{th} + len(c, 5));
-    const uint32_t ih = extent(int64_t{bh} - len(c, 10));
-    int64_t x = P.x + int64_t{len(c, 14)};
+    const int32_t y = at(P.y + int64_t{th} + len(c, kStyle.strip_button_margin));
+    const uint32_t ih = extent(int64_t{bh} - len(c, 2 * kStyle.strip_button_margin));
+    int64_t x = P.x + int64_t{len(c, kStyle.strip_inset)};
     FormatState fmt;
     if (doc) {
         auto [line, offset] = line_text_around(doc->buffer.text, doc->buffer.cursor);
@@ -134,9 +135,10 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
         }
         const bool menu = b.kind == ToolbarKind::HeadingMenu;
         const std::string_view label = menu ? std::string_view(heading) : b.label;
-        const int64_t w = std::max<int64_t>(
-            int64_t{len(c, 18)} + extent_from_float(text_width(c, label, 13, b.text_style)),
-            len(c, kStyle.small_button));
+        const int64_t w =
+            std::max<int64_t>(int64_t{len(c, kStyle.bar_button_padding)} +
+                                  extent_from_float(text_width(c, label, 13, b.text_style)),
+                              len(c, kStyle.small_button));
         if (x + w > limit) break;
         Rect r{at(x), y, extent(w), ih};
         if (!lies_inside(P, r)) break;
@@ -151,7 +153,7 @@ void paint_toolbar(DrawContext& c, const Document* doc, Rect P, uint32_t th, uin
                         Rect{at(x + (w - ws) / 2 - 1), at(y + int64_t{ih} / 2), extent(ws + 2), 1},
                         P, pal.muted);
         }
-        x += w + len(c, 2);
+        x += w + len(c, kStyle.bar_button_gap);
     }
 }
 
@@ -160,12 +162,12 @@ void paint_banner(DrawContext& c, const Document& doc, PaneId pane_id, Rect P, R
     fill_within(c.canvas, B, P, mix(pal.bg, pal.accent, 0.75f, 0.25f));
     const int64_t bw = len(c, 150);
     pane_label(c, P, tab_title(doc) + " was changed outside this editor.",
-               at(P.x + int64_t{len(c, 14)}), B.y, B.h,
+               at(P.x + int64_t{len(c, kStyle.strip_inset)}), B.y, B.h,
                std::max<int64_t>(int64_t{P.w} - (int64_t{len(c, 40)} + 2 * bw), 1), 12.5f,
                pal.text);
     const int64_t R = rect_right(P) - len(c, 10);
-    const int32_t y = at(B.y + int64_t{len(c, 5)});
-    const uint32_t h = extent(int64_t{B.h} - len(c, 10));
+    const int32_t y = at(B.y + int64_t{len(c, kStyle.strip_button_margin)});
+    const uint32_t h = extent(int64_t{B.h} - len(c, 2 * kStyle.strip_button_margin));
     pane_button(c, P, "Load disk version", Rect{at(R - bw), y, extent(bw), h},
                 hit::RunCommand{CommandKind::Reload, 0, pane_id}, ButtonStyle::Bordered);
     pane_button(c, P, "Keep my edits", Rect{at(R - (2 * bw + len(c, 8))), y, extent(bw), h},

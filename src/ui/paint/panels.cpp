@@ -46,8 +46,8 @@ void draw_centred(DrawContext& c, std::string_view text, int64_t x, int64_t widt
 
 void paint_no_workspace(const App& app, DrawContext& c, uint32_t width, int64_t top) {
     const Palette& p = c.palette;
-    const int64_t x = len(c, 16);
-    const uint32_t w = len_minus(width, len(c, 32));
+    const int64_t x = len(c, kStyle.panel_text_inset);
+    const uint32_t w = len_minus(width, len(c, 2 * kStyle.panel_text_inset));
     draw_label_in_band(c, "No folder open", at(x), at(top + len(c, 60)), len(c, 24), w, 13,
                        p.muted);
     struct Choice {
@@ -127,8 +127,8 @@ void paint_tree_row(const App& app, DrawContext& c, const TreeRow& row, Rect rr)
 uint64_t tree_rows_fit(float scale, uint32_t content_height, bool has_selection) {
     const uint32_t row_h = scaled_len(kStyle.list_row_height, scale);
     const int64_t reserve = has_selection ? scaled_len(44, scale) : 0;
-    const int64_t room =
-        std::max<int64_t>(int64_t{content_height} - scaled_len(76, scale) - reserve, 0);
+    const int64_t room = std::max<int64_t>(
+        int64_t{content_height} - scaled_len(kStyle.tree_rows_top, scale) - reserve, 0);
     return row_h == 0 ? 0 : uint64_t(room) / row_h;
 }
 
@@ -158,7 +158,7 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
 
     const WorkspaceState& w = app.workspace;
     const uint32_t row_h = len(c, kStyle.list_row_height);
-    const int64_t r0 = top + len(c, 76);
+    const int64_t r0 = top + len(c, kStyle.tree_rows_top);
     const bool has_selection = w.selected_entry.has_value();
     const uint64_t total = tree_row_count(w);
     const uint64_t fit = tree_rows_fit(c.scale, content_height, has_selection);
@@ -166,8 +166,9 @@ void paint_workspace_tree(const App& app, DrawContext& c, uint32_t width, int64_
     const uint64_t scroll = app.workspace.tree_scroll;
 
     if (total == 0) {
-        draw_label_in_band(c, "No Markdown files yet", off(c, 16), at(r0 + len(c, 6)), len(c, 24),
-                           len_minus(width, len(c, 32)), 12, p.muted);
+        draw_label_in_band(c, "No Markdown files yet", off(c, kStyle.panel_text_inset),
+                           at(r0 + len(c, 6)), len(c, 24),
+                           len_minus(width, len(c, 2 * kStyle.panel_text_inset)), 12, p.muted);
     }
     std::vector<TreeRow> rows;
     uint64_t counter = 0;
@@ -242,9 +243,9 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
     const int64_t x0 = panel.x;
     fill_rect(c.canvas, panel, p.panel);
     fill_rect(c.canvas, Rect{at(x0), at(top), 1, content_height}, p.border);
-    draw_label_in_band(c, "OUTLINE", at(x0 + len(c, 16)), at(top + len(c, kStyle.panel_title_top)),
-                       len(c, kStyle.panel_title_height), int64_t{outline_width} - len(c, 30), 11,
-                       p.muted, kBold);
+    draw_label_in_band(c, "OUTLINE", at(x0 + len(c, kStyle.panel_text_inset)),
+                       at(top + len(c, kStyle.panel_title_top)), len(c, kStyle.panel_title_height),
+                       int64_t{outline_width} - len(c, 30), 11, p.muted, kBold);
 
     const SplitPane* pane = find_pane(app.tabs.split_tree, app.tabs.active_pane);
     if (!pane || pane->active >= pane->tabs.size()) return;
@@ -252,7 +253,7 @@ void paint_outline_panel(const App& app, DrawContext& c, Rect panel) {
     TSRY_CHECK(d != nullptr, "the active pane shows a document that does not exist");
 
     if (d->markdown.headings.empty()) {
-        const Rect box{at(x0 + len(c, 16)), at(top + len(c, 46)),
+        const Rect box{at(x0 + len(c, kStyle.panel_text_inset)), at(top + len(c, 46)),
                        len_minus(outline_width, len(c, 30)), len(c, 40)};
         draw_ui_text(c.canvas, c.fonts, c.text_cache, c.family,
                      "Headings appear here. Start a line with # to make one.", box, 11.5f * c.scale,

@@ -161,7 +161,8 @@ void paint_empty_state(const App& app, DrawContext& c, const Document& doc, Rect
     const int32_t y = clamp_coord(X.y + int64_t{len(c, 64)});
     for (const Button& b : buttons) {
         const std::string_view label = command_label(CommandRef{b.command, 0});
-        const int64_t w = int64_t{len(c, 32)} + extent_from_float(text_width(c, label, 13));
+        const int64_t w = int64_t{len(c, kStyle.button_label_padding)} +
+                          extent_from_float(text_width(c, label, 13));
         Rect r{clamp_coord(x), y, clamp_len(w), len(c, kStyle.button_height)};
         if (!lies_inside(P, r)) break;
         draw_button(c, label, r, hit::RunCommand{b.command, 0}, b.style, kRegular,

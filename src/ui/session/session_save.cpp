@@ -177,36 +177,35 @@ BuiltSession build_session(const Tabs& tabs, const WorkspaceState& w, const Pane
     return out;
 }
 
-void save_session(App& app, SessionSave kind) {
-    SessionWrites& w = app.session_writes;
+void save_session(SessionWrites& w, const Tabs& tabs, const WorkspaceState& workspace,
+                  const PanelState& panels, const Screen& screen, const Config& config,
+                  const AppServices& services, Effects& fx, SessionSave kind) {
     if (w.exit_after_session) return;  // an exit is under way
     const bool exit = kind == SessionSave::Exit;
     if (exit && w.failed_exit != 0) {
         // The exit write failed once (a read-only program folder, say); the
         // unsaved-changes check has run again, so this quit ends the program.
-        exit_without_writing(w, app.tabs, app.services);
+        exit_without_writing(w, tabs, services);
         return;
     }
-    Effects fx;
-    BuiltSession built = build_session(app.tabs, app.workspace, app.panels, app.screen);
+    BuiltSession built = build_session(tabs, workspace, panels, screen);
     report_left_out(w, fx, built.left_out);
     Result<std::string, std::string> text = session_to_toml(built.session);
     if (!text.ok()) {
         set_status(fx, text.error());
-        if (exit) exit_without_writing(w, app.tabs, app.services);
+        if (exit) exit_without_writing(w, tabs, services);
     } else {
         w.exit_after_session = exit;
         WriteTicket ticket = next_write(w.order);
         if (exit) {
             w.exit_ticket = ticket.number;
-            remember_revisions(w, app.tabs);
+            remember_revisions(w, tabs);
         }
-        spawn(app.services, [storage = app.config.storage, ticket = std::move(ticket),
-                             text = std::move(text).value(), post = post_to(app.services.proxy)] {
+        spawn(services, [storage = config.storage, ticket = std::move(ticket),
+                         text = std::move(text).value(), post = post_to(services.proxy)] {
             save_session_thread(storage, ticket, text, post);
         });
     }
-    apply_effects(app, fx);
 }
 
 }  // namespace tsry

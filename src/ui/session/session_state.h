@@ -15,19 +15,24 @@
 
 namespace tsry {
 
-struct App;
 struct AppServices;
+struct Config;
 struct Effects;
 struct PanelState;
 struct Screen;
+struct SessionWrites;
 struct Tabs;
 struct ShellContext;
 struct WorkspaceState;
 
-// Writes session.toml on a thread. It records the whole state (documents,
-// panes, workspace, panels, window) and the write's own bookkeeping, so it
-// takes the App; handlers ask for it through Effects (write_session).
-void save_session(App& app, SessionSave kind);
+// Writes session.toml, into the configuration's folder, on a thread: the
+// documents, panes, workspace, panels and window as they are now, with the
+// write's own bookkeeping in `writes`; what the user is to read of it (a
+// text left out, a failure) goes to fx. Handlers ask for it through Effects
+// (write_session); the entry point calls this.
+void save_session(SessionWrites& writes, const Tabs& tabs, const WorkspaceState& workspace,
+                  const PanelState& panels, const Screen& screen, const Config& config,
+                  const AppServices& services, Effects& fx, SessionSave kind);
 SessionSplit split_to_session(const Tabs& tabs, const WorkspaceState& workspace,
                               const SplitTree& node);
 std::vector<SessionTab> session_tabs_of_pane(const Tabs& tabs, const WorkspaceState& workspace,

@@ -4,8 +4,9 @@
 //
 // The fields are grouped by concern into plain sub-records, and handlers take
 // the sub-records they read and change, never the App: only the entry points
-// (the loop handler's, run_command, window_event, user_event) and the frame's
-// update step hold the whole record. The groups:
+// (the loop handler's, run_command, window_event, user_event), the frame
+// (redraw and its update step) and the applying of the recorded effects hold
+// the whole record. The groups:
 //   tabs (documents and panes) · workspace · panels · modal (overlay and
 //   menu) · config (settings, key map, the two files) · services (the clock,
 //   threads, the platform seams, the channels out) · screen (window, canvas,

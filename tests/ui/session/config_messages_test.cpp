@@ -169,7 +169,7 @@ TEST(SessionRoundTrip, TwoPanesWithFourTabsComeBackThroughSessionToml) {
         h.doc(a).view.layout_start = 560;
         h.doc(d).buffer.cursor = h.doc(d).buffer.anchor = 5;
 
-        save_session(h.app, SessionSave::Exit);
+        h.write_session(SessionSave::Exit);
         ASSERT_TRUE(h.settle_until([&] { return h.loop.exited(); }));
     }
     ASSERT_TRUE(cfg.exists("session.toml"));

@@ -49,6 +49,12 @@ struct SessionHarness : IoHarness {
 
     DocumentId untitled(PaneId pane_id) { return new_document(app.tabs, enter(app).fx(), pane_id); }
 
+    // Writes session.toml as the timer pass and the dispatcher do.
+    void write_session(SessionSave kind) {
+        save_session(app.session_writes, app.tabs, app.workspace, app.panels, app.screen,
+                     app.config, app.services, enter(app).fx(), kind);
+    }
+
     // The pane layout of the App as plain data: each pane's tab paths
     // ("" for an untitled tab) and its active index, depth first.
     std::vector<std::pair<std::vector<std::string>, uint64_t>> panes() const {

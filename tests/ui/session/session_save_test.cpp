@@ -164,7 +164,7 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
     h.add_tab(pane, "in-ws.md");  // lives in the workspace that cannot be written
     h.app.workspace.recent_folders = {bad_ws, "/fine"};
 
-    save_session(h.app, SessionSave::Periodic);
+    h.write_session(SessionSave::Periodic);
     h.settle();
     ASSERT_EQ(h.session_writes(), 1u) << "the rest of the session is still written";
     Session s = h.written_session();
@@ -178,24 +178,24 @@ TEST(SessionBuild, PathsThatAreNotUtf8AreLeftOutAndNamedOnce) {
 
     // The same paths again: the user has been told.
     h.app.status.clear();
-    save_session(h.app, SessionSave::Periodic);
+    h.write_session(SessionSave::Periodic);
     h.settle();
     EXPECT_EQ(h.app.status, "");
     EXPECT_EQ(h.session_writes(), 2u);
 
     // And they never hold the window open.
-    save_session(h.app, SessionSave::Exit);
+    h.write_session(SessionSave::Exit);
     h.settle();
     EXPECT_TRUE(h.loop.exited());
 }
 
 TEST(SessionExit, NoSecondWriteWhileTheExitWriteRuns) {
     SessionHarness h;
-    save_session(h.app, SessionSave::Exit);
+    h.write_session(SessionSave::Exit);
     EXPECT_TRUE(h.app.session_writes.exit_after_session);
     EXPECT_EQ(h.services.tasks.size(), 1u);
-    save_session(h.app, SessionSave::Periodic);  // the session deadline fires meanwhile
-    save_session(h.app, SessionSave::Exit);      // and the user quits again
+    h.write_session(SessionSave::Periodic);  // the session deadline fires meanwhile
+    h.write_session(SessionSave::Exit);      // and the user quits again
     EXPECT_EQ(h.services.tasks.size(), 1u);
     h.settle();
     EXPECT_EQ(h.session_writes(), 1u);
@@ -207,13 +207,13 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
     // write, whatever the periodic one reports.
     for (bool periodic_fails : {false, true}) {
         SessionHarness h;
-        save_session(h.app, SessionSave::Periodic);
+        h.write_session(SessionSave::Periodic);
         if (periodic_fails) {
             h.config->fail(StorageOp::WriteAtomically, errno_error(EACCES));
             h.run_one_task();  // the periodic write fails
             h.config->clear_failures();
         }
-        save_session(h.app, SessionSave::Exit);
+        h.write_session(SessionSave::Exit);
         if (!periodic_fails) h.run_one_task();  // the periodic write, now superseded
         h.deliver_messages();
         EXPECT_FALSE(h.loop.exited()) << "ended before the exit write";
@@ -227,7 +227,7 @@ TEST(SessionExit, PeriodicWriteNeitherEndsNorStopsTheExit) {
 TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
     SessionHarness h;
     h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
-    save_session(h.app, SessionSave::Exit);
+    h.write_session(SessionSave::Exit);
     h.settle();
     EXPECT_FALSE(h.loop.exited());
     EXPECT_FALSE(h.app.session_writes.exit_after_session);
@@ -235,7 +235,7 @@ TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
     EXPECT_NE(h.app.status.find("quit again"), std::string::npos) << h.app.status;
 
     // The second quit does not write again: it ends the program.
-    save_session(h.app, SessionSave::Exit);
+    h.write_session(SessionSave::Exit);
     EXPECT_TRUE(h.services.tasks.empty());
     h.settle();
     EXPECT_TRUE(h.loop.exited());
@@ -245,11 +245,11 @@ TEST(SessionExit, FailedExitWriteKeepsTheProgramOpenAndTheNextQuitEnds) {
 TEST(SessionExit, PeriodicWriteFailureIsShownButDoesNotChangeTheNextQuit) {
     SessionHarness h;
     h.config->fail(StorageOp::WriteAtomically, errno_error(EROFS));
-    save_session(h.app, SessionSave::Periodic);
+    h.write_session(SessionSave::Periodic);
     h.settle();
     EXPECT_EQ(h.app.status.rfind("Cannot save session: ", 0), 0u);
     h.config->clear_failures();
-    save_session(h.app, SessionSave::Exit);
+    h.write_session(SessionSave::Exit);
     EXPECT_EQ(h.services.tasks.size(), 1u) << "the quit still writes";
     h.settle();
     EXPECT_TRUE(h.loop.exited());
@@ -262,7 +262,7 @@ TEST(SessionExit, EditsMadeWhileTheExitWriteRunsStopTheExit) {
         SessionHarness h;
         DocumentId id = *active_document_id(h.app.tabs);
         if (!edited_during) h.type(id, "discarded");
-        save_session(h.app, SessionSave::Exit);
+        h.write_session(SessionSave::Exit);
         if (edited_during) h.type(id, "typed while writing");
         h.settle();
         EXPECT_EQ(h.loop.exited(), !edited_during);
