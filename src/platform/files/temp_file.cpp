@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "base/name_text.h"
+#include "platform/files/shown_path.h"
 
 namespace tsry {
 
@@ -47,8 +47,8 @@ std::string random_temp_suffix(uint32_t attempt) {
 
 IoError error_at_path(const IoError& err, const std::string& path) {
     std::string quoted = "\"";
-    // The message is shown: the name as text.
-    for (char c : name_text(path)) {
+    // The message is shown: the path as the system writes it, as text.
+    for (char c : shown_path(path)) {
         if (c == '\\' || c == '"') quoted.push_back('\\');
         quoted.push_back(c);
     }

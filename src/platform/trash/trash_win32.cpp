@@ -26,9 +26,9 @@
 
 #include <optional>
 
-#include "base/name_text.h"
 #include "platform/files/files_win32.h"
 #include "platform/files/os_error.h"
+#include "platform/files/shown_path.h"
 #include "platform/trash/recycle_sink_win32.h"
 #include "platform/trash/trash.h"
 
@@ -38,7 +38,7 @@ namespace {
 
 IoError trash_error(const std::string& path, const std::string& why) {
     return IoError::make(IoErrorKind::Other,
-                         "Cannot move " + name_text(path) + " to the Recycle Bin: " + why);
+                         "Cannot move " + shown_path(path) + " to the Recycle Bin: " + why);
 }
 
 // The shell takes plain DOS paths: "\\?\C:\a" is "C:\a", "\\?\UNC\s\x"

@@ -16,6 +16,7 @@
 
 #include "core/storage/folder_storage.h"
 #include "platform/files/os_error.h"
+#include "platform/files/shown_path.h"
 #include "support/system_errors.h"
 #include "support/temp_folder.h"
 #include "support/wine.h"
@@ -391,12 +392,12 @@ TEST(AtomicWrite, TemporaryFileErrorsNameItsPath) {
     auto st = write_atomically_under(dir.path, "x.md", rope_of("x"), steps);
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().display(), system_text(kRefusedNameCode) + " at path \"" +
-                                        escaped(dir.at(".tmp" + suffix)) + "\"");
+                                        escaped(shown_path(dir.at(".tmp" + suffix))) + "\"");
     // The folder the temporary file would go in is not one: its path is named.
     auto in_file = write_atomically_under(dir.path, "file.md/x.md", rope_of("x"), steps);
     ASSERT_FALSE(in_file.ok());
-    EXPECT_EQ(in_file.error().display(),
-              system_text(kNotAFolderCode) + " at path \"" + escaped(dir.at("file.md")) + "\"");
+    EXPECT_EQ(in_file.error().display(), system_text(kNotAFolderCode) + " at path \"" +
+                                             escaped(shown_path(dir.at("file.md"))) + "\"");
 }
 
 TEST(AtomicWrite, CollidingTemporaryNameDrawsAnother) {

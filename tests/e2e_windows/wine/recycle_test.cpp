@@ -174,8 +174,9 @@ TEST_P(WindowsRecycleMissing, ANoteIsKeptWhenThereIsNoRecycleBin) {
     // note (the same file).
     layout.app().modal.overlay.reset();
 
-    // The shell's path of the note, in the extended form the storage uses.
-    const std::string path = "\\\\?\\" + windows_path(j->work(name));
+    // The note's path as Windows writes it (the storage's extended form is
+    // never shown).
+    const std::string path = windows_path(j->work(name));
     const std::string why = "Cannot move " + path +
                             " to the Recycle Bin: the folder that holds the Recycle Bin, " +
                             windows_path(data) + ", is missing. It was not deleted.";

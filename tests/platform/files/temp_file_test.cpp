@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "platform/files/shown_path.h"
 #include "support/system_errors.h"
 #include "support/temp_folder.h"
 
@@ -86,7 +87,7 @@ TEST(TempFile, EveryNameTakenFailsWithTheFolderPath) {
     EXPECT_EQ(calls, kTempFileAttempts);
     EXPECT_EQ(temp.error().kind, IoErrorKind::AlreadyExists);
     EXPECT_EQ(temp.error().display(),
-              "too many temporary files exist at path \"" + escaped(dir.path) + "\"");
+              "too many temporary files exist at path \"" + escaped(shown_path(dir.path)) + "\"");
 }
 
 TEST(TempFile, OtherCreationErrorsEndAtOnceWithTheFilePath) {
@@ -101,7 +102,7 @@ TEST(TempFile, OtherCreationErrorsEndAtOnceWithTheFilePath) {
     EXPECT_EQ(calls, 1u);
     EXPECT_EQ(temp.error().kind, os_error_kind(kRefusedNameCode));
     EXPECT_EQ(temp.error().display(), system_text(kRefusedNameCode) + " at path \"" +
-                                          escaped(dir.at(".tmp" + suffix)) + "\"");
+                                          escaped(shown_path(dir.at(".tmp" + suffix))) + "\"");
 }
 
 TEST(TempFile, ErrorAtPathEscapesBackslashesAndQuotes) {
