@@ -6,11 +6,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <span>
-#include <thread>
 
 #include "core/storage/folder_storage.h"
 #include "core/storage/loader.h"
 #include "platform/files/os_error.h"
+#include "platform/threads/detached_thread.h"
 #include "support/system_errors.h"
 #include "support/temp_folder.h"
 
@@ -248,13 +248,20 @@ TEST(LoadBlocking, CollectsTheWholeTextOrTheError) {
     EXPECT_EQ(missing.error().kind, IoErrorKind::NotFound);
 }
 
-// A backend whose loads give up without an end event.
+// A backend whose loads give up without an end event: the load's thread
+// ends, at most a chunk sent, and the callback's last copy goes with it.
+// That thread starts as the program's loaders do. A std::thread detached
+// here once its body had returned let winpthreads hand the thread's record
+// to the next one started, which then never ran: its callback was never
+// destroyed, and load_blocking waited for it until the test's time limit
+// (under wine, one run in twenty beside busy loops).
 struct SilentStorage final : StorageBackend {
     bool send_chunk = false;
     void load(std::string_view, LoadCallback on_event) const override {
-        std::thread([on_event = std::move(on_event), chunk = send_chunk] {
+        bool started = start_detached_thread([on_event = std::move(on_event), chunk = send_chunk] {
             if (chunk) on_event(LoadEvent{LoadEvent::Chunk{Rope::from_text("part")}});
-        }).detach();
+        });
+        if (!started) ADD_FAILURE() << "cannot start the load's thread";
     }
     Status<> write_atomically(std::string_view, const Rope&) const override { return unused(); }
     Result<std::vector<FolderEntry>> list_dir(std::string_view) const override {
