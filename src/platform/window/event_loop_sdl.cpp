@@ -24,6 +24,7 @@
 // Last: Xlib's macros (Status, None, …) would clash with the headers above.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 namespace tsry {
 namespace {
@@ -76,6 +77,36 @@ void name_the_session_bus() {
             address = "unix:path=" + dbus_address_value(socket);
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
+// Xlib's handler before ours: its default prints the error and ends the
+// program with status 1.
+XErrorHandler earlier_x_error_handler = nullptr;
+
+// An event sent to a window that is gone is lost and nothing else: SDL
+// sends its wake-ups (SDL_PushEvent from our threads) on a second X
+// connection of its own, and the server may take the window's destruction
+// on the main connection before a wake-up that was flushed just before it,
+// which it then refuses with BadWindow; drag sources and clipboard
+// requestors of other programs may go away before SDL answers them too.
+// Xlib's default handler would end the program for that (the error came
+// back as SDL closed that connection at quit), so such errors are dropped
+// and every other one goes to the handler there was before.
+int x_error(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return earlier_x_error_handler != nullptr ? earlier_x_error_handler(display, error) : 0;
+}
+
+// Once, before SDL starts: SDL puts a handler of its own in front of the
+// one it finds and, at quit, puts back that one before it closes the
+// wake-ups' connection, so that a handler set after SDL_Init would be
+// Xlib's default again by the time the error comes back.
+void handle_x_errors() {
+    static const bool installed = [] {
+        earlier_x_error_handler = XSetErrorHandler(x_error);
+        return true;
+    }();
+    (void)installed;
 }
 
 class SdlWaker final : public Waker {
@@ -580,6 +611,7 @@ Result<std::unique_ptr<EventLoop>, PlatformError> create_event_loop() {
     // Before SDL starts (and before any thread exists to read the
     // environment).
     name_the_session_bus();
+    handle_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Err{PlatformError{SDL_GetError()}};
     if (asked == nullptr || *asked == '\0') {
         std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
