@@ -110,8 +110,8 @@ TEST(TempFile, ErrorAtPathEscapesBackslashesAndQuotes) {
     EXPECT_EQ(err.display(), "boom at path \"a\\\\b\\\"c\"");
     EXPECT_EQ(err.kind, IoErrorKind::Other);
     // The message reaches the status line: a name that is not UTF-8 is text there.
-    EXPECT_EQ(error_at_path(IoError::make(IoErrorKind::Other, "boom"), "/w/n\xff\n.md").display(),
-              "boom at path \"/w/n\uFFFD\uFFFD.md\"");
+    EXPECT_EQ(error_at_path(IoError::make(IoErrorKind::Other, "boom"), "n\xff\n.md").display(),
+              "boom at path \"n\uFFFD\uFFFD.md\"");
 }
 
 }  // namespace
