@@ -320,10 +320,15 @@ void finish_recorded_frame(Framebuffer& fb) {
     // A band drawn over the last frame is compared with what it held: an
     // operation that changed (a glyph's image drawn again, a fill split in
     // two) may leave the same pixels, and those need not go to the window,
-    // which shows them already. What goes is the part that changed.
-    const bool compare = !r.full;
+    // which shows them already. What goes is the part that changed. A band
+    // of a quarter of a 1280 x 800 window or more (a scroll, a panel that
+    // opens) has mostly changed, and is sent whole rather than copied and
+    // compared.
+    constexpr uint64_t kCompareMax = 1 << 18;  // pixels
     for (PixelSpan& band : r.spans) {
         if (band.empty()) continue;
+        const bool compare =
+            !r.full && uint64_t{band.x1 - band.x0} * (band.y1 - band.y0) < kCompareMax;
         if (compare) save_band(fb, band, r.saved);
         fb.limit = band;
         for (const DrawOp& op : ops)

@@ -68,7 +68,8 @@ void begin_recorded_frame(Framebuffer& fb);
 
 // Ends the recording: draws the changed bands (or everything), leaves as
 // the canvas's damage the part of each band whose pixels changed (all of
-// it for a frame drawn whole), and keeps the list for the next frame. The glyph
+// it for a frame drawn whole, and for a band of a quarter of a window or
+// more), and keeps the list for the next frame. The glyph
 // cache is trimmed after the drawing.
 void finish_recorded_frame(Framebuffer& fb);
 
