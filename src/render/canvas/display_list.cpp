@@ -224,6 +224,36 @@ void merge_into_bands(std::vector<PixelSpan>& spans) {
     }
 }
 
+// Keeps a copy of the band's pixels, as the last frame left them.
+void save_band(const Framebuffer& fb, const PixelSpan& band, std::vector<uint32_t>& saved) {
+    const uint32_t w = band.x1 - band.x0;
+    saved.resize(size_t{w} * (band.y1 - band.y0));
+    const uint32_t* px = pixel_data(fb);
+    for (uint32_t y = band.y0; y < band.y1; ++y)
+        std::memcpy(saved.data() + size_t{y - band.y0} * w, px + size_t{y} * fb.width + band.x0,
+                    w * sizeof(uint32_t));
+}
+
+// The part of the band whose pixels differ from the saved ones: the bounding
+// box of the changed pixels, empty when the band was drawn as it was.
+PixelSpan changed_part(const Framebuffer& fb, const PixelSpan& band,
+                       const std::vector<uint32_t>& saved) {
+    const uint32_t w = band.x1 - band.x0;
+    const uint32_t* px = pixel_data(fb);
+    PixelSpan c{band.x1, band.y1, band.x0, band.y0};
+    for (uint32_t y = band.y0; y < band.y1; ++y) {
+        const uint32_t* now = px + size_t{y} * fb.width + band.x0;
+        const uint32_t* was = saved.data() + size_t{y - band.y0} * w;
+        if (std::memcmp(now, was, w * sizeof(uint32_t)) == 0) continue;
+        uint32_t first = 0, last = w;
+        while (now[first] == was[first]) ++first;
+        while (now[last - 1] == was[last - 1]) --last;
+        c = PixelSpan{std::min(c.x0, band.x0 + first), std::min(c.y0, y),
+                      std::max(c.x1, band.x0 + last), y + 1};
+    }
+    return c.empty() ? PixelSpan{} : c;
+}
+
 }  // namespace
 
 void record_op(Framebuffer& fb, DrawOp op) {
@@ -287,11 +317,23 @@ void finish_recorded_frame(Framebuffer& fb) {
         add_changed(r, r.last, was, r.next_table);
         merge_into_bands(r.spans);
     }
-    for (const PixelSpan& band : r.spans) {
+    // A band drawn over the last frame is compared with what it held: an
+    // operation that changed (a glyph's image drawn again, a fill split in
+    // two) may leave the same pixels, and those need not go to the window,
+    // which shows them already. What goes is the part that changed. A band
+    // of a quarter of a 1280 x 800 window or more (a scroll, a panel that
+    // opens) has mostly changed, and is sent whole rather than copied and
+    // compared.
+    constexpr uint64_t kCompareMax = 1 << 18;  // pixels
+    for (PixelSpan& band : r.spans) {
         if (band.empty()) continue;
+        const bool compare =
+            !r.full && uint64_t{band.x1 - band.x0} * (band.y1 - band.y0) < kCompareMax;
+        if (compare) save_band(fb, band, r.saved);
         fb.limit = band;
         for (const DrawOp& op : ops)
             if (meets(op.bounds, band)) draw_op(fb, op, r.next);
+        if (compare) band = changed_part(fb, band, r.saved);
     }
     fb.limit = PixelSpan{0, 0, UINT32_MAX, UINT32_MAX};
     fb.damage.clear();

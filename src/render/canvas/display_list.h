@@ -10,7 +10,8 @@
 // arguments, glyph image, drawn bounds) followed the same predecessor in the
 // last frame, in the same order among the unchanged ones. What differs is drawn over the union of
 // its old and its new bounds, grouped into bands of rows that do not overlap, so no pixel is
-// blended twice.
+// blended twice. Of each band, only the part whose pixels came out other
+// than the last frame's is left as damage for the window.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,7 @@ struct RetainedFrame {
     };
     std::vector<Slot> table, next_table;  // open-addressed keys of `last` and `next`, reused
     std::vector<PixelSpan> spans;         // changed bounds, reused
+    std::vector<uint32_t> saved;          // a band's pixels before it is drawn again, reused
     bool valid = false;                   // the canvas shows `last`
     bool full = true;                     // this frame draws everything
 };
@@ -64,8 +66,10 @@ struct RetainedFrame {
 // invalidation the whole canvas is drawn.
 void begin_recorded_frame(Framebuffer& fb);
 
-// Ends the recording: draws the changed bands (or everything), leaves them
-// as the canvas's damage, and keeps the list for the next frame. The glyph
+// Ends the recording: draws the changed bands (or everything), leaves as
+// the canvas's damage the part of each band whose pixels changed (all of
+// it for a frame drawn whole, and for a band of a quarter of a window or
+// more), and keeps the list for the next frame. The glyph
 // cache is trimmed after the drawing.
 void finish_recorded_frame(Framebuffer& fb);
 

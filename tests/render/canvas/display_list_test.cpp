@@ -1,7 +1,8 @@
 // label: canvas
 // A recorded frame drawn over the last one, only where the two differ, must
 // leave the same pixels as the frame drawn whole on a fresh canvas; and it
-// must draw (and report as damage) no more than the rows that changed.
+// must draw no more than the rows that changed, and report as damage only
+// the pixels that did.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,6 +50,45 @@ uint64_t damaged_rows(const Framebuffer& fb) {
     uint64_t rows = 0;
     for (const Rect& r : fb.damage) rows += r.h;
     return rows;
+}
+
+// What is wrong with a frame's damage against the pixels it changed: a
+// changed pixel outside every damaged rectangle (the window would keep the
+// old one), or a rectangle with an edge on which no pixel changed (pixels
+// sent to the window that it shows already). Empty when the damage is the
+// tight box of each group of changes.
+std::string damage_fault(const std::vector<uint32_t>& before, const Framebuffer& fb) {
+    auto changed = [&](uint32_t x, uint32_t y) {
+        return before[x + size_t{y} * kW] != fb.pixels[x + size_t{y} * kW];
+    };
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            if (!changed(x, y)) continue;
+            bool inside = false;
+            for (const Rect& r : fb.damage)
+                inside = inside || (int64_t{x} >= r.x && int64_t{x} < rect_right(r) &&
+                                    int64_t{y} >= r.y && int64_t{y} < rect_bottom(r));
+            if (!inside)
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) +
+                       " changed outside the damage";
+        }
+    for (const Rect& r : fb.damage) {
+        const auto x0 = static_cast<uint32_t>(r.x), y0 = static_cast<uint32_t>(r.y);
+        bool top = false, bottom = false, left = false, right = false;
+        for (uint32_t i = 0; i < r.w; ++i) {
+            top = top || changed(x0 + i, y0);
+            bottom = bottom || changed(x0 + i, y0 + r.h - 1);
+        }
+        for (uint32_t i = 0; i < r.h; ++i) {
+            left = left || changed(x0, y0 + i);
+            right = right || changed(x0 + r.w - 1, y0 + i);
+        }
+        if (!(top && bottom && left && right))
+            return "damage " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                   std::to_string(r.w) + "x" + std::to_string(r.h) +
+                   " has an edge where nothing changed";
+    }
+    return {};
 }
 
 TEST(DisplayList, DrawingOnlyTheChangesLeavesTheWholeFrame) {
@@ -208,8 +248,62 @@ TEST(DisplayList, RandomSmallChangesFromFrameToFrameLeaveEachWholeFrame) {
             }
         }
         const Paint paint = paint_of(ops);
+        const std::vector<uint32_t> before = fb.pixels;
         recorded(fb, paint);
         ASSERT_TRUE(fb.pixels == whole(paint)) << "frame " << frame;
+        if (frame > 0) {
+            ASSERT_EQ(damage_fault(before, fb), "") << "frame " << frame;
+        }
+    }
+}
+
+// Operations that differ from the last frame's but draw the same pixels
+// leave no damage, and a change leaves as damage the box of the pixels it
+// changed, not its band: the window is sent only what it does not show.
+TEST(DisplayList, OnlyThePixelsThatChangedAreLeftAsDamage) {
+    const GlyphImage a = mask(5, 7), b = mask(6, 7);
+    auto glyph = [](const GlyphImage& g, int32_t x, int32_t y, uint32_t c) {
+        return [&g, x, y, c](Framebuffer& fb) {
+            blit_glyph(TextDrawContext{&fb, 0, 0, Rect{0, 0, kW, kH}}, g, x, y, c);
+        };
+    };
+    auto frame = [](std::vector<Paint> parts) {
+        return [parts = std::move(parts)](Framebuffer& fb) {
+            bg(fb);
+            for (const Paint& p : parts) p(fb);
+        };
+    };
+    auto fill = [](Rect r, uint32_t c) { return [=](Framebuffer& fb) { fill_rect(fb, r, c); }; };
+    struct Case {
+        std::string what;
+        Paint before, after;
+        size_t rects;  // damaged rectangles the second frame leaves
+    };
+    const Case cases[] = {
+        {"a fill split in two of the same colour", frame({fill({4, 4, 10, 6}, 0xFF0000)}),
+         frame({fill({4, 4, 5, 6}, 0xFF0000), fill({9, 4, 5, 6}, 0xFF0000)}), 0},
+        {"a glyph drawn in the colour beneath it", frame({glyph(a, 10, 20, 0xFFE0C0)}),
+         frame({glyph(a, 10, 20, 0xFFE0C0), glyph(b, 30, 20, 0x202020)}), 0},
+        {"a glyph changes on a line of glyphs",
+         frame({glyph(a, 2, 20, 0xFFE0C0), glyph(a, 8, 20, 0xFFE0C0), glyph(a, 14, 20, 0xFFE0C0)}),
+         frame({glyph(a, 2, 20, 0xFFE0C0), glyph(b, 8, 20, 0xFFE0C0), glyph(a, 14, 20, 0xFFE0C0)}),
+         1},
+        {"a line's glyphs and a status bar's cell",
+         frame({glyph(a, 2, 10, 0xFFE0C0), fill({0, 40, kW, 8}, 0x303030),
+                fill({50, 41, 6, 6}, 0x505050)}),
+         frame({glyph(a, 2, 10, 0xFFE0C0), glyph(a, 8, 10, 0xFFE0C0),
+                fill({0, 40, kW, 8}, 0x303030), fill({50, 41, 6, 6}, 0x606060)}),
+         2},
+    };
+    for (const Case& c : cases) {
+        Framebuffer fb;
+        resize_framebuffer(fb, kW, kH);
+        recorded(fb, c.before);
+        const std::vector<uint32_t> before = fb.pixels;
+        recorded(fb, c.after);
+        EXPECT_TRUE(fb.pixels == whole(c.after)) << c.what;
+        EXPECT_EQ(damage_fault(before, fb), "") << c.what;
+        EXPECT_EQ(fb.damage.size(), c.rects) << c.what;
     }
 }
 

@@ -88,6 +88,67 @@ TEST_F(PartialRepaintTest, EveryStepLeavesWhatAWholeRepaintPaints) {
     }
 }
 
+// A key changes its line and the status bar; everything else the frame
+// draws again (the next line's first glyph follows the moved caret in the
+// drawing order) comes out as it was and goes nowhere. Each presented
+// rectangle is the box of pixels that changed: none outside it, some on
+// each of its edges.
+TEST_F(PartialRepaintTest, AKeyPresentsOnlyThePixelsItChanged) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += "Line " + std::to_string(i) + " of a small note, with **some** words.\n\n";
+    set_text(doc(), text);
+    frame();
+    asked_frame();
+    const uint32_t w = h.app.screen.canvas.width, ht = h.app.screen.canvas.height;
+    const std::pair<std::string, std::function<void()>> keys[] = {
+        {"a typed", [&] { type("a"); }},
+        {"Backspace", [&] { press("Backspace"); }},
+        {"a typed again", [&] { type("a"); }},
+        {"the caret moves right", [&] { press("ArrowRight"); }},
+    };
+    for (const auto& [what, act] : keys) {
+        const std::vector<uint32_t> before = canvas();
+        act();
+        asked_frame();
+        const std::vector<uint32_t> after = canvas();
+        auto changed = [&](uint32_t x, uint32_t y) {
+            return before[x + size_t{y} * w] != after[x + size_t{y} * w];
+        };
+        const std::vector<PresentRect>& rects = h.loop.presenter->presented.back();
+        EXPECT_FALSE(rects.empty()) << what;
+        for (const PresentRect& r : rects) {
+            ASSERT_TRUE(r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 &&
+                        uint64_t(r.x) + r.width <= w && uint64_t(r.y) + r.height <= ht)
+                << what;
+            const auto x0 = static_cast<uint32_t>(r.x), y0 = static_cast<uint32_t>(r.y);
+            bool top = false, bottom = false, left = false, right = false;
+            for (uint32_t i = 0; i < r.width; ++i) {
+                top = top || changed(x0 + i, y0);
+                bottom = bottom || changed(x0 + i, y0 + r.height - 1);
+            }
+            for (uint32_t i = 0; i < r.height; ++i) {
+                left = left || changed(x0, y0 + i);
+                right = right || changed(x0 + r.width - 1, y0 + i);
+            }
+            EXPECT_TRUE(top && bottom && left && right)
+                << what << ": presented " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                << " has an edge where nothing changed";
+        }
+        uint64_t outside = 0;
+        for (uint32_t y = 0; y < ht; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                if (!changed(x, y)) continue;
+                bool in = false;
+                for (const PresentRect& r : rects)
+                    in = in || (int64_t{x} >= r.x && int64_t{x} < int64_t{r.x} + r.width &&
+                                int64_t{y} >= r.y && int64_t{y} < int64_t{r.y} + r.height);
+                outside += in ? 0 : 1;
+            }
+        EXPECT_EQ(outside, 0u) << what << ": changed pixels the window was not sent";
+    }
+}
+
 TEST_F(PartialRepaintTest, AnUnaskedRedrawPresentsTheWholeWindow) {
     set_text(doc(), "Some text\n");
     asked_frame();
