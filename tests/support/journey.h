@@ -791,6 +791,41 @@ inline void report_failed_journey(Journey& j) {
     std::cerr << "program output:\n" << j.output() << "\n";
 }
 
+// What a drag from the journeys' own drag source ended with.
+struct DragSourceEnd {
+    int status = -1;   // the source's exit status: 0 when the drop finished
+    std::string said;  // what it wrote to its log
+};
+
+// Drags the URIs from a window of tests/tsry_xdnd_source (its log the
+// journey's log_name) onto the middle of the program's window, through a few
+// points on the way as a hand moves, and waits up to limit for the source to
+// end; nothing when the source showed no window (a failure is added).
+inline std::optional<DragSourceEnd> drag_from_source(Journey& j,
+                                                     const std::vector<std::string>& uris,
+                                                     const std::string& log_name,
+                                                     std::chrono::milliseconds limit) {
+    const std::string out = j.log(log_name);
+    std::vector<std::string> argv = {TSRY_BINARY_DIR "/tests/tsry_xdnd_source"};
+    argv.insert(argv.end(), uris.begin(), uris.end());
+    pid_t source = launch(argv, environment({}), out);
+    int x = 0, y = 0;
+    unsigned long id = 0;
+    if (!wait_until([&] {
+            return std::sscanf(read_file(out).c_str(), "window %lu %d %d", &id, &x, &y) == 3;
+        })) {
+        end_process(source);
+        ADD_FAILURE() << "the drag source showed no window: " << read_file(out);
+        return std::nullopt;
+    }
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 4; ++i) j.move(640 - 100 + 25 * i, 420);
+    xdotool({"mouseup", "1"});
+    const int status = finish(source, limit);
+    return DragSourceEnd{status, read_file(out)};
+}
+
 // One journey per test on an X server of its own, reported when it fails.
 class JourneyTest : public ::testing::Test {
   public:

@@ -99,24 +99,8 @@ inline std::string names_file_uri(const std::string& path) {
 // Drags the file from a drag source of the tests' own onto the middle of
 // the program's window; whether the drop finished.
 inline bool names_drop(Journey& j, const std::string& path) {
-    const std::string out = j.log("names-drop-source");
-    pid_t source = launch({TSRY_BINARY_DIR "/tests/tsry_xdnd_source", names_file_uri(path)},
-                          environment({}), out);
-    int x = 0, y = 0;
-    unsigned long id = 0;
-    if (!wait_until([&] {
-            return std::sscanf(read_file(out).c_str(), "window %lu %d %d", &id, &x, &y) == 3;
-        })) {
-        end_process(source);
-        ADD_FAILURE() << "the drag source showed no window: " << read_file(out);
-        return false;
-    }
-    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-    xdotool({"mousedown", "1"});
-    // Through a few points on the way, as a hand moves.
-    for (int i = 1; i <= 4; ++i) j.move(640 - 100 + 25 * i, 420);
-    xdotool({"mouseup", "1"});
-    return finish(source, 30s) == 0;
+    const auto end = drag_from_source(j, {names_file_uri(path)}, "names-drop-source", 30s);
+    return end && end->status == 0;
 }
 
 // The journey's steps.

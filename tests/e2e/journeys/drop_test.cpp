@@ -32,28 +32,10 @@ class Drops : public JourneyTest {
     // Drags the URIs from the source's window onto the middle of the
     // program's; whether the program took the drop and said it is done.
     bool drop(const std::vector<std::string>& uris) {
-        const std::string out = j.log("source-" + std::to_string(++drops_));
-        std::vector<std::string> argv = {TSRY_BINARY_DIR "/tests/tsry_xdnd_source"};
-        argv.insert(argv.end(), uris.begin(), uris.end());
-        pid_t source = launch(argv, environment({}), out);
-        int x = 0, y = 0;
-        unsigned long id = 0;
-        if (!wait_until([&] {
-                return std::sscanf(read_file(out).c_str(), "window %lu %d %d", &id, &x, &y) == 3;
-            })) {
-            end_process(source);
-            ADD_FAILURE() << "the drag source showed no window: " << read_file(out);
-            return false;
-        }
-        xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        xdotool({"mousedown", "1"});
-        // Through a few points on the way, as a hand moves.
-        for (int i = 1; i <= 4; ++i) j.move(640 - 100 + 25 * i, 420);
-        xdotool({"mouseup", "1"});
-        const int rc = finish(source, 20s);
-        const std::string said = read_file(out);
-        EXPECT_EQ(rc, 0) << "the drop did not finish: " << said;
-        return rc == 0 && said.find("finished 1") != std::string::npos;
+        const auto end = drag_from_source(j, uris, "source-" + std::to_string(++drops_), 20s);
+        if (!end) return false;
+        EXPECT_EQ(end->status, 0) << "the drop did not finish: " << end->said;
+        return end->status == 0 && end->said.find("finished 1") != std::string::npos;
     }
 
     // Whether session.toml comes to hold all the texts.

@@ -40,25 +40,10 @@ class WindowsUse : public WineJourneyTest {
     // Drags the files from the drag source's window onto the middle of the
     // program's; whether the drop finished.
     bool drop(const std::vector<std::string>& paths) {
-        const std::string out = j->log("source-" + std::to_string(++drops_));
-        std::vector<std::string> argv = {TSRY_BINARY_DIR "/tests/tsry_xdnd_source"};
-        for (const std::string& p : paths) argv.push_back("file://" + p);
-        pid_t source = launch(argv, environment({}), out);
-        int x = 0, y = 0;
-        unsigned long id = 0;
-        if (!wait_until([&] {
-                return std::sscanf(read_file(out).c_str(), "window %lu %d %d", &id, &x, &y) == 3;
-            })) {
-            end_process(source);
-            ADD_FAILURE() << "the drag source showed no window: " << read_file(out);
-            return false;
-        }
-        xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        xdotool({"mousedown", "1"});
-        for (int i = 1; i <= 4; ++i) j->move(640 - 100 + 25 * i, 420);
-        xdotool({"mouseup", "1"});
-        const int rc = finish(source, 30s);
-        return rc == 0;
+        std::vector<std::string> uris;
+        for (const std::string& p : paths) uris.push_back("file://" + p);
+        const auto end = drag_from_source(*j, uris, "source-" + std::to_string(++drops_), 30s);
+        return end && end->status == 0;
     }
     int drops_ = 0;
 };
