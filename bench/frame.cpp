@@ -22,6 +22,7 @@
 #include "render/fonts/ui_fonts.h"
 #include "ui/app/new_app.h"
 #include "ui/app/window_creation.h"
+#include "ui/input/window_events.h"
 #include "ui/state/app.h"
 #include "ui/state/window_services.h"
 
@@ -210,6 +211,42 @@ void FrameAfterKeystroke(benchmark::State& state) {
     state.counters["canvas_px"] = 1280.0 * 800.0;
 }
 BENCHMARK(FrameAfterKeystroke)->Unit(benchmark::kMicrosecond);
+
+// A key typed into a small note, as the Windows key measurement types it
+// (tools/measure-speed-windows.sh): "a" and Backspace in turn at the start
+// of a 60-line note, each handled as the window reports it and followed by
+// its frame, painted in place. The key releases are handled outside the
+// clock, as they come after the key's pixels are shown.
+void FrameTypedKey(benchmark::State& state) {
+    FrameApp f(load_ui_fonts);
+    f.app.screen.surface = std::make_unique<InPlacePresenter>();
+    std::string note;
+    for (int i = 1; i <= 60; ++i)
+        note += "Line " + std::to_string(i) + " of a small note, with **some** words.\n\n";
+    Document& d = f.app.tabs.documents.at(DocumentId{1});
+    set_text(d, note);
+    for (int i = 0; i < 3; ++i) f.frame();
+    auto key = [&](bool typing, bool pressed) {
+        KeyEvent k;
+        k.key = typing ? Key{CharacterKey{"a"}} : Key{NamedKey{"Backspace"}};
+        k.pressed = pressed;
+        if (typing && pressed) k.text = "a";
+        k.physical = typing ? "KeyA" : "Backspace";
+        window_event(f.app, f.loop, wev::KeyboardInput{std::move(k)});
+        // As the loop does: a frame only when one was asked for.
+        if (f.app.screen.redraw_asked) f.frame();
+    };
+    bool typing = true;
+    for (auto _ : state) {
+        key(typing, true);
+        state.PauseTiming();
+        key(typing, false);
+        typing = !typing;
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(f.app.screen.canvas.pixels.data());
+}
+BENCHMARK(FrameTypedKey)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first frame shown, as the program starts: the App is
 // built (its interface fonts read from disk), the window and presenter
