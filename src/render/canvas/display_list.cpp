@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/check.h"
 #include "render/canvas/framebuffer.h"
 #include "render/canvas/saturate.h"
 
@@ -79,6 +80,8 @@ PixelSpan bounds_of(const Framebuffer& fb, const DrawOp& op, const DisplayList& 
                            op.w, op.h};
             return intersect_spans(clip_to(box, w, h), clip_to(op.rect, w, h));
         }
+        case DrawOpKind::Group:
+            return op.bounds;  // the union of its operations', set when it was recorded
     }
     return PixelSpan{};
 }
@@ -101,6 +104,12 @@ void draw_op(Framebuffer& fb, const DrawOp& op, const DisplayList& list) {
             return blit_glyph(ctx, *op.image, op.dx, op.dy, op.colour);
         case DrawOpKind::PixelRect:
             return blend_pixel_rect(ctx, op.dx, op.dy, op.w, op.h, op.colour);
+        case DrawOpKind::Group:
+            // A group holds glyphs and pixel rectangles only, none of which
+            // reads the list.
+            for (const DrawOp& inner : *list.groups[op.w])
+                if (meets(inner.bounds, fb.limit)) draw_op(fb, inner, list);
+            return;
     }
 }
 
@@ -285,12 +294,77 @@ void record_layers(Framebuffer& fb, const Rect* layers, size_t count, Rect hole,
     list.ops.push_back(op);
 }
 
+uint64_t mix_key(uint64_t h, uint64_t v) {
+    return mix(h, v);
+}
+
+bool replay_group(Framebuffer& fb, uint64_t key) {
+    if (fb.recording == nullptr) return false;
+    RetainedFrame& r = fb.retained;
+    const auto it = r.kept.find(key);
+    if (it == r.kept.end()) return false;
+    KeptGroup& g = it->second;
+    if (g.generation != fb.glyph_cache.generation || g.width != fb.width || g.height != fb.height)
+        return false;
+    g.frame = r.frame;
+    if (g.ops->empty()) return true;
+    DisplayList& list = *fb.recording;
+    DrawOp op;
+    op.kind = DrawOpKind::Group;
+    op.w = static_cast<uint32_t>(list.groups.size());
+    op.bounds = g.bounds;
+    op.key = g.key;
+    list.ops.push_back(op);
+    list.groups.push_back(g.ops);
+    return true;
+}
+
+void begin_group(Framebuffer& fb) {
+    if (fb.recording != nullptr) fb.retained.group_start = fb.recording->ops.size();
+}
+
+void end_group(Framebuffer& fb, uint64_t key) {
+    RetainedFrame& r = fb.retained;
+    const size_t from = std::exchange(r.group_start, SIZE_MAX);
+    if (fb.recording == nullptr || from == SIZE_MAX) return;
+    std::vector<DrawOp>& ops = fb.recording->ops;
+    TSRY_CHECK(from <= ops.size(), "a group starts past the recorded operations");
+    auto inner = std::make_shared<std::vector<DrawOp>>(
+        ops.begin() + static_cast<std::ptrdiff_t>(from), ops.end());
+    ops.resize(from);
+    PixelSpan u{fb.width, fb.height, 0, 0};
+    uint64_t k = mix(0x6A09E667, inner->size());
+    for (const DrawOp& op : *inner) {
+        TSRY_CHECK(op.kind == DrawOpKind::Glyph || op.kind == DrawOpKind::PixelRect,
+                   "a group holds glyphs and pixel rectangles only");
+        k = mix(k, op.key);
+        if (op.bounds.empty()) continue;
+        u = PixelSpan{std::min(u.x0, op.bounds.x0), std::min(u.y0, op.bounds.y0),
+                      std::max(u.x1, op.bounds.x1), std::max(u.y1, op.bounds.y1)};
+    }
+    // A group that draws nothing is kept empty, so that the next frame
+    // need not walk its text again to find that out.
+    if (u.empty()) inner->clear();
+    KeptGroup& g = r.kept[key];
+    g = KeptGroup{.ops = std::move(inner),
+                  .bounds = u.empty() ? PixelSpan{} : u,
+                  .key = k,
+                  .generation = fb.glyph_cache.generation,
+                  .width = fb.width,
+                  .height = fb.height,
+                  .frame = r.frame};
+    replay_group(fb, key);
+}
+
 void begin_recorded_frame(Framebuffer& fb) {
     RetainedFrame& r = fb.retained;
     r.full = !r.valid;
     fb.damage.clear();
     r.next.ops.clear();
     r.next.layers.clear();
+    r.next.groups.clear();
+    ++r.frame;
+    r.group_start = SIZE_MAX;
     fb.recording = &r.next;
 }
 
@@ -343,7 +417,13 @@ void finish_recorded_frame(Framebuffer& fb) {
                                      b.x1 - b.x0, b.y1 - b.y0});
     std::swap(r.last, r.next);
     r.valid = covers;
+    // The groups this frame did not draw are gone from the window; kept,
+    // they would only grow with every line ever shown.
+    for (auto it = r.kept.begin(); it != r.kept.end();)
+        it = it->second.frame == r.frame ? std::next(it) : r.kept.erase(it);
+    const uint64_t generation = fb.glyph_cache.generation;
     trim_glyph_cache(fb.glyph_cache);
+    if (fb.glyph_cache.generation != generation) r.kept.clear();
 }
 
 void invalidate_recorded_frame(Framebuffer& fb) {

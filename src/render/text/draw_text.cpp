@@ -1,14 +1,30 @@
 // draw_text: walks the runs and glyphs of a layout and blits each cached image.
 #include "render/text/draw_text.h"
 
+#include <bit>
+
 #include "render/text/glyph_raster.h"
 
 namespace tsry {
 
-void draw_text(Framebuffer& fb, FontSystem& fs, TextLayout& layout, int32_t x, int32_t y,
-               Rect clip) {
-    fb.damage.push_back(clip);
-    shape_layout(fs, layout);
+namespace {
+
+// What a recorded text draw depends on beyond the canvas: the laid-out
+// text, where it goes, its clip and its drawing limit.
+uint64_t group_key(const TextLayout& layout, int32_t x, int32_t y, Rect clip) {
+    auto pack = [](int32_t a, int32_t b) {
+        return uint64_t{static_cast<uint32_t>(a)} << 32 | static_cast<uint32_t>(b);
+    };
+    uint64_t k = mix_key(0x3C6EF372, layout.revision);
+    k = mix_key(k, pack(x, y));
+    k = mix_key(k, pack(clip.x, clip.y));
+    k = mix_key(k, uint64_t{clip.w} << 32 | clip.h);
+    return mix_key(
+        k, layout.height ? uint64_t{std::bit_cast<uint32_t>(*layout.height)} | 1ull << 32 : 0);
+}
+
+void draw_glyphs(Framebuffer& fb, FontSystem& fs, const TextLayout& layout, int32_t x, int32_t y,
+                 Rect clip) {
     const TextDrawContext ctx{&fb, x, y, clip};
     // Glyphs farther than two em outside the clip cannot reach it; skipping
     // them saves the cache lookups for text laid out beyond the view.
@@ -30,8 +46,27 @@ void draw_text(Framebuffer& fb, FontSystem& fs, TextLayout& layout, int32_t x, i
             if (image) blit_glyph(ctx, *image, p.x, p.y, g.color.value_or(default_text_colour));
         }
     }
-    // A recording keeps the images it points at until the frame is drawn.
-    if (!fb.recording) trim_glyph_cache(fb.glyph_cache);
+}
+
+}  // namespace
+
+void draw_text(Framebuffer& fb, FontSystem& fs, TextLayout& layout, int32_t x, int32_t y,
+               Rect clip) {
+    fb.damage.push_back(clip);
+    shape_layout(fs, layout);
+    // A layout made by hand, never shaped, has no revision to name it by.
+    if (fb.recording && layout.revision != 0) {
+        // A recording keeps the images it points at until the frame is
+        // drawn, and the glyphs of a text drawn as it was last frame.
+        const uint64_t key = group_key(layout, x, y, clip);
+        if (replay_group(fb, key)) return;
+        begin_group(fb);
+        draw_glyphs(fb, fs, layout, x, y, clip);
+        end_group(fb, key);
+        return;
+    }
+    draw_glyphs(fb, fs, layout, x, y, clip);
+    trim_glyph_cache(fb.glyph_cache);
 }
 
 }  // namespace tsry

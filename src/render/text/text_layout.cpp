@@ -6,6 +6,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -475,9 +476,22 @@ std::string_view text_line(const TextLayout& layout, size_t line) {
     return std::string_view(layout.text).substr(a, b - a);
 }
 
+namespace {
+
+// Revisions are shared by all layouts, and layouts are shaped on more than
+// one thread.
+std::atomic<uint64_t> last_revision{0};
+
+}  // namespace
+
+void note_runs_changed(TextLayout& layout) {
+    layout.revision = last_revision.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void shape_layout(FontSystem& fs, TextLayout& layout) {
     if (layout.shaped) return;
     layout.shaped = true;
+    note_runs_changed(layout);
     layout.runs.clear();
     layout.line_starts.assign(1, 0);
     for (size_t i = 0; i < layout.text.size(); ++i)

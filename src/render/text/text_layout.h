@@ -138,6 +138,11 @@ struct TextLayout {
     };
     std::vector<Span> spans;  // the pieces, in order, covering text
     bool shaped = false;      // runs are up to date
+    // Names the laid-out result: each shaping gives a new one, and so must
+    // every change made to runs afterwards (note_runs_changed). Copies
+    // keep it, as they hold the same runs. The canvas replays a text drawn
+    // again at the same place by it, without walking its glyphs.
+    uint64_t revision = 0;
 
     std::vector<size_t> line_starts;  // byte offset in text of each text line
     std::vector<LayoutRun> runs;      // laid-out visual lines, top to bottom
@@ -155,6 +160,10 @@ void set_rich_text(TextLayout& layout, const std::vector<TextPiece>& pieces,
 
 // Shapes and lays out when anything changed since the last call.
 void shape_layout(FontSystem& fs, TextLayout& layout);
+
+// After runs or glyphs were changed in place (a table row put on its
+// cells): gives the layout a new revision.
+void note_runs_changed(TextLayout& layout);
 
 // Number of text lines (LF count + 1).
 size_t text_line_count(const TextLayout& layout);

@@ -82,6 +82,7 @@ std::optional<float> snap_table_row_to_cells(TextLayout& row) {
     const float cell = first->w;
     if (!(cell >= kMinCellEm * first->font_size)) return std::nullopt;
     for (LayoutRun& run : row.runs) snap_run(run, text_line(row, run.line), cell);
+    note_runs_changed(row);
     return cell;
 }
 
