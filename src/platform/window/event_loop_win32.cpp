@@ -82,6 +82,24 @@ bool held(const BYTE (&state)[256], int vk) {
     return (state[vk] & 0x80) != 0;
 }
 
+// The keys whose state win32_modifier_bits reads.
+bool is_modifier_key(WPARAM vk) {
+    switch (vk) {
+        case VK_SHIFT:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+        case VK_CONTROL:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+        case VK_MENU:
+        case VK_LMENU:
+        case VK_RMENU:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class Win32EventLoop final : public EventLoop {
   public:
     explicit Win32EventLoop(HINSTANCE instance) : instance_(instance) {}
@@ -331,7 +349,11 @@ class Win32EventLoop final : public EventLoop {
         const UINT scan = (HIWORD(l) & 0xFF);
         MSG self{hwnd, message, w, l, static_cast<DWORD>(GetMessageTime()), {}};
         if (is_altgr_ctrl(self)) return;
-        update_modifiers();
+        // Only a modifier key changes which modifiers are held while the
+        // window has the focus (they are read again when it gets it): under
+        // wine each read is a round trip to the wine server, one in four of
+        // a typed character's before its frame.
+        if (is_modifier_key(w)) update_modifiers();
         KeyEvent k;
         k.pressed = down;
         k.repeat = down && (HIWORD(l) & KF_REPEAT) != 0;
@@ -339,14 +361,21 @@ class Win32EventLoop final : public EventLoop {
         bool dead = false;
         if (message == WM_KEYDOWN) {
             // The characters TranslateMessage posted for this key are next
-            // in the queue (posted messages come before input).
+            // in the queue (posted messages come before input). One look
+            // finds a key's character, and a look more each half of a
+            // surrogate pair: looking on until none is left would cost every
+            // typed character another round trip to the wine server. A
+            // layout whose key types several characters sends the others
+            // behind it, and they arrive as typed text of their own.
             std::wstring typed;
             MSG c;
             while (PeekMessageW(&c, hwnd, WM_CHAR, WM_DEADCHAR, PM_REMOVE)) {
-                if (c.message == WM_DEADCHAR)
+                if (c.message == WM_DEADCHAR) {
                     dead = true;
-                else
-                    typed += static_cast<wchar_t>(c.wParam);
+                    break;
+                }
+                typed += static_cast<wchar_t>(c.wParam);
+                if (c.wParam < 0xD800 || c.wParam > 0xDBFF) break;
             }
             if (is_typed_text(typed)) k.text = utf8_from_wide(typed);
         } else if (message == WM_SYSKEYDOWN) {
