@@ -43,12 +43,18 @@ class Sender {
   public:
     Sender() = default;  // a sender of no channel; send drops the value
     Sender(const Sender& o) : state_(o.state_) { attach(); }
-    Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
+    Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {
+        if (std::exchange(o.owed_, false) && state_) state_->ready.notify_one();
+    }
     Sender& operator=(Sender o) noexcept {
+        wake_owed();
         std::swap(state_, o.state_);
         return *this;
     }
-    ~Sender() { detach(); }
+    ~Sender() {
+        wake_owed();
+        detach();
+    }
 
     // Queues value; false (and the value is dropped) when the sender belongs
     // to no channel or the receiver closed it.
@@ -59,8 +65,23 @@ class Sender {
             if (state_->closed) return false;
             state_->queue.push_back(std::move(value));
         }
-        state_->ready.notify_one();
+        if (held_)
+            owed_ = true;
+        else
+            state_->ready.notify_one();
         return true;
+    }
+
+    // While held, what this sender sends is queued as ever, in order, but
+    // the receiver's thread is woken for it only at release (or when the
+    // sender goes). The UI thread holds its requests to a worker while it
+    // handles input and draws the frame for it, so that the worker and its
+    // answer do not take turns with that frame. A held sender belongs to
+    // one thread.
+    void hold() { held_ = true; }
+    void release() {
+        held_ = false;
+        wake_owed();
     }
 
     bool connected() const { return state_ != nullptr; }
@@ -87,7 +108,13 @@ class Sender {
         state_.reset();
     }
 
+    void wake_owed() const {
+        if (std::exchange(owed_, false) && state_) state_->ready.notify_one();
+    }
+
     std::shared_ptr<channel_detail::State<T>> state_;
+    bool held_ = false;
+    mutable bool owed_ = false;  // a value was queued while held
 };
 
 template <class T>

@@ -20,7 +20,14 @@ void Shell::resumed(LoopControl& loop) {
 }
 
 void Shell::window_event(LoopControl& loop, const WindowEvent& event) {
+    // What input hands the Markdown worker waits for the frame that shows
+    // the input: woken at once, the worker and the wake-up of its answer
+    // take turns with that frame (under wine each is a round trip to the
+    // wine server, and the answer could come in before the frame).
+    const bool frame = std::holds_alternative<wev::RedrawRequested>(event);
+    if (!frame) app_.services.markdown_requests.hold();
     tsry::window_event(app_, loop, event);
+    if (frame) app_.services.markdown_requests.release();
 }
 
 void Shell::user_wake(LoopControl& loop) {
@@ -28,6 +35,8 @@ void Shell::user_wake(LoopControl& loop) {
 }
 
 void Shell::about_to_wait(LoopControl& loop) {
+    // Input that asked for no frame.
+    app_.services.markdown_requests.release();
     tick(app_, loop);
 }
 
