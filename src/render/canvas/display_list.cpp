@@ -113,9 +113,13 @@ void draw_op(Framebuffer& fb, const DrawOp& op, const DisplayList& list) {
     }
 }
 
-// The key of an operation together with the one before it.
-uint64_t pair_key(const std::vector<DrawOp>& ops, size_t i) {
-    return mix(i == 0 ? 0x2545F491 : ops[i - 1].key, ops[i].key) | 1;
+// The key an operation is looked up by (never 0, the empty slot's). Its
+// predecessor is no part of it: an operation drawn as it was needs no
+// redrawing because the one before it changed, as every operation that
+// meets a changed one's bounds is drawn again with it, in order. (The caret
+// moved by a typed key had the next line drawn again on every key.)
+uint64_t own_key(const std::vector<DrawOp>& ops, size_t i) {
+    return ops[i].key | 1;
 }
 
 uint64_t probe_start(uint64_t k, size_t size) {
@@ -127,17 +131,17 @@ struct OpRange {
     size_t from = 0, to = 0;
 };
 
-// Keys the operations of `range` by themselves and their predecessors, a
-// repeated pair getting a key of its own for each time it repeats, and fills
+// Keys the operations of `range`, a repeated operation getting a key of its
+// own for each time it repeats, and fills
 // `table` (a power of two in size, key 0 for empty) with key and index.
 void key_list(DisplayList& list, OpRange range, std::vector<RetainedFrame::Slot>& table) {
     const std::vector<DrawOp>& ops = list.ops;
     size_t size = 64;
     while (size < (range.to - range.from) * 2) size *= 2;
     table.assign(size, RetainedFrame::Slot{});
-    list.pair_keys.resize(ops.size());
+    list.list_keys.resize(ops.size());
     for (size_t i = range.from; i < range.to; ++i) {
-        uint64_t k = pair_key(ops, i);
+        uint64_t k = own_key(ops, i);
         size_t at = probe_start(k, size);
         while (table[at].key != 0) {
             if (table[at].key == k) {
@@ -148,7 +152,7 @@ void key_list(DisplayList& list, OpRange range, std::vector<RetainedFrame::Slot>
             }
         }
         table[at] = RetainedFrame::Slot{k, i};
-        list.pair_keys[i] = k;
+        list.list_keys[i] = k;
     }
 }
 
@@ -170,7 +174,7 @@ void add_changed(RetainedFrame& r, const DisplayList& list, OpRange range,
     bool any = false;
     for (size_t i = range.from; i < range.to; ++i) {
         if (ops[i].bounds.empty()) continue;
-        const std::optional<size_t> there = find_key(other, list.pair_keys[i]);
+        const std::optional<size_t> there = find_key(other, list.list_keys[i]);
         if (there && (!any || *there > highest)) {
             highest = *there;
             any = true;
@@ -181,8 +185,8 @@ void add_changed(RetainedFrame& r, const DisplayList& list, OpRange range,
 }
 
 // The middle parts of the two lists: what is left once the longest run of
-// operations they start with alike and the longest they end with alike (each
-// operation with the same key after the same predecessor) are set aside. The
+// operations they start with alike and the longest they end with alike are
+// set aside. The
 // frames of a key press share nearly all their operations that way, found
 // in one pass over each end; only the middles are matched by key.
 std::pair<OpRange, OpRange> middles(const std::vector<DrawOp>& last,
@@ -193,13 +197,6 @@ std::pair<OpRange, OpRange> middles(const std::vector<DrawOp>& last,
     size_t tail = 0;
     while (tail < m - head && tail < n - head && last[m - 1 - tail].key == next[n - 1 - tail].key)
         ++tail;
-    // The first operation of the end run follows a different operation in
-    // each list unless the run reaches back to the start run in both.
-    if (tail > 0) {
-        const size_t a = m - tail, b = n - tail;
-        const bool same_before = a == 0 || b == 0 ? a == b : last[a - 1].key == next[b - 1].key;
-        if (!same_before) --tail;
-    }
     return {OpRange{head, m - tail}, OpRange{head, n - tail}};
 }
 
@@ -399,8 +396,10 @@ void finish_recorded_frame(Framebuffer& fb) {
     // opens) has mostly changed, and is sent whole rather than copied and
     // compared.
     constexpr uint64_t kCompareMax = 1 << 18;  // pixels
+    r.rows_drawn = 0;
     for (PixelSpan& band : r.spans) {
         if (band.empty()) continue;
+        r.rows_drawn += band.y1 - band.y0;
         const bool compare =
             !r.full && uint64_t{band.x1 - band.x0} * (band.y1 - band.y0) < kCompareMax;
         if (compare) save_band(fb, band, r.saved);

@@ -6,11 +6,12 @@
 // changes one line thus blends that line's glyphs and the status bar's,
 // not the whole window's.
 //
-// An operation is taken as unchanged when an identical operation (kind,
-// arguments, glyph image, drawn bounds) followed the same predecessor in the
-// last frame, in the same order among the unchanged ones. What differs is drawn over the union of
-// its old and its new bounds, grouped into bands of rows that do not overlap, so no pixel is
-// blended twice. Of each band, only the part whose pixels came out other
+// An operation is taken as unchanged when the last frame had an identical
+// operation (kind, arguments, glyph image, drawn bounds), in the same order
+// among the unchanged ones. What differs is drawn over the union of its old
+// and its new bounds, grouped into bands of rows that do not overlap, so no
+// pixel is blended twice; every operation that meets a band is drawn in it,
+// in order, unchanged ones too. Of each band, only the part whose pixels came out other
 // than the last frame's is left as damage for the window.
 //
 // A text drawn again as it was (the same laid-out text at the same place)
@@ -56,7 +57,7 @@ struct DisplayList {
     std::vector<DrawOp> ops;
     std::vector<Rect> layers;         // the rectangles of every Layers operation
     std::vector<OpGroup> groups;      // the operations of every Group operation
-    std::vector<uint64_t> pair_keys;  // each operation with its predecessor, for the comparison
+    std::vector<uint64_t> list_keys;  // each operation's key in the comparison
 };
 
 // A group kept for the next frames: replayed while the frame's canvas size
@@ -86,6 +87,7 @@ struct RetainedFrame {
     std::unordered_map<uint64_t, KeptGroup> kept;
     uint64_t frame = 0;             // counts the recorded frames
     size_t group_start = SIZE_MAX;  // the first operation of the group being recorded
+    uint64_t rows_drawn = 0;        // rows of the bands the last frame drew (diagnostics)
     bool valid = false;             // the canvas shows `last`
     bool full = true;               // this frame draws everything
 };

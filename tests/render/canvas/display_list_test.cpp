@@ -122,9 +122,14 @@ TEST(DisplayList, DrawingOnlyTheChangesLeavesTheWholeFrame) {
          frame({rect(4, 2, 0x00FF00), text(a, 10, 30), text(a, 16, 30)}),
          frame({rect(4, 2, 0x00FF00), text(a, 10, 30), text(b, 16, 30), text(a, 23, 30)}), 7},
         {"a rectangle moves", frame({rect(4, 4, 0xFF0000)}), frame({rect(30, 30, 0xFF0000)}), 12},
-        // The one after it follows another now: drawn again too.
+        // The one after it follows another now, but nothing under or over
+        // it changed: it is not drawn again. (A typed key's moved caret had
+        // the next line drawn again.)
         {"a rectangle goes", frame({rect(4, 4, 0xFF0000), rect(20, 30, 0xFF)}),
-         frame({rect(20, 30, 0xFF)}), 12},
+         frame({rect(20, 30, 0xFF)}), 6},
+        {"a caret moves along its line, above another",
+         frame({text(a, 10, 20), rect(10, 14, 0xD9AA72), text(b, 10, 40)}),
+         frame({text(a, 10, 20), rect(16, 14, 0xD9AA72), text(b, 10, 40)}), 6},
         {"two overlapping blends swap", frame({blend(4, 4, 0xFF0000), blend(8, 6, 0x0000FF)}),
          frame({blend(8, 6, 0x0000FF), blend(4, 4, 0xFF0000)}), kH},
         // Runs of unchanged operations whose order between them changes:
@@ -159,6 +164,7 @@ TEST(DisplayList, DrawingOnlyTheChangesLeavesTheWholeFrame) {
         EXPECT_TRUE(fb.pixels == whole(c.before)) << c.what << ": the first frame";
         recorded(fb, c.after);
         EXPECT_TRUE(fb.pixels == whole(c.after)) << c.what;
+        EXPECT_LE(fb.retained.rows_drawn, c.max_rows) << c.what;
         EXPECT_LE(damaged_rows(fb), c.max_rows) << c.what;
     }
 }
