@@ -135,8 +135,11 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
     else if (start != cut.line_start)
         fence = line_opens_with_fence(rope, p.index, cut.line, cut.line_start);
 
+    // Every row of a table holds a pipe: a whole line without one is no row,
+    // and is not looked up again in the text for the table search.
     std::optional<TableContext> table;
-    if (start == cut.line_start && cut.end == cut.next && !markers && !fence)
+    if (start == cut.line_start && cut.end == cut.next && !markers && !fence &&
+        source.find('|') != std::string::npos)
         table = table_context(p.view, p.text, p.index, cut.line);
 
     const float font_size = p.style.font_size;
