@@ -21,6 +21,9 @@ constexpr size_t kRecycledMax = 128;
 constexpr float kDelimiterRowHeight = 3.0f;
 // Widths within this much of the pane still fit (float noise of sums).
 constexpr float kFitTolerance = 0.01f;
+// The layout width of a previous segment taken for the new layout: no
+// layout has a negative width, so it is never matched again.
+constexpr float kTakenWidth = -1.0f;
 
 struct Cut {
     uint64_t line = 0;
@@ -96,6 +99,7 @@ struct Pass {
     uint64_t start = 0;
     float y = 0;
     bool done = false;
+    size_t previous_next = 0;  // the previous segment to try first
 };
 
 bool same_context(const LayoutLine& l, const std::string& source, bool markers, bool fence,
@@ -144,14 +148,32 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
 
     const float font_size = p.style.font_size;
     LayoutLine seg;
-    auto& recycled = p.view.recycled;
-    auto found = std::find_if(recycled.begin(), recycled.end(), [&](const LayoutLine& l) {
+    const auto matches = [&](const LayoutLine& l) {
         return same_context(l, source, markers, fence, table, p.width, font_size);
-    });
-    if (found != recycled.end()) {
-        seg = std::move(*found);
-        recycled.erase(found);
-    } else {
+    };
+    // A frame after a key meets the previous layout's segments again in
+    // their order: the one after the last taken is tried first, and the
+    // recycled ones, further back, only when none of them matches.
+    bool reused = false;
+    std::vector<LayoutLine>& previous = p.view.previous;
+    for (size_t k = 0; k < previous.size() && !reused; ++k) {
+        const size_t i = (p.previous_next + k) % previous.size();
+        if (!matches(previous[i])) continue;
+        seg = std::move(previous[i]);
+        previous[i].layout_width = kTakenWidth;
+        p.previous_next = i + 1;
+        reused = true;
+    }
+    std::deque<LayoutLine>& recycled = p.view.recycled;
+    if (!reused) {
+        const auto found = std::find_if(recycled.begin(), recycled.end(), matches);
+        if (found != recycled.end()) {
+            seg = std::move(*found);
+            recycled.erase(found);
+            reused = true;
+        }
+    }
+    if (!reused) {
         bool plain = true;
         if (table) {
             seg.styled = style_table_row(source, 0, table->row_kind, table->widths);
@@ -293,7 +315,7 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
     view.palette = style.palette;
     view.laid_out = true;
     view.rect = rect;
-    for (LayoutLine& l : view.lines) view.recycled.push_back(std::move(l));
+    view.previous.swap(view.lines);
     view.lines.clear();
 
     const Rope& rope = text.text;
@@ -320,6 +342,9 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
             lay_out_upwards(p);
         }
     }
+    for (LayoutLine& l : view.previous)
+        if (l.layout_width != kTakenWidth) view.recycled.push_back(std::move(l));
+    view.previous.clear();
     while (view.recycled.size() > kRecycledMax) view.recycled.pop_front();
 }
 
@@ -372,6 +397,7 @@ TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const E
 
 void clear_layout_cache(EditorView& view) {
     view.lines.clear();
+    view.previous.clear();
     view.recycled.clear();
 }
 

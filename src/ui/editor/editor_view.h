@@ -76,8 +76,11 @@ struct TypewriterFocus {
 };
 
 struct EditorView {
-    std::vector<LayoutLine> lines;         // segments of the last layout, top to bottom
-    std::deque<LayoutLine> recycled;       // earlier segments kept for reuse, oldest first
+    std::vector<LayoutLine> lines;    // segments of the last layout, top to bottom
+    std::deque<LayoutLine> recycled;  // earlier segments kept for reuse, oldest first
+    // The last layout's segments while a layout runs, tried before the
+    // recycled ones; empty between layouts (kept for its capacity).
+    std::vector<LayoutLine> previous;
     std::vector<uint64_t> scroll_history;  // layout starts left by scrolling down, newest last
     std::vector<std::pair<uint64_t, uint64_t>> find_ranges;  // find matches (chars) to highlight
     TableBlock table_block;                                  // the last table block found
