@@ -3,8 +3,10 @@
 #include "ui/editor/editor_view.h"
 
 #include <algorithm>
+#include <string>
 
 #include "base/byte_order_mark.h"
+#include "base/utf8.h"
 #include "core/styling/markdown_style.h"
 #include "core/styling/table_row.h"
 #include "render/text/font_system.h"
@@ -100,7 +102,65 @@ struct Pass {
     float y = 0;
     bool done = false;
     size_t previous_next = 0;  // the previous segment to try first
+    // The start of the line after the last segment cut, when that segment
+    // ended its line: the next cut there needs no search for its line.
+    uint64_t next_line_char = UINT64_MAX;
+    uint64_t next_line_byte = 0;
+    uint64_t next_line = 0;
+    // The source of the segment being made; held here so that a segment
+    // found among the kept ones costs no allocation for it.
+    std::string source{};
 };
+
+// Bytes [from, to) of the rope appended to out.
+void append_bytes(const Rope& rope, size_t from, size_t to, std::string& out) {
+    if (from >= to) return;
+    rope.for_each_chunk(
+        [&](const RopeChunk& c) {
+            const size_t chunk_end = c.byte_offset + c.text.size();
+            const size_t a = std::max(from, c.byte_offset) - c.byte_offset;
+            const size_t b = std::min(to, chunk_end) - c.byte_offset;
+            out.append(c.text.substr(a, b - a));
+            return chunk_end < to;
+        },
+        from);
+}
+
+// The segment that starts at start (and not past stop), its source left in
+// p.source. A segment starting where the last one ended its line takes the
+// line from there and looks up only where the line ends.
+Cut cut_source(Pass& p, uint64_t start, uint64_t stop) {
+    const Rope& rope = p.text.text;
+    const uint64_t len = rope.len_chars();
+    p.source.clear();
+    if (start == p.next_line_char && start < len) {
+        const uint64_t line = p.next_line;
+        const size_t from = p.next_line_byte;
+        const size_t to =
+            line + 1 < rope.len_lines() ? rope.line_to_byte(line + 1) : rope.len_bytes();
+        // More bytes than a segment's characters can take: a longer line,
+        // cut below.
+        if (to - from <= kSegmentChars * 4) {
+            append_bytes(rope, from, to, p.source);
+            const uint64_t next = start + utf8_char_count(p.source);
+            if (next - start <= kSegmentChars && next <= stop) {
+                p.next_line_char = next;
+                p.next_line_byte = to;
+                p.next_line = line + 1;
+                return Cut{line, start, next, next};
+            }
+            p.source.clear();
+        }
+    }
+    const Cut c = cut_segment(rope, start, stop);
+    const size_t from = rope.char_to_byte(start);
+    const size_t to = rope.char_to_byte(c.end);
+    append_bytes(rope, from, to, p.source);
+    p.next_line_char = c.end == c.next ? c.end : UINT64_MAX;
+    p.next_line_byte = to;
+    p.next_line = c.line + 1;
+    return c;
+}
 
 bool same_context(const LayoutLine& l, const std::string& source, bool markers, bool fence,
                   const std::optional<TableContext>& table, float width, float font_size) {
@@ -128,9 +188,9 @@ bool grid_fits(LayoutLine& seg, const TableContext& table, float width) {
 // recycled ones; its y is left for the caller to place.
 LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
     const Rope& rope = p.text.text;
-    const Cut cut = cut_segment(rope, start, stop);
+    const Cut cut = cut_source(p, start, stop);
     end = cut.end;
-    std::string source = rope.slice_string(start, cut.end);
+    const std::string& source = p.source;
 
     const bool markers = cut.line == p.cursor_line || p.style.show_markers;
     bool fence = false;
@@ -209,7 +269,8 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
         seg.height = laid;
         seg.advance = std::max(adjusted, p.lh);
     }
-    seg.source = std::move(source);
+    // A segment found among the kept ones holds this source already.
+    if (!reused) seg.source = source;
     seg.first_char = start;
     if (table) {
         seg.table_row = table->row_kind;
