@@ -128,7 +128,7 @@ void append_bytes(const Rope& rope, size_t from, size_t to, std::string& out) {
 
 // The segment that starts at start (and not past stop), its source left in
 // p.source. A segment starting where the last one ended its line takes the
-// line from there and looks up only where the line ends.
+// line from there and scans the text only from there to the line's end.
 Cut cut_source(Pass& p, uint64_t start, uint64_t stop) {
     const Rope& rope = p.text.text;
     const uint64_t len = rope.len_chars();
@@ -136,16 +136,13 @@ Cut cut_source(Pass& p, uint64_t start, uint64_t stop) {
     if (start == p.next_line_char && start < len) {
         const uint64_t line = p.next_line;
         const size_t from = p.next_line_byte;
-        const size_t to =
-            line + 1 < rope.len_lines() ? rope.line_to_byte(line + 1) : rope.len_bytes();
-        // More bytes than a segment's characters can take: a longer line,
-        // cut below.
-        if (to - from <= kSegmentChars * 4) {
-            append_bytes(rope, from, to, p.source);
+        // A line longer than a segment's characters can take is cut below.
+        if (const std::optional<size_t> to = rope.next_line_byte(from, from + kSegmentChars * 4)) {
+            append_bytes(rope, from, *to, p.source);
             const uint64_t next = start + utf8_char_count(p.source);
             if (next - start <= kSegmentChars && next <= stop) {
                 p.next_line_char = next;
-                p.next_line_byte = to;
+                p.next_line_byte = *to;
                 p.next_line = line + 1;
                 return Cut{line, start, next, next};
             }
