@@ -404,6 +404,22 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
         if (l.layout_width != kTakenWidth) view.recycled.push_back(std::move(l));
     view.previous.clear();
     while (view.recycled.size() > kRecycledMax) view.recycled.pop_front();
+    view.laid_out_in_frame =
+        LayoutInputs{text.revision, len, cursor, view.layout_start, view.top_y, rect, style};
+}
+
+bool laid_out_in_frame(const EditorView& view, const TextBuffer& text, const EditorStyle& style,
+                       const Rect& rect) {
+    const std::optional<LayoutInputs>& last = view.laid_out_in_frame;
+    if (!last || !view.laid_out) return false;
+    const uint64_t len = text.text.len_chars();
+    return *last == LayoutInputs{text.revision,
+                                 len,
+                                 std::min<uint64_t>(text.cursor, len),
+                                 view.layout_start,
+                                 view.top_y,
+                                 rect,
+                                 style};
 }
 
 TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style) {
@@ -454,6 +470,7 @@ TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const E
 }
 
 void clear_layout_cache(EditorView& view) {
+    view.laid_out_in_frame.reset();
     view.lines.clear();
     view.previous.clear();
     view.recycled.clear();
