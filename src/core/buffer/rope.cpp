@@ -3,6 +3,7 @@
 // a scan inside one chunk.
 #include "core/buffer/rope.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/check.h"
@@ -170,6 +171,28 @@ size_t Rope::line_to_byte(size_t line) const {
     if (line == len_lines()) return len_bytes();
     Found f = find_break(root_.get(), line);
     return f.before.bytes + break_end(f.leaf->text, line - f.before.breaks);
+}
+
+std::optional<size_t> Rope::next_line_byte(size_t byte_off, size_t limit) const {
+    TSRY_CHECK(byte_off <= len_bytes(), "Rope::next_line_byte: offset out of range");
+    std::optional<size_t> next;
+    if (len_bytes() <= limit) next = len_bytes();
+    for_each_chunk(
+        [&](const RopeChunk& c) {
+            if (c.byte_offset > limit) return false;
+            const size_t from =
+                std::min(byte_off > c.byte_offset ? byte_off - c.byte_offset : 0, c.text.size());
+            // One byte past the limit: a CR there is told from a CR LF.
+            const size_t room = limit - c.byte_offset;
+            const size_t to = room < c.text.size() ? room + 1 : c.text.size();
+            const size_t end = first_break_end(c.text.substr(from, to - std::min(from, to)));
+            if (end == 0) return true;
+            const size_t at = c.byte_offset + from + end;
+            next = at <= limit ? std::optional<size_t>(at) : std::nullopt;
+            return false;
+        },
+        byte_off);
+    return next;
 }
 
 Rope Rope::slice(size_t char_start, size_t char_end) const {

@@ -78,6 +78,11 @@ class Rope {
                                                  // (len_lines() gives len_chars())
     size_t line_to_byte(size_t line) const;
     size_t byte_to_line(size_t byte_off) const;
+    // The start of the line after the one byte_off is in (a character
+    // boundary, not between a CR and its LF), len_bytes() on the last line;
+    // nullopt when that is past byte limit. Only the bytes from byte_off to
+    // limit are read, so a short line costs a short scan.
+    std::optional<size_t> next_line_byte(size_t byte_off, size_t limit) const;
 
     // --- editing (value semantics: the rope changes, copies do not)
     Rope slice(size_t char_start, size_t char_end) const;  // [start, end), shares storage

@@ -106,6 +106,8 @@ std::optional<Summary> finish_checked_scan(std::string_view s, size_t i, size_t 
 size_t count_breaks(std::string_view s, size_t end);
 // Byte offset just after the k-th line break of s (1 <= k <= breaks of s).
 size_t break_end(std::string_view s, size_t k);
+// Byte offset just after the first line break of s; 0 when s holds none.
+size_t first_break_end(std::string_view s);
 // Byte offset of the k-th character of s counted from byte from_byte (a
 // character boundary); s.size() when s has only k characters from there.
 size_t char_to_byte_in(std::string_view s, size_t k, size_t from_byte = 0);

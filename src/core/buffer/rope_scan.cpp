@@ -334,6 +334,23 @@ size_t break_end(std::string_view s, size_t k) {
     return s.size();  // not reached for a valid k
 }
 
+size_t first_break_end(std::string_view s) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= s.size(); i += 16) {
+        for (unsigned m = candidate_mask(load16(s.data() + i)); m != 0; m &= m - 1) {
+            size_t p = i + static_cast<size_t>(__builtin_ctz(m));
+            if (is_break_at(s, p)) return p + break_len(s, p);
+        }
+    }
+#endif
+    for (; i < s.size(); ++i) {
+        if (is_candidate(static_cast<unsigned char>(s[i])) && is_break_at(s, i))
+            return i + break_len(s, i);
+    }
+    return 0;
+}
+
 size_t char_to_byte_in(std::string_view s, size_t k, size_t from_byte) {
     size_t i = from_byte;
 #if defined(__SSE2__)

@@ -20,6 +20,7 @@ struct EditorStyle {
     bool typewriter = false;
     Palette palette = dark_palette(0xD9AA72);
     uint32_t accent = 0xD9AA72;  // links
+    friend bool operator==(const EditorStyle&, const EditorStyle&) = default;
 };
 
 EditorStyle editor_style(const Settings& settings, float scale);

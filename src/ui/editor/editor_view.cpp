@@ -3,8 +3,10 @@
 #include "ui/editor/editor_view.h"
 
 #include <algorithm>
+#include <string>
 
 #include "base/byte_order_mark.h"
+#include "base/utf8.h"
 #include "core/styling/markdown_style.h"
 #include "core/styling/table_row.h"
 #include "render/text/font_system.h"
@@ -21,6 +23,9 @@ constexpr size_t kRecycledMax = 128;
 constexpr float kDelimiterRowHeight = 3.0f;
 // Widths within this much of the pane still fit (float noise of sums).
 constexpr float kFitTolerance = 0.01f;
+// The layout width of a previous segment taken for the new layout: no
+// layout has a negative width, so it is never matched again.
+constexpr float kTakenWidth = -1.0f;
 
 struct Cut {
     uint64_t line = 0;
@@ -96,7 +101,63 @@ struct Pass {
     uint64_t start = 0;
     float y = 0;
     bool done = false;
+    size_t previous_next = 0;  // the previous segment to try first
+    // The start of the line after the last segment cut, when that segment
+    // ended its line: the next cut there needs no search for its line.
+    uint64_t next_line_char = UINT64_MAX;
+    uint64_t next_line_byte = 0;
+    uint64_t next_line = 0;
+    // The source of the segment being made; held here so that a segment
+    // found among the kept ones costs no allocation for it.
+    std::string source{};
 };
+
+// Bytes [from, to) of the rope appended to out.
+void append_bytes(const Rope& rope, size_t from, size_t to, std::string& out) {
+    if (from >= to) return;
+    rope.for_each_chunk(
+        [&](const RopeChunk& c) {
+            const size_t chunk_end = c.byte_offset + c.text.size();
+            const size_t a = std::max(from, c.byte_offset) - c.byte_offset;
+            const size_t b = std::min(to, chunk_end) - c.byte_offset;
+            out.append(c.text.substr(a, b - a));
+            return chunk_end < to;
+        },
+        from);
+}
+
+// The segment that starts at start (and not past stop), its source left in
+// p.source. A segment starting where the last one ended its line takes the
+// line from there and scans the text only from there to the line's end.
+Cut cut_source(Pass& p, uint64_t start, uint64_t stop) {
+    const Rope& rope = p.text.text;
+    const uint64_t len = rope.len_chars();
+    p.source.clear();
+    if (start == p.next_line_char && start < len) {
+        const uint64_t line = p.next_line;
+        const size_t from = p.next_line_byte;
+        // A line longer than a segment's characters can take is cut below.
+        if (const std::optional<size_t> to = rope.next_line_byte(from, from + kSegmentChars * 4)) {
+            append_bytes(rope, from, *to, p.source);
+            const uint64_t next = start + utf8_char_count(p.source);
+            if (next - start <= kSegmentChars && next <= stop) {
+                p.next_line_char = next;
+                p.next_line_byte = *to;
+                p.next_line = line + 1;
+                return Cut{line, start, next, next};
+            }
+            p.source.clear();
+        }
+    }
+    const Cut c = cut_segment(rope, start, stop);
+    const size_t from = rope.char_to_byte(start);
+    const size_t to = rope.char_to_byte(c.end);
+    append_bytes(rope, from, to, p.source);
+    p.next_line_char = c.end == c.next ? c.end : UINT64_MAX;
+    p.next_line_byte = to;
+    p.next_line = c.line + 1;
+    return c;
+}
 
 bool same_context(const LayoutLine& l, const std::string& source, bool markers, bool fence,
                   const std::optional<TableContext>& table, float width, float font_size) {
@@ -124,9 +185,9 @@ bool grid_fits(LayoutLine& seg, const TableContext& table, float width) {
 // recycled ones; its y is left for the caller to place.
 LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
     const Rope& rope = p.text.text;
-    const Cut cut = cut_segment(rope, start, stop);
+    const Cut cut = cut_source(p, start, stop);
     end = cut.end;
-    std::string source = rope.slice_string(start, cut.end);
+    const std::string& source = p.source;
 
     const bool markers = cut.line == p.cursor_line || p.style.show_markers;
     bool fence = false;
@@ -135,20 +196,41 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
     else if (start != cut.line_start)
         fence = line_opens_with_fence(rope, p.index, cut.line, cut.line_start);
 
+    // Every row of a table holds a pipe: a whole line without one is no row,
+    // and is not looked up again in the text for the table search.
     std::optional<TableContext> table;
-    if (start == cut.line_start && cut.end == cut.next && !markers && !fence)
+    if (start == cut.line_start && cut.end == cut.next && !markers && !fence &&
+        source.find('|') != std::string::npos)
         table = table_context(p.view, p.text, p.index, cut.line);
 
     const float font_size = p.style.font_size;
     LayoutLine seg;
-    auto& recycled = p.view.recycled;
-    auto found = std::find_if(recycled.begin(), recycled.end(), [&](const LayoutLine& l) {
+    const auto matches = [&](const LayoutLine& l) {
         return same_context(l, source, markers, fence, table, p.width, font_size);
-    });
-    if (found != recycled.end()) {
-        seg = std::move(*found);
-        recycled.erase(found);
-    } else {
+    };
+    // A frame after a key meets the previous layout's segments again in
+    // their order: the one after the last taken is tried first, and the
+    // recycled ones, further back, only when none of them matches.
+    bool reused = false;
+    std::vector<LayoutLine>& previous = p.view.previous;
+    for (size_t k = 0; k < previous.size() && !reused; ++k) {
+        const size_t i = (p.previous_next + k) % previous.size();
+        if (!matches(previous[i])) continue;
+        seg = std::move(previous[i]);
+        previous[i].layout_width = kTakenWidth;
+        p.previous_next = i + 1;
+        reused = true;
+    }
+    std::deque<LayoutLine>& recycled = p.view.recycled;
+    if (!reused) {
+        const auto found = std::find_if(recycled.begin(), recycled.end(), matches);
+        if (found != recycled.end()) {
+            seg = std::move(*found);
+            recycled.erase(found);
+            reused = true;
+        }
+    }
+    if (!reused) {
         bool plain = true;
         if (table) {
             seg.styled = style_table_row(source, 0, table->row_kind, table->widths);
@@ -184,7 +266,8 @@ LayoutLine make_segment(Pass& p, uint64_t start, uint64_t stop, uint64_t& end) {
         seg.height = laid;
         seg.advance = std::max(adjusted, p.lh);
     }
-    seg.source = std::move(source);
+    // A segment found among the kept ones holds this source already.
+    if (!reused) seg.source = source;
     seg.first_char = start;
     if (table) {
         seg.table_row = table->row_kind;
@@ -290,7 +373,7 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
     view.palette = style.palette;
     view.laid_out = true;
     view.rect = rect;
-    for (LayoutLine& l : view.lines) view.recycled.push_back(std::move(l));
+    view.previous.swap(view.lines);
     view.lines.clear();
 
     const Rope& rope = text.text;
@@ -317,7 +400,26 @@ void layout_visible_lines(EditorView& view, const TextBuffer& text, const Markdo
             lay_out_upwards(p);
         }
     }
+    for (LayoutLine& l : view.previous)
+        if (l.layout_width != kTakenWidth) view.recycled.push_back(std::move(l));
+    view.previous.clear();
     while (view.recycled.size() > kRecycledMax) view.recycled.pop_front();
+    view.laid_out_in_frame =
+        LayoutInputs{text.revision, len, cursor, view.layout_start, view.top_y, rect, style};
+}
+
+bool laid_out_in_frame(const EditorView& view, const TextBuffer& text, const EditorStyle& style,
+                       const Rect& rect) {
+    const std::optional<LayoutInputs>& last = view.laid_out_in_frame;
+    if (!last || !view.laid_out) return false;
+    const uint64_t len = text.text.len_chars();
+    return *last == LayoutInputs{text.revision,
+                                 len,
+                                 std::min<uint64_t>(text.cursor, len),
+                                 view.layout_start,
+                                 view.top_y,
+                                 rect,
+                                 style};
 }
 
 TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style) {
@@ -368,7 +470,9 @@ TextLayout layout_line(const StyledText& styled, Wrap wrap, float width, const E
 }
 
 void clear_layout_cache(EditorView& view) {
+    view.laid_out_in_frame.reset();
     view.lines.clear();
+    view.previous.clear();
     view.recycled.clear();
 }
 

@@ -75,9 +75,26 @@ struct TypewriterFocus {
     uint64_t layout_start = 0;  // the layout start it chose: the caret's segment
 };
 
+// What a layout was made from, besides the Markdown index: the text's
+// revision, length and caret, the top of the view it left, the text area
+// and the style.
+struct LayoutInputs {
+    uint64_t revision = 0;
+    uint64_t len_chars = 0;
+    uint64_t cursor = 0;
+    uint64_t layout_start = 0;
+    float top_y = 0;
+    Rect rect;
+    EditorStyle style;
+    friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
+};
+
 struct EditorView {
-    std::vector<LayoutLine> lines;         // segments of the last layout, top to bottom
-    std::deque<LayoutLine> recycled;       // earlier segments kept for reuse, oldest first
+    std::vector<LayoutLine> lines;    // segments of the last layout, top to bottom
+    std::deque<LayoutLine> recycled;  // earlier segments kept for reuse, oldest first
+    // The last layout's segments while a layout runs, tried before the
+    // recycled ones; empty between layouts (kept for its capacity).
+    std::vector<LayoutLine> previous;
     std::vector<uint64_t> scroll_history;  // layout starts left by scrolling down, newest last
     std::vector<std::pair<uint64_t, uint64_t>> find_ranges;  // find matches (chars) to highlight
     TableBlock table_block;                                  // the last table block found
@@ -97,12 +114,23 @@ struct EditorView {
     // Keys typed since the last layout: the lines are to be laid out from
     // the edited text and the caret kept in view before they are read.
     bool typed = false;
+    // The inputs of the last layout made while the frame is prepared (the
+    // frame clears them before it lays anything out): a pane laid out right
+    // after its caret was kept in view, with nothing changed since, is that
+    // layout again. The Markdown index is not among them: it changes only
+    // between frames.
+    std::optional<LayoutInputs> laid_out_in_frame;
 };
 
 // Lays out the visible segments of the text into view.lines, reusing recycled
 // segments whose inputs did not change.
 void layout_visible_lines(EditorView& view, const TextBuffer& text, const MarkdownIndex& index,
                           const EditorStyle& style, FontSystem& fonts, const Rect& rect);
+
+// Whether layout_visible_lines would lay out again the lines it laid out
+// last in this frame: nothing it reads has changed since.
+bool laid_out_in_frame(const EditorView& view, const TextBuffer& text, const EditorStyle& style,
+                       const Rect& rect);
 
 // Text engine attributes of a span style at a base font size (pixels).
 TextAttrs span_attrs(const SpanStyle& span, float size, const EditorStyle& style);

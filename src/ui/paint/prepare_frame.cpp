@@ -109,6 +109,9 @@ std::optional<PreparedFrame> prepare_frame(App& app) {
                                          : static_cast<float>(screen.window->scale_factor());
     size_canvas(screen, size);
     begin_frame_hits(app.frame);
+    // Layouts made before this frame are no layouts of it: the Markdown
+    // index may have changed since.
+    for (auto& [id, doc] : app.tabs.documents) doc.view.laid_out_in_frame.reset();
     // Keys typed since the last frame are laid out once, here.
     settle_typed_views(app);
 

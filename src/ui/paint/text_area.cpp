@@ -216,8 +216,11 @@ void lay_out_text_area(const ModalState& modal, const Settings& settings, FontSy
     // old text colours: shape them afresh.
     if (view.laid_out && !(view.palette == palette)) clear_layout_cache(view);
 
-    layout_visible_lines(view, doc.buffer, doc.markdown, editor_style(settings, scale), font_system,
-                         column);
+    // A typed key's lines were laid out when the frame kept its caret in
+    // view; laying them out again would only find every segment again.
+    const EditorStyle style = editor_style(settings, scale);
+    if (laid_out_in_frame(view, doc.buffer, style, column)) return;
+    layout_visible_lines(view, doc.buffer, doc.markdown, style, font_system, column);
 }
 
 void paint_text_area(const App& app, DrawContext& c, const Document& doc, const EditorView& view,

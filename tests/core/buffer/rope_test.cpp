@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -247,6 +249,43 @@ TEST(Rope, RandomEditsMatchModel) {
                 ASSERT_NO_FATAL_FAILURE(
                     expect_matches(r, Model(model), random_probes(rng, model.size(), 30)))
                     << "round " << round << " step " << step;
+            }
+        }
+    }
+}
+
+// next_line_byte from line starts and from inside lines, with its limit
+// just at, just before and well past the answer: every break kind, CR LF
+// pairs at chunk cuts, and lines that run across chunks.
+TEST(Rope, NextLineByteIsTheStartOfTheNextLineWithinTheLimit) {
+    std::mt19937_64 rng(11);
+    std::u32string crlf_runs;
+    for (int i = 0; i < 3000; ++i) crlf_runs += (i % 3 == 0) ? U"\r\n" : U"ab\r\n";
+    std::u32string long_lines;
+    for (int i = 0; i < 6; ++i) long_lines += std::u32string(1000 + 700 * i, U'é') + U"\u2028";
+    const std::u32string texts[] = {U"",
+                                    U"a\nb",
+                                    U"a\r\nb\rc\u0085d\u2029",
+                                    U"tail without a break",
+                                    random_text(rng, 300),
+                                    random_text(rng, 20000),
+                                    crlf_runs,
+                                    long_lines};
+    for (const std::u32string& t : texts) {
+        const Model m(t);
+        const Rope r = rope_of(t);
+        std::vector<size_t> from = m.line_starts;
+        for (size_t i : random_probes(rng, t.size(), 200))
+            if (i == 0 || i == t.size() || !(t[i - 1] == U'\r' && t[i] == U'\n')) from.push_back(i);
+        for (size_t i : from) {
+            const size_t line = m.line_of(i);
+            const size_t want = line + 1 < m.line_starts.size() ? m.byte_at[m.line_starts[line + 1]]
+                                                                : m.byte_at.back();
+            const size_t b = m.byte_at[i];
+            ASSERT_EQ(r.next_line_byte(b, want), want) << "from char " << i;
+            ASSERT_EQ(r.next_line_byte(b, SIZE_MAX), want) << "from char " << i;
+            if (want > b) {
+                ASSERT_EQ(r.next_line_byte(b, want - 1), std::nullopt) << "from char " << i;
             }
         }
     }

@@ -3,6 +3,7 @@
 // contexts, reuse of recycled segments, the typewriter shift and span styles.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,76 @@ TEST_F(LayoutTest, TypingRelaysOutOnlyTheEditedSegment) {
     EXPECT_TRUE(view.recycled.empty());
     lay(d);
     EXPECT_EQ(view.segments_shaped, 2 * visible + 1);
+}
+
+// What a frame shows of a segment, for comparing two layouts.
+struct Shown {
+    std::string source;
+    uint64_t first_char;
+    float y, height, advance;
+    std::string display;
+    std::string laid_text;
+    size_t runs;
+    std::optional<std::vector<uint64_t>> table_widths;
+    uint8_t table_row;
+    bool markers_visible, in_fence;
+    bool operator==(const Shown&) const = default;
+};
+
+std::vector<Shown> shown(const EditorView& v) {
+    std::vector<Shown> out;
+    for (const LayoutLine& l : v.lines)
+        out.push_back({l.source, l.first_char, l.y, l.height, l.advance, l.styled.display,
+                       l.buffer.text, l.buffer.runs.size(), l.table_widths, l.table_row,
+                       l.markers_visible, l.in_fence});
+    return out;
+}
+
+// A layout after an edit, made from the segments of the one before, is the
+// layout of the edited text made from nothing: a changed line laid out
+// again, the lines it moved found at their new places, identical lines
+// (the blank ones) told apart by position only.
+TEST_F(LayoutTest, AnEditedTextIsLaidOutAsFromNothing) {
+    std::string note;
+    for (int i = 0; i < 12; ++i) note += "Line " + std::to_string(i) + " with **some** words.\n\n";
+    note += "| a | b |\n|---|---|\n| 1 | 2 |\n\n```\ncode\n```\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        uint64_t at, removed;
+        std::string inserted;
+    };
+    const std::string crlf = "one\r\ntwo\r\n\r\nthree\r\n";
+    const std::string long_line = std::string(700, 'x') + "\nshort\n\nend\n";
+    const Case cases[] = {
+        {"a character typed at the start", note, 0, 0, "a"},
+        {"a character removed at the start", note, 0, 1, ""},
+        {"a line break typed", note, 3, 0, "\n"},
+        {"two lines joined", note, note.find("\n"), 1, ""},
+        {"lines pasted in the middle", note, note.find("Line 5"), 0, "new\n\nlines\n"},
+        {"a pipe typed into a line", note, 2, 0, "|"},
+        {"a table cell edited", note, note.find("| 1"), 0, "x"},
+        {"a fence opened above", note, 0, 0, "```\n"},
+        {"a CR LF line edited", crlf, 1, 0, "x"},
+        {"a CR LF break removed", crlf, 3, 2, ""},
+        {"a long line made shorter", long_line, 10, 200, ""},
+        {"a short line made longer than a segment", long_line, 703, 0, std::string(600, 'y')},
+    };
+    for (const Case& c : cases) {
+        Doc d = make_doc(c.text);
+        view = EditorView{};
+        rect.h = 4000;
+        set_caret(d, c.text.size() - 1);
+        lay(d);
+        editor_test::edit(d, c.at, c.at + c.removed, c.inserted);
+        set_caret(d, c.at);
+        lay(d);
+        const std::vector<Shown> reused = shown(view);
+        view = EditorView{};
+        lay(d);
+        EXPECT_EQ(reused, shown(view)) << c.name;
+        EXPECT_FALSE(reused.empty()) << c.name;
+    }
 }
 
 TEST_F(LayoutTest, RecycledSegmentsAreTrimmedTo128) {

@@ -54,6 +54,26 @@ TEST_F(PartialRepaintTest, EveryStepLeavesWhatAWholeRepaintPaints) {
         {"Enter splits the line", [&] { press("Enter"); }, false},
         {"Backspace joins it again", [&] { press("Backspace"); }, false},
         {"the caret moves down", [&] { press("ArrowDown"); }, true},
+        {"a character typed at the end, below the view, scrolls to it",
+         [&] {
+             Document& d = doc();
+             d.buffer.cursor = d.buffer.anchor = d.buffer.text.len_chars();
+             type("e");
+         },
+         false},
+        {"typewriter scrolling centres the line typed in",
+         [&] {
+             app().config.settings.typewriter = true;
+             type("t");
+         },
+         false},
+        {"and keeps it there at the next key", [&] { type("u"); }, false},
+        {"typewriter scrolling off, a key",
+         [&] {
+             app().config.settings.typewriter = false;
+             type("v");
+         },
+         false},
         {"a scroll",
          [&] {
              h.event(wev::MouseWheel{false, 0, -3});
