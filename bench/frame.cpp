@@ -15,6 +15,8 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench_text.h"
 #include "core/storage/folder_storage.h"
@@ -216,7 +218,10 @@ BENCHMARK(FrameAfterKeystroke)->Unit(benchmark::kMicrosecond);
 // (tools/measure-speed-windows.sh): "a" and Backspace in turn at the start
 // of a 60-line note, each handled as the window reports it and followed by
 // its frame, painted in place. The key releases are handled outside the
-// clock, as they come after the key's pixels are shown.
+// clock, as they come after the key's pixels are shown. With cold:1 the
+// caches are emptied between keys (64 MB written outside the clock), as a
+// pause between a user's keys and the programs that run meanwhile leave
+// them: the frame then pays for every line of memory it touches.
 void FrameTypedKey(benchmark::State& state) {
     FrameApp f(load_ui_fonts);
     f.app.screen.surface = std::make_unique<InPlacePresenter>();
@@ -237,16 +242,19 @@ void FrameTypedKey(benchmark::State& state) {
         if (f.app.screen.redraw_asked) f.frame();
     };
     bool typing = true;
+    std::vector<uint64_t> elsewhere(state.range(0) ? (size_t{64} << 20) / sizeof(uint64_t) : 0);
     for (auto _ : state) {
         key(typing, true);
         state.PauseTiming();
         key(typing, false);
         typing = !typing;
+        for (uint64_t& v : elsewhere) ++v;
+        benchmark::DoNotOptimize(elsewhere.data());
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(f.app.screen.canvas.pixels.data());
 }
-BENCHMARK(FrameTypedKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameTypedKey)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first frame shown, as the program starts: the App is
 // built (its interface fonts read from disk), the window and presenter
