@@ -238,8 +238,9 @@ void FrameTypedKey(benchmark::State& state) {
         if (typing && pressed) k.text = "a";
         k.physical = typing ? "KeyA" : "Backspace";
         window_event(f.app, f.loop, wev::KeyboardInput{std::move(k)});
-        // As the loop does: a frame only when one was asked for.
-        if (f.app.screen.redraw_asked) f.frame();
+        // As the loop does: a frame only when one was asked for, and as an
+        // event of its own.
+        if (f.app.screen.redraw_asked) window_event(f.app, f.loop, wev::RedrawRequested{false});
     };
     bool typing = true;
     std::vector<uint64_t> elsewhere(state.range(0) ? (size_t{64} << 20) / sizeof(uint64_t) : 0);

@@ -81,8 +81,10 @@ bool input_waits_for_dialog(const ModalState& modal, const WindowEvent& event) {
 void window_event(App& app, LoopControl& loop, const WindowEvent& event) {
     if (input_waits_for_dialog(app.modal, event)) return;
     // Typed keys lay out nothing until the frame; anything else may read
-    // the lines they changed.
-    if (!continues_typing(app.input, event)) settle_typed_views(app);
+    // the lines they changed. The frame lays them out as it is prepared:
+    // laid out here first, they would be laid out twice for it.
+    if (!continues_typing(app.input, event) && !std::holds_alternative<wev::RedrawRequested>(event))
+        settle_typed_views(app);
     Effects fx;
     ShellContext shell{app.tabs, app.workspace, app.modal, app.config, app.services, fx};
     // One handler per window event, handed the parts it works on. No
