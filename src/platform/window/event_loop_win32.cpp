@@ -39,6 +39,13 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TessaryWindow";
 constexpr wchar_t kWakeClass[] = L"TessaryWake";
 constexpr UINT kWakeMessage = WM_APP + 1;
+// Every look into the queue keeps the processor: one that finds nothing
+// would otherwise yield it, and under wine that is a sched_yield, which on
+// a busy machine hands the rest of the time slice to another program. A
+// typed character's look for a message after its own, just before its
+// frame, then cost milliseconds. The loop goes idle where it waits.
+constexpr UINT kTake = PM_REMOVE | PM_NOYIELD;
+constexpr UINT kLook = PM_NOREMOVE | PM_NOYIELD;
 
 std::string error_text(const char* what) {
     return std::string(what) + " failed (os error " + std::to_string(GetLastError()) + ")";
@@ -199,7 +206,7 @@ class Win32EventLoop final : public EventLoop {
                                    : StartCause::WaitCancelled;
             call([&] { handler.new_events(*this, cause); });
             MSG msg;
-            while (!exit_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            while (!exit_ && PeekMessageW(&msg, nullptr, 0, 0, kTake)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }
@@ -329,7 +336,7 @@ class Win32EventLoop final : public EventLoop {
         if (key.wParam != VK_CONTROL || (HIWORD(key.lParam) & KF_EXTENDED) || !altgr_layout())
             return false;
         MSG next;
-        return PeekMessageW(&next, key.hwnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+        return PeekMessageW(&next, key.hwnd, WM_KEYFIRST, WM_KEYLAST, kLook) &&
                (next.message == WM_KEYDOWN || next.message == WM_SYSKEYDOWN ||
                 next.message == WM_KEYUP || next.message == WM_SYSKEYUP) &&
                next.wParam == VK_MENU && (HIWORD(next.lParam) & KF_EXTENDED) &&
@@ -369,7 +376,7 @@ class Win32EventLoop final : public EventLoop {
             // behind it, and they arrive as typed text of their own.
             std::wstring typed;
             MSG c;
-            while (PeekMessageW(&c, hwnd, WM_CHAR, WM_DEADCHAR, PM_REMOVE)) {
+            while (PeekMessageW(&c, hwnd, WM_CHAR, WM_DEADCHAR, kTake)) {
                 if (c.message == WM_DEADCHAR) {
                     dead = true;
                     break;
@@ -385,7 +392,7 @@ class Win32EventLoop final : public EventLoop {
             // so each press looks only for its own kind: every look is a
             // round trip to the wine server.
             MSG c;
-            while (PeekMessageW(&c, hwnd, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE)) {
+            while (PeekMessageW(&c, hwnd, WM_SYSCHAR, WM_SYSDEADCHAR, kTake)) {
             }
         }
         k.key = dead ? Key{UnidentifiedKey{}}
