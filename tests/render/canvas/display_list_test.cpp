@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/canvas/framebuffer.h"
+#include "support/damage_edges.h"
 
 namespace tsry {
 namespace {
@@ -73,17 +74,8 @@ std::string damage_fault(const std::vector<uint32_t>& before, const Framebuffer&
                        " changed outside the damage";
         }
     for (const Rect& r : fb.damage) {
-        const auto x0 = static_cast<uint32_t>(r.x), y0 = static_cast<uint32_t>(r.y);
-        bool top = false, bottom = false, left = false, right = false;
-        for (uint32_t i = 0; i < r.w; ++i) {
-            top = top || changed(x0 + i, y0);
-            bottom = bottom || changed(x0 + i, y0 + r.h - 1);
-        }
-        for (uint32_t i = 0; i < r.h; ++i) {
-            left = left || changed(x0, y0 + i);
-            right = right || changed(x0 + r.w - 1, y0 + i);
-        }
-        if (!(top && bottom && left && right))
+        if (!every_edge_changed(changed, static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
+                                r.w, r.h))
             return "damage " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
                    std::to_string(r.w) + "x" + std::to_string(r.h) +
                    " has an edge where nothing changed";

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame_fixture.h"
+#include "support/damage_edges.h"
 #include "ui/commands/commands.h"
 #include "ui/state/window_services.h"
 
@@ -141,17 +142,8 @@ TEST_F(PartialRepaintTest, AKeyPresentsOnlyThePixelsItChanged) {
             ASSERT_TRUE(r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 &&
                         uint64_t(r.x) + r.width <= w && uint64_t(r.y) + r.height <= ht)
                 << what;
-            const auto x0 = static_cast<uint32_t>(r.x), y0 = static_cast<uint32_t>(r.y);
-            bool top = false, bottom = false, left = false, right = false;
-            for (uint32_t i = 0; i < r.width; ++i) {
-                top = top || changed(x0 + i, y0);
-                bottom = bottom || changed(x0 + i, y0 + r.height - 1);
-            }
-            for (uint32_t i = 0; i < r.height; ++i) {
-                left = left || changed(x0, y0 + i);
-                right = right || changed(x0 + r.width - 1, y0 + i);
-            }
-            EXPECT_TRUE(top && bottom && left && right)
+            EXPECT_TRUE(every_edge_changed(changed, static_cast<uint32_t>(r.x),
+                                           static_cast<uint32_t>(r.y), r.width, r.height))
                 << what << ": presented " << r.x << "," << r.y << " " << r.width << "x" << r.height
                 << " has an edge where nothing changed";
         }
